@@ -1,0 +1,55 @@
+#include "storage/Clock.h"
+
+#include <ctime>
+
+namespace corvane {
+namespace {
+const Clock* g_installed = nullptr;
+}
+
+std::int64_t Clock::UnixNow() const { return static_cast<std::int64_t>(std::time(nullptr)); }
+
+LocalTime Clock::LocalNow() const {
+  const std::time_t now = static_cast<std::time_t>(UnixNow());
+  std::tm tm{};
+  localtime_r(&now, &tm);
+  LocalTime t;
+  t.year = tm.tm_year + 1900;
+  t.month = tm.tm_mon + 1;
+  t.day = tm.tm_mday;
+  t.hour = tm.tm_hour;
+  t.minute = tm.tm_min;
+  t.second = tm.tm_sec;
+  t.dst = tm.tm_isdst > 0;
+  return t;
+}
+
+const Clock& Clock::Get() {
+  static const Clock system;
+  return g_installed ? *g_installed : system;
+}
+
+void Clock::Set(const Clock* clock) { g_installed = clock; }
+
+std::uint32_t AdjustedTime() {
+  const Clock& c = Clock::Get();
+  return static_cast<std::uint32_t>(c.UnixNow() + (c.LocalNow().dst ? 3600 : 0));
+}
+
+void GetTime(int* hour, int* minute, int* second) {
+  const LocalTime t = Clock::Get().LocalNow();
+  *hour = t.hour;
+  *minute = t.minute;
+  *second = t.second;
+}
+
+void GetCurrentTime(int* hour, int* minute, int* second) { GetTime(hour, minute, second); }
+
+void GetDate(int* month, int* day, int* year) {
+  const LocalTime t = Clock::Get().LocalNow();
+  *month = t.month;
+  *day = t.day;
+  *year = t.year;
+}
+
+}  // namespace corvane

@@ -1,0 +1,297 @@
+// Lifecycle of the database object: construction, open, save, close.
+#include "storage/CorvanePDB.h"
+
+#include <sys/stat.h>
+
+#include <cstdarg>
+#include <cstdio>
+
+#include "storage/AtomicFile.h"
+#include "storage/Clock.h"
+#include "storage/RecordIO.h"
+
+namespace corvane {
+namespace {
+
+// Collects written records in memory, in file order.
+class RecordIOMemory : public RecordIO {
+ public:
+  explicit RecordIOMemory(Bytes& out) : out_(out) { Init(); }
+  int DumpRecord(std::uint8_t, const std::uint8_t*) override {
+    out_.insert(out_.end(), GetBuf(), GetBuf() + GetBufLen());
+    return 1;
+  }
+
+ private:
+  Bytes& out_;
+};
+
+}  // namespace
+
+CorvanePDB::CorvanePDB(EngineSeams* engine) : engine_(engine ? engine : &EngineSeams::None()) {
+  Init();
+}
+
+CorvanePDB::~CorvanePDB() = default;
+
+void CorvanePDB::Init() {
+  records_.clear();
+  for (auto& p : popups_) p = PopupField{};
+  SetDefaultRecordInfo(master_);
+  quickSearch_.clear();
+  schemaUid_ = {0, 0, 0};
+  schemaAttr_ = 0;
+  deleted_ = DeletedLog{};
+  InitPDBHeader("", header_);
+  CreateFilterTable();
+}
+
+void CorvanePDB::Error(const char* format, ...) {
+  char buffer[2048];
+  va_list args;
+  va_start(args, format);
+  std::vsnprintf(buffer, sizeof buffer, format, args);
+  va_end(args);
+  lastError_ = buffer;
+}
+
+int CorvanePDB::OpenFile(const std::string& path) {
+  SetFileName(path);
+  return OpenFile();
+}
+
+int CorvanePDB::FailOpen(int code) {
+  records_.clear();
+  filterTable_.clear();
+  return code;
+}
+
+int CorvanePDB::OpenFile() {
+  FreeRecords();
+  FreePopups();
+  changed_ = false;
+  fileOpen_ = false;
+  lastError_.clear();
+  struct stat st {};
+  if (::stat(fileName_.c_str(), &st) != 0) {
+    Error("ERROR: Cannot Open File: %s for reading", fileName_.c_str());
+    return FailOpen(kCannotOpen);
+  }
+  PDBHeader header;
+  const int headerResult = ReadHeader(fileName_, header);
+  if (headerResult != 0) header_ = header;
+  if (headerResult != 1) {
+    Error("ERROR: Reading header!\nMake sure you are converting a Corvane data file!\n");
+    BuildUIDMap();
+    return FailOpen(kHeaderWrong);
+  }
+  RecordIOFile io;
+  if (!io.InitRead(fileName_, header_.numRecords, kPdbHeaderSize)) {
+    Error("Could not initialize file: %s", io.LastError().c_str());
+    return FailOpen(kCouldNotInitialize);
+  }
+  if (!ReadFile(io, true)) {
+    if (lastError_.empty()) {
+      const std::string why = io.LastError().empty() ? "the schema or a record is damaged"
+                                                     : io.LastError();
+      Error("Could not read file: %s", why.c_str());
+    }
+    return FailOpen(kCouldNotRead);
+  }
+  ReCheckFlags(true);
+  BuildUIDMap();
+  return kFileOK;
+}
+
+int CorvanePDB::ReadFile(RecordIO& io, bool withRecords) {
+  if (header_.numRecords < 102) {
+    Error("Could not read file: the record list has %u entries, fewer than a database holds",
+          unsigned{header_.numRecords});
+    return 0;
+  }
+  if (header_.numRecords > kMaxRecords + 102) {
+    Error("Could not read file: the file holds %u records, more than the 65000 a database can hold",
+          unsigned{header_.numRecords} - 102);
+    return 0;
+  }
+  if (!ReadRecordInfo(master_, io, &schemaAttr_, schemaUid_.data())) {
+    auto* file = dynamic_cast<RecordIOFile*>(&io);
+    Error("Could not read file: the schema record is unreadable (%s)",
+          file && !file->LastError().empty() ? file->LastError().c_str()
+                                             : "it is shorter than a schema");
+    return 0;
+  }
+  ReadDatabaseInfo();
+  if (!ReadPopups(io)) return 0;
+  if (ReadDeletedRecords(io) < 0) return 0;
+  if (withRecords && !ReadRecords(io)) return 0;
+  return 1;
+}
+
+void CorvanePDB::ReadDatabaseInfo() {
+  // The count is set by ReadRecords; nothing else is kept from the header.
+}
+
+int CorvanePDB::ReadRecords(RecordIO& io) {
+  records_.clear();
+  if (header_.numRecords <= 101) return 0;
+  const int count = header_.numRecords - 102;
+  records_.reserve(static_cast<std::size_t>(count));
+  for (int i = 0; i < count; ++i) {
+    auto item = std::make_unique<RecordItem>();
+    std::uint8_t uid[3];
+    if (!io.ReadRecord(&item->attr, uid)) {
+      auto* file = dynamic_cast<RecordIOFile*>(&io);
+      Error("ERROR:Reading Record: %d (%s)", i,
+            file ? file->LastError().c_str() : "the record cannot be read");
+      records_.clear();
+      return 0;
+    }
+    item->uidLow = uid[0];
+    item->uidMid = uid[1];
+    item->uidHigh = uid[2];
+    item->data.assign(io.GetBuf(), io.GetBuf() + io.GetLength());
+    records_.push_back(std::move(item));
+  }
+  return 1;
+}
+
+void CorvanePDB::ReCheckFlags(bool afterOpen) {
+  bool acted = false;
+  if (master_.recalc && !AnyCalcFields()) master_.recalc = 0;
+  if (master_.recalc) {
+    if (engine_->ReCalculateFields(*this)) acted = true;
+  } else if (master_.resort) {
+    if (engine_->SortRecords(*this)) {
+      engine_->CheckPrevRecordRecalc(*this, 0, GetNumRecords() - 1);
+      master_.resort = 0;
+      acted = true;
+    }
+  }
+  if (afterOpen) fileOpen_ = true;
+  if (acted || afterOpen) CreateFilterTable();
+}
+
+void CorvanePDB::ReencryptOnSave(const std::string& password) {
+  reencrypt_ = std::make_unique<SecureString>(password);
+}
+
+Bytes CorvanePDB::EncodeFile() {
+  DeleteMarkedRecords();
+  const std::size_t n = records_.size();
+  header_.numRecords = static_cast<std::uint16_t>(n + 102);
+  header_.appInfoOffset = static_cast<std::uint32_t>(896 + 8 * n);
+  if (master_.BackupDatabase)
+    header_.pdbflags |= kBackupFlag;
+  else
+    header_.pdbflags &= static_cast<std::uint16_t>(~kBackupFlag);
+  ClampHeaderTimes(header_);
+
+  // The records first, so that every offset is known.
+  Bytes body;
+  RecordIOMemory io(body);
+  std::vector<std::uint32_t> offsets;
+  std::vector<std::uint8_t> attrs;
+  std::vector<std::array<std::uint8_t, 3>> uids;
+  const std::uint32_t base = static_cast<std::uint32_t>(936 + 8 * n);
+  auto mark = [&](std::uint8_t attr, const std::array<std::uint8_t, 3>& uid) {
+    offsets.push_back(base + static_cast<std::uint32_t>(body.size()));
+    attrs.push_back(attr);
+    uids.push_back(uid);
+  };
+  const std::uint8_t schemaAttr = changed_ ? (schemaAttr_ | kAttrDirty) : schemaAttr_;
+  mark(schemaAttr, schemaUid_);
+  schemaOffset_ = offsets.back();
+  WriteRecordInfo(master_, io);
+  io.WriteRecord(schemaAttr, schemaUid_.data());
+  for (int f = 0; f < kNumFields; ++f) {
+    mark(popups_[f].attr, popups_[f].uid);
+    popups_[f].offset = offsets.back();
+    WritePopup(f, io);
+  }
+  mark(deleted_.attr, deleted_.uid);
+  deleted_.offset = offsets.back();
+  WriteDeletedRecordsData(io);
+  for (auto& item : records_) {
+    mark(item->attr, {item->uidLow, item->uidMid, item->uidHigh});
+    item->fileOffset = offsets.back();
+    body.insert(body.end(), item->data.begin(), item->data.end());
+  }
+
+  Bytes file(kPdbHeaderSize + 8 * (n + 102) + 42, 0);
+  EncodeHeader(header_, file.data());
+  for (std::size_t i = 0; i < offsets.size(); ++i) {
+    std::uint8_t* e = file.data() + kPdbHeaderSize + 8 * i;
+    e[0] = static_cast<std::uint8_t>(offsets[i] >> 24);
+    e[1] = static_cast<std::uint8_t>(offsets[i] >> 16);
+    e[2] = static_cast<std::uint8_t>(offsets[i] >> 8);
+    e[3] = static_cast<std::uint8_t>(offsets[i]);
+    e[4] = attrs[i];
+    e[5] = uids[i][2];
+    e[6] = uids[i][1];
+    e[7] = uids[i][0];
+  }
+  file.insert(file.end(), body.begin(), body.end());
+  return file;
+}
+
+int CorvanePDB::SavePDB(const WriteDevice* device) {
+  header_.modificationTime = AdjustedTime();
+  if (header_.creationTime > header_.modificationTime)
+    header_.creationTime = header_.modificationTime - 5;
+  if (reencrypt_ && !engine_->EncryptForSave(*this, reencrypt_->str())) {
+    Error("Could not encipher the records for saving");
+    return kWriteFailed;
+  }
+  const Bytes bytes = EncodeFile();
+  std::string why;
+  if (!WriteFileAtomically(fileName_, bytes, device ? *device : WriteDevice::Default(), &why)) {
+    Error("%s", why.c_str());
+    return kWriteFailed;
+  }
+  changed_ = false;
+  return kFileOK;
+}
+
+void CorvanePDB::CloseFile() {
+  FreeRecords();
+  FreePopups();
+  filterTable_.clear();
+  fileOpen_ = false;
+}
+
+void CorvanePDB::FreeRecords() { records_.clear(); }
+
+std::optional<std::string> CorvanePDB::GetPassword() const {
+  if (OpenRequiresPassword(master_) != 1) return std::nullopt;
+  return FixedText(master_.Password);
+}
+
+bool CorvanePDB::IsDatabaseEncrypted() const {
+  return (master_.masterrecordheader.flags & kFlagRecordEnciphered) != 0;
+}
+
+bool CorvanePDB::AnyCalcFields() const {
+  for (const auto& f : master_.Fields)
+    if (f.fieldtype == kFieldCalculated || f.fieldtype == kFieldConditional) return true;
+  return false;
+}
+
+int CorvanePDB::FindFilteredRow(int record) const {
+  for (std::size_t row = 0; row < filterTable_.size(); ++row)
+    if (filterTable_[row] == record) return static_cast<int>(row);
+  return kNotShown;
+}
+
+void CorvanePDB::BuildUIDMap() {
+  uidMap_.Init();
+  uidMap_.AddUID(schemaUid_.data(), 0);
+  for (int f = 0; f < kNumFields; ++f) uidMap_.AddUID(popups_[f].uid.data(), f + 1);
+  int position = 101;
+  for (const auto& item : records_) {
+    if (!item || item->data.empty()) continue;
+    uidMap_.AddUID(item->uid(), position++);
+  }
+}
+
+}  // namespace corvane

@@ -1,0 +1,214 @@
+// The in-memory database: a whole database file (schema, popup lists,
+// deleted-record log and up to 65000 records), opened from and saved to disk.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "storage/DeletedLog.h"
+#include "storage/EngineSeams.h"
+#include "storage/PdbHeader.h"
+#include "storage/PopupList.h"
+#include "storage/RecordLayout.h"
+#include "storage/Schema.h"
+#include "storage/SecureString.h"
+#include "storage/UIDMap.h"
+
+namespace corvane {
+
+class RecordIO;
+class WriteDevice;
+
+// Results of the file operations.
+enum FileResult : int {
+  kFileOK = 1,
+  kWriteFailed = 1000,
+  kCouldNotInitialize = 1001,
+  kCouldNotRead = 1002,
+  kCannotOpen = 1003,
+  kHeaderWrong = 3001,
+};
+
+inline constexpr std::uint8_t kAttrDirty = 0x40;
+inline constexpr int kNotShown = 65536;  // FindFilteredRow of a hidden record
+
+struct RecordItem {
+  Bytes data;  // stored form
+  std::uint8_t uidLow = 0, uidMid = 0, uidHigh = 0;
+  std::uint8_t attr = 0;
+  std::uint32_t fileOffset = 0;
+  int dataSize() const { return static_cast<int>(data.size()); }
+  std::uint32_t uid() const { return uidLow | (uidMid << 8) | (std::uint32_t{uidHigh} << 16); }
+};
+
+class CorvanePDB {
+ public:
+  explicit CorvanePDB(EngineSeams* engine = nullptr);
+  ~CorvanePDB();
+  CorvanePDB(const CorvanePDB&) = delete;
+  CorvanePDB& operator=(const CorvanePDB&) = delete;
+
+  void Init();
+  EngineSeams& Engine() { return *engine_; }
+
+  // ---- lifecycle -------------------------------------------------------
+  int OpenFile(const std::string& path);
+  int OpenFile();
+  int ReadFile(RecordIO& io, bool withRecords);
+  int ReadRecords(RecordIO& io);
+  void ReadDatabaseInfo();
+  // Writes the whole file through a temporary file renamed over the
+  // original. 1, or 1000 with the original left untouched.
+  int SavePDB(const WriteDevice* device = nullptr);
+  // The bytes SavePDB writes, with every offset assigned.
+  Bytes EncodeFile();
+  void CloseFile();
+  void FreeRecords();
+  void ReCheckFlags(bool afterOpen);
+  void ReencryptOnSave(const std::string& password);
+  const SecureString* ReencryptionPassword() const { return reencrypt_.get(); }
+  void ClearReencryption() { reencrypt_.reset(); }
+
+  // The last diagnostic; `Error` formats and records one.
+  const std::string& LastError() const { return lastError_; }
+  void Error(const char* format, ...) __attribute__((format(printf, 2, 3)));
+
+  // ---- accessors -------------------------------------------------------
+  const std::string& GetFileName() const { return fileName_; }
+  void SetFileName(const std::string& path) { fileName_ = path.substr(0, 1023); }
+  std::string GetDatabaseName() const { return header_.Name(); }
+  void SetDatabaseName(const std::string& name) { header_.SetName(name); }
+  int GetNumRecords() const { return static_cast<int>(records_.size()); }
+  bool FileOpen() const { return fileOpen_; }
+  bool DBChanged() const { return changed_; }
+  void SetDBChanged(bool v) { changed_ = v; }
+  void SetQuickSearchText(const std::string& text) { quickSearch_ = text.substr(0, 399); }
+  const std::string& QuickSearchText() const { return quickSearch_; }
+  void SetCurrentDBVars(int current, int previous) { currentSlot_ = current, previousSlot_ = previous; }
+  int CurrentSlot() const { return currentSlot_; }
+  int PreviousSlot() const { return previousSlot_; }
+  std::optional<std::string> GetPassword() const;
+  bool IsDatabaseEncrypted() const;
+  MasterRecord& GetMasterRecord(int real = 1) { (void)real; return master_; }
+  const MasterRecord& GetMasterRecord(int real = 1) const { (void)real; return master_; }
+  PDBHeader& Header() { return header_; }
+  const PDBHeader& Header() const { return header_; }
+  bool AnyCalcFields() const;
+  bool AnyMoreUsedFields(int field) const { return AnyMoreFields(field, master_) != 0; }
+  std::uint8_t& SchemaAttr() { return schemaAttr_; }
+  std::array<std::uint8_t, 3>& SchemaUID() { return schemaUid_; }
+
+  // ---- filter table (rows shown, in order) ------------------------------
+  std::vector<std::int32_t>& FilterTable() { return filterTable_; }
+  int NumFilteredRows() const { return static_cast<int>(filterTable_.size()); }
+  void CreateFilterTable() { engine_->CreateFilterTable(*this); }
+  int FindFilteredRow(int record) const;
+
+  // ---- popup lists -----------------------------------------------------
+  PopupField* GetPopupList(int field);
+  const PopupField* GetPopupList(int field) const;
+  int ReadPopups(RecordIO& io);
+  int WritePopup(int field, RecordIO& io);
+  std::string GetPopupValue(int field, const VeskGUID& identity) const;
+  int GetPopupVal(int field, const std::string& text, VeskGUID* identity);
+  std::string SetPopupValue(const std::string& text, int field, int index, bool stampChange);
+  int AddPopupValue(const std::string& text, int field);
+  void DeletePopupItem(int index, int field, bool keepSlot);
+  void DeleteMarkedPopups(int field);
+  void FreeAllPopupsInField(int field);
+  void FreePopups();
+  void SetPopupModified(int field);
+  int IsPopupDeleted(const VeskGUID& identity, DeletedRecordGUID* found, int field) const;
+  int RemoveDeletedPopupHeader(const DeletedRecordGUID& entry, int field);
+
+  // ---- identities and the deleted-record log ----------------------------
+  DeletedLog& Deleted() { return deleted_; }
+  const DeletedLog& Deleted() const { return deleted_; }
+  bool GetRecordHeader(int index, RecordHeader* header) const;
+  void AddToDeletedRecordsHeader(int index);
+  int IsDeleted(const RecordHeader& header, DeletedRecordGUID* found) const;
+  int RemoveDeletedHeader(const DeletedRecordGUID& entry);
+  int ReadDeletedRecords(RecordIO& io);
+  int WriteDeletedRecordsData(RecordIO& io);
+  void FreeDeletedRecordsInfo();
+  void InitDeletedRecordsHeader(bool newHeader);
+  std::string RowHeaderToText(int index, bool idPart) const;
+  void BuildUIDMap();
+  int FindRecordByUID(std::uint32_t uid) { return uidMap_.FindRecord(uid); }
+  UIDMap& GetUIDMap() { return uidMap_; }
+
+  // ---- records ---------------------------------------------------------
+  RecordItem* GetRecord(int index);
+  const RecordItem* GetRecord(int index) const;
+  ByteView GetRawRecord(int index) const;
+  int GetRecordSize(int index) const;
+  int GetRecord(int index, WorkingRecord& working) const;
+  std::optional<WorkingRecord> ReadRecord(int index) const;
+  int GetFieldOfRecordN(int index, int field, std::uint8_t* value, int* size) const;
+
+  int SaveRecord(int* index, WorkingRecord& working, bool resort, bool stamp);
+  int AddRecord(WorkingRecord& working, bool newHeader = true);
+  int AddNewRecord(WorkingRecord* working, bool assignUniques);
+  int AddRawRecord(ByteView bytes, bool isNew, const std::uint8_t* uid);
+  int AddRawDataRecord(ByteView data);
+  int SetRecord(int index, ByteView bytes);
+  int UpdateRawDataRecord(int index, ByteView data);
+  int SetFieldOfRecordN(int* index, int field, const std::uint8_t* value);
+  void SetFieldChanged(int field) { if (field >= 0 && field < kNumFields) fieldChanged_[field] = true; }
+  void ClearFieldChanged(int field) { if (field >= 0 && field < kNumFields) fieldChanged_[field] = false; }
+  bool FieldChanged(int field) const { return field >= 0 && field < kNumFields && fieldChanged_[field]; }
+  bool AnyFieldsChanged() const;
+  std::array<bool, kNumFields>& FieldVisited() { return fieldVisited_; }
+
+  int SetModified(int index, bool stamp);
+  int GetModified(bool withRecords) const;
+  void ResetAllAttrs(bool schema, bool popups, bool records);
+
+  void DmMoveRecord(int from, int to);
+  void DmSwapRecords(int a, int b);
+  // Direct access for the engine's sort: the table in record order.
+  std::vector<std::unique_ptr<RecordItem>>& RecordTable() { return records_; }
+
+  void DeleteRecord(int index, bool keepSlot, bool log);
+  void DeleteMarkedRecords();
+  void DeleteAllRecordsNoSaveHeader();
+  int DeleteRecords(int mode, bool deleteLinked, bool filteredOnly);
+
+ private:
+  int FailOpen(int code);
+
+  EngineSeams* engine_;
+  MasterRecord master_{};
+  std::uint32_t schemaOffset_ = 0;
+  std::array<std::uint8_t, 3> schemaUid_{};
+  std::uint8_t schemaAttr_ = 0;
+  std::vector<std::unique_ptr<RecordItem>> records_;
+  DeletedLog deleted_;
+  std::string fileName_;
+  PDBHeader header_{};
+  std::array<PopupField, kNumFields> popups_{};
+  bool fileOpen_ = false;
+  int currentSlot_ = 0;
+  int previousSlot_ = 0;
+  std::array<bool, kNumFields> fieldChanged_{};
+  std::array<bool, kNumFields> fieldVisited_{};
+  UIDMap uidMap_;
+  std::unique_ptr<SecureString> reencrypt_;
+  std::string quickSearch_;
+  bool changed_ = false;
+  std::vector<std::int32_t> filterTable_;
+  std::string lastError_;
+};
+
+// Loads record `index` of `db` against a given schema; with blankOnly the
+// empty working record is returned without loading.
+std::optional<WorkingRecord> LoadRecordForEdit(const CorvanePDB& db, int index,
+                                               const MasterRecord& master, bool blankOnly);
+// Copies a record of one database into another with the same schema.
+int CopyRecord(int index, CorvanePDB& from, CorvanePDB& to);
+
+}  // namespace corvane

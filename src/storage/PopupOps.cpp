@@ -1,0 +1,145 @@
+// The database object's popup-list operations.
+#include <algorithm>
+
+#include "storage/CorvanePDB.h"
+#include "storage/RecordIO.h"
+#include "storage/StringsCI.h"
+
+namespace corvane {
+
+PopupField* CorvanePDB::GetPopupList(int field) {
+  return (field >= 0 && field < kNumFields) ? &popups_[field] : nullptr;
+}
+const PopupField* CorvanePDB::GetPopupList(int field) const {
+  return (field >= 0 && field < kNumFields) ? &popups_[field] : nullptr;
+}
+
+int CorvanePDB::ReadPopups(RecordIO& io) {
+  FreePopups();
+  for (int f = 0; f < kNumFields; ++f) {
+    PopupField& list = popups_[f];
+    if (!io.ReadRecord(&list.attr, list.uid.data())) {
+      auto* file = dynamic_cast<RecordIOFile*>(&io);
+      Error("Could not read file: the popup list of field %d is unreadable (%s)", f + 1,
+            file ? file->LastError().c_str() : "missing");
+      return 0;
+    }
+    std::string why;
+    if (ParsePopups(list, ByteView(io.GetBuf(), io.GetLength()), &why) == -2) {
+      Error("Could not read file: field %d: %s", f + 1, why.c_str());
+      return 0;
+    }
+  }
+  return 1;
+}
+
+int CorvanePDB::WritePopup(int field, RecordIO& io) {
+  PopupField* list = GetPopupList(field);
+  if (!list) return 0;
+  const Bytes bytes = EncodePopupRecord(*list);
+  io.Write(bytes.data(), bytes.size());
+  return io.WriteRecord(list->attr, list->uid.data());
+}
+
+std::string CorvanePDB::GetPopupValue(int field, const VeskGUID& identity) const {
+  const PopupField* list = GetPopupList(field);
+  if (!list || NoValue(identity)) return "No Value";
+  for (const auto& item : list->items)
+    if (!item.emptySlot && CompareGUIDs(PopupIdentity(item.header), identity) == 0)
+      return item.text;
+  return "No Value";
+}
+
+int CorvanePDB::GetPopupVal(int field, const std::string& text, VeskGUID* identity) {
+  PopupField* list = GetPopupList(field);
+  if (text.empty() || strstri(text, "No Value") != std::string::npos || !list) {
+    if (identity) SetNoValue(*identity);
+    return 0;
+  }
+  for (int i = 0; i < list->numpopups(); ++i) {
+    const PopupItem& item = list->items[i];
+    if (!item.emptySlot && item.text == text) {
+      if (identity) *identity = PopupIdentity(item.header);
+      return i;
+    }
+  }
+  if (list->numpopups() >= kMaxPopups) return 0;
+  const int index = list->numpopups();
+  SetPopupValue(text, field, index, false);
+  changed_ = true;
+  if (identity) *identity = PopupIdentity(list->items[index].header);
+  return index;
+}
+
+std::string CorvanePDB::SetPopupValue(const std::string& text, int field, int index,
+                                      bool stampChange) {
+  PopupField* list = GetPopupList(field);
+  if (!list) return {};
+  if (index < 0 || index >= list->numpopups()) {
+    if (list->numpopups() >= kMaxPopups) return {};
+    PopupItem item;
+    InitNewPopupHeader(item.header, master_);
+    item.text = text;
+    list->items.push_back(std::move(item));
+    changed_ = true;
+    return list->items.back().text;
+  }
+  PopupItem& item = list->items[index];
+  if (stampChange && item.text != text) UpdatePopupHeader(item.header);
+  if (item.text != text) changed_ = true;
+  item.text = text;
+  item.emptySlot = false;
+  return item.text;
+}
+
+int CorvanePDB::AddPopupValue(const std::string& text, int field) {
+  PopupField* list = GetPopupList(field);
+  if (!list || list->numpopups() >= kMaxPopups) return -1;
+  const int index = list->numpopups();
+  SetPopupValue(text, field, index, true);
+  return index;
+}
+
+void CorvanePDB::DeletePopupItem(int index, int field, bool keepSlot) {
+  PopupField* list = GetPopupList(field);
+  if (!list || index < 0 || index >= list->numpopups() || list->items[index].emptySlot) return;
+  AddToDeletedPopupLog(*list, list->items[index].header);
+  if (keepSlot) {
+    list->items[index] = PopupItem{};
+    list->items[index].emptySlot = true;
+  } else {
+    list->items.erase(list->items.begin() + index);
+  }
+  changed_ = true;
+}
+
+void CorvanePDB::DeleteMarkedPopups(int field) {
+  PopupField* list = GetPopupList(field);
+  if (!list) return;
+  std::erase_if(list->items, [](const PopupItem& item) { return item.emptySlot; });
+}
+
+void CorvanePDB::FreeAllPopupsInField(int field) {
+  if (PopupField* list = GetPopupList(field)) list->items.clear();
+}
+
+void CorvanePDB::FreePopups() {
+  for (int f = 0; f < kNumFields; ++f) FreeAllPopupsInField(f);
+}
+
+void CorvanePDB::SetPopupModified(int field) {
+  if (PopupField* list = GetPopupList(field)) list->attr |= kAttrDirty;
+}
+
+int CorvanePDB::IsPopupDeleted(const VeskGUID& identity, DeletedRecordGUID* found,
+                               int field) const {
+  const PopupField* list = GetPopupList(field);
+  return list ? corvane::IsPopupDeleted(*list, identity, found) : 0;
+}
+
+int CorvanePDB::RemoveDeletedPopupHeader(const DeletedRecordGUID& entry, int field) {
+  PopupField* list = GetPopupList(field);
+  return list ? corvane::RemoveDeletedPopupHeader(*list, entry) : 0;
+}
+
+}  // namespace corvane

@@ -1,0 +1,262 @@
+// Adding, replacing, reading, moving and deleting data records.
+#include <algorithm>
+#include <cstring>
+
+#include "storage/CorvanePDB.h"
+#include "storage/RecordIO.h"
+
+namespace corvane {
+
+RecordItem* CorvanePDB::GetRecord(int index) {
+  return (index >= 0 && index < GetNumRecords()) ? records_[index].get() : nullptr;
+}
+const RecordItem* CorvanePDB::GetRecord(int index) const {
+  return (index >= 0 && index < GetNumRecords()) ? records_[index].get() : nullptr;
+}
+
+ByteView CorvanePDB::GetRawRecord(int index) const {
+  const RecordItem* item = GetRecord(index);
+  return item ? ByteView(item->data) : ByteView();
+}
+
+int CorvanePDB::GetRecordSize(int index) const {
+  const RecordItem* item = GetRecord(index);
+  return item ? item->dataSize() : 0;
+}
+
+int CorvanePDB::GetRecord(int index, WorkingRecord& working) const {
+  const RecordItem* item = GetRecord(index);
+  if (!item || item->data.empty()) return 0;
+  LoadWorkingRecord(item->data, working, master_);
+  return 1;
+}
+
+std::optional<WorkingRecord> CorvanePDB::ReadRecord(int index) const {
+  WorkingRecord working = InitWorkingRecordHandle(master_);
+  if (!GetRecord(index, working)) return std::nullopt;
+  return working;
+}
+
+int CorvanePDB::GetFieldOfRecordN(int index, int field, std::uint8_t* value, int* size) const {
+  auto working = ReadRecord(index);
+  if (!working) return 0;
+  const auto slot = WorkingSlot(field, *working);
+  if (slot.data() == nullptr) return 0;
+  if (value) std::memcpy(value, slot.data(), slot.size());
+  if (size) *size = static_cast<int>(slot.size());
+  return 1;
+}
+
+std::optional<WorkingRecord> LoadRecordForEdit(const CorvanePDB& db, int index,
+                                               const MasterRecord& master, bool blankOnly) {
+  WorkingRecord working = InitWorkingRecordHandle(master);
+  if (blankOnly) return working;
+  const RecordItem* item = db.GetRecord(index);
+  if (!item || item->data.empty()) return std::nullopt;
+  LoadWorkingRecord(item->data, working, master);
+  return working;
+}
+
+int CorvanePDB::SaveRecord(int* index, WorkingRecord& working, bool resort, bool stamp) {
+  Bytes stored = WriteWorkingRecord(working, master_);
+  if (stored.size() > kMaxRecordSize) {
+    Error("The record needs %zu bytes, more than the 65535 a record can hold", stored.size());
+    return 0;
+  }
+  if (*index == kNewRecord) {
+    if (GetNumRecords() >= kMaxRecords) {
+      Error("The database already holds 65000 records");
+      return 0;
+    }
+    records_.push_back(std::make_unique<RecordItem>());
+    *index = GetNumRecords() - 1;
+  } else if (*index < 0 || *index >= GetNumRecords()) {
+    return 0;
+  } else if (!records_[*index]) {
+    records_[*index] = std::make_unique<RecordItem>();
+  }
+  records_[*index]->data = std::move(stored);
+  if (resort) *index = engine_->FixRecordOutOfPlace(*this, *index);
+  changed_ = true;
+  SetModified(*index, stamp);
+  return 1;
+}
+
+int CorvanePDB::AddRecord(WorkingRecord& working, bool newHeader) {
+  if (!working.empty() && working[0] != 0 && newHeader) {
+    RecordHeader header;
+    InitNewHeader(header, master_);
+    SetHeader(header, working);
+  }
+  int index = kNewRecord;
+  if (!SaveRecord(&index, working, true, true)) return 0;
+  if (RecordItem* item = GetRecord(index)) item->attr |= kAttrDirty;
+  changed_ = true;
+  return 1;
+}
+
+int CorvanePDB::AddNewRecord(WorkingRecord* working, bool assignUniques) {
+  if (!working) return -1;
+  if (Permissible(master_, kPermAdd) == 0) return 0;
+  if (assignUniques) engine_->SetNewUniques(*this, *working);
+  AddRecord(*working);
+  return 0;
+}
+
+int CorvanePDB::AddRawRecord(ByteView bytes, bool isNew, const std::uint8_t* uid) {
+  if (GetNumRecords() >= kMaxRecords || bytes.size() > kMaxRecordSize) return 99999;
+  auto item = std::make_unique<RecordItem>();
+  if (uid) {
+    item->uidLow = uid[0];
+    item->uidMid = uid[1];
+    item->uidHigh = uid[2];
+  }
+  item->data.assign(bytes.begin(), bytes.end());
+  records_.push_back(std::move(item));
+  const int index = GetNumRecords() - 1;
+  if (isNew) {
+    Bytes& data = records_[index]->data;
+    WorkingRecord working = InitWorkingRecordHandle(master_);
+    LoadWorkingRecord(data, working, master_);
+    engine_->SetNewUniques(*this, working);
+    if (master_.saveusername && working.size() >= 23) {
+      RecordHeader header;
+      InitNewHeader(header, master_);
+      SetHeader(header, working);
+    }
+    data = WriteWorkingRecord(working, master_);
+  }
+  changed_ = true;
+  return index;
+}
+
+int CorvanePDB::AddRawDataRecord(ByteView data) {
+  Bytes bytes(23 + data.size(), 0);
+  std::copy(data.begin(), data.end(), bytes.begin() + 23);
+  return AddRawRecord(bytes, true, nullptr);
+}
+
+int CorvanePDB::SetRecord(int index, ByteView bytes) {
+  RecordItem* item = GetRecord(index);
+  if (!item) return 0;
+  item->data.assign(bytes.begin(), bytes.end());
+  item->attr &= static_cast<std::uint8_t>(~kAttrDirty);
+  changed_ = true;
+  return 1;
+}
+
+int CorvanePDB::UpdateRawDataRecord(int index, ByteView data) {
+  RecordItem* item = GetRecord(index);
+  if (!item) return 0;
+  item->data.resize(23);
+  item->data.insert(item->data.end(), data.begin(), data.end());
+  changed_ = true;
+  return 1;
+}
+
+int CorvanePDB::SetFieldOfRecordN(int* index, int field, const std::uint8_t* value) {
+  auto working = ReadRecord(*index);
+  if (!working) return 0;
+  SetField(field, value, *working, master_);
+  return SaveRecord(index, *working, false, true);
+}
+
+bool CorvanePDB::AnyFieldsChanged() const {
+  return std::any_of(fieldChanged_.begin(), fieldChanged_.end(), [](bool b) { return b; });
+}
+
+int CorvanePDB::SetModified(int index, bool stamp) {
+  RecordItem* item = GetRecord(index);
+  if (!item) return 0;
+  item->attr |= kAttrDirty;
+  RecordHeader header;
+  if (stamp && GetHeaderOfRecord(item->data, header)) {
+    UpdateHeader(header);
+    WriteRecordHeaderIntoMemory(header, item->data.data() + 1);
+  }
+  return 1;
+}
+
+int CorvanePDB::GetModified(bool withRecords) const {
+  if (schemaAttr_ & kAttrDirty) return 1;
+  for (const auto& p : popups_)
+    if (p.attr & kAttrDirty) return 1;
+  if (withRecords)
+    for (const auto& r : records_)
+      if (r && (r->attr & kAttrDirty)) return 1;
+  return 0;
+}
+
+void CorvanePDB::ResetAllAttrs(bool schema, bool popups, bool records) {
+  if (schema) schemaAttr_ = 0;
+  if (popups)
+    for (auto& p : popups_) p.attr = 0;
+  if (records)
+    for (auto& r : records_)
+      if (r) r->attr = 0;
+}
+
+void CorvanePDB::DmMoveRecord(int from, int to) {
+  const int count = GetNumRecords();
+  if (from < 0 || from >= count || to < 0 || from == to) return;
+  auto begin = records_.begin();
+  if (from > to) {
+    std::rotate(begin + to, begin + from, begin + from + 1);
+  } else {
+    const int target = std::min(to - 1, count - 1);
+    if (target == from) return;
+    std::rotate(begin + from, begin + from + 1, begin + target + 1);
+  }
+}
+
+void CorvanePDB::DmSwapRecords(int a, int b) {
+  if (a < 0 || b < 0 || a >= GetNumRecords() || b >= GetNumRecords()) return;
+  std::swap(records_[a], records_[b]);
+}
+
+void CorvanePDB::DeleteRecord(int index, bool keepSlot, bool log) {
+  if (index < 0 || index >= GetNumRecords() || !records_[index]) return;
+  if (log) AddToDeletedRecordsHeader(index);
+  if (keepSlot)
+    records_[index].reset();
+  else
+    records_.erase(records_.begin() + index);
+  changed_ = true;
+}
+
+void CorvanePDB::DeleteMarkedRecords() {
+  std::erase_if(records_, [](const std::unique_ptr<RecordItem>& r) { return !r; });
+}
+
+void CorvanePDB::DeleteAllRecordsNoSaveHeader() {
+  if (!records_.empty()) changed_ = true;
+  records_.clear();
+}
+
+int CorvanePDB::DeleteRecords(int mode, bool deleteLinked, bool filteredOnly) {
+  if (mode < 0 || mode > 2) return 0;
+  int index = 0;
+  while (index < GetNumRecords()) {
+    const bool inView = !filteredOnly || engine_->ShouldInclude(*this, index);
+    const bool remove = mode == 2 || (mode == 0 && inView) || (mode == 1 && !inView);
+    if (!remove) {
+      ++index;
+      continue;
+    }
+    if (deleteLinked) engine_->DeleteLinkedRecords(*this, index);
+    DeleteRecord(index, false, true);
+  }
+  return 0;
+}
+
+int CopyRecord(int index, CorvanePDB& from, CorvanePDB& to) {
+  auto working = from.ReadRecord(index);
+  if (!working) return 1;
+  if (Permissible(to.GetMasterRecord(), kPermAdd) != 0) {
+    to.Engine().SetNewUniques(to, *working);
+    to.AddRecord(*working);
+  }
+  return 1;
+}
+
+}  // namespace corvane

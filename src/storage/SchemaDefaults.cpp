@@ -1,0 +1,66 @@
+// The schema of a new database.
+#include <cstring>
+#include <string>
+
+#include "storage/Schema.h"
+
+namespace corvane {
+
+void ClearFilter(FilterType& filter) {
+  filter = FilterType{};
+  filter.values = {0, 65000};
+}
+
+void SetDefaultRecordInfo(MasterRecord& m) {
+  m = MasterRecord{};
+  std::memcpy(m.header.data(), "Corva", 5);
+  m.version = 3;
+  m.Unique = 1;
+  m.recordunique = 1;
+  m.saveusername = 1;
+  m.GlobalFind = 1;
+  m.BackupDatabase = 1;
+  SetFixedText(m.Author, "Other Corvane");
+
+  for (int i = 0; i < kNumFields; ++i) {
+    FieldDefType& f = m.Fields[i];
+    SetFixedText(f.fieldname, "Field " + std::to_string(i + 1));
+    f.fieldtype = kFieldUnused;
+    f.sizealloc = 40;
+    f.pixelsshown = 58;
+    f.visible = 1;
+    f.exportable = 1;
+    f.behavior = 1;
+    f.operatefieldnums[0] = kNoField;
+    f.operatefieldnums[1] = kNoField;
+    m.fieldorder[i] = static_cast<std::uint8_t>(i);
+  }
+  for (auto& s : m.Sorts) s = SortType{};
+  for (auto& f : m.Filters) ClearFilter(f);
+
+  m.SearchFieldNum = kNoField;
+  m.quicksearchfield = 231;
+
+  m.alarmenabled = 1;
+  m.snoozetime = 1;
+  m.alarmtimefield = 1;
+  m.showfield2 = 1;
+
+  for (auto& v : m.views) {
+    for (auto& f : v.Filters) ClearFilter(f);
+    for (auto& s : v.Sorts) s = SortType{};
+    for (int i = 0; i < kNumFields; ++i) {
+      v.fieldorder[i] = static_cast<std::uint8_t>(i);
+      v.Fields[i].pixelsshown = m.Fields[i].pixelsshown;
+      v.Fields[i].exportable = m.Fields[i].exportable;
+      v.Fields[i].visible = m.Fields[i].visible;
+    }
+  }
+
+  m.encryptionsetting = 3;
+  InitNewHeader(m.masterrecordheader, m);
+  GetUniqueIDBase(m.lastsynceduser.data());
+  GetUniqueIDBase(m.currentuser.data());
+}
+
+}  // namespace corvane
