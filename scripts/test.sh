@@ -1,0 +1,18 @@
+#!/usr/bin/env bash
+# Builds and runs every test twice: once as shipped, once with
+# AddressSanitizer and UndefinedBehaviorSanitizer.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/deps.sh
+jobs=$(nproc)
+for variant in plain sanitize; do
+  dir=build-test-$variant
+  flag=OFF
+  [ "$variant" = sanitize ] && flag=ON
+  echo "== $variant build"
+  cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCORVANE_SANITIZE=$flag >/dev/null
+  cmake --build "$dir" -j "$jobs"
+  echo "== $variant tests"
+  ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
+    ctest --test-dir "$dir" --output-on-failure -j "$jobs"
+done

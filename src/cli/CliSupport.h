@@ -1,0 +1,38 @@
+// Helpers shared by the commands: opening files with a one-line diagnosis,
+// text conversion for output, and small formatting routines.
+#pragma once
+
+#include <CLI/CLI.hpp>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "storage/CorvanePDB.h"
+
+namespace corvane::cli {
+
+// Prints "corvane-cli: FILE: reason" on standard error and returns 1.
+int Fail(const std::string& file, const std::string& reason);
+
+// A database object wired to the engine.
+std::unique_ptr<CorvanePDB> NewDatabase();
+// Opens a database; on failure prints the one-line diagnosis and returns null.
+std::unique_ptr<CorvanePDB> OpenDatabase(const std::string& path);
+// The reason an open failed, in one line.
+std::string OpenFailureText(const CorvanePDB& db, int code);
+
+// Engine text (Windows-1252) for the terminal or JSON (UTF-8).
+std::string ToUtf8(const std::string& cp1252);
+
+// Local date and time of a header stamp; "never" for 0.
+std::string HeaderTimeText(std::uint32_t stamp);
+
+// Aligned columns for people: the first row is the heading.
+void PrintTable(const std::vector<std::vector<std::string>>& rows, std::ostream& out);
+
+// The output format option shared by the listing commands.
+enum class Format { kText, kJson, kCsv, kTsv };
+void AddFormatOption(CLI::App& cmd, Format& format, bool withDelimited);
+
+}  // namespace corvane::cli

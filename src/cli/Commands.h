@@ -1,0 +1,22 @@
+// Factories of the commands; Commands.cpp lists them in help order.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "cli/Command.h"
+
+namespace corvane::cli {
+
+std::unique_ptr<Command> MakeInfoCommand();
+std::unique_ptr<Command> MakeFieldsCommand();
+std::unique_ptr<Command> MakeDumpCommand();
+std::unique_ptr<Command> MakeCheckCommand();
+std::unique_ptr<Command> MakeCopyCommand();
+
+// Forms files share the container: info and check describe them through the
+// forms library. Sets *handled to 1 (done), -1 (failed) or leaves 0 when the
+// file is not a forms file.
+void ForwardFormsFile(const std::string& path, const char* command, bool json, int* handled);
+
+}  // namespace corvane::cli

@@ -1,0 +1,64 @@
+// corvane-cli fields FILE: the fields in display order.
+#include <iostream>
+
+#include "cli/CliSupport.h"
+#include "cli/Command.h"
+#include "cli/Commands.h"
+
+namespace corvane::cli {
+namespace {
+
+class FieldsCommand : public Command {
+ public:
+  CLI::App* Register(CLI::App& app) override {
+    auto* cmd = app.add_subcommand("fields", "List the fields of a database in display order");
+    cmd->add_option("FILE", path_, "Database file (.pdb)")->required();
+    cmd->add_flag("--all", all_, "Also list the unused field slots");
+    AddFormatOption(*cmd, format_, false);
+    return cmd;
+  }
+
+  int Run() override {
+    auto db = OpenDatabase(path_);
+    if (!db) return kExitFailure;
+    const MasterRecord& m = db->GetMasterRecord();
+    std::vector<std::vector<std::string>> rows = {
+        {"POS", "NUM", "NAME", "TYPE", "SIZE", "WIDTH", "EXPORT", "VISIBLE", "ENCRYPTED"}};
+    nlohmann::json list = nlohmann::json::array();
+    for (int pos = 0; pos < kNumFields; ++pos) {
+      const int f = m.fieldorder[pos];
+      const FieldDefType& def = m.Fields[f];
+      if (def.fieldtype == kFieldUnused && !all_) continue;
+      const auto yes = [](int v) { return std::string(v ? "yes" : "no"); };
+      rows.push_back({std::to_string(pos + 1), std::to_string(f + 1), ToUtf8(FieldName(f, m)),
+                      FieldTypeName(def.fieldtype), std::to_string(def.sizealloc),
+                      std::to_string(GetPixelsShown(f, m)), yes(def.exportable), yes(def.visible),
+                      yes(def.encrypt)});
+      list.push_back({{"position", pos + 1},
+                      {"number", f + 1},
+                      {"name", ToUtf8(FieldName(f, m))},
+                      {"type", FieldTypeName(def.fieldtype)},
+                      {"size", def.sizealloc},
+                      {"columnWidth", GetPixelsShown(f, m)},
+                      {"exportable", def.exportable != 0},
+                      {"visible", def.visible != 0},
+                      {"encrypted", def.encrypt != 0}});
+    }
+    if (format_ == Format::kJson)
+      std::cout << nlohmann::json{{"fields", list}}.dump(2) << "\n";
+    else
+      PrintTable(rows, std::cout);
+    return kExitOK;
+  }
+
+ private:
+  std::string path_;
+  bool all_ = false;
+  Format format_ = Format::kText;
+};
+
+}  // namespace
+
+std::unique_ptr<Command> MakeFieldsCommand() { return std::make_unique<FieldsCommand>(); }
+
+}  // namespace corvane::cli

@@ -1,0 +1,98 @@
+#include "cli/RecordText.h"
+
+#include <iostream>
+
+#include "engine/FieldText.h"
+#include "engine/Formats.h"
+
+namespace corvane::cli {
+
+namespace {
+const std::vector<std::string> kDateFormats = {
+    "%m/%d/%Y", "%d/%m/%Y", "%m.%d.%Y", "%d.%m.%Y", "%m-%d-%Y", "%d-%m-%Y",
+    "%m/%d/%y", "%d/%m/%y", "%m.%d.%y", "%d.%m.%y", "%m-%d-%y", "%d-%m-%y"};
+const std::vector<std::string> kTimeFormats = {"%I:%M:%S %p", "%H:%M:%S", "%I:%M %p", "%H:%M"};
+}  // namespace
+
+void AddTextFormatOptions(CLI::App& cmd, TextFormatOptions& o) {
+  cmd.add_option("--date-format", o.date, "Date format: one of %m/%d/%Y (default), %d/%m/%Y, "
+                                           "%m.%d.%Y, %d.%m.%Y, %m-%d-%Y, %d-%m-%Y and the same "
+                                           "with %y for two-digit years")
+      ->check(CLI::IsMember(kDateFormats));
+  cmd.add_option("--time-format", o.time,
+                 "Time format: %H:%M:%S (default), %I:%M:%S %p, %H:%M or %I:%M %p")
+      ->check(CLI::IsMember(kTimeFormats));
+  cmd.add_option("--decimal", o.decimal, "Decimal separator: . (default) or ,")
+      ->check(CLI::IsMember({".", ","}));
+}
+
+bool ApplyTextFormats(const TextFormatOptions& o) {
+  SetGlobalFormats(o.date.c_str(), o.time.c_str(), o.decimal.c_str());
+  return true;
+}
+
+std::vector<int> ShownFields(const CorvanePDB& db) {
+  const MasterRecord& m = db.GetMasterRecord();
+  std::vector<int> fields;
+  for (int pos = 0; pos < kNumFields; ++pos) {
+    const int f = m.fieldorder[pos];
+    if (m.Fields[f].fieldtype != kFieldUnused) fields.push_back(f);
+  }
+  return fields;
+}
+
+std::string QuoteDelimited(const std::string& value, char delimiter) {
+  if (value.find_first_of(std::string("\"\r\n") + delimiter) == std::string::npos) return value;
+  std::string out = "\"";
+  for (char c : value) {
+    if (c == '"') out += '"';
+    out += c;
+  }
+  return out + "\"";
+}
+
+void PrintRecords(CorvanePDB& db, const std::vector<int>& records, Format format,
+                  std::ostream& out) {
+  const std::vector<int> fields = ShownFields(db);
+  const MasterRecord& m = db.GetMasterRecord();
+  std::vector<std::string> names;
+  for (int f : fields) names.push_back(ToUtf8(FieldName(f, m)));
+  auto values = [&](int record) {
+    std::vector<std::string> row;
+    const ByteView bytes = db.GetRawRecord(record);
+    for (int f : fields) {
+      std::string text;
+      GetFieldOfPtrStr(db, bytes, f, text, -1, 1);
+      row.push_back(ToUtf8(text));
+    }
+    return row;
+  };
+  switch (format) {
+    case Format::kJson: {
+      nlohmann::json rows = nlohmann::json::array();
+      for (int r : records) rows.push_back(values(r));
+      out << nlohmann::json{{"fields", names}, {"records", rows}}.dump(2) << "\n";
+      break;
+    }
+    case Format::kCsv:
+    case Format::kTsv: {
+      const char delimiter = format == Format::kCsv ? ',' : '\t';
+      auto line = [&](const std::vector<std::string>& cells) {
+        for (std::size_t i = 0; i < cells.size(); ++i)
+          out << (i ? std::string(1, delimiter) : "") << QuoteDelimited(cells[i], delimiter);
+        out << "\n";
+      };
+      line(names);
+      for (int r : records) line(values(r));
+      break;
+    }
+    case Format::kText: {
+      std::vector<std::vector<std::string>> table{names};
+      for (int r : records) table.push_back(values(r));
+      PrintTable(table, out);
+      break;
+    }
+  }
+}
+
+}  // namespace corvane::cli

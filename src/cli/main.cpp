@@ -1,0 +1,33 @@
+// corvane-cli: the command-line face of the database engine.
+#include <CLI/CLI.hpp>
+#include <iostream>
+
+#include "cli/CliSupport.h"
+#include "cli/Command.h"
+
+int main(int argc, char** argv) {
+  using namespace corvane::cli;
+  CLI::App app{"corvane-cli: read, check, edit and convert Corvane database files.\n"
+               "Run 'corvane-cli COMMAND --help' for the options of a command."};
+  app.name("corvane-cli");
+  app.require_subcommand(1);
+  app.set_version_flag("--version", std::string("corvane-cli 0.1.0"));
+  auto commands = AllCommands();
+  std::vector<std::pair<CLI::App*, Command*>> registered;
+  for (auto& command : commands) registered.emplace_back(command->Register(app), command.get());
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::CallForHelp& e) {
+    return app.exit(e);
+  } catch (const CLI::CallForAllHelp& e) {
+    return app.exit(e);
+  } catch (const CLI::CallForVersion& e) {
+    return app.exit(e);
+  } catch (const CLI::ParseError& e) {
+    app.exit(e);
+    return kExitUsage;
+  }
+  for (auto& [sub, command] : registered)
+    if (sub->parsed()) return command->Run();
+  return kExitUsage;
+}

@@ -1,0 +1,16 @@
+// The engine behind every database object: sorting, the filter table,
+// recalculation, default and unique values, linked records and
+// re-encryption, as the database object asks for them.
+#pragma once
+
+#include "storage/EngineSeams.h"
+
+namespace corvane {
+
+class Engine : public EngineSeams {
+ public:
+  // The engine every database of this process uses.
+  static Engine& Instance();
+};
+
+}  // namespace corvane

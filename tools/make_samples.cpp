@@ -1,0 +1,144 @@
+// corvane-make-samples DIR: writes a few realistic sample databases, built
+// through the engine's own record operations, into DIR.
+#include <filesystem>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "engine/Engine.h"
+#include "engine/FieldText.h"
+#include "engine/Formats.h"
+#include "storage/CorvanePDB.h"
+
+namespace {
+
+using namespace corvane;
+
+struct FieldSpec {
+  const char* name;
+  int type;
+  int size = 40;    // characters, or decimal places of a Float
+  int width = 60;   // list column width
+};
+
+void DefineFields(CorvanePDB& db, const std::vector<FieldSpec>& fields) {
+  MasterRecord& m = db.GetMasterRecord();
+  for (std::size_t i = 0; i < fields.size(); ++i) {
+    FieldDefType& f = m.Fields[i];
+    f.fieldtype = fields[i].type;
+    f.sizealloc = fields[i].size;
+    f.pixelsshown = fields[i].width;
+    SetFixedText(f.fieldname, fields[i].name);
+  }
+  for (auto& view : m.views)
+    for (std::size_t i = 0; i < fields.size(); ++i) view.Fields[i].pixelsshown = fields[i].width;
+}
+
+void AddRow(CorvanePDB& db, const std::vector<std::string>& values) {
+  MasterRecord& m = db.GetMasterRecord();
+  WorkingRecord working = InitWorkingRecordHandle(m);
+  for (std::size_t f = 0; f < values.size(); ++f)
+    if (!values[f].empty()) SetFieldStr(db, static_cast<int>(f), values[f], m, working);
+  db.AddNewRecord(&working, true);
+}
+
+int Save(CorvanePDB& db, const std::filesystem::path& path) {
+  db.SetFileName(path.string());
+  if (db.SavePDB() != kFileOK) {
+    std::cerr << "corvane-make-samples: " << path.string() << ": " << db.LastError() << "\n";
+    return 1;
+  }
+  std::cout << "wrote " << path.string() << " (" << db.GetNumRecords() << " records)\n";
+  return 0;
+}
+
+int MakeContacts(const std::filesystem::path& dir) {
+  CorvanePDB db(&Engine::Instance());
+  db.SetDatabaseName("Contacts");
+  DefineFields(db, {{"Name", kFieldText, 40, 90},
+                    {"Company", kFieldText, 40, 80},
+                    {"Phone", kFieldText, 20, 70},
+                    {"Group", kFieldPopup, 40, 60},
+                    {"Birthday", kFieldDate, 0, 60},
+                    {"Call at", kFieldTime, 0, 50},
+                    {"Favourite", kFieldCheckbox, 0, 20},
+                    {"Visits", kFieldInteger, 0, 30},
+                    {"Balance", kFieldFloat, 2, 50},
+                    {"Member no", kFieldUnique, 0, 40},
+                    {"Notes", kFieldNote, 0, 100}});
+  for (const char* group : {"Family", "Friends", "Work", "Suppliers"}) db.AddPopupValue(group, 3);
+  AddRow(db, {"Ana Ferreira", "", "+351 21 555 0101", "Family", "04/17/1986", "19:30:00", "1",
+              "12", "250.00", "", "Prefers evening calls."});
+  AddRow(db, {"Bj\xF6rn Lindqvist", "Nordlicht AB", "+46 8 555 0199", "Work", "11/02/1979",
+              "09:00:00", "0", "3", "-42.50", "", "Met at the Malm\xF6 fair.\nSend the catalogue."});
+  AddRow(db, {"Chlo\xE9 Martin", "Caf\xE9 R\xE9publique", "+33 1 55 55 01 23", "Suppliers", "",
+              "No Time", "1", "27", "1234.56", "", "Delivers on Tuesdays \x96 ask for \x93Chlo\xE9\x94."});
+  AddRow(db, {"David Okafor", "Okafor & Sons", "+234 1 555 0147", "Friends", "02/29/1992",
+              "12:15:00", "0", "0", "0", "", ""});
+  AddRow(db, {"Emi Tanaka", "", "+81 3 5555 0175", "No Value", "12/31/1999", "23:59:59", "1",
+              "-1", "3.5", "", "Birthday on New Year's Eve, 1999."});
+  return Save(db, dir / "Contacts.pdb");
+}
+
+int MakeInventory(const std::filesystem::path& dir) {
+  CorvanePDB db(&Engine::Instance());
+  db.SetDatabaseName("Inventory");
+  DefineFields(db, {{"Item", kFieldText, 50, 100},
+                    {"Category", kFieldPopup, 40, 70},
+                    {"Location", kFieldPopup, 40, 60},
+                    {"Quantity", kFieldInteger, 0, 40},
+                    {"Unit price", kFieldFloat, 2, 50},
+                    {"Received", kFieldDate, 0, 60},
+                    {"Best before", kFieldDate, 0, 60},
+                    {"Reorder", kFieldCheckbox, 0, 20},
+                    {"SKU", kFieldUnique, 0, 40}});
+  for (const char* c : {"Hardware", "Paint", "Garden", "Electrical"}) db.AddPopupValue(c, 1);
+  for (const char* l : {"Aisle 1", "Aisle 2", "Back store", "Yard"}) db.AddPopupValue(l, 2);
+  struct Row {
+    const char* item;
+    const char* category;
+    const char* location;
+    const char* qty;
+    const char* price;
+    const char* received;
+    const char* bestBefore;
+    const char* reorder;
+  };
+  const Row rows[] = {
+      {"Wood screws 4x40 (box of 200)", "Hardware", "Aisle 1", "48", "6.95", "03/02/2026", "", "0"},
+      {"Hinge, brass, 75 mm", "Hardware", "Aisle 1", "12", "3.40", "01/15/2026", "", "1"},
+      {"Exterior paint, white, 2.5 l", "Paint", "Aisle 2", "9", "34.90", "02/20/2026",
+       "02/20/2029", "0"},
+      {"Wood stain, walnut, 750 ml", "Paint", "Aisle 2", "4", "18.50", "11/05/2025", "11/05/2027",
+       "1"},
+      {"Lawn seed, shade mix, 1 kg", "Garden", "Back store", "30", "12.99", "03/01/2026",
+       "09/30/2026", "0"},
+      {"Garden hose, 25 m", "Garden", "Yard", "6", "29.00", "04/10/2025", "", "0"},
+      {"LED bulb E27 9 W (4-pack)", "Electrical", "Aisle 1", "22", "11.49", "12/01/2025", "",
+       "0"},
+      {"Extension lead, 4 sockets, 3 m", "Electrical", "Back store", "0", "14.75", "", "", "1"},
+  };
+  for (const Row& r : rows)
+    AddRow(db, {r.item, r.category, r.location, r.qty, r.price, r.received, r.bestBefore,
+                r.reorder, ""});
+  return Save(db, dir / "Inventory.pdb");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2 || std::string(argv[1]) == "--help" || std::string(argv[1]) == "-h") {
+    std::cerr << "usage: corvane-make-samples DIR\n"
+                 "Writes Contacts.pdb and Inventory.pdb, two sample databases, into DIR.\n";
+    return argc == 2 ? 0 : 2;
+  }
+  const std::filesystem::path dir = argv[1];
+  std::error_code ec;
+  std::filesystem::create_directories(dir, ec);
+  if (ec) {
+    std::cerr << "corvane-make-samples: " << dir.string() << ": " << ec.message() << "\n";
+    return 1;
+  }
+  SetGlobalFormats("%m/%d/%Y", "%H:%M:%S", ".");
+  return MakeContacts(dir) | MakeInventory(dir);
+}
