@@ -1,0 +1,164 @@
+// corvane-cli as a user runs it: info, fields, dump, check and copy on the
+// sample databases, and its answers to bad input.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+
+#include "CliRunner.h"
+
+namespace corvane::testing {
+namespace {
+
+class CliBasics : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    dir_ = new TempDir();
+    MakeSamples(*dir_);
+  }
+  static void TearDownTestSuite() {
+    delete dir_;
+    dir_ = nullptr;
+  }
+  static std::string Sample(const std::string& name) { return *dir_ / name; }
+  static TempDir* dir_;
+};
+TempDir* CliBasics::dir_ = nullptr;
+
+nlohmann::json Json(const CliResult& r) {
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  return nlohmann::json::parse(r.out);
+}
+
+TEST_F(CliBasics, InfoDescribesTheDatabase) {
+  const auto j = Json(RunCli({"info", Sample("Contacts.pdb"), "--format", "json"}));
+  EXPECT_EQ(j["name"], "Contacts");
+  EXPECT_EQ(j["type"], "Corv");
+  EXPECT_EQ(j["creator"], "Corv");
+  EXPECT_EQ(j["records"], 5);
+  EXPECT_EQ(j["permissionPasswordSet"], false);
+  EXPECT_EQ(j["permissions"]["open database"], "allowed");
+
+  const auto text = RunCli({"info", Sample("Inventory.pdb")});
+  EXPECT_EQ(text.exitCode, 0);
+  EXPECT_NE(text.out.find("Inventory"), std::string::npos);
+  EXPECT_NE(text.out.find("Records:"), std::string::npos);
+}
+
+TEST_F(CliBasics, FieldsInDisplayOrder) {
+  const auto j = Json(RunCli({"fields", Sample("Contacts.pdb"), "--format", "json"}));
+  std::vector<std::string> names, types;
+  for (const auto& f : j["fields"]) {
+    names.push_back(f["name"]);
+    types.push_back(f["type"]);
+  }
+  EXPECT_EQ(names, (std::vector<std::string>{"Name", "Company", "Phone", "Group", "Birthday",
+                                             "Call at", "Favourite", "Visits", "Balance",
+                                             "Member no", "Notes"}));
+  EXPECT_EQ(types[3], "Popup");
+  EXPECT_EQ(types[4], "Date");
+  EXPECT_EQ(types[9], "Unique");
+}
+
+TEST_F(CliBasics, DumpShowsEveryTypeAsExportText) {
+  const auto j = Json(RunCli({"dump", Sample("Contacts.pdb"), "--format", "json"}));
+  ASSERT_EQ(j["records"].size(), 5u);
+  const auto& ana = j["records"][0];
+  EXPECT_EQ(ana[0], "Ana Ferreira");
+  EXPECT_EQ(ana[3], "Family");      // popup item text
+  EXPECT_EQ(ana[4], "04/17/1986");  // date
+  EXPECT_EQ(ana[5], "19:30:00");    // time
+  EXPECT_EQ(ana[6], "1");           // checkbox
+  EXPECT_EQ(ana[8], "250.00");      // float as typed
+  const auto& bjorn = j["records"][1];
+  EXPECT_EQ(bjorn[0], "Bj\xC3\xB6rn Lindqvist");  // Windows-1252 shown as UTF-8
+  EXPECT_EQ(bjorn[8], "-42.50");
+  EXPECT_EQ(bjorn[10], "Met at the Malm\xC3\xB6 fair.\nSend the catalogue.");
+  const auto& chloe = j["records"][2];
+  EXPECT_EQ(chloe[4], "NO DATE");
+  EXPECT_EQ(chloe[5], "No Time");
+  EXPECT_EQ(chloe[10], "Delivers on Tuesdays \xE2\x80\x93 ask for \xE2\x80\x9C" "Chlo\xC3\xA9\xE2\x80\x9D.");
+  EXPECT_EQ(j["records"][4][3], "No Value");
+  EXPECT_EQ(j["records"][4][7], "-1");
+  // Unique numbers are handed out in order.
+  EXPECT_EQ(j["records"][0][9], "1");
+  EXPECT_EQ(j["records"][4][9], "5");
+}
+
+TEST_F(CliBasics, DumpFormats) {
+  const auto csv = RunCli({"dump", Sample("Contacts.pdb"), "--format", "csv"});
+  ASSERT_EQ(csv.exitCode, 0) << csv.err;
+  EXPECT_EQ(csv.out.substr(0, csv.out.find('\n')),
+            "Name,Company,Phone,Group,Birthday,Call at,Favourite,Visits,Balance,Member no,Notes");
+  // A value with a line break is quoted, and quotes inside are doubled.
+  EXPECT_NE(csv.out.find("\"Met at the Malm\xC3\xB6 fair.\nSend the catalogue.\""),
+            std::string::npos);
+
+  const auto tsv = RunCli({"dump", Sample("Inventory.pdb"), "--format", "tsv"});
+  ASSERT_EQ(tsv.exitCode, 0) << tsv.err;
+  EXPECT_NE(tsv.out.find("Wood screws 4x40 (box of 200)\tHardware\tAisle 1\t48\t6.95"),
+            std::string::npos);
+
+  const auto dated = RunCli({"dump", Sample("Contacts.pdb"), "--format", "json", "--date-format",
+                             "%d.%m.%Y", "--time-format", "%I:%M %p", "--decimal", ","});
+  const auto j = Json(dated);
+  EXPECT_EQ(j["records"][0][4], "17.04.1986");
+  EXPECT_EQ(j["records"][0][5], "07:30 pm");
+
+  const auto bad = RunCli({"dump", Sample("Contacts.pdb"), "--date-format", "%Y"});
+  EXPECT_EQ(bad.exitCode, 2);
+}
+
+TEST_F(CliBasics, CheckPassesOnWrittenFilesAndNamesProblems) {
+  const auto ok = RunCli({"check", Sample("Contacts.pdb"), Sample("Inventory.pdb")});
+  EXPECT_EQ(ok.exitCode, 0) << ok.out << ok.err;
+
+  // Cut the last record short.
+  const std::string damaged = *dir_ / "damaged.pdb";
+  std::filesystem::copy_file(Sample("Contacts.pdb"), damaged,
+                             std::filesystem::copy_options::overwrite_existing);
+  std::filesystem::resize_file(damaged, std::filesystem::file_size(damaged) - 7);
+  const auto bad = RunCli({"check", damaged});
+  EXPECT_EQ(bad.exitCode, 1);
+  EXPECT_NE(bad.out.find(damaged + ": record 5"), std::string::npos) << bad.out;
+}
+
+TEST_F(CliBasics, CopySavesUnderANewNameAndPath) {
+  const std::string out = *dir_ / "Copy.pdb";
+  const auto r = RunCli({"copy", Sample("Inventory.pdb"), out, "--name", "Stock 2026"});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(Json(RunCli({"info", out, "--format", "json"}))["name"], "Stock 2026");
+  EXPECT_EQ(Json(RunCli({"info", Sample("Inventory.pdb"), "--format", "json"}))["name"],
+            "Inventory");
+  EXPECT_EQ(RunCli({"dump", out, "--format", "csv"}).out,
+            RunCli({"dump", Sample("Inventory.pdb"), "--format", "csv"}).out);
+  EXPECT_EQ(RunCli({"check", out}).exitCode, 0);
+
+  const auto tooLong = RunCli({"copy", Sample("Inventory.pdb"), out, "--name", std::string(32, 'x')});
+  EXPECT_EQ(tooLong.exitCode, 1);
+}
+
+TEST_F(CliBasics, FailuresNameTheFileAndTheReason) {
+  const std::string missing = *dir_ / "missing.pdb";
+  const auto r1 = RunCli({"info", missing});
+  EXPECT_EQ(r1.exitCode, 1);
+  EXPECT_EQ(r1.err, "corvane-cli: " + missing + ": cannot open the file for reading (it does not exist)\n");
+
+  const std::string text = *dir_ / "notes.txt";
+  std::ofstream(text) << std::string(200, 'x');
+  const auto r2 = RunCli({"dump", text});
+  EXPECT_EQ(r2.exitCode, 1);
+  EXPECT_NE(r2.err.find("not a Corvane database file"), std::string::npos);
+  EXPECT_EQ(std::count(r2.err.begin(), r2.err.end(), '\n'), 1);
+
+  EXPECT_EQ(RunCli({"info"}).exitCode, 2);
+  EXPECT_EQ(RunCli({"frobnicate"}).exitCode, 2);
+  const auto help = RunCli({"--help"});
+  EXPECT_EQ(help.exitCode, 0);
+  for (const char* command : {"info", "fields", "dump", "check", "copy"})
+    EXPECT_NE(help.out.find(command), std::string::npos) << command;
+}
+
+}  // namespace
+}  // namespace corvane::testing
