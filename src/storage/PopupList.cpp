@@ -79,8 +79,10 @@ void InitNewPopupHeader(PopupHeader& h, MasterRecord& master) {
 void UpdatePopupHeader(PopupHeader& h) { SetStamp(h.modified, CurrentStamp()); }
 
 std::size_t PopupRecordSize(const PopupField& list) {
-  std::size_t size = 31 + 20 * list.items.size() + list.deletedpopups.size();
-  for (const auto& item : list.items) size += item.text.size() + 1;
+  // A slot kept by a deletion until DeleteMarkedPopups is not written.
+  std::size_t size = 31 + list.deletedpopups.size();
+  for (const auto& item : list.items)
+    if (!item.emptySlot) size += 20 + item.text.size() + 1;
   return size;
 }
 
@@ -126,10 +128,13 @@ int ParsePopups(PopupField& list, ByteView rec, std::string* diagnostic) {
 }
 
 Bytes EncodePopupRecord(PopupField& list) {
-  const std::size_t n = list.items.size();
+  const std::size_t n = static_cast<std::size_t>(
+      std::count_if(list.items.begin(), list.items.end(),
+                    [](const PopupItem& item) { return !item.emptySlot; }));
   const std::size_t d = list.deletedpopups.size() / 16;
   std::size_t textOffset = 27 + 20 * n + 16 * d;
   for (auto& item : list.items) {
+    if (item.emptySlot) continue;
     item.header.offset = static_cast<std::uint16_t>(textOffset);
     textOffset += item.text.size() + 1;
   }
@@ -140,12 +145,14 @@ Bytes EncodePopupRecord(PopupField& list) {
   StoreLE16(out.data() + 25, static_cast<std::uint16_t>(d));
   std::size_t pos = 27;
   for (const auto& item : list.items) {
+    if (item.emptySlot) continue;
     ReadPopupHeaderIntoMemory(item.header, out.data() + pos);
     pos += 20;
   }
-  std::memcpy(out.data() + pos, list.deletedpopups.data(), 16 * d);
+  if (d) std::memcpy(out.data() + pos, list.deletedpopups.data(), 16 * d);
   pos += 16 * d;
   for (const auto& item : list.items) {
+    if (item.emptySlot) continue;
     std::memcpy(out.data() + pos, item.text.data(), item.text.size());
     pos += item.text.size() + 1;
   }
@@ -163,6 +170,9 @@ int AddToDeletedPopupLog(PopupField& list, const PopupHeader& item) {
   std::uint8_t bytes[16];
   WriteDeletedGUIDIntoMemory(entry, bytes);
   list.deletedpopups.insert(list.deletedpopups.begin(), bytes, bytes + 16);
+  // The list's record must stay writable: the oldest entries make room.
+  while (PopupRecordSize(list) > kMaxRecordSize && !list.deletedpopups.empty())
+    list.deletedpopups.resize(list.deletedpopups.size() - 16);
   return 0;
 }
 
