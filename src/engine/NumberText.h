@@ -1,0 +1,34 @@
+// Numbers as text. Float and calculated values are kept as text in the
+// user's decimal style; every numeric use of them reads them back through
+// convertatof. The readers here never depend on the C locale.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace corvane {
+
+// The value in fixed point with `places` decimals (cut to 0 ... 30), as
+// "%12.<places>f" gives it, without the leading spaces; "." becomes "," when
+// the decimal comma is selected.
+std::string format_number(double value, int places);
+
+// The number at the start of the text; with the decimal comma selected every
+// "," counts as the decimal point. Thousands separators are not recognised.
+double convertatof(std::string_view text);
+// The same as convertatof; the second argument is not used.
+double cvt_atof(std::string_view text, int unused = 0);
+
+std::string StrLToA(long value);  // "%ld"
+std::string StrIToA(int value);   // "%d"
+
+// C-style readers: leading white space, an optional sign, then as much of a
+// number as there is; 0 when there is none. The integer readers saturate
+// instead of overflowing.
+long AtoL(std::string_view text);
+int AtoI(std::string_view text);
+double AtoF(std::string_view text);
+// Reads a floating-point number as "%lf" would; false when there is none.
+bool ScanDouble(std::string_view text, double& value);
+
+}  // namespace corvane
