@@ -1,0 +1,205 @@
+#include "engine/Sorting.h"
+
+#include <utility>
+#include <vector>
+
+#include "engine/PreviousRecordRefs.h"
+#include "engine/SortKeys.h"
+
+namespace corvane {
+namespace {
+
+struct ActiveKey {
+  int field;
+  bool ascending;
+  SortKeyKind kind;
+};
+
+// The keys that take part in a comparison: key 1, and keys 2 and 3 when set.
+std::vector<ActiveKey> ActiveKeys(const MasterRecord& m) {
+  std::vector<ActiveKey> keys;
+  for (const SortType& s : m.Sorts)
+    if (SortKeySet(s)) keys.push_back({s.whichfield, s.direction != 0, SortKeyKindOf(m, s.whichfield)});
+  return keys;
+}
+
+bool HasData(const RecordItem* item) { return item && !item->data.empty(); }
+
+// The sort-key values of one record.
+struct RecordKeys {
+  bool hasData = false;
+  std::vector<SortKeyValue> values;
+};
+
+RecordKeys ExtractKeys(const CorvanePDB& db, const std::vector<ActiveKey>& keys,
+                       const RecordItem* item) {
+  RecordKeys r;
+  r.hasData = HasData(item);
+  if (!r.hasData) return r;
+  r.values.reserve(keys.size());
+  for (const ActiveKey& k : keys) r.values.push_back(ExtractSortKey(db, k.kind, k.field, item->data));
+  return r;
+}
+
+int CompareKeys(const std::vector<ActiveKey>& keys, const RecordKeys& a, const RecordKeys& b) {
+  if (!a.hasData || !b.hasData) return 0;
+  for (std::size_t k = 0; k < keys.size(); ++k) {
+    const int c = CompareSortKeys(keys[k].kind, a.values[k], b.values[k], keys[k].ascending);
+    if (c != 0) return c;
+  }
+  return 0;
+}
+
+// The quicksort proper, on a permutation of the positions of a range:
+// `order[p]` is the record that stands at position p. Bounds checks on the
+// two scans keep them inside the range even when the comparison is not a
+// consistent order (a pivot without an entry compares below itself).
+template <typename Compare>
+void QuickSortOrder(std::vector<int>& order, Compare cmp) {
+  std::vector<std::pair<int, int>> pending;
+  int lo = 0;
+  int hi = static_cast<int>(order.size()) - 1;
+  auto at = [&order](int p) -> int& { return order[static_cast<std::size_t>(p)]; };
+  for (;;) {
+    while (hi > lo) {
+      const int mid = lo + (hi - lo) / 2;
+      if (cmp(at(lo), at(mid)) > 0) std::swap(at(lo), at(mid));
+      if (cmp(at(lo), at(hi)) > 0) std::swap(at(lo), at(hi));
+      if (cmp(at(mid), at(hi)) > 0) std::swap(at(mid), at(hi));
+      if (hi - lo <= 2) break;  // three or fewer: sorted by the swaps above
+      const int pivot = at(mid);
+      std::swap(at(mid), at(hi - 1));
+      int i = lo;
+      int j = hi - 1;
+      for (;;) {
+        do ++i;
+        while (i < hi && cmp(at(i), pivot) < 0);
+        do --j;
+        while (j > lo && cmp(at(j), pivot) > 0);
+        if (j < i) break;
+        std::swap(at(i), at(j));
+      }
+      std::swap(at(i), at(hi - 1));
+      if (j - lo <= hi - i) {
+        pending.emplace_back(i + 1, hi);
+        hi = j;
+      } else {
+        pending.emplace_back(lo, j);
+        lo = i + 1;
+      }
+    }
+    if (pending.empty()) break;
+    lo = pending.back().first;
+    hi = pending.back().second;
+    pending.pop_back();
+  }
+}
+
+}  // namespace
+
+bool SortKeySet(const SortType& key) { return key.whichfield < kNumFields; }
+
+int RecordCompare(const CorvanePDB& db, ByteView a, ByteView b, int field, int direction) {
+  const SortKeyKind kind = SortKeyKindOf(db.GetMasterRecord(1), field);
+  return CompareSortKeys(kind, ExtractSortKey(db, kind, field, a), ExtractSortKey(db, kind, field, b),
+                         direction != 0);
+}
+
+int CompareRecordToHandle(const CorvanePDB& db, int number, const RecordItem& item) {
+  const auto keys = ActiveKeys(db.GetMasterRecord(1));
+  return CompareKeys(keys, ExtractKeys(db, keys, db.GetRecord(number)), ExtractKeys(db, keys, &item));
+}
+
+int CompareRecords(const CorvanePDB& db, int a, int b) {
+  const RecordItem* other = db.GetRecord(b);
+  if (!HasData(other)) return 0;
+  return CompareRecordToHandle(db, a, *other);
+}
+
+void PerformQuickSort(CorvanePDB& db, int first, int last) {
+  auto& table = db.RecordTable();
+  if (first < 0) first = 0;
+  if (last >= static_cast<int>(table.size())) last = static_cast<int>(table.size()) - 1;
+  if (last > first) {
+    const auto keys = ActiveKeys(db.GetMasterRecord(1));
+    const auto n = static_cast<std::size_t>(last - first + 1);
+    std::vector<RecordKeys> values;
+    values.reserve(n);
+    for (std::size_t i = 0; i < n; ++i) values.push_back(ExtractKeys(db, keys, table[first + i].get()));
+    std::vector<int> order(n);
+    for (std::size_t i = 0; i < n; ++i) order[i] = static_cast<int>(i);
+    QuickSortOrder(order, [&](int a, int b) {
+      return CompareKeys(keys, values[static_cast<std::size_t>(a)], values[static_cast<std::size_t>(b)]);
+    });
+    std::vector<std::unique_ptr<RecordItem>> sorted(n);
+    for (std::size_t p = 0; p < n; ++p) sorted[p] = std::move(table[first + static_cast<std::size_t>(order[p])]);
+    for (std::size_t p = 0; p < n; ++p) table[first + p] = std::move(sorted[p]);
+  }
+  db.SetDBChanged(true);
+}
+
+void BriskQuickSort(CorvanePDB& db, bool rebuildFilter) {
+  if (SortKeySet(db.GetMasterRecord(1).Sorts[0]) && db.GetNumRecords() > 1)
+    PerformQuickSort(db, 0, db.GetNumRecords() - 1);
+  if (rebuildFilter) db.CreateFilterTable();
+}
+
+void Sort(CorvanePDB& db) {
+  BriskQuickSort(db, true);
+  db.Engine().CheckPrevRecordRecalc(db, 0, 1);
+  db.GetMasterRecord(1).resort = 0;
+}
+
+int FixRecordOutOfPlace(CorvanePDB& db, int n) {
+  const MasterRecord& m = db.GetMasterRecord(1);
+  const RecordItem* item = db.GetRecord(n);
+  if (!SortKeySet(m.Sorts[0]) || !HasData(item)) return n;
+  const auto keys = ActiveKeys(m);
+  const RecordKeys saved = ExtractKeys(db, keys, item);
+  const int count = db.GetNumRecords();
+  for (int k = 0; k < count; ++k) {
+    if (k == n) continue;
+    const RecordItem* other = db.GetRecord(k);
+    if (!other) return n;  // an empty slot ends the scan
+    if (!HasData(other)) continue;
+    if (CompareKeys(keys, saved, ExtractKeys(db, keys, other)) < 0) {
+      db.DmMoveRecord(n, k);
+      return k < n ? k : k - 1;
+    }
+  }
+  if (n == count - 1) return n;
+  db.DmMoveRecord(n, count);
+  return count - 1;
+}
+
+int AnySortFieldsChanged(const CorvanePDB& db) {
+  for (const SortType& s : db.GetMasterRecord(1).Sorts)
+    if (SortKeySet(s) && db.FieldChanged(s.whichfield)) return 1;
+  return 0;
+}
+
+int Sortable(CorvanePDB& db, int field) {
+  if (field < 0 || field >= kNumFields) return 0;
+  const MasterRecord& m = db.GetMasterRecord(1);
+  const FieldDefType& def = m.Fields[static_cast<std::size_t>(field)];
+  if (def.encrypt) {
+    db.Error("This field (%s) is flagged for encrypted, and therefore cannot be sorted!",
+             FieldName(field, m).c_str());
+    return 0;
+  }
+  switch (def.fieldtype) {
+    case kFieldUnused:
+    case kFieldImage:
+    case kFieldLink:
+    case kFieldHeading:
+    case kFieldExternal:
+      return 0;
+    case kFieldCalculated:
+    case kFieldConditional:
+      return FieldDependsOnPreviousRecord(m, field) ? 0 : 1;
+    default:
+      return IsValidFieldType(def.fieldtype) ? 1 : 0;
+  }
+}
+
+}  // namespace corvane

@@ -1,0 +1,46 @@
+// Sorting the records of a database by its three sort keys: the whole
+// table at once, or one saved record moved to its place.
+#pragma once
+
+#include "storage/CorvanePDB.h"
+
+namespace corvane {
+
+// A key is set when it names a field slot (255 means no key).
+bool SortKeySet(const SortType& key);
+
+// The order of two stored records on one field: negative, 0 or positive.
+// `direction` non-zero is ascending. A record without an entry for the
+// field comes first in both directions.
+int RecordCompare(const CorvanePDB& db, ByteView a, ByteView b, int field, int direction);
+
+// The three-key comparison of two records of the table: key 1, then key 2
+// when set, then key 3 when set. 0 when either slot holds no record.
+int CompareRecords(const CorvanePDB& db, int a, int b);
+// The same between a record of the table and one held aside.
+int CompareRecordToHandle(const CorvanePDB& db, int number, const RecordItem& item);
+
+// Sorts the records first ... last (inclusive) in place by the sort keys:
+// an iterative quicksort with median-of-three pivots that always defers the
+// larger side. Records equal on every key may change their relative order.
+// Marks the database changed.
+void PerformQuickSort(CorvanePDB& db, int first, int last);
+// Sorts the whole table when key 1 is set and there is more than one
+// record; then, when asked, rebuilds the filter table.
+void BriskQuickSort(CorvanePDB& db, bool rebuildFilter);
+// The sort command: sort, rebuild the filter table, re-check the
+// calculations that read the previous record, and clear the pending re-sort.
+void Sort(CorvanePDB& db);
+
+// Moves record n to its sorted place, after every record equal to it on
+// all keys, and returns its new number.
+int FixRecordOutOfPlace(CorvanePDB& db, int n);
+
+// 1 when the changed flag of a key field is set.
+int AnySortFieldsChanged(const CorvanePDB& db);
+
+// 1 when the field may be chosen as a sort key. An encrypted field is
+// refused with a message passed to the database's error routine.
+int Sortable(CorvanePDB& db, int field);
+
+}  // namespace corvane
