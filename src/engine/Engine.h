@@ -11,6 +11,12 @@ class Engine : public EngineSeams {
  public:
   // The engine every database of this process uses.
   static Engine& Instance();
+
+  // Sorting and the filter table (engine/Sorting.h, engine/Filters.h).
+  bool SortRecords(CorvanePDB& db) override;
+  int FixRecordOutOfPlace(CorvanePDB& db, int index) override;
+  void CreateFilterTable(CorvanePDB& db) override;
+  bool ShouldInclude(CorvanePDB& db, int index) override;
 };
 
 }  // namespace corvane

@@ -104,6 +104,7 @@ class CorvanePDB {
 
   // ---- filter table (rows shown, in order) ------------------------------
   std::vector<std::int32_t>& FilterTable() { return filterTable_; }
+  const std::vector<std::int32_t>& FilterTable() const { return filterTable_; }
   int NumFilteredRows() const { return static_cast<int>(filterTable_.size()); }
   void CreateFilterTable() { engine_->CreateFilterTable(*this); }
   int FindFilteredRow(int record) const;
