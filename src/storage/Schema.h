@@ -205,7 +205,8 @@ inline std::string FieldName(int field, const MasterRecord& master) {
 
 // Permissions: 2 bits per operation.
 int CheckPermissions(const MasterRecord& master, int op);
-void SetPermissions(MasterRecord& master, int op, int value);
+// Replaces the 2-bit value of one operation, leaving the others; returns 1.
+int SetPermissions(MasterRecord& master, int op, int value);
 // 1 allowed, 3 password required, 0 refused, 2 view only.
 int Permissible(const MasterRecord& master, int op);
 // 0 allowed, 1 password required, -1 anything else.

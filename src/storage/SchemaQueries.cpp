@@ -134,10 +134,11 @@ int CheckPermissions(const MasterRecord& m, int op) {
   return (m.permissions >> (2 * op)) & 3;
 }
 
-void SetPermissions(MasterRecord& m, int op, int value) {
-  if (op < 0 || op > 7) return;
+int SetPermissions(MasterRecord& m, int op, int value) {
+  if (op < 0 || op > 7) return 0;
   const int shift = 2 * op;
   m.permissions = (m.permissions & ~(3 << shift)) | ((value & 3) << shift);
+  return 1;
 }
 
 int Permissible(const MasterRecord& m, int op) {

@@ -20,6 +20,11 @@ class SecureString {
   const std::string& str() const { return text_; }
   const char* c_str() const { return text_.c_str(); }
   bool empty() const { return text_.empty(); }
+  // Replaces the text; the old one is wiped first.
+  void Assign(std::string_view text) {
+    Clear();
+    text_.assign(text);
+  }
   void Clear() {
     SecureWipe(text_.data(), text_.size());
     text_.clear();
