@@ -1,9 +1,10 @@
 #include "engine/DelimitedDefaults.h"
 
+#include "engine/DelimitedSettings.h"
+
 namespace corvane {
 
-// The delimited-text settings start with their declared values; nothing to
-// reset until they live in this library.
-void InitDelimitedTextDefaults() {}
+// Delimiter ",", in-memory separator ",", no forced quotes on header names.
+void InitDelimitedTextDefaults() { DelimitedSettings() = DelimitedTextSettings{}; }
 
 }  // namespace corvane

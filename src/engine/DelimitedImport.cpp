@@ -1,0 +1,185 @@
+#include "engine/DelimitedImport.h"
+
+#include <algorithm>
+#include <array>
+#include <optional>
+#include <vector>
+
+#include "engine/RecordImporter.h"
+#include "storage/DeletedLog.h"
+
+namespace corvane {
+namespace {
+
+// Derives the fields of a new schema while the text is read: the first
+// record decides the fields (and names them), every data record is measured.
+class SchemaDeriver {
+ public:
+  SchemaDeriver(MasterRecord& master, bool firstLineHasFieldNames)
+      : master_(master), names_(firstLineHasFieldNames) {}
+
+  void First(const DelimitedRecord& record) {
+    count_ = std::min(record.fieldCount, kNumFields);
+    for (int i = 0; i < count_; ++i) {
+      FieldDefType& field = master_.Fields[Field(i)];
+      field.fieldtype = kFieldText;
+      if (names_) SetFixedText(field.fieldname, GetRecordItem(record, i).substr(0, 19));
+    }
+  }
+  void Measure(const DelimitedRecord& record) {
+    for (int i = 0; i < count_; ++i)
+      largest_[i] = std::max(largest_[i], GetFieldSize(record, i));
+  }
+  void Finish() {
+    for (int i = 0; i < count_; ++i) {
+      FieldDefType& field = master_.Fields[Field(i)];
+      if (largest_[i] > kLongestTextColumn) {
+        field.fieldtype = kFieldNote;
+        field.popupmode = 1;
+      }
+      // The size is kept on 16 bits in the file.
+      field.sizealloc = std::min(largest_[i] + 10, 32767);
+    }
+  }
+  int Count() const { return count_; }
+  int Field(int column) const { return master_.fieldorder[column] % kNumFields; }
+
+ private:
+  MasterRecord& master_;
+  bool names_;
+  int count_ = 0;
+  std::array<int, kNumFields> largest_{};
+};
+
+// Deletes every record, entering each in the deleted-record log as
+// deleting them one by one does. The log keeps only its newest entries, so
+// only the last records that fit are entered.
+void DeleteAllRecordsLogged(CorvanePDB& db) {
+  std::vector<int> logged;
+  for (int i = db.GetNumRecords() - 1;
+       i >= 0 && logged.size() < kMaxDeletedEntries; --i)
+    if (db.GetRecordHeader(i, nullptr)) logged.push_back(i);
+  for (auto it = logged.rbegin(); it != logged.rend(); ++it) db.AddToDeletedRecordsHeader(*it);
+  db.DeleteAllRecordsNoSaveHeader();
+}
+
+}  // namespace
+
+int CSVToPDB(TextSource& source, CorvanePDB& db, bool firstLineHasFieldNames, int* recordCount,
+             int importMode, std::string_view delimiter, DelimitedProgress* progress) {
+  DelimitedSettings().utilsImportDelimiter = DelimiterChar(delimiter);
+  const char d = DelimiterChar(delimiter);
+  if (recordCount) *recordCount = 0;
+  if (IsUnusableDelimiter(d)) {
+    db.Error("A quote, a line break or NUL can't be the delimiter");
+    return 0;
+  }
+  if (importMode < kImportNewDatabase || importMode > kImportAppend) {
+    db.Error("Unknown import mode %d", importMode);
+    return 0;
+  }
+
+  MasterRecord& master = db.GetMasterRecord();
+  if (importMode == kImportNewDatabase) {
+    db.DeleteAllRecordsNoSaveHeader();
+    SetDefaultRecordInfo(master);
+  } else if (importMode == kImportReplace) {
+    DeleteAllRecordsLogged(db);
+  }
+
+  std::optional<RecordImporter> importer;
+  if (importMode != kImportNewDatabase) importer.emplace(db, false);
+  SchemaDeriver deriver(master, firstLineHasFieldNames);
+  bool first = true;
+  bool recordFailed = false;
+  long lastLine = 0;
+  int added = 0;
+  const auto onRecord = [&](const DelimitedRecord& record) {
+    lastLine = record.line;
+    if (first) {
+      first = false;
+      if (importMode == kImportNewDatabase) {
+        deriver.First(record);
+        importer.emplace(db, false);
+        // Until every value was seen a derived field may still become a Note.
+        for (int i = 0; i < deriver.Count(); ++i) importer->KeepLongText(deriver.Field(i));
+      }
+      if (firstLineHasFieldNames) return true;
+    }
+    if (importMode == kImportNewDatabase) deriver.Measure(record);
+    if (!importer->Import(record)) {
+      recordFailed = true;
+      return false;
+    }
+    ++added;
+    return true;
+  };
+  const DelimitedReadResult read = ReadDelimitedRecords(source, d, onRecord, progress);
+
+  if (importMode == kImportNewDatabase) {
+    deriver.Finish();
+    db.ReCheckFlags(true);  // the new database counts as open
+  } else {
+    db.CreateFilterTable();
+  }
+  if (recordCount) *recordCount = added;
+  switch (read) {
+    case DelimitedReadResult::kDone:
+      return 1;
+    case DelimitedReadResult::kFailed:
+      db.Error("Error:Reading Line %ld! %s", source.FailureLine() ? source.FailureLine() : lastLine + 1,
+               source.FailureText().c_str());
+      return 0;
+    case DelimitedReadResult::kCancelled:
+      db.Error("The import was cancelled after %d records", added);
+      return 0;
+    case DelimitedReadResult::kStopped:
+      if (!recordFailed) db.Error("The import was stopped after %d records", added);
+      return 0;
+  }
+  return 0;
+}
+
+int CSVToPDB(const std::string& path, CorvanePDB& db, bool firstLineHasFieldNames,
+             int* recordCount, int importMode, std::string_view delimiter,
+             DelimitedProgress* progress) {
+  DelimitedSettings().utilsImportDelimiter = DelimiterChar(delimiter);
+  if (recordCount) *recordCount = 0;
+  FileTextSource source(path);
+  if (!source.IsOpen()) {
+    db.Error("Cannot open %s for reading", path.c_str());
+    return 0;
+  }
+  return CSVToPDB(source, db, firstLineHasFieldNames, recordCount, importMode, delimiter, progress);
+}
+
+int InitMasterRecord(CorvanePDB& db, std::istream& file, bool firstLineHasFieldNames) {
+  MasterRecord& master = db.GetMasterRecord();
+  SetDefaultRecordInfo(master);
+  file.clear();
+  file.seekg(0);
+  if (file.fail()) return 0;
+  SchemaDeriver deriver(master, firstLineHasFieldNames);
+  bool first = true;
+  StreamTextSource source(file);
+  ReadDelimitedRecords(source, DelimitedSettings().utilsImportDelimiter,
+                       [&](const DelimitedRecord& record) {
+                         if (first) deriver.First(record);
+                         if (!first || !firstLineHasFieldNames) deriver.Measure(record);
+                         first = false;
+                         return true;
+                       });
+  deriver.Finish();
+  file.clear();
+  file.seekg(0);
+  db.ReCheckFlags(true);
+  return file.fail() ? 0 : 1;
+}
+
+int ImportCSVToRecord(CorvanePDB& db, const DelimitedRecord& line,
+                      bool columnsInFieldNumberOrder) {
+  RecordImporter importer(db, columnsInFieldNumberOrder);
+  return importer.Import(line);
+}
+
+}  // namespace corvane

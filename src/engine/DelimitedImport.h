@@ -1,0 +1,54 @@
+// Importing delimited text: into a new database whose schema is derived
+// from the text, or replacing or appending to the records of a database.
+// The text is read once, whatever the mode.
+#pragma once
+
+#include <istream>
+#include <string>
+#include <string_view>
+
+#include "engine/DelimitedReader.h"
+#include "storage/CorvanePDB.h"
+
+namespace corvane {
+
+enum ImportMode : int {
+  kImportNewDatabase = 0,  // schema derived from the text
+  kImportReplace = 1,      // every record deleted first
+  kImportAppend = 2,
+};
+
+// Derived schemas: a column whose longest value is longer than this
+// becomes a Note; field names are cut to 19 characters.
+inline constexpr int kLongestTextColumn = 244;
+
+// Imports the text of `source`, each record appended in text order (no
+// sort, recalculation or default values), then rebuilds the filter table.
+// Sets utilsImportDelimiter from the delimiter. `recordCount` receives the
+// number of records added. 1 on success; 0 with the reason in
+// db.LastError() when the delimiter or mode is unusable, the text can't be
+// read ("Error:Reading Line n! ..."), the progress cancels, or a record
+// can't be stored. The records added before a failure stay in the
+// database object: a caller that must not keep a partial import discards
+// the object (or does not save it).
+int CSVToPDB(TextSource& source, CorvanePDB& db, bool firstLineHasFieldNames, int* recordCount,
+             int importMode, std::string_view delimiter, DelimitedProgress* progress = nullptr);
+// The same for a file; 0 when it can't be opened (nothing changed).
+int CSVToPDB(const std::string& path, CorvanePDB& db, bool firstLineHasFieldNames,
+             int* recordCount, int importMode, std::string_view delimiter,
+             DelimitedProgress* progress = nullptr);
+
+// Resets the schema to the defaults and derives its fields from the text:
+// one Text field per value of the first record, in display order, named by
+// it when it holds field names (cut to 19 characters); a column whose
+// longest value (over the data records) passes 244 characters becomes a
+// Note; sizealloc is that length + 10. Marks the database open. 1, or 0
+// when the stream can't be rewound. The stream is left rewound.
+int InitMasterRecord(CorvanePDB& db, std::istream& file, bool firstLineHasFieldNames);
+
+// Builds one stored record from a parsed line and appends it. Columns match
+// the exported fields in display order, or the field numbers when
+// columnsInFieldNumberOrder is set. 1, or 0 (reason in db.LastError()).
+int ImportCSVToRecord(CorvanePDB& db, const DelimitedRecord& line, bool columnsInFieldNumberOrder);
+
+}  // namespace corvane

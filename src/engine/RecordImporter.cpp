@@ -1,0 +1,310 @@
+#include "engine/RecordImporter.h"
+
+#include <climits>
+#include <cstring>
+#include <string>
+
+#include "engine/DateTimeText.h"
+#include "engine/NumberText.h"
+#include "engine/StringHelpers.h"
+#include "storage/DateTime.h"
+#include "storage/PopupList.h"
+#include "storage/RecordIO.h"
+
+namespace corvane {
+namespace {
+
+void StoreLE32(std::uint8_t* out, std::uint32_t v) {
+  out[0] = static_cast<std::uint8_t>(v);
+  out[1] = static_cast<std::uint8_t>(v >> 8);
+  out[2] = static_cast<std::uint8_t>(v >> 16);
+  out[3] = static_cast<std::uint8_t>(v >> 24);
+}
+
+std::uint32_t LoadLE32(const std::uint8_t* in) {
+  return std::uint32_t{in[0]} | std::uint32_t{in[1]} << 8 | std::uint32_t{in[2]} << 16 |
+         std::uint32_t{in[3]} << 24;
+}
+
+bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && strstri(a, b) == 0;
+}
+
+// An unchecked box is "0" (and anything starting with 0), an empty value,
+// or the words FALSE and No as spreadsheets write them; anything else is
+// checked.
+std::uint8_t CheckboxValue(std::string_view text) {
+  if (text.empty() || text.front() == '0') return 0;
+  if (EqualsIgnoringCase(text, "false") || EqualsIgnoringCase(text, "no")) return 0;
+  return 1;
+}
+
+}  // namespace
+
+RecordImporter::IdentityKey RecordImporter::KeyOf(const RecordHeader& header) {
+  IdentityKey key;
+  std::memcpy(&key.user, header.user.data(), sizeof key.user);
+  key.rest = std::uint64_t{header.created[0]} | std::uint64_t{header.created[1]} << 8 |
+             std::uint64_t{header.created[2]} << 16 | std::uint64_t{header.unique} << 24;
+  return key;
+}
+
+RecordImporter::RecordImporter(CorvanePDB& db, bool columnsInFieldNumberOrder)
+    : db_(db), master_(db.GetMasterRecord()) {
+  column_.fill(-1);
+  if (columnsInFieldNumberOrder) {
+    for (int i = 0; i < kNumFields; ++i) column_[i] = i;
+  } else {
+    // The columns an export writes: used, valid, exportable fields in
+    // display order.
+    int column = 0;
+    for (int pos = 0; pos < kNumFields; ++pos) {
+      const int f = master_.fieldorder[pos];
+      if (f >= kNumFields || column_[f] >= 0) continue;
+      const FieldDefType& def = master_.Fields[f];
+      if (def.fieldtype != kFieldUnused && IsValidFieldType(def.fieldtype) && def.exportable)
+        column_[f] = column++;
+    }
+  }
+  for (int i = 0; i < kNumFields; ++i) {
+    const int type = master_.Fields[i].fieldtype;
+    if (type == kFieldUnused) continue;
+    lastUsed_ = i;
+    textLimit_[i] = type == kFieldNote ? kImportNoteChars : kImportTextChars;
+    if (type == kFieldLink) linkFields_.push_back(i);
+  }
+  trackIdentities_ = !linkFields_.empty() && master_.saveusername != 0;
+  record_.reserve(4096);
+  CollectExisting();
+}
+
+void RecordImporter::KeepLongText(int field) {
+  if (field >= 0 && field < kNumFields) textLimit_[field] = kImportNoteChars;
+}
+
+void RecordImporter::CollectExisting() {
+  std::vector<int> counted;
+  for (int i = 0; i < kNumFields; ++i) {
+    const int type = master_.Fields[i].fieldtype;
+    if (type == kFieldUnique || type == kFieldLink) counted.push_back(i);
+  }
+  if (counted.empty() && !trackIdentities_) return;
+  for (int r = 0; r < db_.GetNumRecords(); ++r) {
+    const RecordItem* item = db_.GetRecord(r);
+    if (!item) continue;
+    const ByteView data(item->data);
+    for (int f : counted) {
+      int size = 0;
+      const int offset = FindFieldDataOffsetAndSizeOfString(f, data, &size);
+      if (offset >= 0 && size >= 4 && static_cast<std::size_t>(offset) + 4 <= data.size())
+        usedValues_[f].insert(LoadLE32(data.data() + offset));
+    }
+    RecordHeader header;
+    if (trackIdentities_ && GetHeaderOfRecord(data, header)) identities_.insert(KeyOf(header));
+  }
+}
+
+RecordHeader RecordImporter::MakeHeader(const DelimitedRecord& line) {
+  RecordHeader header;
+  // A Link value exported with its record's identity gives the record that
+  // identity back, unless another record already holds it; so Linked
+  // records that name it find their parent again.
+  for (int f : linkFields_) {
+    if (column_[f] < 0) continue;
+    const std::string_view text = GetRecordItem(line, column_[f]);
+    const std::size_t comma = text.find(", ");
+    if (comma == std::string_view::npos) continue;
+    RecordHeader parsed;
+    if (TextToRowHeader(std::string(text.substr(comma + 2)), parsed, true) != 1) continue;
+    const IdentityKey key = KeyOf(parsed);
+    if (key.user == 0 || identities_.contains(key)) break;
+    header.user = parsed.user;
+    header.created = parsed.created;
+    header.unique = parsed.unique;
+    SetStamp(header.modified, CurrentStamp());
+    identities_.insert(key);
+    DeletedRecordGUID found;
+    if (db_.IsDeleted(header, &found)) db_.RemoveDeletedHeader(found);
+    return header;
+  }
+  InitNewHeader(header, master_);
+  if (trackIdentities_) identities_.insert(KeyOf(header));
+  return header;
+}
+
+std::uint32_t RecordImporter::AssignUnique(int field, std::uint32_t value) {
+  // A number is kept unless it is 0 or another record of the field holds
+  // it; those take the next number of the database's counter. The counter
+  // always stays above every number kept.
+  auto& used = usedValues_[field];
+  std::uint32_t& counter = master_.Unique;
+  if (value == 0 || used.contains(value)) {
+    if (counter == 0) counter = 1;
+    while (used.contains(counter)) counter = counter == UINT32_MAX ? 1 : counter + 1;
+    value = counter;
+    counter = counter == UINT32_MAX ? 1 : counter + 1;
+  } else if (value >= counter && value != UINT32_MAX) {
+    counter = value + 1;
+  }
+  used.insert(value);
+  return value;
+}
+
+void RecordImporter::PutLength(std::uint16_t length) {
+  record_.push_back(static_cast<std::uint8_t>(length));
+  record_.push_back(static_cast<std::uint8_t>(length >> 8));
+}
+
+void RecordImporter::PutBytes(const void* bytes, std::size_t n) {
+  const auto* p = static_cast<const std::uint8_t*>(bytes);
+  record_.insert(record_.end(), p, p + n);
+}
+
+void RecordImporter::PutText(std::string_view text) {
+  if (text.empty()) {
+    PutLength(0);
+    return;
+  }
+  PutLength(static_cast<std::uint16_t>(text.size() + 1));
+  PutBytes(text.data(), text.size());
+  record_.push_back(0);
+}
+
+void RecordImporter::PutField(int field, std::string_view value) {
+  value = CText(value);
+  std::uint8_t bytes[25] = {};
+  switch (master_.Fields[field].fieldtype) {
+    case kFieldText:
+    case kFieldDBPopup:
+    case kFieldConditional:
+    case kFieldNote: {
+      std::string text = GetRidOfExtraCRs(value, std::string::npos);
+      if (text.size() > textLimit_[field]) text.resize(textLimit_[field]);
+      PutText(text);
+      break;
+    }
+    case kFieldInteger: {
+      const long n = AtoL(value);
+      const long clamped = n < INT32_MIN ? INT32_MIN : n > INT32_MAX ? INT32_MAX : n;
+      StoreLE32(bytes, static_cast<std::uint32_t>(static_cast<std::int32_t>(clamped)));
+      PutLength(4);
+      PutBytes(bytes, 4);
+      break;
+    }
+    case kFieldFloat:
+    case kFieldCalculated:
+      PutText(value.substr(0, kImportNumberChars));
+      break;
+    case kFieldPopup: {
+      VeskGUID identity;
+      SetNoValue(identity);
+      db_.GetPopupVal(field, std::string(value.substr(0, kImportTextChars)), &identity);
+      ReadPopupValueIntoMemory(identity, bytes);
+      PutLength(14);
+      PutBytes(bytes, 14);
+      break;
+    }
+    case kFieldCheckbox:
+      bytes[0] = CheckboxValue(value);
+      PutLength(1);
+      PutBytes(bytes, 1);
+      break;
+    case kFieldUnique:
+    case kFieldLink: {
+      // Negative and oversized numbers count as no number.
+      const long n = AtoL(value);
+      const auto number = (n < 0 || n > long{UINT32_MAX}) ? 0u : static_cast<std::uint32_t>(n);
+      StoreLE32(bytes, AssignUnique(field, number));
+      PutLength(4);
+      PutBytes(bytes, 4);
+      break;
+    }
+    case kFieldImage:  // images are not imported from text
+      PutLength(1);
+      PutBytes(bytes, 1);
+      break;
+    case kFieldDate: {
+      int month = 1, day = 1, year = 1904;
+      str2datevars(value, month, day, year);
+      SaveDate(month, day, year, bytes);
+      PutLength(4);
+      PutBytes(bytes, 4);
+      break;
+    }
+    case kFieldTime: {
+      int hour = 0, minute = 0, second = 0;
+      str2timevars(value, hour, minute, second);
+      SaveTime(hour, minute, second, bytes);
+      PutLength(4);
+      PutBytes(bytes, 4);
+      break;
+    }
+    case kFieldLinked: {
+      // The link value, the linked record's identity, zero stamps and an
+      // empty display text.
+      const long n = AtoL(value);
+      StoreLE32(bytes, static_cast<std::uint32_t>(n));
+      RecordHeader linked;
+      const std::size_t comma = value.find(", ");
+      if (comma == std::string_view::npos ||
+          TextToRowHeader(std::string(value.substr(comma + 2)), linked, true) != 1) {
+        linked = RecordHeader{};
+        InitNewHeader(linked, master_);
+      }
+      VeskGUID identity;
+      ConvertHeaderToGUID(linked, identity);
+      identity.flags = 0;
+      WriteGUIDIntoMemory(identity, bytes + 4);
+      PutLength(25);
+      PutBytes(bytes, 25);
+      break;
+    }
+    default:  // Heading, Relationship, External: nothing is stored
+      PutLength(0);
+      break;
+  }
+}
+
+int RecordImporter::Import(const DelimitedRecord& line) {
+  if (db_.GetNumRecords() >= kMaxRecords) {
+    db_.Error("Line %ld: the database already holds %d records, as many as it can", line.line,
+              kMaxRecords);
+    return 0;
+  }
+  record_.clear();
+  if (master_.saveusername) {
+    const RecordHeader header = MakeHeader(line);
+    std::uint8_t bytes[kRecordHeaderSize];
+    WriteRecordHeaderIntoMemory(header, bytes);
+    record_.push_back(static_cast<std::uint8_t>(kRecordHeaderSize));
+    PutBytes(bytes, sizeof bytes);
+  } else {
+    record_.push_back(0);
+  }
+  for (int i = 0; i < kNumFields; ++i) {
+    if (master_.Fields[i].fieldtype == kFieldUnused) {
+      if (i > lastUsed_) {
+        PutLength(kEndMarker);
+        break;
+      }
+      PutLength(0);
+      continue;
+    }
+    PutField(i, column_[i] >= 0 ? GetRecordItem(line, column_[i]) : std::string_view());
+  }
+  if (record_.size() > kMaxRecordSize) {
+    db_.Error("Line %ld: the record needs %zu bytes, more than the %zu a record can hold",
+              line.line, record_.size(), kMaxRecordSize);
+    return 0;
+  }
+  const int index = db_.AddRawRecord(record_, false, nullptr);
+  if (index < 0 || index >= db_.GetNumRecords()) {
+    db_.Error("Line %ld: the record could not be stored", line.line);
+    return 0;
+  }
+  db_.SetModified(index, true);
+  db_.SetDBChanged(true);
+  return 1;
+}
+
+}  // namespace corvane

@@ -1,0 +1,71 @@
+// Builds stored records from parsed delimited records, one per line, and
+// appends them to a database: the per-type value rules, the unique counter,
+// and the record identities carried by Link values.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string_view>
+#include <unordered_set>
+#include <vector>
+
+#include "engine/DelimitedSplitter.h"
+#include "storage/CorvanePDB.h"
+
+namespace corvane {
+
+// Characters kept of a Text, DB Popup, Conditional or popup value, of a
+// Note, and of a Float or Calculated value.
+inline constexpr std::size_t kImportTextChars = 254;
+inline constexpr std::size_t kImportNoteChars = 1999;
+inline constexpr std::size_t kImportNumberChars = 9;
+
+class RecordImporter {
+ public:
+  // Columns follow the display order of the exported fields (used, valid
+  // and exportable), or, with columnsInFieldNumberOrder, the field numbers.
+  // The schema must not change while the importer is used.
+  RecordImporter(CorvanePDB& db, bool columnsInFieldNumberOrder);
+
+  // Text values of this field are kept up to the length of a Note (for a
+  // schema that is being derived from the text as it is read).
+  void KeepLongText(int field);
+
+  // Builds the record for one line and appends it. 1, or 0 with the reason
+  // in the database's LastError (too many records, record too large).
+  int Import(const DelimitedRecord& line);
+
+ private:
+  struct IdentityKey {
+    std::uint64_t user = 0;
+    std::uint64_t rest = 0;  // created and unique
+    bool operator==(const IdentityKey&) const = default;
+  };
+  struct IdentityHash {
+    std::size_t operator()(const IdentityKey& k) const {
+      return std::hash<std::uint64_t>()(k.user * 0x9E3779B97F4A7C15ull ^ k.rest);
+    }
+  };
+  static IdentityKey KeyOf(const RecordHeader& header);
+
+  void CollectExisting();
+  RecordHeader MakeHeader(const DelimitedRecord& line);
+  std::uint32_t AssignUnique(int field, std::uint32_t value);
+  void PutLength(std::uint16_t length);
+  void PutBytes(const void* bytes, std::size_t n);
+  void PutText(std::string_view text);
+  void PutField(int field, std::string_view value);
+
+  CorvanePDB& db_;
+  MasterRecord& master_;
+  std::array<int, kNumFields> column_{};  // -1: the field has no column
+  std::array<std::size_t, kNumFields> textLimit_{};
+  int lastUsed_ = -1;
+  std::vector<int> linkFields_;
+  bool trackIdentities_ = false;
+  std::unordered_set<IdentityKey, IdentityHash> identities_;
+  std::array<std::unordered_set<std::uint32_t>, kNumFields> usedValues_;
+  Bytes record_;
+};
+
+}  // namespace corvane
