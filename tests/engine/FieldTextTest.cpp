@@ -388,6 +388,29 @@ TEST_F(FieldTextTest, DamagedRecordsAreReadWithinTheirBytes) {
   EXPECT_EQ(out, "");  // the display text lies past the entry
 }
 
+TEST_F(FieldTextTest, RandomBytesAreReadSafely) {
+  // Every field type over short random records; run under the sanitizers
+  // this shows that nothing is read past a record.
+  Master().Fields[kText].encrypt = 1;
+  Master().Fields[kCalc].dbname[kCalcResultKindByte] = 3;
+  std::uint32_t seed = 12345;
+  auto next = [&seed] { return seed = seed * 1103515245u + 12345u, (seed >> 16) & 0xFF; };
+  for (int round = 0; round < 3000; ++round) {
+    Bytes bytes(static_cast<std::size_t>(next() % 64));
+    for (auto& b : bytes) b = static_cast<std::uint8_t>(next() % 4 == 0 ? next() : next() % 8);
+    if (!bytes.empty() && round % 2) bytes[0] = next() % 2 ? 22 : 0;
+    for (int field = 0; field <= kExternal; ++field) {
+      std::string out;
+      const int result = GetFieldOfPtrStr(db_, bytes, field, out, round % 7 - 1, round % 2);
+      EXPECT_TRUE(result == 0 || result == 1);
+      (void)GetFieldValueStr(db_, Master(), bytes, field);
+      WorkingRecord working = bytes;
+      EXPECT_GE(SetFieldStr(db_, field, "12, 7064626c62010203, 100, 7", Master(), working), 0);
+      EXPECT_EQ(working.size(), bytes.size());
+    }
+  }
+}
+
 TEST_F(FieldTextTest, DisplayStringsForTheRecordForm) {
   Master().Fields[kCalc].dbname[kCalcResultKindByte] = 1;
   const int record = AddWithTexts({{kNote, "a\nb\r\nc"},
