@@ -1,0 +1,225 @@
+// Exporting records as delimited text, and export followed by import
+// reproducing the values, Link and Linked identities included.
+#include "engine/DelimitedExport.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "EngineTestSupport.h"
+#include "engine/DelimitedImport.h"
+#include "engine/Engine.h"
+#include "engine/FieldText.h"
+#include "engine/Filters.h"
+#include "storage/PopupList.h"
+
+namespace corvane {
+namespace {
+
+using test::DefineField;
+using test::FormatsGuard;
+
+TEST(FixQuotesAndCommas, QuotesWhenNeededOrAsked) {
+  DelimitedSettings().utilsImportDelimiter = ',';
+  const struct {
+    const char* value;
+    bool force;
+    const char* expected;
+  } cases[] = {
+      {"plain", false, "plain"},
+      {"plain", true, "\"plain\""},
+      {"a,b", false, "\"a,b\""},
+      {"say \"hi\"", false, "\"say \"\"hi\"\"\""},
+      {"two\nlines", false, "\"two\nlines\""},
+      {"cr\rhere", false, "\"cr\rhere\""},
+      {"tab\there", false, "tab\there"},
+      {"", false, ""},
+      {"", true, "\"\""},
+  };
+  for (const auto& c : cases) {
+    std::string out = "old";
+    FixQuotesAndCommas(c.value, out, c.force);
+    EXPECT_EQ(out, c.expected) << c.value;
+  }
+  DelimitedSettings().utilsImportDelimiter = '\t';
+  std::string out;
+  FixQuotesAndCommas("tab\there", out);
+  EXPECT_EQ(out, "\"tab\there\"");
+  DelimitedSettings().utilsUseQuotes = 1;
+  FixQuotesAndCommas("x", out);
+  EXPECT_EQ(out, "\"x\"");
+  DelimitedSettings() = DelimitedTextSettings{};
+}
+
+enum Slot : int {
+  kText = 0, kInteger, kFloat, kPopup, kCheckbox, kUnique, kImage, kDate, kTime, kLink, kLinked,
+  kNote, kHeading, kDBPopup, kConditional,
+};
+
+class DelimitedExportTest : public ::testing::Test {
+ protected:
+  DelimitedExportTest() {
+    SeedUniqueIDGenerator(5);
+    DefineField(db_, kText, kFieldText, 30, "Name");
+    DefineField(db_, kInteger, kFieldInteger, 0, "Count, total");
+    DefineField(db_, kFloat, kFieldFloat, 2, "Price");
+    DefineField(db_, kPopup, kFieldPopup, 0, "Colour");
+    DefineField(db_, kCheckbox, kFieldCheckbox, 0, "Done");
+    DefineField(db_, kUnique, kFieldUnique, 0, "Id");
+    DefineField(db_, kImage, kFieldImage, 0, "Picture");
+    DefineField(db_, kDate, kFieldDate, 0, "Due");
+    DefineField(db_, kTime, kFieldTime, 0, "At");
+    DefineField(db_, kLink, kFieldLink, 0, "Parent link");
+    DefineField(db_, kLinked, kFieldLinked, 0, "Child of");
+    DefineField(db_, kNote, kFieldNote, 0, "Notes");
+    DefineField(db_, kHeading, kFieldHeading, 0, "Heading");
+    DefineField(db_, kDBPopup, kFieldDBPopup, 20, "Pick");
+    DefineField(db_, kConditional, kFieldConditional, 0, "Flag");
+    db_.GetMasterRecord().Unique = 100;
+  }
+
+  // A record from texts; Link values are written as numbers.
+  void Add(const std::vector<std::pair<int, std::string>>& texts, std::uint32_t link) {
+    MasterRecord& m = db_.GetMasterRecord();
+    WorkingRecord working = InitWorkingRecordHandle(m);
+    for (const auto& [field, text] : texts) ASSERT_EQ(SetFieldStr(db_, field, text, m, working), 1);
+    const auto slot = WorkingSlot(kLink, working);
+    for (int i = 0; i < 4; ++i) slot[i] = static_cast<std::uint8_t>(link >> (8 * i));
+    ASSERT_EQ(db_.AddRecord(working), 1);
+  }
+
+  void AddSamples() {
+    Add({{kText, "Ann"}, {kInteger, "-5"}, {kFloat, "3.25"}, {kPopup, "Red"}, {kCheckbox, "1"},
+         {kUnique, "7"}, {kDate, "03/15/2024"}, {kTime, "14:30:05"}, {kNote, "line one\nline \"two\""},
+         {kDBPopup, "Pick, me"}},
+        11);
+    Add({{kText, "Bob"}, {kInteger, "12"}, {kPopup, "No Value"}, {kCheckbox, "0"}, {kUnique, "3"},
+         {kDate, "NO DATE"}, {kTime, "No Time"}},
+        12);
+    // A child of the first record.
+    Add({{kText, "Cy"}, {kUnique, "9"}, {kLinked, "11, " + db_.RowHeaderToText(0, true)}}, 13);
+  }
+
+  std::string Text(int record, int field = kLinked) const {
+    std::string out;
+    GetFieldOfRecordNStr(db_, record, field, out, kUnbounded, 1);
+    return out;
+  }
+
+  std::string Export(bool quotes, bool names, std::string_view delimiter = ",") {
+    std::string text;
+    EXPECT_EQ(ExportRecordsToText(db_, quotes, names, delimiter, text), 1);
+    return text;
+  }
+
+  CorvanePDB db_{&Engine::Instance()};
+  FormatsGuard formats_{1, 2, 0};
+};
+
+TEST_F(DelimitedExportTest, WritesTheCurrentViewInDisplayOrder) {
+  AddSamples();
+  MasterRecord& m = db_.GetMasterRecord();
+  // Show only Name, Count and Id, with Id first.
+  for (int f = 0; f < kNumFields; ++f) m.Fields[f].exportable = 0;
+  for (int f : {kText, kInteger, kUnique}) m.Fields[f].exportable = 1;
+  std::swap(m.fieldorder[0], m.fieldorder[kUnique]);
+  EXPECT_EQ(ExportColumns(m), (std::vector<int>{kUnique, kInteger, kText}));
+
+  // Names are quoted only where needed; values always when asked.
+  EXPECT_EQ(Export(false, true), "Id,\"Count, total\",Name\n7,-5,Ann\n3,12,Bob\n9,0,Cy\n");
+  EXPECT_EQ(Export(true, true, "; "),
+            "Id; Count, total; Name\n\"7\"; \"-5\"; \"Ann\"\n\"3\"; \"12\"; \"Bob\"\n"
+            "\"9\"; \"0\"; \"Cy\"\n");
+  EXPECT_EQ(DelimitedSettings().utilsImportDelimiter, ';');
+
+  // A filter on Name containing "b" hides Ann and Cy.
+  FilterType& filter = m.Filters[0];
+  filter.enabled = 1;
+  filter.whichfield = kText;
+  SetFixedText(filter.expressions[0], "b");
+  int exported = 0;
+  std::string text;
+  EXPECT_EQ(ExportRecordsToText(db_, false, false, ",", text, &exported), 1);
+  EXPECT_EQ(text, "3,12,Bob\n");
+  EXPECT_EQ(exported, 1);
+  DelimitedSettings() = DelimitedTextSettings{};
+}
+
+TEST_F(DelimitedExportTest, QuotesValuesThatNeedItEvenUnasked) {
+  AddSamples();
+  const std::string text = Export(false, false);
+  EXPECT_NE(text.find(",\"line one\nline \"\"two\"\"\","), std::string::npos) << text;
+  EXPECT_NE(text.find(",\"Pick, me\","), std::string::npos) << text;
+  // Link and Linked carry identities, which hold commas.
+  EXPECT_NE(text.find(",\"11, " + db_.RowHeaderToText(0, true) + "\","), std::string::npos);
+}
+
+TEST_F(DelimitedExportTest, AFieldAddedAfterTheRecordsExportsEmpty) {
+  AddSamples();
+  const auto lastLine = [](const std::string& text) {
+    return text.substr(text.rfind('\n', text.size() - 2) + 1);
+  };
+  const std::string before = lastLine(Export(false, false));
+  DefineField(db_, 60, kFieldText, 10, "Later");  // the records end before it
+  std::string text;
+  EXPECT_EQ(ExportRecordsToText(db_, false, false, ",", text), 1);
+  EXPECT_EQ(lastLine(text), before.substr(0, before.size() - 1) + ",\n");
+}
+
+// Export, import into a database with the same schema, export again: the
+// texts are the same, and so are the identities that links rely on.
+TEST_F(DelimitedExportTest, ExportThenImportReproducesEveryValue) {
+  AddSamples();
+  const std::string before = Export(false, true);
+
+  CorvanePDB copy(&Engine::Instance());
+  copy.GetMasterRecord() = db_.GetMasterRecord();
+  MemoryTextSource source(before);
+  int added = 0;
+  ASSERT_EQ(CSVToPDB(source, copy, true, &added, kImportAppend, ","), 1) << copy.LastError();
+  EXPECT_EQ(added, 3);
+  std::string after;
+  ASSERT_EQ(ExportRecordsToText(copy, false, true, ",", after), 1);
+  EXPECT_EQ(after, before);
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(copy.RowHeaderToText(i, true), db_.RowHeaderToText(i, true));
+
+  // Replacing the records of the same database reproduces them too, and
+  // the identities that come back leave the deleted-record log.
+  MemoryTextSource again(before);
+  ASSERT_EQ(CSVToPDB(again, db_, true, &added, kImportReplace, ","), 1) << db_.LastError();
+  std::string replaced;
+  ASSERT_EQ(ExportRecordsToText(db_, false, true, ",", replaced), 1);
+  EXPECT_EQ(replaced, before);
+  EXPECT_EQ(db_.Deleted().Count(), 0);
+
+  // Appending the same text once more gives new identities: no two records
+  // share one, and the children still name their first parent.
+  MemoryTextSource twice(before);
+  ASSERT_EQ(CSVToPDB(twice, db_, true, &added, kImportAppend, ","), 1);
+  EXPECT_NE(db_.RowHeaderToText(3, true), db_.RowHeaderToText(0, true));
+  EXPECT_EQ(Text(5), Text(2));
+}
+
+TEST_F(DelimitedExportTest, FileExportIsAllOrNothing) {
+  AddSamples();
+  const auto dir = std::filesystem::temp_directory_path() /
+                   ("corvane-export-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
+  std::filesystem::create_directories(dir);
+  const std::string path = (dir / "out.csv").string();
+  int exported = 0;
+  ASSERT_EQ(ExportRecords(db_, false, true, path, "\t", &exported), 1) << db_.LastError();
+  EXPECT_EQ(exported, 3);
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  EXPECT_EQ(text.str(), Export(false, true, "\t"));
+
+  EXPECT_EQ(ExportRecords(db_, false, true, (dir / "missing" / "out.csv").string(), ","), 0);
+  EXPECT_FALSE(db_.LastError().empty());
+  std::filesystem::remove_all(dir);
+}
+
+}  // namespace
+}  // namespace corvane

@@ -1,0 +1,333 @@
+// Importing delimited text: schema derivation, the value of every field
+// type, the unique counter, the three modes and the failures.
+#include "engine/DelimitedImport.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "EngineTestSupport.h"
+#include "engine/Engine.h"
+#include "engine/FieldText.h"
+#include "storage/DateTime.h"
+#include "storage/PopupList.h"
+
+namespace corvane {
+namespace {
+
+using test::DefineField;
+using test::FormatsGuard;
+
+int Import(CorvanePDB& db, std::string_view text, int mode, bool names = false,
+           std::string_view delimiter = ",", int* count = nullptr) {
+  MemoryTextSource source(text);
+  int added = -1;
+  const int result = CSVToPDB(source, db, names, &added, mode, delimiter);
+  if (count) *count = added;
+  return result;
+}
+
+std::string Text(const CorvanePDB& db, int record, int field) {
+  std::string out;
+  GetFieldOfRecordNStr(db, record, field, out, kUnbounded, 1);
+  return out;
+}
+
+std::uint32_t Number(const CorvanePDB& db, int record, int field) {
+  const ByteView slot = RecordSlot(field, db.GetRawRecord(record));
+  if (slot.size() < 4) return 0xDEADBEEF;
+  return slot[0] | slot[1] << 8 | slot[2] << 16 | std::uint32_t{slot[3]} << 24;
+}
+
+class DelimitedImportTest : public ::testing::Test {
+ protected:
+  DelimitedImportTest() { SeedUniqueIDGenerator(11); }
+  CorvanePDB db_{&Engine::Instance()};
+  FormatsGuard formats_{1, 2, 0};  // %m/%d/%Y, %H:%M:%S, decimal point
+};
+
+TEST_F(DelimitedImportTest, NewDatabaseDerivesItsSchema) {
+  const std::string longest(245, 'n');
+  const std::string text = "Name,A very long field name indeed,Empty,Story\n"
+                           "Ann,1,," + longest + "\n"
+                           "\"Bob, Jr.\",22,," + std::string(244, 's') + "\n";
+  int added = 0;
+  ASSERT_EQ(Import(db_, text, kImportNewDatabase, true, ",", &added), 1) << db_.LastError();
+  EXPECT_EQ(added, 2);
+  EXPECT_TRUE(db_.FileOpen());
+  const MasterRecord& m = db_.GetMasterRecord();
+  EXPECT_EQ(FieldName(0, m), "Name");
+  EXPECT_EQ(FieldName(1, m), "A very long field n");  // cut to 19
+  const struct {
+    int field, type, sizealloc, popupmode;
+  } expected[] = {{0, kFieldText, 18, 0}, {1, kFieldText, 12, 0}, {2, kFieldText, 10, 0},
+                  {3, kFieldNote, 255, 1}, {4, kFieldUnused, 40, 0}};
+  for (const auto& e : expected) {
+    EXPECT_EQ(m.Fields[e.field].fieldtype, e.type) << e.field;
+    EXPECT_EQ(m.Fields[e.field].sizealloc, e.sizealloc) << e.field;
+    EXPECT_EQ(m.Fields[e.field].popupmode, e.popupmode) << e.field;
+  }
+  EXPECT_EQ(Text(db_, 1, 0), "Bob, Jr.");
+  EXPECT_EQ(Text(db_, 0, 3), longest);  // kept whole: the column became a Note
+  EXPECT_EQ(db_.NumFilteredRows(), 2);
+
+  // 244 characters stay Text with room for 254.
+  CorvanePDB other(&Engine::Instance());
+  ASSERT_EQ(Import(other, std::string(244, 'x') + "\n", kImportNewDatabase), 1);
+  EXPECT_EQ(other.GetMasterRecord().Fields[0].fieldtype, kFieldText);
+  EXPECT_EQ(other.GetMasterRecord().Fields[0].sizealloc, 254);
+  EXPECT_EQ(FieldName(0, other.GetMasterRecord()), "Field 1");
+}
+
+TEST_F(DelimitedImportTest, LastLineWithoutLineEndKeepsItsLastField) {
+  // A header alone, without a line end, names every field.
+  ASSERT_EQ(Import(db_, "Name,Age,City", kImportNewDatabase, true), 1);
+  EXPECT_EQ(db_.GetNumRecords(), 0);
+  EXPECT_EQ(db_.GetMasterRecord().Fields[2].fieldtype, kFieldText);
+  EXPECT_EQ(FieldName(2, db_.GetMasterRecord()), "City");
+
+  // A one-line data file keeps its last column.
+  CorvanePDB other(&Engine::Instance());
+  ASSERT_EQ(Import(other, "1,2,3", kImportNewDatabase), 1);
+  EXPECT_EQ(other.GetMasterRecord().Fields[2].fieldtype, kFieldText);
+  EXPECT_EQ(Text(other, 0, 2), "3");
+}
+
+TEST_F(DelimitedImportTest, InitMasterRecordFromAStream) {
+  std::istringstream in("a\tb\n" + std::string(300, 'z') + "\tq\n");
+  DelimitedSettings().utilsImportDelimiter = '\t';
+  ASSERT_EQ(InitMasterRecord(db_, in, true), 1);
+  DelimitedSettings() = DelimitedTextSettings{};
+  EXPECT_EQ(db_.GetMasterRecord().Fields[0].fieldtype, kFieldNote);
+  EXPECT_EQ(db_.GetMasterRecord().Fields[0].sizealloc, 310);
+  EXPECT_EQ(db_.GetMasterRecord().Fields[1].sizealloc, 11);
+  EXPECT_EQ(FieldName(1, db_.GetMasterRecord()), "b");
+  EXPECT_EQ(in.tellg(), 0);
+  EXPECT_TRUE(db_.FileOpen());
+}
+
+enum Slot : int {
+  kText = 0, kInteger, kFloat, kPopup, kCheckbox, kUnique, kImage, kDate, kTime,
+  kLinked, kNote, kHeading, kCalc, kRelationship,
+};
+
+class TypedImportTest : public DelimitedImportTest {
+ protected:
+  TypedImportTest() {
+    DefineField(db_, kText, kFieldText, 5);
+    DefineField(db_, kInteger, kFieldInteger);
+    DefineField(db_, kFloat, kFieldFloat, 2);
+    DefineField(db_, kPopup, kFieldPopup);
+    DefineField(db_, kCheckbox, kFieldCheckbox);
+    DefineField(db_, kUnique, kFieldUnique);
+    DefineField(db_, kImage, kFieldImage);
+    DefineField(db_, kDate, kFieldDate);
+    DefineField(db_, kTime, kFieldTime);
+    DefineField(db_, kLinked, kFieldLinked);
+    DefineField(db_, kNote, kFieldNote);
+    DefineField(db_, kHeading, kFieldHeading);
+    DefineField(db_, kCalc, kFieldCalculated);
+    DefineField(db_, kRelationship, kFieldRelationship);
+  }
+};
+
+TEST_F(TypedImportTest, EveryTypeTakesItsValue) {
+  const std::string text =
+      "\"a\r\nb\n\nc, more than five\",-42,3.14159265358,Red,1,7,pic.png,03/15/2024,"
+      "14:30:05,\"9, 00a1b2c3d4e5f607, 734562, 3\",\"x\ny\",ignored,12.5,ignored\n"
+      ",abc,,Red,,,,,No Time,,,,,\n";
+  ASSERT_EQ(Import(db_, text, kImportAppend), 1) << db_.LastError();
+  ASSERT_EQ(db_.GetNumRecords(), 2);
+
+  // Each line break (an LF-only blank line too) becomes one LF; the text
+  // is not cut to the field's size.
+  EXPECT_EQ(Text(db_, 0, kText), "a\nb\nc, more than five");
+  EXPECT_EQ(Text(db_, 0, kInteger), "-42");
+  EXPECT_EQ(Text(db_, 0, kFloat), "3.1415926");  // cut to 9 characters
+  EXPECT_EQ(Text(db_, 0, kPopup), "Red");
+  EXPECT_EQ(Text(db_, 0, kCheckbox), "1");
+  EXPECT_EQ(Text(db_, 0, kUnique), "7");
+  EXPECT_EQ(RecordSlot(kImage, db_.GetRawRecord(0)).size(), 1u);
+  EXPECT_EQ(Text(db_, 0, kDate), "03/15/2024");
+  EXPECT_EQ(Text(db_, 0, kTime), "14:30:05");
+  EXPECT_EQ(Text(db_, 0, kLinked), "9, 00a1b2c3d4e5f607, 734562, 3");
+  EXPECT_EQ(RecordSlot(kLinked, db_.GetRawRecord(0)).size(), 25u);
+  EXPECT_EQ(Text(db_, 0, kNote), "x\ny");
+  EXPECT_EQ(RecordSlot(kHeading, db_.GetRawRecord(0)).size(), 0u);
+  EXPECT_EQ(RecordSlot(kRelationship, db_.GetRawRecord(0)).size(), 0u);
+  EXPECT_EQ(Text(db_, 0, kCalc), "12.5");
+
+  // Empty values.
+  EXPECT_EQ(Text(db_, 1, kText), "");
+  EXPECT_EQ(Text(db_, 1, kInteger), "0");
+  EXPECT_EQ(Text(db_, 1, kCheckbox), "0");
+  EXPECT_EQ(Text(db_, 1, kUnique), "8");  // took the counter
+  EXPECT_EQ(Text(db_, 1, kDate), "NO DATE");
+  EXPECT_EQ(Text(db_, 1, kTime), "No Time");
+  // The same popup text finds the same item; a Linked value without an
+  // identity gets a new one.
+  EXPECT_EQ(db_.GetPopupList(kPopup)->numpopups(), 1);
+  EXPECT_EQ(Text(db_, 1, kPopup), "Red");
+  EXPECT_NE(Text(db_, 1, kLinked), Text(db_, 0, kLinked));
+  EXPECT_EQ(Text(db_, 1, kLinked).substr(0, 3), "0, ");
+
+  // The stored form ends after the last used field and has a new header.
+  const ByteView raw = db_.GetRawRecord(0);
+  EXPECT_EQ(raw[0], 22);
+  EXPECT_EQ(raw[raw.size() - 1], 0xFF);
+  EXPECT_EQ(raw[raw.size() - 2], 0xFF);
+  EXPECT_EQ(db_.GetRecord(0)->attr & kAttrDirty, kAttrDirty);
+  EXPECT_TRUE(db_.DBChanged());
+}
+
+TEST_F(TypedImportTest, CheckboxValues) {
+  const struct {
+    const char* text;
+    int checked;
+  } cases[] = {{"0", 0}, {"1", 1}, {"", 0}, {"FALSE", 0}, {"no", 0}, {"TRUE", 1},
+               {"yes", 1}, {"2", 1}, {"0.5", 0}, {"x", 1}};
+  for (const auto& c : cases) {
+    DelimitedRecord line;
+    line.values.resize(kMinRecordValues);
+    line.values[kCheckbox] = c.text;
+    ASSERT_EQ(ImportCSVToRecord(db_, line, true), 1);
+    EXPECT_EQ(Text(db_, db_.GetNumRecords() - 1, kCheckbox), std::to_string(c.checked)) << c.text;
+  }
+}
+
+TEST_F(DelimitedImportTest, UniqueCounterRules) {
+  DefineField(db_, 0, kFieldUnique);
+  DefineField(db_, 1, kFieldLink);
+  // An empty database (counter 1) keeps 1, 2, 3 and ends at 4.
+  ASSERT_EQ(Import(db_, "1,1\n2,2\n3,3\n", kImportAppend), 1);
+  EXPECT_EQ(Number(db_, 2, 0), 3u);
+  EXPECT_EQ(db_.GetMasterRecord().Unique, 4u);
+
+  // Each case starts from records (1, 1) and (2, 2) with the counter at 10.
+  // The Link field draws on the same counter, after the Unique field.
+  const struct {
+    const char* value;
+    std::uint32_t unique, link, counterAfter;
+  } cases[] = {
+      {"2", 10, 11, 12},   // held by a record: the counter's number
+      {"5", 5, 5, 10},     // a free number below the counter is kept
+      {"10", 10, 10, 11},  // equal: kept, the counter moves on
+      {"40", 40, 40, 41},  // above: kept, the counter follows
+      {"", 10, 11, 12},    // none: the counter's number
+      {"abc", 10, 11, 12},
+      {"-3", 10, 11, 12},  // negative counts as none
+  };
+  for (const auto& c : cases) {
+    CorvanePDB db(&Engine::Instance());
+    DefineField(db, 0, kFieldUnique);
+    DefineField(db, 1, kFieldLink);
+    ASSERT_EQ(Import(db, "1,1\n2,2\n", kImportAppend), 1);
+    db.GetMasterRecord().Unique = 10;
+    ASSERT_EQ(Import(db, std::string(c.value) + "," + c.value + "\n", kImportAppend), 1);
+    EXPECT_EQ(Number(db, 2, 0), c.unique) << c.value;
+    EXPECT_EQ(Number(db, 2, 1), c.link) << c.value;
+    EXPECT_EQ(db.GetMasterRecord().Unique, c.counterAfter) << c.value;
+  }
+
+  // Repeats within one file get fresh numbers.
+  CorvanePDB db(&Engine::Instance());
+  DefineField(db, 0, kFieldUnique);
+  ASSERT_EQ(Import(db, "5\n5\n3\n", kImportAppend), 1);
+  EXPECT_EQ(Number(db, 0, 0), 5u);
+  EXPECT_EQ(Number(db, 1, 0), 6u);
+  EXPECT_EQ(Number(db, 2, 0), 3u);
+  EXPECT_EQ(db.GetMasterRecord().Unique, 7u);
+}
+
+TEST_F(DelimitedImportTest, ModesReplaceAndAppend) {
+  DefineField(db_, 0, kFieldText);
+  DefineField(db_, 1, kFieldInteger);
+  ASSERT_EQ(Import(db_, "a,1\nb,2\n", kImportAppend), 1);
+  int added = 0;
+  ASSERT_EQ(Import(db_, "c,3\n", kImportAppend, false, ",", &added), 1);
+  EXPECT_EQ(added, 1);
+  EXPECT_EQ(db_.GetNumRecords(), 3);
+  EXPECT_EQ(db_.Deleted().Count(), 0);
+
+  // Replace logs every deleted record and keeps only the new ones; a
+  // header line is skipped; a tab-delimited text works with "\t".
+  ASSERT_EQ(Import(db_, "Name\tNo\nd\t4\n", kImportReplace, true, "\t", &added), 1);
+  EXPECT_EQ(added, 1);
+  ASSERT_EQ(db_.GetNumRecords(), 1);
+  EXPECT_EQ(Text(db_, 0, 0), "d");
+  EXPECT_EQ(Text(db_, 0, 1), "4");
+  EXPECT_EQ(db_.Deleted().Count(), 3);
+  EXPECT_EQ(DelimitedSettings().utilsImportDelimiter, '\t');
+  DelimitedSettings() = DelimitedTextSettings{};
+
+  // The log order matches deleting the records one by one.
+  CorvanePDB other(&Engine::Instance());
+  DefineField(other, 0, kFieldText);
+  ASSERT_EQ(Import(other, "a\nb\nc\n", kImportAppend), 1);
+  CorvanePDB copy(&Engine::Instance());
+  copy.GetMasterRecord() = other.GetMasterRecord();
+  for (int i = 0; i < other.GetNumRecords(); ++i) copy.AddRawRecord(other.GetRawRecord(i), false, nullptr);
+  copy.DeleteRecords(2, false, false);
+  ASSERT_EQ(Import(other, "", kImportReplace), 1);
+  EXPECT_EQ(other.Deleted().entries, copy.Deleted().entries);
+}
+
+TEST_F(DelimitedImportTest, FailuresLeaveAClearReason) {
+  DefineField(db_, 0, kFieldText);
+  ASSERT_EQ(Import(db_, "a\nb\n", kImportAppend), 1);
+
+  // A file that can't be opened changes nothing, even when replacing.
+  int added = 7;
+  EXPECT_EQ(CSVToPDB("/no/such/file.csv", db_, false, &added, kImportReplace, ","), 0);
+  EXPECT_EQ(added, 0);
+  EXPECT_EQ(db_.GetNumRecords(), 2);
+  EXPECT_NE(db_.LastError().find("/no/such/file.csv"), std::string::npos);
+
+  // A bad character stops the import at its line.
+  MemoryTextSource inner("x\ny\n\xD0\x96\nz\n");
+  Utf8TextSource source(inner);
+  EXPECT_EQ(CSVToPDB(source, db_, false, &added, kImportAppend, ","), 0);
+  EXPECT_EQ(db_.LastError().rfind("Error:Reading Line 3!", 0), 0u) << db_.LastError();
+  EXPECT_EQ(db_.NumFilteredRows(), db_.GetNumRecords());
+
+  EXPECT_EQ(Import(db_, "a\n", kImportAppend, false, "\""), 0);
+  EXPECT_EQ(Import(db_, "a\n", 3), 0);
+}
+
+TEST_F(DelimitedImportTest, RecordsThatCannotBeStored) {
+  // Forty Note columns of 1999 characters are more than a record holds.
+  std::string names, line;
+  for (int i = 0; i < 40; ++i) {
+    names += (i ? ",c" : "c") + std::to_string(i);
+    line += (i ? "," : "") + std::string(1999, 'n');
+  }
+  EXPECT_EQ(Import(db_, names + "\nshort\n" + line + "\n", kImportNewDatabase, true), 0);
+  EXPECT_EQ(db_.GetNumRecords(), 1);
+  EXPECT_EQ(db_.GetMasterRecord().Fields[0].fieldtype, kFieldNote);
+  EXPECT_NE(db_.LastError().find("Line 3"), std::string::npos) << db_.LastError();
+
+  // The 65001st record is refused.
+  CorvanePDB many(&Engine::Instance());
+  std::string text;
+  for (int i = 0; i <= kMaxRecords; ++i) text += "r\n";
+  int added = 0;
+  EXPECT_EQ(Import(many, text, kImportNewDatabase, false, ",", &added), 0);
+  EXPECT_EQ(added, kMaxRecords);
+  EXPECT_EQ(many.GetNumRecords(), kMaxRecords);
+  EXPECT_NE(many.LastError().find("65000"), std::string::npos);
+}
+
+TEST_F(DelimitedImportTest, ColumnsFollowTheExportedFields) {
+  DefineField(db_, 0, kFieldText);
+  DefineField(db_, 1, kFieldText);
+  DefineField(db_, 2, kFieldText);
+  db_.GetMasterRecord().Fields[1].exportable = 0;  // not exported: gets no column
+  std::swap(db_.GetMasterRecord().fieldorder[0], db_.GetMasterRecord().fieldorder[2]);
+  ASSERT_EQ(Import(db_, "first,second\n", kImportAppend), 1);
+  EXPECT_EQ(Text(db_, 0, 2), "first");
+  EXPECT_EQ(Text(db_, 0, 1), "");
+  EXPECT_EQ(Text(db_, 0, 0), "second");
+}
+
+}  // namespace
+}  // namespace corvane
