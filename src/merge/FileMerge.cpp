@@ -1,0 +1,111 @@
+#include "merge/FileMerge.h"
+
+#include <algorithm>
+#include <memory>
+#include <utility>
+
+#include "merge/Backup.h"
+#include "merge/DatabaseMerger.h"
+#include "merge/Merge.h"
+#include "storage/CorvanePDB.h"
+
+namespace corvane {
+namespace {
+
+bool Open(CorvanePDB& db, const std::string& path, std::string* error) {
+  const int r = db.OpenFile(path);
+  if (r == kFileOK) return true;
+  *error = "Cannot open " + path + " (error " + std::to_string(r) + ")";
+  if (!db.LastError().empty()) *error += ": " + db.LastError();
+  while (!error->empty() && error->back() == '\n') error->pop_back();
+  return false;
+}
+
+}  // namespace
+
+FileMergeOutcome MergeDatabaseFiles(const FileMergeRequest& request) {
+  FileMergeOutcome out;
+  auto first = std::make_unique<CorvanePDB>(request.engine);
+  auto second = std::make_unique<CorvanePDB>(request.engine);
+  if (!Open(*first, request.firstPath, &out.error) ||
+      !Open(*second, request.secondPath, &out.error)) {
+    out.status = FileMergeStatus::OpenFailed;
+    return out;
+  }
+
+  DatabaseMerger merger(*first, *second, request.twoWay, request.options);
+  MergeReport report = merger.Run();
+  out.result = report.result;
+  out.counts = report.counts;
+  out.changes = std::move(report.changes);
+
+  // What goes where: the merged copies to their own files, or the newer
+  // copy over both.
+  std::vector<std::pair<CorvanePDB*, std::string>> writes;
+  if (out.result >= 0) {
+    out.status = FileMergeStatus::Merged;
+    if (request.saveFirst) writes.emplace_back(first.get(), request.firstPath);
+    if (request.saveSecond) writes.emplace_back(second.get(), request.secondPath);
+  } else if (!request.keepNewer) {
+    out.status = FileMergeStatus::Refused;
+    out.secondIsNewer = WhichIsNewer(*first, *second) == 1;
+    return out;
+  } else {
+    out.status = FileMergeStatus::KeptNewer;
+    out.secondIsNewer = WhichIsNewer(*first, *second) == 1;
+    CorvanePDB* winner = out.secondIsNewer ? second.get() : first.get();
+    const bool winnerSave = out.secondIsNewer ? request.saveSecond : request.saveFirst;
+    const bool otherSave = out.secondIsNewer ? request.saveFirst : request.saveSecond;
+    const std::string& winnerPath = out.secondIsNewer ? request.secondPath : request.firstPath;
+    const std::string& otherPath = out.secondIsNewer ? request.firstPath : request.secondPath;
+    if (winnerSave) writes.emplace_back(winner, winnerPath);
+    if (otherSave) writes.emplace_back(winner, otherPath);
+  }
+
+  if (request.backup) {
+    std::vector<std::string> done;
+    for (const auto& [db, path] : writes) {
+      if (std::find(done.begin(), done.end(), path) != done.end()) continue;
+      done.push_back(path);
+      std::string backup = MakeDatedBackup(path, &out.error);
+      if (backup.empty()) {
+        out.status = FileMergeStatus::BackupFailed;
+        return out;
+      }
+      out.backups.push_back(std::move(backup));
+    }
+  }
+
+  for (const auto& [db, path] : writes) {
+    db->SetFileName(path);
+    if (db->SavePDB() != kFileOK) {
+      out.status = FileMergeStatus::SaveFailed;
+      out.error = "Cannot save " + path + ": " + db->LastError();
+      return out;
+    }
+    out.written.push_back(path);
+  }
+  return out;
+}
+
+int SyncFiles(const std::string& firstPath, const std::string& secondPath, int twoWay,
+              int saveFirst, int saveSecond, EngineSeams* engine) {
+  FileMergeRequest request;
+  request.firstPath = firstPath;
+  request.secondPath = secondPath;
+  request.twoWay = twoWay != 0;
+  request.saveFirst = saveFirst != 0;
+  request.saveSecond = saveSecond != 0;
+  request.engine = engine;
+  const FileMergeOutcome out = MergeDatabaseFiles(request);
+  switch (out.status) {
+    case FileMergeStatus::OpenFailed:
+    case FileMergeStatus::BackupFailed:
+    case FileMergeStatus::SaveFailed:
+      return 0;
+    default:
+      return out.result;
+  }
+}
+
+}  // namespace corvane

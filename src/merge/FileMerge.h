@@ -1,0 +1,59 @@
+// Merging two database files: open both, merge, save, and the file-level
+// rules for copies that cannot be merged.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "merge/MergeTypes.h"
+#include "storage/EngineSeams.h"
+
+namespace corvane {
+
+enum class FileMergeStatus {
+  Merged,      // merged and saved as asked
+  Refused,     // different databases or field types; nothing written
+  KeptNewer,   // different databases or field types; the newer copy written
+  OpenFailed,  // a file could not be opened; nothing written
+  BackupFailed,  // a backup could not be made; nothing written
+  SaveFailed,  // a save failed; the files before it in `written` were saved
+};
+
+struct FileMergeRequest {
+  std::string firstPath;
+  std::string secondPath;
+  bool twoWay = true;
+  bool saveFirst = true;
+  bool saveSecond = true;
+  MultiSyncOptions options = MultiSyncOptions::All();
+  // For copies that cannot be merged: write the copy with the newer schema
+  // (the second when equal) over the files whose save flag is set; when
+  // false nothing is written.
+  bool keepNewer = true;
+  // Make a dated backup of each file before it is overwritten.
+  bool backup = false;
+  EngineSeams* engine = nullptr;  // for the database objects; none attaches the defaults
+};
+
+struct FileMergeOutcome {
+  FileMergeStatus status = FileMergeStatus::OpenFailed;
+  int result = kMergeUnchanged;  // the merge's result; 0 when a file could not be opened
+  MultiSyncResults counts{};
+  std::vector<MergeChange> changes;
+  bool secondIsNewer = false;        // for -1 and -2: which copy is kept
+  std::vector<std::string> written;  // files saved, in order
+  std::vector<std::string> backups;  // backup copies made
+  std::string error;                 // why the job stopped
+};
+
+FileMergeOutcome MergeDatabaseFiles(const FileMergeRequest& request);
+
+// Opens both files, merges them with every option on and saves them: after
+// a merge (result 1 or 0) each file whose flag is set; for different
+// databases (-1) or field types (-2) the copy with the newer schema over
+// both flagged files. Returns the merge result, or 0 when a file cannot be
+// opened (nothing is saved) or a save fails.
+int SyncFiles(const std::string& firstPath, const std::string& secondPath, int twoWay,
+              int saveFirst, int saveSecond, EngineSeams* engine = nullptr);
+
+}  // namespace corvane

@@ -1,0 +1,48 @@
+// The whole job of `corvane-cli merge FIRST SECOND`: merge two database
+// files (FIRST receives changes; SECOND too unless one-way), back up and save
+// them, and render the twelve counters as text or JSON.
+#pragma once
+
+#include <string>
+
+#include "merge/FileMerge.h"
+
+namespace corvane {
+
+enum class MergeOutputFormat { Text, Json };
+
+struct MergeFilesOptions {
+  bool oneWay = false;     // --one-way: SECOND is read only, never written
+  bool noPopups = false;   // --no-popups
+  bool noSchema = false;   // --no-schema
+  bool noDeletes = false;  // --no-deletes: deletions are not carried over
+  bool keepNewer = false;  // --keep-newer: for copies that cannot be merged
+  MergeOutputFormat format = MergeOutputFormat::Text;
+  EngineSeams* engine = nullptr;
+};
+
+// Exit codes of the command.
+enum MergeExitCode : int {
+  kMergeExitOK = 0,       // merged (or the newer copy kept with --keep-newer)
+  kMergeExitFailed = 1,   // a file could not be opened, backed up or saved
+  kMergeExitRefused = 3,  // different databases or field types; nothing changed
+};
+
+struct MergeFilesResult {
+  int exitCode = kMergeExitOK;
+  std::string output;    // for standard output: the counters, or nothing on failure
+  std::string messages;  // for standard error: backups made, refusals, failures
+  FileMergeOutcome outcome;
+};
+
+MergeFilesResult MergeFiles(const std::string& firstPath, const std::string& secondPath,
+                            const MergeFilesOptions& options);
+
+// "name: value" lines of the twelve counters, or one JSON object of them
+// and "result".
+std::string FormatMergeCounters(const MultiSyncResults& counts, int result,
+                                MergeOutputFormat format);
+// "text" or "json"; false for anything else.
+bool ParseMergeOutputFormat(const std::string& text, MergeOutputFormat* format);
+
+}  // namespace corvane
