@@ -19,14 +19,6 @@ namespace {
 constexpr std::uint32_t kFormsCreationTime = 893970430;
 constexpr std::uint32_t kFormsModificationTime = 893970435;
 
-// A four-character code fit for a message.
-std::string PrintableCode(std::uint32_t code) {
-  std::string text = FourCCText(code);
-  for (char& c : text)
-    if (static_cast<unsigned char>(c) < 0x20 || static_cast<unsigned char>(c) >= 0x7F) c = '?';
-  return text;
-}
-
 }  // namespace
 
 void InitFormPDBHeader(std::string_view name, PDBHeader& header) {
@@ -113,7 +105,7 @@ int FormPDB::OpenFile() {
   if (headerResult != 1) {
     const std::string why = headerResult == 0
                                 ? "the file is shorter than a header"
-                                : "its creator is '" + PrintableCode(header.pdbcreator) +
+                                : "its creator is '" + PrintableFourCC(header.pdbcreator) +
                                       "', not 'CVFM'";
     return Fail(
         "ERROR: Reading header!\nMake sure you are read a Corvane forms data file!\n(" + why + ")");

@@ -163,6 +163,14 @@ inline std::string ScaleFactorText(const std::array<char, kScaleFactorSize>& slo
   return std::string(slot.data(), n);
 }
 
+// A four-character code fit for a message: non-printing characters as '?'.
+inline std::string PrintableFourCC(std::uint32_t code) {
+  std::string text = FourCCText(code);
+  for (char& c : text)
+    if (static_cast<unsigned char>(c) < 0x20 || static_cast<unsigned char>(c) >= 0x7F) c = '?';
+  return text;
+}
+
 inline bool ValidStartForm(int platform, int kind) {
   return platform >= 0 && platform < kNumPlatforms && (kind == 0 || kind == 1);
 }

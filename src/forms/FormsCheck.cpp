@@ -13,13 +13,6 @@ namespace {
 
 using FilePtr = std::unique_ptr<std::FILE, int (*)(std::FILE*)>;
 
-std::string Code(std::uint32_t code) {
-  std::string text = FourCCText(code);
-  for (char& c : text)
-    if (static_cast<unsigned char>(c) < 0x20 || static_cast<unsigned char>(c) >= 0x7F) c = '?';
-  return text;
-}
-
 bool ReadAt(std::FILE* f, std::uint64_t offset, std::uint8_t* out, std::size_t n) {
   return std::fseek(f, static_cast<long>(offset), SEEK_SET) == 0 && std::fread(out, 1, n, f) == n;
 }
@@ -94,12 +87,12 @@ int CheckFormsFile(const std::string& path, std::vector<std::string>& problems) 
   PDBHeader header;
   DecodeHeader(bytes, header);
   if (header.pdbcreator != kFormsCreator) {
-    problems.push_back("the creator is '" + Code(header.pdbcreator) +
+    problems.push_back("the creator is '" + PrintableFourCC(header.pdbcreator) +
                        "', not 'CVFM': this is not a forms file");
     return 0;
   }
   if (header.pdbtype != kFormsType)
-    problems.push_back("the type is '" + Code(header.pdbtype) + "', not 'CVFM'");
+    problems.push_back("the type is '" + PrintableFourCC(header.pdbtype) + "', not 'CVFM'");
   const int count = header.numRecords;
   if (count > kMaxForms) {
     problems.push_back("the header lists " + std::to_string(count) +

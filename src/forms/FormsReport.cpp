@@ -13,13 +13,6 @@
 namespace corvane {
 namespace {
 
-std::string PrintableCode(std::uint32_t code) {
-  std::string text = FourCCText(code);
-  for (char& c : text)
-    if (static_cast<unsigned char>(c) < 0x20 || static_cast<unsigned char>(c) >= 0x7F) c = '?';
-  return text;
-}
-
 std::string Hex(std::uint32_t value, int digits) {
   char buffer[16];
   std::snprintf(buffer, sizeof buffer, "0x%0*X", digits, static_cast<unsigned>(value));
@@ -99,8 +92,8 @@ int DescribeFormsHeader(const std::string& path, FormsHeaderSummary& out, std::s
   const auto size = std::filesystem::file_size(path, ec);
   out.fileSize = ec ? 0 : static_cast<std::uint64_t>(size);
   out.name = out.header.Name();
-  out.type = PrintableCode(out.header.pdbtype);
-  out.creator = PrintableCode(out.header.pdbcreator);
+  out.type = PrintableFourCC(out.header.pdbtype);
+  out.creator = PrintableFourCC(out.header.pdbcreator);
   out.backup = (out.header.pdbflags & kBackupFlag) != 0;
   out.formCount = out.header.numRecords;
   if (result != 1) error = path + " is not a forms file: its creator is '" + out.creator + "'";
