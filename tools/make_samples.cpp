@@ -75,7 +75,7 @@ int MakeContacts(const std::filesystem::path& dir) {
   AddRow(db, {"Bj\xF6rn Lindqvist", "Nordlicht AB", "+46 8 555 0199", "Work", "11/02/1979",
               "09:00:00", "0", "3", "-42.50", "", "Met at the Malm\xF6 fair.\nSend the catalogue."});
   AddRow(db, {"Chlo\xE9 Martin", "Caf\xE9 R\xE9publique", "+33 1 55 55 01 23", "Suppliers", "",
-              "No Time", "1", "27", "1234.56", "", "Delivers on Tuesdays \x96 ask for \x93Chlo\xE9\x94."});
+              "No Time", "1", "27", "1234.56", "", "Delivers on Tuesdays \x96 ask for \x93" "Chlo\xE9\x94."});
   AddRow(db, {"David Okafor", "Okafor & Sons", "+234 1 555 0147", "Friends", "02/29/1992",
               "12:15:00", "0", "0", "0", "", ""});
   AddRow(db, {"Emi Tanaka", "", "+81 3 5555 0175", "No Value", "12/31/1999", "23:59:59", "1",
