@@ -204,15 +204,32 @@ Bytes CorvanePDB::EncodeFile() {
   schemaOffset_ = offsets.back();
   WriteRecordInfo(master_, io);
   io.WriteRecord(schemaAttr, schemaUid_.data());
+  // A record the format cannot hold fails the whole encoding: writing the
+  // rest would leave every later offset wrong.
   for (int f = 0; f < kNumFields; ++f) {
     mark(popups_[f].attr, popups_[f].uid);
     popups_[f].offset = offsets.back();
-    WritePopup(f, io);
+    if (!WritePopup(f, io)) {
+      Error("Could not save: the popup list of field %d needs %zu bytes, more than the 65535 "
+            "a record can hold",
+            f + 1, PopupRecordSize(popups_[f]));
+      return {};
+    }
   }
   mark(deleted_.attr, deleted_.uid);
   deleted_.offset = offsets.back();
-  WriteDeletedRecordsData(io);
-  for (auto& item : records_) {
+  if (!WriteDeletedRecordsData(io)) {
+    Error("Could not save: the deleted-record log needs more than the 65535 bytes a record "
+          "can hold");
+    return {};
+  }
+  for (std::size_t i = 0; i < records_.size(); ++i) {
+    const auto& item = records_[i];
+    if (item->data.size() > kMaxRecordSize) {
+      Error("Could not save: record %zu has %zu bytes, more than the 65535 a record can hold",
+            i + 1, item->data.size());
+      return {};
+    }
     mark(item->attr, {item->uidLow, item->uidMid, item->uidHigh});
     item->fileOffset = offsets.back();
     body.insert(body.end(), item->data.begin(), item->data.end());
@@ -244,6 +261,7 @@ int CorvanePDB::SavePDB(const WriteDevice* device) {
     return kWriteFailed;
   }
   const Bytes bytes = EncodeFile();
+  if (bytes.empty()) return kWriteFailed;  // EncodeFile said why
   std::string why;
   if (!WriteFileAtomically(fileName_, bytes, device ? *device : WriteDevice::Default(), &why)) {
     Error("%s", why.c_str());

@@ -64,7 +64,8 @@ class CorvanePDB {
   // Writes the whole file through a temporary file renamed over the
   // original. 1, or 1000 with the original left untouched.
   int SavePDB(const WriteDevice* device = nullptr);
-  // The bytes SavePDB writes, with every offset assigned.
+  // The bytes SavePDB writes, with every offset assigned; empty (and
+  // LastError set) when a record is too large for the format.
   Bytes EncodeFile();
   void CloseFile();
   void FreeRecords();
@@ -79,7 +80,8 @@ class CorvanePDB {
 
   // ---- accessors -------------------------------------------------------
   const std::string& GetFileName() const { return fileName_; }
-  void SetFileName(const std::string& path) { fileName_ = path.substr(0, 1023); }
+  // The whole path is kept: a shortened path would name another file.
+  void SetFileName(const std::string& path) { fileName_ = path; }
   std::string GetDatabaseName() const { return header_.Name(); }
   void SetDatabaseName(const std::string& name) { header_.SetName(name); }
   int GetNumRecords() const { return static_cast<int>(records_.size()); }

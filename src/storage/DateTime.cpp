@@ -1,5 +1,6 @@
 #include "storage/DateTime.h"
 
+#include <cstdint>
 #include <cstdlib>
 
 #include "storage/ByteOrder.h"
@@ -23,12 +24,16 @@ DateTriple UnpackDate(std::uint16_t packed) {
 }
 
 std::int32_t ConvertDateToDays(int month, int day, int year) {
-  std::int32_t days = (year - 1904) * 365;
-  for (int y = 1904; y < year; ++y)
-    if (y % 4 == 0) ++days;
+  // Computed wide: years and days from damaged input must not overflow.
+  const std::int64_t y = year;
+  std::int64_t days = (y - 1904) * 365;
+  if (y > 1904) days += (y - 1904 + 3) / 4;  // leap years 1904 ... year - 1
   for (int m = 1; m < month && m <= 12; ++m) days += kMonthDays[m - 1];
-  if (month > 2 && year % 4 == 0) ++days;
-  return days + day - 1;
+  if (month > 2 && y % 4 == 0) ++days;
+  days += std::int64_t{day} - 1;
+  if (days > INT32_MAX) return INT32_MAX;
+  if (days < INT32_MIN) return INT32_MIN;
+  return static_cast<std::int32_t>(days);
 }
 
 void NewDateDaysToDate(std::int32_t days, DateTriple* date) {

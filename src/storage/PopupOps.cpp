@@ -85,6 +85,14 @@ std::string CorvanePDB::SetPopupValue(const std::string& text, int field, int in
     return list->items.back().text;
   }
   PopupItem& item = list->items[index];
+  if (item.emptySlot) {
+    // The deleted item's identity went to the log; this is a new item.
+    InitNewPopupHeader(item.header, master_);
+    item.text = text;
+    item.emptySlot = false;
+    changed_ = true;
+    return item.text;
+  }
   if (stampChange && item.text != text) UpdatePopupHeader(item.header);
   if (item.text != text) changed_ = true;
   item.text = text;

@@ -212,8 +212,11 @@ Bytes WriteWorkingRecord(WorkingRecord& working, const MasterRecord& master) {
   Bytes out;
   out.reserve(working.size());
   if (master.saveusername) {
-    out.assign(working.begin(), working.begin() + std::min<std::size_t>(23, working.size()));
-    out.resize(23, 0);
+    // A working record made without a header gets an empty one, so that the
+    // stored record's slots start where its first byte says.
+    out.assign(23, 0);
+    out[0] = kRecordHeaderSize;
+    if (HasRecordHeader(working)) std::copy_n(working.begin() + 1, 22, out.begin() + 1);
   } else {
     out.push_back(0);
   }

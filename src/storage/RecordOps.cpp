@@ -116,22 +116,36 @@ int CorvanePDB::AddRawRecord(ByteView bytes, bool isNew, const std::uint8_t* uid
   const int index = GetNumRecords() - 1;
   if (isNew) {
     Bytes& data = records_[index]->data;
-    WorkingRecord working = InitWorkingRecordHandle(master_);
-    LoadWorkingRecord(data, working, master_);
-    engine_->SetNewUniques(*this, working);
-    if (master_.saveusername && working.size() >= 23) {
+    // The new header goes into the first 23 bytes before the fields are
+    // read, so that the fields are found after it.
+    if (master_.saveusername && data.size() >= 1 + kRecordHeaderSize) {
       RecordHeader header;
       InitNewHeader(header, master_);
-      SetHeader(header, working);
+      data[0] = kRecordHeaderSize;
+      WriteRecordHeaderIntoMemory(header, data.data() + 1);
     }
-    data = WriteWorkingRecord(working, master_);
+    // Unique values are set in the working form; without Unique fields the
+    // bytes stay as given.
+    const bool anyUnique =
+        std::any_of(master_.Fields.begin(), master_.Fields.end(),
+                    [](const FieldDefType& f) { return f.fieldtype == kFieldUnique; });
+    if (anyUnique) {
+      WorkingRecord working = InitWorkingRecordHandle(master_);
+      LoadWorkingRecord(data, working, master_);
+      engine_->SetNewUniques(*this, working);
+      Bytes rewritten = WriteWorkingRecord(working, master_);
+      if (rewritten.size() <= kMaxRecordSize) data = std::move(rewritten);
+    }
   }
   changed_ = true;
   return index;
 }
 
 int CorvanePDB::AddRawDataRecord(ByteView data) {
+  // Room for a header: the first byte says a header is there, so that the
+  // fields are read after it (it gets a real one when headers are kept).
   Bytes bytes(23 + data.size(), 0);
+  bytes[0] = kRecordHeaderSize;
   std::copy(data.begin(), data.end(), bytes.begin() + 23);
   return AddRawRecord(bytes, true, nullptr);
 }
@@ -139,6 +153,10 @@ int CorvanePDB::AddRawDataRecord(ByteView data) {
 int CorvanePDB::SetRecord(int index, ByteView bytes) {
   RecordItem* item = GetRecord(index);
   if (!item) return 0;
+  if (bytes.size() > kMaxRecordSize) {
+    Error("The record has %zu bytes, more than the 65535 a record can hold", bytes.size());
+    return 0;
+  }
   item->data.assign(bytes.begin(), bytes.end());
   item->attr &= static_cast<std::uint8_t>(~kAttrDirty);
   changed_ = true;
@@ -148,6 +166,11 @@ int CorvanePDB::SetRecord(int index, ByteView bytes) {
 int CorvanePDB::UpdateRawDataRecord(int index, ByteView data) {
   RecordItem* item = GetRecord(index);
   if (!item) return 0;
+  if (23 + data.size() > kMaxRecordSize) {
+    Error("The record would have %zu bytes, more than the 65535 a record can hold",
+          23 + data.size());
+    return 0;
+  }
   item->data.resize(23);
   item->data.insert(item->data.end(), data.begin(), data.end());
   changed_ = true;
