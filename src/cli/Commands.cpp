@@ -7,12 +7,16 @@ std::vector<std::unique_ptr<Command>> AllCommands() {
   all.push_back(MakeInfoCommand());
   all.push_back(MakeFieldsCommand());
   all.push_back(MakeDumpCommand());
+  all.push_back(MakeViewsCommand());
+  all.push_back(MakeFindCommand());
+  all.push_back(MakeSortCommand());
   all.push_back(MakeCheckCommand());
+  all.push_back(MakeFormsCommand());
   all.push_back(MakeCopyCommand());
+  all.push_back(MakeExportCommand());
+  all.push_back(MakeImportCommand());
+  all.push_back(MakeCreateCommand());
   return all;
 }
-
-// Until the forms library reports on forms files, nothing is forwarded.
-void ForwardFormsFile(const std::string&, const char*, bool, int*) {}
 
 }  // namespace corvane::cli

@@ -13,6 +13,13 @@ std::unique_ptr<Command> MakeFieldsCommand();
 std::unique_ptr<Command> MakeDumpCommand();
 std::unique_ptr<Command> MakeCheckCommand();
 std::unique_ptr<Command> MakeCopyCommand();
+std::unique_ptr<Command> MakeFormsCommand();
+std::unique_ptr<Command> MakeExportCommand();
+std::unique_ptr<Command> MakeImportCommand();
+std::unique_ptr<Command> MakeCreateCommand();
+std::unique_ptr<Command> MakeViewsCommand();
+std::unique_ptr<Command> MakeSortCommand();
+std::unique_ptr<Command> MakeFindCommand();
 
 // Forms files share the container: info and check describe them through the
 // forms library. Sets *handled to 1 (done), -1 (failed) or leaves 0 when the
