@@ -164,7 +164,9 @@ class Checker {
       case kFieldFloat:
       case kFieldCalculated:
       case kFieldNote:
-        if (!enciphered) expect(terminated(), "text is not terminated where its length says");
+        // An empty value may be stored with length 0 (import writes it so).
+        if (!enciphered && !v.empty())
+          expect(terminated(), "text is not terminated where its length says");
         break;
       case kFieldInteger:
       case kFieldUnique:
