@@ -4,6 +4,7 @@
 #include "cli/CliSupport.h"
 #include "cli/Command.h"
 #include "cli/Commands.h"
+#include "cli/Passwords.h"
 #include "cli/RecordText.h"
 #include "cli/ViewSupport.h"
 
@@ -28,13 +29,14 @@ class DumpCommand : public Command {
     cmd->add_option("--quick", quick_,
                     "Quick search: show only the records whose quick search field starts with "
                     "this text, ignoring case (with --view, within what the view shows)");
+    AddPasswordOptions(*cmd, passwords_);
     return cmd;
   }
 
   int Run() override {
     if (!ApplyTextFormats(formats_)) return kExitUsage;
     auto db = OpenDatabase(path_);
-    if (!db) return kExitFailure;
+    if (!db || !UnlockDatabase(*db, passwords_, path_)) return kExitFailure;
     std::vector<int> rows;
     for (int i = 0; i < db->GetNumRecords(); ++i) rows.push_back(i);
     if (view_ > 0 || !quick_.empty()) {
@@ -54,6 +56,7 @@ class DumpCommand : public Command {
   TextFormatOptions formats_;
   int view_ = 0;
   std::string quick_;
+  PasswordOptions passwords_;
 };
 
 }  // namespace

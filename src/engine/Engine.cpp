@@ -1,5 +1,6 @@
 #include "engine/Engine.h"
 
+#include "crypto/DatabaseCrypto.h"
 #include "engine/Filters.h"
 #include "engine/Sorting.h"
 
@@ -25,6 +26,10 @@ void Engine::CreateFilterTable(CorvanePDB& db) { corvane::CreateFilterTable(db);
 
 bool Engine::ShouldInclude(CorvanePDB& db, int index) {
   return corvane::ShouldInclude(db, index) != 0;
+}
+
+bool Engine::EncryptForSave(CorvanePDB& db, const std::string& password) {
+  return EncryptDatabase(db, password) >= 0;
 }
 
 }  // namespace corvane

@@ -17,6 +17,10 @@ class Engine : public EngineSeams {
   int FixRecordOutOfPlace(CorvanePDB& db, int index) override;
   void CreateFilterTable(CorvanePDB& db) override;
   bool ShouldInclude(CorvanePDB& db, int index) override;
+
+  // Enciphers the records by the database's encryption setting before a
+  // save; false (with the database's error set) when they cannot be.
+  bool EncryptForSave(CorvanePDB& db, const std::string& password) override;
 };
 
 }  // namespace corvane

@@ -256,11 +256,27 @@ int CorvanePDB::SavePDB(const WriteDevice* device) {
   header_.modificationTime = AdjustedTime();
   if (header_.creationTime > header_.modificationTime)
     header_.creationTime = header_.modificationTime - 5;
-  if (reencrypt_ && !engine_->EncryptForSave(*this, reencrypt_->str())) {
-    Error("Could not encipher the records for saving");
-    return kWriteFailed;
+  // The file gets enciphered records, while the records held here stay as
+  // the user works with them: they are put back once the bytes are encoded.
+  std::vector<Bytes> held;
+  const std::uint8_t heldFlags = master_.masterrecordheader.flags;
+  auto putBack = [&] {
+    for (std::size_t i = 0; i < held.size() && i < records_.size(); ++i)
+      if (records_[i]) records_[i]->data = std::move(held[i]);
+    master_.masterrecordheader.flags = heldFlags;
+  };
+  if (reencrypt_) {
+    DeleteMarkedRecords();
+    held.reserve(records_.size());
+    for (const auto& item : records_) held.push_back(item ? item->data : Bytes{});
+    if (!engine_->EncryptForSave(*this, reencrypt_->str())) {
+      putBack();
+      Error("Could not encipher the records for saving: %s", LastError().c_str());
+      return kWriteFailed;
+    }
   }
   const Bytes bytes = EncodeFile();
+  if (reencrypt_) putBack();
   if (bytes.empty()) return kWriteFailed;  // EncodeFile said why
   std::string why;
   if (!WriteFileAtomically(fileName_, bytes, device ? *device : WriteDevice::Default(), &why)) {

@@ -255,6 +255,9 @@ void LoadWorkingRecord(ByteView stored, WorkingRecord& working, const MasterReco
   for (int field = 0; field < kNumFields; ++field) {
     if (from.offset[field] < 0) break;
     if (to.offset[field] < 0) continue;
+    // An enciphered value is length-prefixed and may fill its slot exactly:
+    // its last byte is cipher text, not room for a NUL.
+    const bool enciphered = IsFieldEncryptedByPtr(stored, field, master);
     const std::uint8_t* src = stored.data() + from.offset[field];
     const std::size_t have = static_cast<std::size_t>(from.size[field]);
     std::uint8_t* dst = working.data() + to.offset[field];
@@ -275,7 +278,8 @@ void LoadWorkingRecord(ByteView stored, WorkingRecord& working, const MasterReco
           std::memset(dst, 0, room);
         } else {
           copy(std::min(have, room));
-          if (have >= room && room > 0 && master.Fields[field].fieldtype != kFieldExternal)
+          if (have >= room && room > 0 && master.Fields[field].fieldtype != kFieldExternal &&
+              !(enciphered && have == room))
             dst[room - 1] = 0;
         }
         break;
@@ -311,7 +315,7 @@ void LoadWorkingRecord(ByteView stored, WorkingRecord& working, const MasterReco
           if (room > 24) std::memset(dst + 24, 0, std::min<std::size_t>(room - 24, 256));
         } else {
           copy(std::min<std::size_t>(have, 280));
-          if (have >= room && room > 0) dst[room - 1] = 0;
+          if (have >= room && room > 0 && !(enciphered && have == room)) dst[room - 1] = 0;
         }
         break;
       default:

@@ -1,0 +1,43 @@
+// Passwords on the command line: the encryption password that deciphers
+// records in memory, and the permission password that a database may ask
+// for before it is opened. Neither is ever taken as a command-line value
+// (other users could read it from the process list): it comes from a file
+// or is typed on the terminal without echo. Nothing is written back to the
+// database file.
+#pragma once
+
+#include <CLI/CLI.hpp>
+#include <string>
+
+#include "storage/CorvanePDB.h"
+#include "storage/SecureString.h"
+
+namespace corvane::cli {
+
+struct PasswordOptions {
+  std::string passwordFile;         // --password-file FILE ("-": standard input)
+  bool askPassword = false;         // --password: ask on the terminal
+  std::string openPasswordFile;     // --open-password-file FILE
+  bool askOpenPassword = false;     // --open-password: ask on the terminal
+};
+
+// Adds --password-file, --password, --open-password-file and --open-password.
+void AddPasswordOptions(CLI::App& cmd, PasswordOptions& options);
+
+// Run right after the database was opened: checks the open permission
+// (asking for the permission password when the database wants it; on a
+// terminal it is asked for even without --open-password) and, when an
+// encryption password was given, deciphers every record in memory. False
+// after printing the reason ("Access Denied: ...", "wrong password", ...);
+// the command then exits with kExitFailure and prints nothing else.
+bool UnlockDatabase(CorvanePDB& db, const PasswordOptions& options, const std::string& path);
+
+// The first line of a password file (or of standard input for "-"),
+// without its line end, converted to Windows-1252 when it is UTF-8 text
+// that Windows-1252 can hold. False with `why` set when it cannot be read.
+bool ReadPasswordFile(const std::string& file, SecureString& password, std::string& why);
+// Asks on the controlling terminal with echo off. False with `why` set when
+// there is no terminal.
+bool AskPassword(const std::string& prompt, SecureString& password, std::string& why);
+
+}  // namespace corvane::cli
