@@ -1,0 +1,46 @@
+#include "cli/DelimitedOptions.h"
+
+#include "cli/ViewSupport.h"
+#include "engine/DelimitedSettings.h"
+
+namespace corvane::cli {
+
+void AddDelimitedOptions(CLI::App& cmd, DelimitedOptions& o, const std::string& namesHelp,
+                         const std::string& utf8Help) {
+  auto* tab = cmd.add_flag("--tab", o.tab, "Values are separated by tabs");
+  auto* delimiter = cmd.add_option(
+      "--delimiter", o.delimiter,
+      "The character that separates values (default ','); '\\t' stands for a tab");
+  tab->excludes(delimiter);
+  cmd.add_flag("--names", o.names, namesHelp);
+  cmd.add_flag("--utf8", o.utf8, utf8Help);
+}
+
+bool ChosenDelimiter(const DelimitedOptions& o, char& delimiter, std::string& why) {
+  if (o.tab || o.delimiter == "\\t") {
+    delimiter = '\t';
+    return true;
+  }
+  if (o.delimiter.empty()) {
+    delimiter = ',';
+    return true;
+  }
+  std::string text;
+  if (!ToEngineText(o.delimiter, text, why)) return false;
+  if (text.size() != 1) {
+    why = "the delimiter must be a single character, not '" + o.delimiter + "'";
+    return false;
+  }
+  if (IsUnusableDelimiter(text[0])) {
+    why = "a quote or a line break cannot be the delimiter";
+    return false;
+  }
+  delimiter = text[0];
+  return true;
+}
+
+DelimitedInput::DelimitedInput(const std::string& path, bool utf8) : file_(path) {
+  if (utf8) utf8_ = std::make_unique<Utf8TextSource>(file_);
+}
+
+}  // namespace corvane::cli

@@ -1,0 +1,88 @@
+// corvane-cli export FILE OUT: the records of the current (or a chosen)
+// view as delimited text.
+#include <iostream>
+
+#include "cli/CliSupport.h"
+#include "cli/Command.h"
+#include "cli/Commands.h"
+#include "cli/DelimitedOptions.h"
+#include "cli/Passwords.h"
+#include "cli/RecordText.h"
+#include "cli/ViewSupport.h"
+#include "engine/Cp1252.h"
+#include "engine/DelimitedExport.h"
+#include "storage/AtomicFile.h"
+
+namespace corvane::cli {
+namespace {
+
+class ExportCommand : public Command {
+ public:
+  CLI::App* Register(CLI::App& app) override {
+    auto* cmd = app.add_subcommand(
+        "export",
+        "Write the records of the database's current view (or of --view N) as delimited text: "
+        "one line per record, the exportable fields in display order. Values holding the "
+        "delimiter, a quote or a line break are always enclosed in quotes. Link and Linked "
+        "values carry record identities, so that an import restores the links. The text is in "
+        "Windows-1252, as the handheld expects, unless --utf8 is given; OUT is replaced only "
+        "once the whole text is written");
+    cmd->add_option("FILE", path_, "Database file (.pdb)")->required();
+    cmd->add_option("OUT", out_, "Text file to write ('-' for standard output)")->required();
+    AddDelimitedOptions(*cmd, options_, "Write the field names on the first line",
+                        "Write UTF-8 instead of Windows-1252");
+    cmd->add_flag("--quotes", quotes_, "Enclose every value in quotes");
+    cmd->add_option("--view", view_,
+                    "Export what view N (from 1, as 'views' lists them) shows, in its order; the "
+                    "database file is not changed")
+        ->check(CLI::PositiveNumber);
+    AddTextFormatOptions(*cmd, formats_);
+    AddPasswordOptions(*cmd, passwords_);
+    return cmd;
+  }
+
+  int Run() override {
+    char delimiter = ',';
+    std::string why;
+    if (!ChosenDelimiter(options_, delimiter, why)) {
+      Fail(out_, why);
+      return kExitUsage;
+    }
+    if (!ApplyTextFormats(formats_)) return kExitUsage;
+    auto db = OpenDatabase(path_);
+    if (!db || !UnlockDatabase(*db, passwords_, path_)) return kExitFailure;
+    if (view_ > 0 && !ChooseView(*db, view_, why)) return Fail(path_, why);
+
+    std::string text;
+    int exported = 0;
+    if (!ExportRecordsToText(*db, quotes_, options_.names, std::string(1, delimiter), text,
+                             &exported))
+      return Fail(path_, "a record could not be read");
+    if (options_.utf8) text = Cp1252ToUtf8(text);
+    if (out_ == "-") {
+      std::cout << text << std::flush;
+      return std::cout ? kExitOK : kExitFailure;
+    }
+    std::string error;
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());
+    if (!WriteFileAtomically(out_, ByteView(bytes, text.size()), WriteDevice::Default(), &error))
+      return Fail(out_, error);
+    std::cout << exported << " record" << (exported == 1 ? "" : "s") << " exported to " << out_
+              << "\n";
+    return kExitOK;
+  }
+
+ private:
+  std::string path_, out_;
+  DelimitedOptions options_;
+  bool quotes_ = false;
+  int view_ = 0;
+  TextFormatOptions formats_;
+  PasswordOptions passwords_;
+};
+
+}  // namespace
+
+std::unique_ptr<Command> MakeExportCommand() { return std::make_unique<ExportCommand>(); }
+
+}  // namespace corvane::cli

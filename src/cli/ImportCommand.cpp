@@ -1,0 +1,116 @@
+// corvane-cli import FILE IN: appends the records of a delimited text file
+// to a database (or replaces its records with them) and saves it.
+#include <iostream>
+
+#include "cli/CliSupport.h"
+#include "cli/Command.h"
+#include "cli/Commands.h"
+#include "cli/DelimitedOptions.h"
+#include "cli/Passwords.h"
+#include "cli/RecordText.h"
+#include "crypto/Permissions.h"
+#include "engine/DelimitedImport.h"
+
+namespace corvane::cli {
+namespace {
+
+class ImportCommand : public Command {
+ public:
+  CLI::App* Register(CLI::App& app) override {
+    auto* cmd = app.add_subcommand(
+        "import",
+        "Add the records of a delimited text file to a database and save it. Columns are "
+        "matched to the exportable fields in display order (as 'export' writes them), not by "
+        "name. Values are read as the field types say: dates and times in the chosen formats, "
+        "popup items found or added by their text, Unique and Link numbers kept unless another "
+        "record holds them. The file is replaced only after the whole import succeeded; a "
+        "failed import leaves it untouched");
+    cmd->add_option("FILE", path_, "Database file (.pdb); it is rewritten")->required();
+    cmd->add_option("IN", in_, "Delimited text file to read")->required();
+    auto* append = cmd->add_flag("--append", append_, "Add to the records already there (the default)");
+    auto* replace = cmd->add_flag("--replace", replace_,
+                                  "Delete every record first (the deletions are logged for "
+                                  "synchronisation)");
+    append->excludes(replace);
+    AddDelimitedOptions(*cmd, options_, "The first line holds field names and is not imported",
+                        "The file is UTF-8: convert it to Windows-1252 (a character that "
+                        "Windows-1252 cannot hold stops the import)");
+    AddTextFormatOptions(*cmd, formats_);
+    auto* file = cmd->add_option("--open-password-file", passwords_.openPasswordFile,
+                                 "The permission password, for a database that asks for it "
+                                 "before it is opened or before records are added or deleted, "
+                                 "in the first line of FILE")
+                     ->type_name("FILE");
+    cmd->add_flag("--open-password", passwords_.askOpenPassword,
+                  "Ask for the permission password on the terminal (not echoed)")
+        ->excludes(file);
+    return cmd;
+  }
+
+  int Run() override {
+    char delimiter = ',';
+    std::string why;
+    if (!ChosenDelimiter(options_, delimiter, why)) {
+      Fail(in_, why);
+      return kExitUsage;
+    }
+    if (!ApplyTextFormats(formats_)) return kExitUsage;
+    auto db = OpenDatabase(path_);
+    if (!db || !UnlockDatabase(*db, passwords_, path_) || !MayChangeRecords(*db)) return kExitFailure;
+    DelimitedInput input(in_, options_.utf8);
+    if (!input.IsOpen()) return Fail(in_, "cannot open the file for reading");
+    int added = 0;
+    const int mode = replace_ ? kImportReplace : kImportAppend;
+    if (!CSVToPDB(input.Source(), *db, options_.names, &added, mode, std::string(1, delimiter)))
+      return Fail(in_, ToUtf8(db->LastError()) + "; " + path_ + " was not changed");
+    if (db->SavePDB() != kFileOK)
+      return Fail(path_, db->LastError().empty() ? "the file could not be written" : db->LastError());
+    std::cout << added << " record" << (added == 1 ? "" : "s") << " added to " << path_ << "\n";
+    return kExitOK;
+  }
+
+ private:
+  // Adding records (and, when replacing, deleting them) must be permitted;
+  // an operation guarded by the permission password needs it.
+  bool MayChangeRecords(const CorvanePDB& db) {
+    const MasterRecord& master = db.GetMasterRecord();
+    bool needPassword = false;
+    for (const auto& [op, what] : {std::pair{kPermAdd, "adding"}, std::pair{kPermDelete, "deleting"}}) {
+      if (op == kPermDelete && !replace_) continue;
+      const int allowed = OperationAllowed(master, op);
+      if (allowed == kNotAllowed) {
+        Fail(path_, std::string("Access Denied: This Database does not permit ") + what + " records.");
+        return false;
+      }
+      needPassword = needPassword || allowed == kAllowedWithPassword;
+    }
+    if (!needPassword) return true;
+    SecureString entered;
+    std::string why;
+    const bool ok = !passwords_.openPasswordFile.empty()
+                        ? ReadPasswordFile(passwords_.openPasswordFile, entered, why)
+                        : AskPassword("Password to change " + path_ + ": ", entered, why);
+    if (!ok) {
+      Fail(path_, "Access Denied: " + why + " (this database asks for its password before "
+                  "records are changed; give it with --open-password-file FILE)");
+      return false;
+    }
+    if (!PermissionPasswordMatches(master, entered.str())) {
+      Fail(path_, "Password Value Incorrect: You must enter the correct password to continue.");
+      return false;
+    }
+    return true;
+  }
+
+  std::string path_, in_;
+  bool append_ = false, replace_ = false;
+  DelimitedOptions options_;
+  TextFormatOptions formats_;
+  PasswordOptions passwords_;
+};
+
+}  // namespace
+
+std::unique_ptr<Command> MakeImportCommand() { return std::make_unique<ImportCommand>(); }
+
+}  // namespace corvane::cli

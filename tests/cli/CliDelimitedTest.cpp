@@ -1,0 +1,216 @@
+// corvane-cli export, import and create: round trips through delimited
+// text, the Windows-1252 and UTF-8 forms, spreadsheet-style CSV files,
+// views, passwords, and failures that must leave the database untouched.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "CliRunner.h"
+#include "crypto/DatabaseCrypto.h"
+#include "storage/CorvanePDB.h"
+
+namespace corvane::testing {
+namespace {
+
+std::string Slurp(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+void Spit(const std::string& path, const std::string& bytes) {
+  std::ofstream(path, std::ios::binary) << bytes;
+}
+
+nlohmann::json DumpJson(const std::string& db, std::vector<std::string> extra = {}) {
+  std::vector<std::string> args = {"dump", db, "--format", "json"};
+  args.insert(args.end(), extra.begin(), extra.end());
+  const CliResult r = RunCli(args);
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  return r.exitCode == 0 ? nlohmann::json::parse(r.out) : nlohmann::json();
+}
+
+class CliDelimited : public ::testing::Test {
+ protected:
+  void SetUp() override { MakeSamples(dir_); }
+  std::string Path(const std::string& name) const { return dir_ / name; }
+  TempDir dir_;
+};
+
+TEST_F(CliDelimited, ExportThenImportReproducesTheSamples) {
+  for (const std::string name : {"Contacts", "Inventory"}) {
+    SCOPED_TRACE(name);
+    for (const std::vector<std::string>& style :
+         {std::vector<std::string>{"--names"}, {"--tab", "--quotes"}, {"--delimiter", ";", "--utf8"}}) {
+      const std::string text = Path(name + ".txt"), copy = Path(name + "-copy.pdb");
+      std::filesystem::copy_file(Path(name + ".pdb"), copy,
+                                 std::filesystem::copy_options::overwrite_existing);
+      std::vector<std::string> out = {"export", Path(name + ".pdb"), text};
+      out.insert(out.end(), style.begin(), style.end());
+      const CliResult exported = RunCli(out);
+      ASSERT_EQ(exported.exitCode, 0) << exported.err;
+
+      std::vector<std::string> in = {"import", copy, text, "--replace"};
+      for (const auto& s : style)
+        if (s != "--quotes") in.push_back(s);
+      const CliResult imported = RunCli(in);
+      ASSERT_EQ(imported.exitCode, 0) << imported.err;
+      EXPECT_NE(imported.out.find(" added to "), std::string::npos);
+
+      EXPECT_EQ(DumpJson(copy), DumpJson(Path(name + ".pdb")));
+      const CliResult check = RunCli({"check", copy});
+      EXPECT_EQ(check.exitCode, 0) << check.out << check.err;
+    }
+  }
+}
+
+TEST_F(CliDelimited, ExportIsWindows1252UnlessAskedForUtf8) {
+  const std::string text = Path("contacts.csv");
+  ASSERT_EQ(RunCli({"export", Path("Contacts.pdb"), text, "--names"}).exitCode, 0);
+  const std::string cp1252 = Slurp(text);
+  EXPECT_NE(cp1252.find("Bj\xF6rn"), std::string::npos);
+  EXPECT_EQ(cp1252.rfind("Name,Company,", 0), 0u);
+  EXPECT_NE(cp1252.find("\"Met at the Malm\xF6 fair.\nSend the catalogue.\""), std::string::npos);
+
+  const CliResult utf8 = RunCli({"export", Path("Contacts.pdb"), "-", "--names", "--utf8"});
+  ASSERT_EQ(utf8.exitCode, 0) << utf8.err;
+  EXPECT_NE(utf8.out.find("Bj\xC3\xB6rn"), std::string::npos);
+  EXPECT_EQ(std::count(utf8.out.begin(), utf8.out.end(), '\n'),
+            std::count(cp1252.begin(), cp1252.end(), '\n'));
+}
+
+TEST_F(CliDelimited, CreateFromASpreadsheetCsv) {
+  // As a spreadsheet writes it: CR LF line ends, quoted commas, quotes and
+  // line breaks, UTF-8 with a byte-order mark.
+  Spit(Path("sheet.csv"),
+       "\xEF\xBB\xBFProduct,Description,Price\r\n"
+       "Widget,\"Small, blue\",1.50\r\n"
+       "\"Gadget \"\"Pro\"\"\",\"Two\r\nlines\",12\r\n"
+       "Caf\xC3\xA9 mug,,3\r\n");
+  const CliResult created =
+      RunCli({"create", Path("Sheet.pdb"), "--from", Path("sheet.csv"), "--names", "--utf8"});
+  ASSERT_EQ(created.exitCode, 0) << created.err;
+  EXPECT_NE(created.out.find("3 fields, 3 records"), std::string::npos) << created.out;
+
+  const auto j = DumpJson(Path("Sheet.pdb"));
+  EXPECT_EQ(j["fields"], (nlohmann::json{"Product", "Description", "Price"}));
+  EXPECT_EQ(j["records"][0], (nlohmann::json{"Widget", "Small, blue", "1.50"}));
+  EXPECT_EQ(j["records"][1], (nlohmann::json{"Gadget \"Pro\"", "Two\nlines", "12"}));
+  EXPECT_EQ(j["records"][2], (nlohmann::json{"Caf\xC3\xA9 mug", "", "3"}));
+  const auto info = RunCli({"info", Path("Sheet.pdb"), "--format", "json"});
+  EXPECT_EQ(nlohmann::json::parse(info.out)["name"], "Sheet");
+
+  // An existing file is not overwritten; a file without fields creates nothing.
+  const std::string before = Slurp(Path("Sheet.pdb"));
+  EXPECT_EQ(RunCli({"create", Path("Sheet.pdb"), "--from", Path("sheet.csv")}).exitCode, 1);
+  EXPECT_EQ(Slurp(Path("Sheet.pdb")), before);
+  Spit(Path("empty.csv"), "");
+  EXPECT_EQ(RunCli({"create", Path("Empty.pdb"), "--from", Path("empty.csv")}).exitCode, 1);
+  EXPECT_FALSE(std::filesystem::exists(Path("Empty.pdb")));
+
+  // A header alone without a line end still names every field.
+  Spit(Path("header.csv"), "A;B;C");
+  ASSERT_EQ(RunCli({"create", Path("Header.pdb"), "--from", Path("header.csv"), "--names",
+                    "--delimiter", ";", "--name", "Three fields"})
+                .exitCode,
+            0);
+  EXPECT_EQ(DumpJson(Path("Header.pdb"))["fields"], (nlohmann::json{"A", "B", "C"}));
+}
+
+TEST_F(CliDelimited, AFailedImportLeavesTheDatabaseUntouched) {
+  const std::string db = Path("Contacts.pdb");
+  const std::string before = Slurp(db);
+  // Line 3 holds a character that Windows-1252 cannot hold.
+  Spit(Path("bad.csv"), "New one,,,\r\nNew two,,,\r\nZ\xD0\x96,,,\r\n");
+  for (const char* mode : {"--append", "--replace"}) {
+    const CliResult r = RunCli({"import", db, Path("bad.csv"), "--utf8", mode});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_NE(r.err.find("Line 3"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("U+0416"), std::string::npos) << r.err;
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(Slurp(db), before) << mode;
+  }
+  EXPECT_EQ(RunCli({"import", db, Path("missing.csv")}).exitCode, 1);
+  EXPECT_EQ(Slurp(db), before);
+
+  // Unusable options are refused before anything is read.
+  for (const std::vector<std::string>& bad :
+       {std::vector<std::string>{"--delimiter", "\""}, {"--delimiter", "ab"}, {"--tab", "--delimiter", ";"},
+        {"--append", "--replace"}}) {
+    std::vector<std::string> args = {"import", db, Path("bad.csv")};
+    args.insert(args.end(), bad.begin(), bad.end());
+    EXPECT_EQ(RunCli(args).exitCode, 2) << bad[0] << " " << bad[1];
+  }
+  EXPECT_EQ(Slurp(db), before);
+}
+
+TEST_F(CliDelimited, ImportAppendsAndCountsRecords) {
+  Spit(Path("more.csv"), "Zoe Quinn,Acme,555,Work,01/02/2003,08:00:00,1,2,3.5,,Hello");
+  const CliResult r = RunCli({"import", Path("Contacts.pdb"), Path("more.csv")});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(r.out.rfind("1 record added", 0), 0u) << r.out;
+  const auto j = DumpJson(Path("Contacts.pdb"));
+  ASSERT_EQ(j["records"].size(), 6u);
+  EXPECT_EQ(j["records"][5][0], "Zoe Quinn");
+  EXPECT_EQ(j["records"][5][10], "Hello");  // the last column of a line without a line end
+  EXPECT_EQ(j["records"][5][9], "6");       // member numbers go on from the database's counter
+}
+
+// A database with a view that shows only the Work group, sorted by name
+// descending, and an enciphered field.
+void WriteViewDatabase(const std::string& path) {
+  CorvanePDB db;
+  db.SetDatabaseName("Staff");
+  MasterRecord& m = db.GetMasterRecord();
+  const char* names[] = {"Name", "Group", "Secret"};
+  for (int f = 0; f < 3; ++f) {
+    m.Fields[f].fieldtype = kFieldText;
+    m.Fields[f].sizealloc = 30;
+    SetFixedText(m.Fields[f].fieldname, names[f]);
+  }
+  m.Fields[2].encrypt = 1;
+  m.encryptionsetting = 1;
+  const char* rows[][3] = {{"Ann", "Work", "s1"}, {"Bob", "Home", "s2"}, {"Cy", "Work", "s3"}};
+  for (const auto& row : rows) {
+    WorkingRecord w = InitWorkingRecordHandle(m);
+    for (int f = 0; f < 3; ++f) {
+      auto slot = WorkingSlot(f, w);
+      std::copy(row[f], row[f] + std::strlen(row[f]), slot.begin());
+    }
+    ASSERT_EQ(db.AddRecord(w), 1);
+  }
+  ViewType& view = m.views[0];
+  view = m.views[1];
+  SetFixedText(view.viewname, "Work");
+  view.Filters[0].enabled = 1;
+  view.Filters[0].whichfield = 1;
+  SetFixedText(view.Filters[0].expressions[0], "work");
+  view.Sorts[0] = SortType{0, 0};
+  m.numviews = 1;
+  ASSERT_EQ(EncryptDatabase(db, "pw"), 1);
+  db.SetFileName(path);
+  ASSERT_EQ(db.SavePDB(), kFileOK) << db.LastError();
+}
+
+TEST_F(CliDelimited, ExportAViewAndEncipheredFields) {
+  const std::string db = Path("Staff.pdb");
+  WriteViewDatabase(db);
+  Spit(Path("pw.txt"), "pw\n");
+  const CliResult all = RunCli({"export", db, "-"});
+  ASSERT_EQ(all.exitCode, 0) << all.err;
+  EXPECT_EQ(all.out, "Ann,Work,\nBob,Home,\nCy,Work,\n");  // enciphered values are left empty
+
+  const CliResult view = RunCli({"export", db, "-", "--view", "1", "--password-file", Path("pw.txt")});
+  ASSERT_EQ(view.exitCode, 0) << view.err;
+  EXPECT_EQ(view.out, "Cy,Work,s3\nAnn,Work,s1\n");
+  EXPECT_EQ(RunCli({"export", db, "-", "--view", "2"}).exitCode, 1);
+}
+
+}  // namespace
+}  // namespace corvane::testing
