@@ -1,0 +1,56 @@
+// One fuzz input as a database file: the structural check, then the open
+// the command line does; an opened file has every record read as text and
+// loaded for editing (again after deciphering with the seeds' password), is
+// exported, saved to another path and opened again.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+
+#include "FuzzCheck.h"
+#include "FuzzRecordText.h"
+#include "FuzzScratch.h"
+#include "FuzzSetup.h"
+#include "crypto/DatabaseCrypto.h"
+#include "engine/DelimitedExport.h"
+#include "engine/Engine.h"
+#include "storage/CorvanePDB.h"
+#include "storage/FileCheck.h"
+
+namespace corvane::fuzz {
+
+// The password of the enciphered seed databases; an input that keeps their
+// verifier is deciphered with it.
+inline constexpr const char* kSeedPassword = "fuzz";
+
+inline void RunDatabaseFile(std::span<const std::uint8_t> data) {
+  StartInput();
+  const ScratchDir& dir = ScratchDir::Get();
+  const std::string input = dir.Write("input.pdb", data);
+  (void)CheckDatabaseFile(input);
+  {
+    CorvanePDB db(&Engine::Instance());
+    if (db.OpenFile(input) == kFileOK) {
+      ReadRecordsAsText(db);
+      if (db.GetMasterRecord().encryptionsetting != 3 &&
+          DecryptDatabase(db, kSeedPassword, true) >= 0)
+        ReadRecordsAsText(db);
+      std::string exported;
+      ExportRecordsToText(db, false, true, ",", exported);
+      const std::string copy = dir.File("copy.pdb");
+      db.SetFileName(copy);
+      const int saved = db.SavePDB();
+      CORVANE_FUZZ_CHECK(saved == kFileOK, "an opened file could not be saved: " + db.LastError());
+      CorvanePDB again(&Engine::Instance());
+      const int reopened = again.OpenFile(copy);
+      CORVANE_FUZZ_CHECK(reopened == kFileOK, "a saved file did not open: " + again.LastError());
+      CORVANE_FUZZ_CHECK(again.GetNumRecords() == db.GetNumRecords(),
+                         "the saved file holds another number of records");
+      ReadRecordsAsText(again);
+    }
+  }
+  dir.Clear();
+}
+
+}  // namespace corvane::fuzz
