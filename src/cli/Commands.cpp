@@ -13,6 +13,7 @@ std::vector<std::unique_ptr<Command>> AllCommands() {
   all.push_back(MakeCheckCommand());
   all.push_back(MakeFormsCommand());
   all.push_back(MakeCopyCommand());
+  all.push_back(MakeMergeCommand());
   all.push_back(MakeExportCommand());
   all.push_back(MakeImportCommand());
   all.push_back(MakeCreateCommand());

@@ -1,0 +1,56 @@
+// corvane-cli merge FIRST SECOND: bring two copies of one database into
+// step. FIRST receives changes; SECOND too unless --one-way.
+#include <iostream>
+#include <sstream>
+
+#include "cli/CliSupport.h"
+#include "cli/Command.h"
+#include "cli/Commands.h"
+#include "engine/Engine.h"
+#include "merge/MergeFiles.h"
+
+namespace corvane::cli {
+namespace {
+
+class MergeCommand : public Command {
+ public:
+  CLI::App* Register(CLI::App& app) override {
+    auto* cmd = app.add_subcommand(
+        "merge",
+        "Merge two copies of one database record by record; FIRST receives changes, SECOND too "
+        "unless --one-way. Each file is backed up (FILE.YYYYMMDD-HHMMSS.bak) before it is "
+        "overwritten.");
+    cmd->add_option("FIRST", first_, "Database file that receives changes")->required();
+    cmd->add_option("SECOND", second_, "The other copy")->required();
+    cmd->add_flag("--one-way", options_.oneWay, "Only FIRST receives changes; SECOND is not written");
+    cmd->add_flag("--no-popups", options_.noPopups, "Leave the popup lists alone");
+    cmd->add_flag("--no-schema", options_.noSchema, "Leave the schema records alone");
+    cmd->add_flag("--no-deletes", options_.noDeletes, "Do not carry deletions across");
+    cmd->add_flag("--keep-newer", options_.keepNewer,
+                  "When the files are different databases or have different field types, write "
+                  "the copy with the newer schema over both instead of stopping");
+    AddFormatOption(*cmd, format_, false);
+    return cmd;
+  }
+
+  int Run() override {
+    options_.format = format_ == Format::kJson ? MergeOutputFormat::Json : MergeOutputFormat::Text;
+    options_.engine = &Engine::Instance();
+    const MergeFilesResult result = MergeFiles(first_, second_, options_);
+    std::istringstream messages(result.messages);
+    for (std::string line; std::getline(messages, line);) std::cerr << "corvane-cli: " << line << "\n";
+    std::cout << result.output;
+    return result.exitCode;
+  }
+
+ private:
+  std::string first_, second_;
+  MergeFilesOptions options_;
+  Format format_ = Format::kText;
+};
+
+}  // namespace
+
+std::unique_ptr<Command> MakeMergeCommand() { return std::make_unique<MergeCommand>(); }
+
+}  // namespace corvane::cli
