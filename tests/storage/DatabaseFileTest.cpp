@@ -189,6 +189,23 @@ TEST_F(DatabaseFileTest, CloseFileFreesRecordsAndKeepsSchema) {
   EXPECT_EQ(db.GetDatabaseName(), "Sample");
 }
 
+TEST_F(DatabaseFileTest, PasswordOnlyWhenOpeningAsksForIt) {
+  CorvanePDB db;
+  SetFixedText(db.GetMasterRecord().Password, "pw");
+  EXPECT_FALSE(db.GetPassword().has_value());
+  SetPermissions(db.GetMasterRecord(), kPermOpen, kPermPassword);
+  ASSERT_TRUE(db.GetPassword().has_value());
+  EXPECT_EQ(*db.GetPassword(), "pw");
+  SetPermissions(db.GetMasterRecord(), kPermOpen, kPermNotAllowed);
+  EXPECT_FALSE(db.GetPassword().has_value());
+  EXPECT_FALSE(db.IsDatabaseEncrypted());
+  db.GetMasterRecord().masterrecordheader.flags = kFlagRecordEnciphered;
+  EXPECT_TRUE(db.IsDatabaseEncrypted());
+  EXPECT_FALSE(db.AnyCalcFields());
+  testing::DefineField(db.GetMasterRecord(), 9, kFieldConditional);
+  EXPECT_TRUE(db.AnyCalcFields());
+}
+
 TEST_F(DatabaseFileTest, ResortFlagStaysWhenNothingSorts) {
   CorvanePDB db;
   db.GetMasterRecord().resort = 1;

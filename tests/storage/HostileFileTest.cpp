@@ -155,11 +155,18 @@ TEST(HostileFileLenientTest, ZeroLengthRecordsAreKept) {
 
 // Every kind of damage at many places of a real file: opening never crashes
 // or reads outside a buffer, whatever it answers. A file that opens is then
-// used and saved, which must work too.
-void OpenAndUse(const Bytes& file, const std::string& path, const std::string& savePath) {
+// used and encoded again, and that file must open.
+struct SweepCounts {
+  int opened = 0;
+  int refused = 0;
+};
+
+void OpenAndUse(const Bytes& file, const std::string& path, const std::string& savePath,
+                SweepCounts& counts) {
   testing::WriteBytes(path, file);
   CorvanePDB db;
   const int result = db.OpenFile(path);
+  ++(result == kFileOK ? counts.opened : counts.refused);
   if (result != kFileOK) {
     ASSERT_TRUE(result == kHeaderWrong || result == kCouldNotInitialize || result == kCouldNotRead)
         << result;
@@ -181,17 +188,22 @@ void OpenAndUse(const Bytes& file, const std::string& path, const std::string& s
     (void)db.GetPopupValue(f, id);
     (void)db.GetPopupVal(f, "probe", &id);
   }
-  db.SetFileName(savePath);
-  const int saved = db.SavePDB();
-  if (saved == kFileOK) {
+  // What a save would write (encoded in memory: the sweeps save thousands
+  // of times) opens again.
+  const Bytes encoded = db.EncodeFile();
+  if (!encoded.empty()) {
+    testing::WriteBytes(savePath, encoded);
     CorvanePDB again;
     ASSERT_EQ(again.OpenFile(savePath), kFileOK) << again.LastError();
+  } else {
+    ASSERT_FALSE(db.LastError().empty());
   }
 }
 
 TEST(CorruptionSweepTest, FlippedBytesNeverCrash) {
   const Bytes& good = SampleFile();
-  TempDir dir;
+  TempDir dir(/*inMemory=*/true);
+  SweepCounts counts;
   std::mt19937 rng(7);
   std::vector<std::size_t> positions;
   for (std::size_t p = 0; p < kPdbHeaderSize + 8 * 108; ++p) positions.push_back(p);  // header, list
@@ -203,14 +215,17 @@ TEST(CorruptionSweepTest, FlippedBytesNeverCrash) {
     Bytes file = good;
     file[p] ^= masks[n++ % 4];
     SCOPED_TRACE("flipped byte " + std::to_string(p));
-    OpenAndUse(file, dir.File("flip.pdb"), dir.File("flip-saved.pdb"));
+    OpenAndUse(file, dir.File("flip.pdb"), dir.File("flip-saved.pdb"), counts);
     if (::testing::Test::HasFatalFailure()) return;
   }
+  EXPECT_GT(counts.opened, 0);
+  EXPECT_GT(counts.refused, 0);
 }
 
 TEST(CorruptionSweepTest, TruncatedFilesNeverCrash) {
   const Bytes& good = SampleFile();
-  TempDir dir;
+  TempDir dir(/*inMemory=*/true);
+  SweepCounts counts;
   std::vector<std::size_t> lengths;
   for (std::size_t n = 0; n < 1000; n += 3) lengths.push_back(n);
   for (std::size_t n = 1000; n < good.size(); n += 211) lengths.push_back(n);
@@ -222,26 +237,40 @@ TEST(CorruptionSweepTest, TruncatedFilesNeverCrash) {
     if (n > good.size()) continue;
     Bytes file(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(n));
     SCOPED_TRACE("cut to " + std::to_string(n));
-    OpenAndUse(file, dir.File("cut.pdb"), dir.File("cut-saved.pdb"));
+    OpenAndUse(file, dir.File("cut.pdb"), dir.File("cut-saved.pdb"), counts);
     if (::testing::Test::HasFatalFailure()) return;
   }
+  EXPECT_GT(counts.opened, 0);
+  EXPECT_GT(counts.refused, 0);
 }
 
 TEST(CorruptionSweepTest, RandomRecordListsNeverCrash) {
   const Bytes& good = SampleFile();
-  TempDir dir;
+  TempDir dir(/*inMemory=*/true);
+  SweepCounts counts;
   std::mt19937 rng(11);
   for (int round = 0; round < 300; ++round) {
     Bytes file = good;
     const int entries = NumEntries(file);
-    for (int k = 0; k < 3; ++k) {
-      const int i = static_cast<int>(rng() % entries);
-      SetEntryOffset(file, i, static_cast<std::uint32_t>(rng() % (file.size() + 100)));
+    if (round % 2) {
+      // Anywhere: mostly out of order or past the end.
+      for (int k = 0; k < 3; ++k) {
+        const int i = static_cast<int>(rng() % entries);
+        SetEntryOffset(file, i, static_cast<std::uint32_t>(rng() % (file.size() + 100)));
+      }
+    } else {
+      // Between its neighbours: the list stays in order, records change size.
+      const int i = 1 + static_cast<int>(rng() % (entries - 2));
+      const std::uint32_t lo = EntryOffset(file, i - 1);
+      const std::uint32_t hi = EntryOffset(file, i + 1);
+      SetEntryOffset(file, i, lo + static_cast<std::uint32_t>(rng() % (hi - lo + 1)));
     }
     SCOPED_TRACE("round " + std::to_string(round));
-    OpenAndUse(file, dir.File("list.pdb"), dir.File("list-saved.pdb"));
+    OpenAndUse(file, dir.File("list.pdb"), dir.File("list-saved.pdb"), counts);
     if (::testing::Test::HasFatalFailure()) return;
   }
+  EXPECT_GT(counts.opened, 0);
+  EXPECT_GT(counts.refused, 0);
 }
 
 }  // namespace

@@ -162,11 +162,16 @@ INSTANTIATE_TEST_SUITE_P(
         EncryptedCase{"Text not marked", kFieldText, 10, true, false, {3, 0, 'x'}, {2, 0, 3, 0}},
         EncryptedCase{"Text without header flag", kFieldText, 10, false, true, {3, 0, 'x'},
                       {2, 0, 3, 0}},
+        EncryptedCase{"Text filling its slot", kFieldText, 4, true, true, {4, 'a', 0, 'c', 'd'},
+                      {5, 0, 4, 'a', 0, 'c', 'd'}},
         EncryptedCase{"Float", kFieldFloat, 2, true, true, {2, 0, 7}, {3, 0, 2, 0, 7}},
         EncryptedCase{"Note", kFieldNote, 40, true, true, {4, 0, 'a', 0, 'b', 'c'},
                       {6, 0, 4, 0, 'a', 0, 'b', 'c'}},
         EncryptedCase{"Linked", kFieldLinked, 40, true, true, Concat({Repeat(24, 0), {2, 0, 9}}),
-                      Concat({{27, 0}, Repeat(24, 0), {2, 0, 9}})}));
+                      Concat({{27, 0}, Repeat(24, 0), {2, 0, 9}})},
+        EncryptedCase{"Linked filling its slot", kFieldLinked, 40, true, true,
+                      Concat({Repeat(24, 1), {255}, Repeat(255, 0xEE)}),
+                      Concat({{0x18, 0x01}, Repeat(24, 1), {255}, Repeat(255, 0xEE)})}));
 
 TEST(RecordLayoutTest, TextWithoutTerminatorIsStoredWithOne) {
   MasterRecord m = SchemaWith({{0, kFieldText}}, false, 3);

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <unistd.h>
 
 #include <cstdint>
 #include <cstring>
@@ -25,10 +26,17 @@
 namespace corvane::testing {
 
 // A folder under the system's temporary folder, removed with its contents.
+// With inMemory it is made on a memory file system when there is one: tests
+// that rewrite a file thousands of times would otherwise wait for the disk.
 class TempDir {
  public:
-  TempDir() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "corvane-storage-XXXXXX").string();
+  explicit TempDir(bool inMemory = false) {
+    std::error_code ec;
+    const std::filesystem::path base =
+        inMemory && std::filesystem::is_directory("/dev/shm", ec) && ::access("/dev/shm", W_OK) == 0
+            ? std::filesystem::path("/dev/shm")
+            : std::filesystem::temp_directory_path();
+    std::string pattern = (base / "corvane-storage-XXXXXX").string();
     if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
     path_ = pattern;
   }
