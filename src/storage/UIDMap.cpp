@@ -10,7 +10,6 @@ void UIDMap::Init() {
 }
 
 void UIDMap::AddUID(std::uint32_t uid, int position) {
-  if (_uids.size() == _uids.capacity()) _uids.reserve(_uids.size() + 25);
   _uids.push_back({uid & 0xFFFFFF, position});
   _sorted = false;
 }
