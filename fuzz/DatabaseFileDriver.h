@@ -4,6 +4,7 @@
 // exported, saved to another path and opened again.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -17,6 +18,7 @@
 #include "engine/Engine.h"
 #include "storage/CorvanePDB.h"
 #include "storage/FileCheck.h"
+#include "storage/PopupList.h"
 
 namespace corvane::fuzz {
 
@@ -47,6 +49,19 @@ inline void RunDatabaseFile(std::span<const std::uint8_t> data) {
       CORVANE_FUZZ_CHECK(reopened == kFileOK, "a saved file did not open: " + again.LastError());
       CORVANE_FUZZ_CHECK(again.GetNumRecords() == db.GetNumRecords(),
                          "the saved file holds another number of records");
+      for (int i = 0; i < db.GetNumRecords(); ++i) {
+        const ByteView a = db.GetRawRecord(i), b = again.GetRawRecord(i);
+        CORVANE_FUZZ_CHECK(std::equal(a.begin(), a.end(), b.begin(), b.end()),
+                           "record " + std::to_string(i) + " changed through a save");
+      }
+      for (int field = 0; field < kNumFields; ++field) {
+        const PopupField& a = *db.GetPopupList(field);
+        const PopupField& b = *again.GetPopupList(field);
+        bool same = a.numpopups() == b.numpopups() && a.deletedpopups == b.deletedpopups;
+        for (int i = 0; same && i < a.numpopups(); ++i) same = a.items[i].text == b.items[i].text;
+        CORVANE_FUZZ_CHECK(same, "the popup list of field " + std::to_string(field) +
+                                     " changed through a save");
+      }
       ReadRecordsAsText(again);
     }
   }

@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "CsvImportDriver.h"
@@ -159,6 +160,39 @@ void BuiltDatabases(SeedWriter& seeds, const fs::path& work) {
   }
 }
 
+// Seeds at the size limits of the readers: a value longer than a field
+// can hold, more fields than a record keeps, slots and popup lists that
+// fill a record.
+void SizeLimitSeeds(SeedWriter& seeds) {
+  std::string wide;
+  for (int i = 0; i < 1100; ++i) wide += i ? ",f" : "f";
+  wide += "\n1,2\n";
+  const std::string longValue = "\"" + std::string(70000, 'x') + "\",2\nshort,3\n";
+  for (const auto& [name, text] : {std::pair{"wide", wide}, std::pair{"long", longValue}}) {
+    seeds.Write("delimited_reader_fuzz", std::string(name), std::string(1, '\x10') + text);
+    seeds.Write("csv_import_fuzz", std::string(name) + "-new", std::string{'\x00', 0} + text);
+    seeds.Write("csv_import_fuzz", std::string(name) + "-append", std::string{'\x02', 0} + text);
+  }
+
+  // A record whose Text and Note slots are as long as a schema allows.
+  CorvanePDB db(&Engine::Instance());
+  MasterRecord& m = db.GetMasterRecord();
+  m.Fields[0].fieldtype = kFieldText;
+  m.Fields[0].sizealloc = 32767;
+  m.Fields[1].fieldtype = kFieldNote;
+  m.Fields[1].sizealloc = 32767;
+  m.Fields[2].fieldtype = kFieldPopup;
+  WorkingRecord working = InitWorkingRecordHandle(m);
+  SetFieldStr(db, 0, std::string(32767, 't'), m, working);
+  SetFieldStr(db, 1, std::string(2000, 'n'), m, working);
+  seeds.Write("record_layout_fuzz", "longest-slots", RecordLayoutInput(m, WriteWorkingRecord(working, m)));
+
+  // A popup list of 60 items whose record is nearly full.
+  for (int i = 0; i < kMaxPopups; ++i)
+    db.AddPopupValue(std::to_string(i) + std::string(1000, 'p'), 2);
+  seeds.Write("popup_record_fuzz", "full-list", EncodePopupRecord(*db.GetPopupList(2)));
+}
+
 CVResourceType Control(int type, std::uint16_t id, int field, std::string_view caption) {
   CVResourceType c;
   c.resourceID = id;
@@ -227,6 +261,7 @@ int main(int argc, char** argv) {
       SeedsFromDatabase(seeds, entry.path().stem().string(), db, entry.path());
     }
     BuiltDatabases(seeds, work);
+    SizeLimitSeeds(seeds);
     FormsFiles(seeds, work);
     fs::remove_all(work);
     fuzz::EndInput();
