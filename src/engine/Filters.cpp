@@ -215,6 +215,7 @@ void CreateFilterTable(CorvanePDB& db) {
   auto& table = db.FilterTable();
   table.clear();
   const int count = db.GetNumRecords();
+  table.reserve(static_cast<std::size_t>(count));
   const DBLinkInfoType* link = CurrentLinkContext(db);
   for (int i = 0; i < count; ++i)
     if (ShouldInclude(db, i, link)) table.push_back(i);

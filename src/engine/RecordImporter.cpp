@@ -1,5 +1,6 @@
 #include "engine/RecordImporter.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstring>
 #include <string>
@@ -178,6 +179,11 @@ void RecordImporter::PutField(int field, std::string_view value) {
     case kFieldDBPopup:
     case kFieldConditional:
     case kFieldNote: {
+      // Most values hold no line break and are stored as they are.
+      if (std::none_of(value.begin(), value.end(), [](char c) { return c == '\r' || c == '\n'; })) {
+        PutText(value.substr(0, textLimit_[field]));
+        break;
+      }
       std::string text = GetRidOfExtraCRs(value, std::string::npos);
       if (text.size() > textLimit_[field]) text.resize(textLimit_[field]);
       PutText(text);

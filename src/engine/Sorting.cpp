@@ -50,6 +50,82 @@ int CompareKeys(const std::vector<ActiveKey>& keys, const RecordKeys& a, const R
   return 0;
 }
 
+// The keys of a range of records, one column per key, laid out for the
+// quicksort: the comparisons it makes most often (two numbers, or two texts
+// that differ in their first eight characters) read only small arrays that
+// stay in the cache. Compare gives exactly CompareKeys on the records'
+// RecordKeys.
+class SortColumns {
+ public:
+  SortColumns(const CorvanePDB& db, const std::vector<ActiveKey>& keys,
+              const std::vector<std::unique_ptr<RecordItem>>& table, std::size_t first,
+              std::size_t n)
+      : hasData_(n) {
+    for (const ActiveKey& k : keys) {
+      Column c{k, std::vector<SortKeyValue>(n), std::vector<std::uint8_t>(n),
+               std::vector<std::uint64_t>(n)};
+      columns_.push_back(std::move(c));
+    }
+    for (std::size_t i = 0; i < n; ++i) {
+      const RecordItem* item = table[first + i].get();
+      hasData_[i] = HasData(item);
+      if (!hasData_[i]) continue;
+      for (Column& c : columns_) {
+        SortKeyValue& v = c.values[i];
+        v = ExtractSortKey(db, c.key.kind, c.key.field, item->data);
+        c.present[i] = v.state == SortKeyValue::kPresent;
+        c.quick[i] = c.key.kind == SortKeyKind::kText ? TextPrefix(v.text)
+                                                      : static_cast<std::uint64_t>(v.number);
+      }
+    }
+  }
+
+  int Compare(std::size_t a, std::size_t b) const {
+    if (!hasData_[a] || !hasData_[b]) return 0;
+    for (const Column& c : columns_) {
+      int r;
+      if (c.present[a] && c.present[b] && c.key.kind == SortKeyKind::kNumber) {
+        r = Sign(static_cast<std::int64_t>(c.quick[a]), static_cast<std::int64_t>(c.quick[b]));
+        if (!c.key.ascending) r = -r;
+      } else if (c.present[a] && c.present[b] && c.key.kind == SortKeyKind::kText) {
+        // Texts hold no NUL, so zero-padded prefixes order as the texts do
+        // until they are equal.
+        r = c.quick[a] != c.quick[b] ? (c.quick[a] < c.quick[b] ? -1 : 1)
+                                     : Sign(c.values[a].text.compare(c.values[b].text), 0);
+        if (!c.key.ascending) r = -r;
+      } else {
+        r = CompareSortKeys(c.key.kind, c.values[a], c.values[b], c.key.ascending);
+      }
+      if (r != 0) return r;
+    }
+    return 0;
+  }
+
+ private:
+  struct Column {
+    ActiveKey key;
+    std::vector<SortKeyValue> values;
+    std::vector<std::uint8_t> present;  // the value's state is kPresent
+    std::vector<std::uint64_t> quick;   // the number, or a text's first eight bytes
+  };
+
+  template <typename T>
+  static int Sign(T a, T b) {
+    return a < b ? -1 : (b < a ? 1 : 0);
+  }
+
+  // The first eight bytes, big-endian, zero-padded.
+  static std::uint64_t TextPrefix(const std::string& text) {
+    std::uint64_t prefix = 0;
+    for (std::size_t i = 0; i < 8; ++i)
+      prefix = (prefix << 8) | (i < text.size() ? static_cast<std::uint8_t>(text[i]) : 0u);
+    return prefix;
+  }
+
+  std::vector<std::uint8_t> hasData_;
+  std::vector<Column> columns_;
+};
+
 // The quicksort proper, on a permutation of the positions of a range:
 // `order[p]` is the record that stands at position p. Bounds checks on the
 // two scans keep them inside the range even when the comparison is not a
@@ -123,13 +199,11 @@ void PerformQuickSort(CorvanePDB& db, int first, int last) {
   if (last > first) {
     const auto keys = ActiveKeys(db.GetMasterRecord(1));
     const auto n = static_cast<std::size_t>(last - first + 1);
-    std::vector<RecordKeys> values;
-    values.reserve(n);
-    for (std::size_t i = 0; i < n; ++i) values.push_back(ExtractKeys(db, keys, table[first + i].get()));
+    const SortColumns columns(db, keys, table, static_cast<std::size_t>(first), n);
     std::vector<int> order(n);
     for (std::size_t i = 0; i < n; ++i) order[i] = static_cast<int>(i);
-    QuickSortOrder(order, [&](int a, int b) {
-      return CompareKeys(keys, values[static_cast<std::size_t>(a)], values[static_cast<std::size_t>(b)]);
+    QuickSortOrder(order, [&columns](int a, int b) {
+      return columns.Compare(static_cast<std::size_t>(a), static_cast<std::size_t>(b));
     });
     std::vector<std::unique_ptr<RecordItem>> sorted(n);
     for (std::size_t p = 0; p < n; ++p) sorted[p] = std::move(table[first + static_cast<std::size_t>(order[p])]);

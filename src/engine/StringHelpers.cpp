@@ -55,14 +55,16 @@ std::string ConvertBreaks(std::string_view src, std::size_t capacity, WriteBreak
   const std::size_t limit = capacity == 0 ? 0 : std::min(src.size(), capacity - 1);
   std::string out;
   out.reserve(limit + limit / 8);
-  for (std::size_t i = 0; i < limit; ++i) {
-    const char c = src[i];
-    if (c != '\r' && c != '\n') {
-      out += c;
-      continue;
-    }
+  auto isBreak = [](char c) { return c == '\r' || c == '\n'; };
+  // The text between breaks is copied a run at a time.
+  for (std::size_t i = 0; i < limit;) {
+    std::size_t end = i;
+    while (end < limit && !isBreak(src[end])) ++end;
+    out.append(src.substr(i, end - i));
+    if (end == limit) break;
     writeBreak(out);
-    if (i + 1 < limit && (src[i + 1] == '\r' || src[i + 1] == '\n')) ++i;
+    if (end + 1 < limit && isBreak(src[end + 1])) ++end;
+    i = end + 1;
   }
   return out;
 }

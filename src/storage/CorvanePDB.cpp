@@ -140,7 +140,7 @@ int CorvanePDB::ReadRecords(RecordIO& io) {
   for (int i = 0; i < count; ++i) {
     auto item = std::make_unique<RecordItem>();
     std::uint8_t uid[3];
-    if (!io.ReadRecord(&item->attr, uid)) {
+    if (!io.ReadRecordBytes(item->data, &item->attr, uid)) {
       auto* file = dynamic_cast<RecordIOFile*>(&io);
       Error("ERROR:Reading Record: %d (%s)", i,
             file ? file->LastError().c_str() : "the record cannot be read");
@@ -150,7 +150,6 @@ int CorvanePDB::ReadRecords(RecordIO& io) {
     item->uidLow = uid[0];
     item->uidMid = uid[1];
     item->uidHigh = uid[2];
-    item->data.assign(io.GetBuf(), io.GetBuf() + io.GetLength());
     records_.push_back(std::move(item));
   }
   return 1;
@@ -187,15 +186,23 @@ Bytes CorvanePDB::EncodeFile() {
     header_.pdbflags &= static_cast<std::uint16_t>(~kBackupFlag);
   ClampHeaderTimes(header_);
 
-  // The records first, so that every offset is known.
-  Bytes body;
-  RecordIOMemory io(body);
+  // The file is built in one buffer: the header, the record list and the
+  // gap after it are filled in once every record is placed and its offset
+  // known.
+  const std::size_t base = 936 + 8 * n;
+  std::size_t recordBytes = 0;
+  for (const auto& item : records_) recordBytes += item->data.size();
+  Bytes file(base, 0);
+  file.reserve(base + kMasterRecordSize + 65536 + recordBytes);
+  RecordIOMemory io(file);
   std::vector<std::uint32_t> offsets;
   std::vector<std::uint8_t> attrs;
   std::vector<std::array<std::uint8_t, 3>> uids;
-  const std::uint32_t base = static_cast<std::uint32_t>(936 + 8 * n);
+  offsets.reserve(n + 102);
+  attrs.reserve(n + 102);
+  uids.reserve(n + 102);
   auto mark = [&](std::uint8_t attr, const std::array<std::uint8_t, 3>& uid) {
-    offsets.push_back(base + static_cast<std::uint32_t>(body.size()));
+    offsets.push_back(static_cast<std::uint32_t>(file.size()));
     attrs.push_back(attr);
     uids.push_back(uid);
   };
@@ -232,10 +239,9 @@ Bytes CorvanePDB::EncodeFile() {
     }
     mark(item->attr, {item->uidLow, item->uidMid, item->uidHigh});
     item->fileOffset = offsets.back();
-    body.insert(body.end(), item->data.begin(), item->data.end());
+    file.insert(file.end(), item->data.begin(), item->data.end());
   }
 
-  Bytes file(kPdbHeaderSize + 8 * (n + 102) + 42, 0);
   EncodeHeader(header_, file.data());
   for (std::size_t i = 0; i < offsets.size(); ++i) {
     std::uint8_t* e = file.data() + kPdbHeaderSize + 8 * i;
@@ -248,7 +254,6 @@ Bytes CorvanePDB::EncodeFile() {
     e[6] = uids[i][1];
     e[7] = uids[i][0];
   }
-  file.insert(file.end(), body.begin(), body.end());
   return file;
 }
 

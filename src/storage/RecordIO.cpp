@@ -108,7 +108,27 @@ int RecordIO::ReadRecord(std::uint8_t* attr, std::uint8_t uid[3]) {
   return result;
 }
 
+int RecordIO::ReadRecordBytes(std::vector<std::uint8_t>& out, std::uint8_t* attr,
+                              std::uint8_t uid[3]) {
+  const int result = ReadRecord(attr, uid);
+  if (result)
+    out.assign(buffer_.data(), buffer_.data() + length_);
+  else
+    out.clear();
+  return result;
+}
+
 RecordIOFile::~RecordIOFile() = default;
+
+int RecordIOFile::ReadRecordBytes(std::vector<std::uint8_t>& out, std::uint8_t* attr,
+                                  std::uint8_t uid[3]) {
+  out.clear();
+  direct_ = &out;
+  const int result = ReadRecord(attr, uid);
+  direct_ = nullptr;
+  if (!result) out.clear();
+  return result;
+}
 
 void RecordIOFile::InitWrite(std::FILE* file) {
   Init();
@@ -121,6 +141,8 @@ int RecordIOFile::InitRead(const std::string& path, int entryCount, long listOff
   entries_.clear();
   next_ = 0;
   error_.clear();
+  windowLength_ = 0;
+  windowStart_ = 0;
   owned_.reset(std::fopen(path.c_str(), "rb"));
   file_ = owned_.get();
   if (!file_) {
@@ -183,16 +205,43 @@ int RecordIOFile::GetRecord(std::uint8_t* attr, std::uint8_t uid[3]) {
              " bytes long, more than a record can hold";
     return 0;
   }
-  if (std::fseek(file_, static_cast<long>(start), SEEK_SET) != 0) {
-    error_ = "cannot seek to record " + std::to_string(index);
-    return 0;
-  }
   const std::size_t want = static_cast<std::size_t>(end - start);
-  const std::size_t got = want ? std::fread(buffer_.data(), 1, want, file_) : 0;
+  std::size_t got = 0;
+  if (want) {
+    if (start < windowStart_ || end > windowStart_ + windowLength_) {
+      if (!FillWindow(start, want)) {
+        error_ = "cannot seek to record " + std::to_string(index);
+        return 0;
+      }
+    }
+    // A file that shrank while it was read gives what is left of the record.
+    const std::uint64_t held = windowStart_ + windowLength_;
+    got = start >= held ? 0 : static_cast<std::size_t>(std::min<std::uint64_t>(want, held - start));
+    const std::uint8_t* bytes = window_.data() + (start - windowStart_);
+    if (direct_ && got) {
+      direct_->assign(bytes, bytes + got);
+      got = 0;  // the buffer holds nothing of this record
+    } else if (got) {
+      std::memcpy(buffer_.data(), bytes, got);
+    }
+  }
   SetLineLen(got);
   if (attr) *attr = entry.attr;
   if (uid) std::copy(entry.uid.begin(), entry.uid.end(), uid);
   return 1;
+}
+
+bool RecordIOFile::FillWindow(std::uint64_t start, std::size_t want) {
+  constexpr std::size_t kWindowSize = std::size_t{1} << 20;
+  windowStart_ = start;
+  windowLength_ = 0;
+  if (std::fseek(file_, static_cast<long>(start), SEEK_SET) != 0) return false;
+  const std::uint64_t left = fileSize_ > start ? fileSize_ - start : 0;
+  const std::size_t size = static_cast<std::size_t>(
+      std::min<std::uint64_t>(std::max(want, kWindowSize), left));
+  if (window_.size() < size) window_.resize(size);
+  windowLength_ = size ? std::fread(window_.data(), 1, size, file_) : 0;
+  return true;
 }
 
 int RecordIOFile::DumpRecord(std::uint8_t, const std::uint8_t*) {

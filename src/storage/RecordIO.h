@@ -67,6 +67,11 @@ class RecordIO {
   int WriteRecord(std::uint8_t attr, const std::uint8_t uid[3]);
   // Reads the next record and reports its ID to the attached map.
   int ReadRecord(std::uint8_t* attr = nullptr, std::uint8_t uid[3] = nullptr);
+  // ReadRecord, with the record's bytes copied into `out` (emptied when
+  // there is no record). A stream may hand them over without the buffer, which
+  // is then left empty.
+  virtual int ReadRecordBytes(std::vector<std::uint8_t>& out, std::uint8_t* attr,
+                              std::uint8_t uid[3]);
 
  protected:
   std::vector<std::uint8_t> buffer_;
@@ -99,6 +104,9 @@ class RecordIOFile : public RecordIO {
 
   int GetRecord(std::uint8_t* attr, std::uint8_t uid[3]) override;
   int DumpRecord(std::uint8_t attr, const std::uint8_t uid[3]) override;
+  // Copies the bytes straight from the file's window.
+  int ReadRecordBytes(std::vector<std::uint8_t>& out, std::uint8_t* attr,
+                      std::uint8_t uid[3]) override;
 
   const std::vector<RecordEntry>& Entries() const { return entries_; }
   // Why the last InitRead or GetRecord failed.
@@ -110,9 +118,19 @@ class RecordIOFile : public RecordIO {
   struct Closer {
     void operator()(std::FILE* f) const { std::fclose(f); }
   };
+  // Fills the window with the file's bytes from `start` on, at least
+  // `want` of them when the file holds them; false when the read fails.
+  bool FillWindow(std::uint64_t start, std::size_t want);
+
   std::unique_ptr<std::FILE, Closer> owned_;
   std::FILE* file_ = nullptr;
   std::vector<RecordEntry> entries_;
+  // Records are read through a window of the file: records lie one after
+  // another, so one read serves many of them.
+  std::vector<std::uint8_t> window_;
+  std::size_t windowLength_ = 0;  // bytes of the window that hold the file
+  std::uint64_t windowStart_ = 0;
+  std::vector<std::uint8_t>* direct_ = nullptr;  // set while ReadRecordBytes reads
   int next_ = 0;
   std::uint64_t fileSize_ = 0;
   std::string error_;

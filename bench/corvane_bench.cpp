@@ -1,0 +1,231 @@
+// The operations of the side-by-side benchmark, each on the files that
+// corvane-bench-report writes into the data folder (--data=DIR):
+// open, save, sort, filters, quick search, export, import and merge.
+// corvane-bench-report runs each in a process of its own, so that the
+// process's peak memory is that of the one operation.
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+#include <filesystem>
+#include <iostream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "BenchData.h"
+#include "engine/DelimitedExport.h"
+#include "engine/DelimitedImport.h"
+#include "engine/Engine.h"
+#include "engine/Sorting.h"
+#include "merge/Merge.h"
+#include "storage/CorvanePDB.h"
+
+namespace corvane::bench {
+namespace {
+
+std::string& DataDir() {
+  static std::string dir = ".";
+  return dir;
+}
+
+std::string DataPath(const char* name) { return (std::filesystem::path(DataDir()) / name).string(); }
+
+std::unique_ptr<CorvanePDB> OpenOrSkip(benchmark::State& state, const char* name) {
+  auto db = std::make_unique<CorvanePDB>(&Engine::Instance());
+  if (db->OpenFile(DataPath(name)) != kFileOK) {
+    state.SkipWithError((DataPath(name) + ": " + db->LastError()).c_str());
+    return nullptr;
+  }
+  return db;
+}
+
+// Opening the database: reading the file, every record, and building the
+// filter table (no filters: every record is shown).
+void BM_Open(benchmark::State& state) {
+  UseBenchFormats();
+  const std::string path = DataPath(kBenchPdb);
+  int rows = 0;
+  for (auto _ : state) {
+    auto db = std::make_unique<CorvanePDB>(&Engine::Instance());
+    if (db->OpenFile(path) != kFileOK) {
+      state.SkipWithError((path + ": " + db->LastError()).c_str());
+      break;
+    }
+    rows = db->NumFilteredRows();
+    state.PauseTiming();
+    db.reset();
+    state.ResumeTiming();
+  }
+  state.counters["rows"] = rows;
+}
+BENCHMARK(BM_Open)->Unit(benchmark::kMillisecond);
+
+// Saving the whole database: encoding, writing a temporary file, flushing it
+// to the disk and renaming it over the target.
+void BM_Save(benchmark::State& state) {
+  UseBenchFormats();
+  auto db = OpenOrSkip(state, kBenchPdb);
+  if (!db) return;
+  db->SetFileName(DataPath("saved.pdb"));
+  for (auto _ : state) {
+    if (db->SavePDB() != kFileOK) {
+      state.SkipWithError(db->LastError().c_str());
+      break;
+    }
+  }
+  state.counters["rows"] = db->GetNumRecords();
+}
+BENCHMARK(BM_Save)->Unit(benchmark::kMillisecond);
+
+// The sort command on one key: the records sorted in place and the filter
+// table rebuilt. Each iteration starts from the order of the file.
+void SortOn(benchmark::State& state, int field) {
+  UseBenchFormats();
+  auto db = OpenOrSkip(state, kBenchPdb);
+  if (!db) return;
+  MasterRecord& m = db->GetMasterRecord();
+  m.Sorts = {};
+  m.Sorts[0] = SortType{static_cast<std::uint8_t>(field), 1};
+  auto& table = db->RecordTable();
+  std::vector<RecordItem*> fileOrder;
+  for (auto& item : table) fileOrder.push_back(item.get());
+  for (auto _ : state) {
+    Sort(*db);
+    state.PauseTiming();
+    // Back to the order of the file: the table owns the same records.
+    for (auto& item : table) (void)item.release();
+    for (std::size_t i = 0; i < fileOrder.size(); ++i) table[i].reset(fileOrder[i]);
+    state.ResumeTiming();
+  }
+  state.counters["rows"] = db->NumFilteredRows();
+}
+void BM_SortText(benchmark::State& state) { SortOn(state, kName); }
+void BM_SortDate(benchmark::State& state) { SortOn(state, kDue); }
+BENCHMARK(BM_SortText)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SortDate)->Unit(benchmark::kMillisecond);
+
+// Two filters (City contains "an", Quantity 100 ... 2499): the filter table
+// rebuilt.
+void BM_Filters(benchmark::State& state) {
+  UseBenchFormats();
+  auto db = OpenOrSkip(state, kBenchPdb);
+  if (!db) return;
+  MasterRecord& m = db->GetMasterRecord();
+  ClearFilter(m.Filters[0]);
+  m.Filters[0].enabled = 1;
+  m.Filters[0].whichfield = kCity;
+  SetFixedText(m.Filters[0].expressions[0], "an");
+  ClearFilter(m.Filters[1]);
+  m.Filters[1].enabled = 1;
+  m.Filters[1].whichfield = kQuantity;
+  m.Filters[1].values = {100, 2499};
+  for (auto _ : state) {
+    db->CreateFilterTable();
+    benchmark::DoNotOptimize(db->FilterTable().data());
+  }
+  state.counters["rows"] = db->NumFilteredRows();
+}
+BENCHMARK(BM_Filters)->Unit(benchmark::kMillisecond);
+
+// The quick search: Name starting with "ma", ignoring case.
+void BM_QuickSearch(benchmark::State& state) {
+  UseBenchFormats();
+  auto db = OpenOrSkip(state, kBenchPdb);
+  if (!db) return;
+  db->GetMasterRecord().quicksearchfield = kName;
+  db->SetQuickSearchText("ma");
+  for (auto _ : state) {
+    db->CreateFilterTable();
+    benchmark::DoNotOptimize(db->FilterTable().data());
+  }
+  state.counters["rows"] = db->NumFilteredRows();
+}
+BENCHMARK(BM_QuickSearch)->Unit(benchmark::kMillisecond);
+
+// Export of every record with a line of field names, written as a save is.
+void BM_Export(benchmark::State& state) {
+  UseBenchFormats();
+  auto db = OpenOrSkip(state, kBenchPdb);
+  if (!db) return;
+  const std::string path = DataPath("exported.csv");
+  int exported = 0;
+  for (auto _ : state) {
+    if (!ExportRecords(*db, false, true, path, ",", &exported)) {
+      state.SkipWithError(db->LastError().c_str());
+      break;
+    }
+  }
+  state.counters["rows"] = exported;
+}
+BENCHMARK(BM_Export)->Unit(benchmark::kMillisecond);
+
+// Import of the exported text into a new database (fields derived from the
+// text), saved as a new file.
+void BM_Import(benchmark::State& state) {
+  UseBenchFormats();
+  const std::string source = DataPath(kBenchCsv);
+  const std::string target = DataPath("imported.pdb");
+  int imported = 0;
+  for (auto _ : state) {
+    auto db = std::make_unique<CorvanePDB>(&Engine::Instance());
+    if (!CSVToPDB(source, *db, true, &imported, kImportNewDatabase, ",")) {
+      state.SkipWithError(db->LastError().c_str());
+      break;
+    }
+    db->SetDatabaseName("Imported");
+    db->SetFileName(target);
+    if (db->SavePDB() != kFileOK) {
+      state.SkipWithError(db->LastError().c_str());
+      break;
+    }
+    state.PauseTiming();
+    db.reset();
+    state.ResumeTiming();
+  }
+  state.counters["rows"] = imported;
+}
+BENCHMARK(BM_Import)->Unit(benchmark::kMillisecond);
+
+// The two-way merge of the two changed copies, in memory.
+void BM_Merge(benchmark::State& state) {
+  UseBenchFormats();
+  MultiSyncResults counts;
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto first = OpenOrSkip(state, kMergeFirstPdb);
+    auto second = OpenOrSkip(state, kMergeSecondPdb);
+    state.ResumeTiming();
+    if (!first || !second) break;
+    benchmark::DoNotOptimize(
+        MultiSyncDatabasesVerbose(*first, *second, 1, MultiSyncOptions::All(), &counts));
+    state.PauseTiming();
+    first.reset();
+    second.reset();
+    state.ResumeTiming();
+  }
+  state.counters["rows"] = counts.firstCountAfter;
+  state.counters["rows2"] = counts.secondCountAfter;
+  state.counters["replaced"] = counts.replacedInFirst + counts.replacedInSecond;
+  state.counters["deleted"] = counts.deletedFromFirst + counts.deletedFromSecond;
+  state.counters["added"] = counts.addedToFirst + counts.addedToSecond;
+}
+BENCHMARK(BM_Merge)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace corvane::bench
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  for (int i = 1; i < argc; ++i) {
+    if (std::strncmp(argv[i], "--data=", 7) == 0) {
+      corvane::bench::DataDir() = argv[i] + 7;
+    } else {
+      std::cerr << "corvane-bench: unknown option " << argv[i]
+                << " (use --data=DIR and the --benchmark_* options)\n";
+      return 2;
+    }
+  }
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

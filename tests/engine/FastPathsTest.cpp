@@ -1,0 +1,275 @@
+// The faster ways the engine sorts, exports and converts line breaks give
+// exactly what the straightforward definitions give: the quicksort with its
+// keys laid out per column orders records as the same quicksort comparing
+// whole records does (ties included), export writes what value-by-value
+// conversion writes, and line breaks convert as a character loop does.
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "SortFilterSupport.h"
+#include "engine/DelimitedExport.h"
+#include "engine/DelimitedSettings.h"
+#include "engine/FieldText.h"
+#include "engine/Sorting.h"
+#include "engine/StringHelpers.h"
+#include "storage/DateTime.h"
+#include "storage/PopupList.h"
+
+namespace corvane {
+namespace {
+
+using test::FormatsGuard;
+using test::LE32Bytes;
+using test::RawRecord;
+using test::SortFilterDb;
+using test::TextBytes;
+
+enum Field { kText, kInteger, kFloat, kPopup, kBox, kDate, kTime, kNote, kCalc, kFieldsUsed };
+
+// The same iterative quicksort PerformQuickSort runs (median of three, the
+// larger side deferred), comparing the records with CompareRecords.
+std::vector<int> ReferenceOrder(const CorvanePDB& db, int first, int last) {
+  std::vector<int> order;
+  for (int i = first; i <= last; ++i) order.push_back(i);
+  auto cmp = [&db](int a, int b) { return CompareRecords(db, a, b); };
+  auto at = [&order](int p) -> int& { return order[static_cast<std::size_t>(p)]; };
+  std::vector<std::pair<int, int>> pending;
+  int lo = 0;
+  int hi = static_cast<int>(order.size()) - 1;
+  for (;;) {
+    while (hi > lo) {
+      const int mid = lo + (hi - lo) / 2;
+      if (cmp(at(lo), at(mid)) > 0) std::swap(at(lo), at(mid));
+      if (cmp(at(lo), at(hi)) > 0) std::swap(at(lo), at(hi));
+      if (cmp(at(mid), at(hi)) > 0) std::swap(at(mid), at(hi));
+      if (hi - lo <= 2) break;
+      const int pivot = at(mid);
+      std::swap(at(mid), at(hi - 1));
+      int i = lo;
+      int j = hi - 1;
+      for (;;) {
+        do ++i;
+        while (i < hi && cmp(at(i), pivot) < 0);
+        do --j;
+        while (j > lo && cmp(at(j), pivot) > 0);
+        if (j < i) break;
+        std::swap(at(i), at(j));
+      }
+      std::swap(at(i), at(hi - 1));
+      if (j - lo <= hi - i) {
+        pending.emplace_back(i + 1, hi);
+        hi = j;
+      } else {
+        pending.emplace_back(lo, j);
+        lo = i + 1;
+      }
+    }
+    if (pending.empty()) break;
+    lo = pending.back().first;
+    hi = pending.back().second;
+    pending.pop_back();
+  }
+  return order;
+}
+
+// Texts that often share their first eight characters and differ in case,
+// so that both the prefix and the full comparison decide.
+std::string RandomText(std::mt19937& rng) {
+  static const char* stems[] = {"", "a", "Apple", "applesauce", "APPLESAUCE pie", "Banana split",
+                                "banana splits", "cherry", "\xC9" "clair", "zz", "Zz top"};
+  std::string text = stems[rng() % std::size(stems)];
+  if (rng() % 3 == 0) text += static_cast<char>('a' + rng() % 3);
+  return text;
+}
+
+// A database of every sortable kind, with ties, no-value entries, records
+// cut short (no entry for later fields) and records without bytes.
+void Fill(SortFilterDb& t, int count, std::uint32_t seed) {
+  test::DefineField(t.db, kText, kFieldText, 40, "Text");
+  test::DefineField(t.db, kInteger, kFieldInteger, 4, "Integer");
+  test::DefineField(t.db, kFloat, kFieldFloat, 2, "Float");
+  test::DefineField(t.db, kPopup, kFieldPopup, 40, "Popup");
+  test::DefineField(t.db, kBox, kFieldCheckbox, 1, "Box");
+  test::DefineField(t.db, kDate, kFieldDate, 4, "Date");
+  test::DefineField(t.db, kTime, kFieldTime, 4, "Time");
+  test::DefineField(t.db, kNote, kFieldNote, 400, "Note");
+  for (const char* item : {"Red", "green", "Blue", "amber"}) t.db.AddPopupValue(item, kPopup);
+  std::mt19937 rng(seed);
+  const char* popups[] = {"Red", "green", "Blue", "amber", "No Value"};
+  for (int i = 0; i < count; ++i) {
+    const unsigned shape = rng() % 20;
+    if (shape == 0) {
+      t.AddRaw(RawRecord({TextBytes(RandomText(rng))}));  // no entry past the first field
+      continue;
+    }
+    if (shape == 1) {
+      t.AddRaw(Bytes{});  // a record without bytes
+      continue;
+    }
+    const std::string date = rng() % 8 == 0 ? "" : std::to_string(1 + rng() % 3) + "/" +
+                                                       std::to_string(1 + rng() % 3) + "/2024";
+    t.Add({{kText, RandomText(rng)},
+           {kInteger, std::to_string(static_cast<int>(rng() % 7) - 3)},
+           {kFloat, std::to_string(rng() % 5) + "." + std::to_string(rng() % 3)},
+           {kPopup, popups[rng() % 5]},
+           {kBox, rng() % 2 ? "1" : "0"},
+           {kDate, date},
+           {kTime, rng() % 6 == 0 ? "No Time" : std::to_string(rng() % 3) + ":00:00"},
+           {kNote, RandomText(rng) + " " + RandomText(rng)}});
+  }
+}
+
+struct SortCase {
+  const char* name;
+  std::vector<std::pair<int, int>> keys;  // field, direction
+};
+
+void PrintTo(const SortCase& c, std::ostream* os) { *os << c.name; }
+
+class SortMatchesWholeRecordComparison : public ::testing::TestWithParam<SortCase> {};
+
+TEST_P(SortMatchesWholeRecordComparison, OnEveryKeyKind) {
+  FormatsGuard formats(1, 2, 0);
+  for (std::uint32_t seed : {1u, 2u, 3u}) {
+    SortFilterDb t;
+    Fill(t, 700, seed);
+    for (std::size_t k = 0; k < GetParam().keys.size(); ++k)
+      t.SetSort(static_cast<int>(k), GetParam().keys[k].first, GetParam().keys[k].second);
+    const int n = t.db.GetNumRecords();
+    // The whole table, and a range inside it.
+    for (const auto& [first, last] : {std::pair{0, n - 1}, std::pair{37, n - 51}}) {
+      std::vector<const RecordItem*> before;
+      for (auto& item : t.db.RecordTable()) before.push_back(item.get());
+      const std::vector<int> expected = ReferenceOrder(t.db, first, last);
+      PerformQuickSort(t.db, first, last);
+      for (int p = 0; p < n; ++p) {
+        const int from = p < first || p > last ? p : expected[static_cast<std::size_t>(p - first)];
+        ASSERT_EQ(t.db.GetRecord(p), before[static_cast<std::size_t>(from)])
+            << "seed " << seed << ", position " << p << " of " << first << "..." << last;
+      }
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, SortMatchesWholeRecordComparison,
+    ::testing::Values(SortCase{"TextAscending", {{kText, 1}}},
+                      SortCase{"TextDescending", {{kText, 0}}},
+                      SortCase{"NoteAscending", {{kNote, 1}}},
+                      SortCase{"IntegerDescending", {{kInteger, 0}}},
+                      SortCase{"DateAscending", {{kDate, 1}}},
+                      SortCase{"TimeDescending", {{kTime, 0}}},
+                      SortCase{"PopupThenText", {{kPopup, 1}, {kText, 0}}},
+                      SortCase{"BoxDateText", {{kBox, 1}, {kDate, 0}, {kText, 1}}},
+                      SortCase{"FloatThenInteger", {{kFloat, 1}, {kInteger, 1}}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The export, value by value, as the export is defined.
+std::string ReferenceExport(CorvanePDB& db, bool useQuotes, std::string_view delimiter) {
+  const char d = DelimiterChar(delimiter);
+  auto quoted = [d](const std::string& value, bool force) {
+    bool quote = force;
+    for (char c : value) quote = quote || c == '"' || c == d || c == '\r' || c == '\n';
+    if (!quote) return value;
+    std::string out = "\"";
+    for (char c : value) {
+      if (c == '"') out += '"';
+      out += c;
+    }
+    return out + "\"";
+  };
+  const std::vector<int> columns = ExportColumns(db.GetMasterRecord());
+  std::string out;
+  for (std::size_t k = 0; k < columns.size(); ++k)
+    out += (k ? std::string(delimiter) : "") + quoted(FieldName(columns[k], db.GetMasterRecord()), false);
+  out += '\n';
+  std::string value;
+  for (int r = 0; r < db.GetNumRecords(); ++r) {
+    if (!db.Engine().ShouldInclude(db, r)) continue;
+    for (std::size_t k = 0; k < columns.size(); ++k) {
+      GetFieldOfRecordNStr(db, r, columns[k], value, kExportValueCapacity, 1);
+      out += (k ? std::string(delimiter) : "") + quoted(value, useQuotes);
+    }
+    out += '\n';
+  }
+  return out;
+}
+
+TEST(ExportMatchesValueByValue, EveryKindAndEdge) {
+  FormatsGuard formats(1, 2, 0);
+  DelimitedSettings().utilsUseQuotes = 0;
+  SortFilterDb t;
+  Fill(t, 300, 9);
+  test::DefineField(t.db, kCalc, kFieldCalculated, 20, "Calc");
+  MasterRecord& m = t.db.GetMasterRecord();
+  std::swap(m.fieldorder[0], m.fieldorder[kNote]);  // display order differs from field order
+  // Values that need quotes, a value past the export limit, text after a
+  // NUL, a popup entry naming no item, a short date entry, a calculated
+  // value and a record whose enciphered fields export as the engine says.
+  const Bytes unknownItem(kGuidSize, 0x5A);
+  t.AddRaw(RawRecord({TextBytes("say \"hi\", twice"), LE32Bytes(static_cast<std::uint32_t>(-12)),
+                      TextBytes("1.5"), unknownItem, Bytes{1}, Bytes{3, 0}, Bytes{0, 30, 9, 0},
+                      TextBytes(std::string(5000, 'n')), TextBytes("42")}));
+  t.AddRaw(RawRecord({Bytes{'a', 0, 'b', 0}, LE32Bytes(7), TextBytes("x\ry"), unknownItem,
+                      Bytes{}, LE32Bytes(0), Bytes{0, 0, kNoTimeHour, 0}, TextBytes("line\nbreak"),
+                      TextBytes("")}));
+  const int ciphered = t.Add({{kText, "secret"}, {kInteger, "99"}, {kDate, "2/2/2024"}});
+  m.Fields[kText].encrypt = 1;
+  m.Fields[kInteger].encrypt = 1;
+  m.Fields[kDate].encrypt = 1;
+  Bytes& data = t.db.GetRecord(ciphered)->data;
+  ASSERT_TRUE(HasRecordHeader(data));
+  data[12] |= kFlagFieldsEnciphered;
+  // A filter leaves some records out.
+  FilterType& f = t.Filter(0, kBox);
+  f.values[0] = 1;
+  f.filtermode = 1;  // negated: unchecked boxes
+
+  for (bool useQuotes : {false, true}) {
+    for (std::string_view delimiter : {",", ";", "\t", "||"}) {
+      std::string text;
+      int written = 0;
+      ExportRecordsToText(t.db, useQuotes, true, delimiter, text, &written);
+      EXPECT_EQ(text, ReferenceExport(t.db, useQuotes, delimiter))
+          << "quotes " << useQuotes << ", delimiter " << delimiter;
+      EXPECT_GT(written, 0);
+    }
+  }
+}
+
+// Line-break conversion as a character loop does it.
+std::string ReferenceBreaks(std::string_view src, std::size_t capacity, std::string_view brk) {
+  src = CText(src);
+  const std::size_t limit = capacity == 0 ? 0 : std::min(src.size(), capacity - 1);
+  std::string out;
+  for (std::size_t i = 0; i < limit; ++i) {
+    if (src[i] != '\r' && src[i] != '\n') {
+      out += src[i];
+      continue;
+    }
+    out += brk;
+    if (i + 1 < limit && (src[i + 1] == '\r' || src[i + 1] == '\n')) ++i;
+  }
+  return out;
+}
+
+TEST(LineBreaksMatchCharacterLoop, RandomTexts) {
+  std::mt19937 rng(5);
+  const char alphabet[] = {'a', 'b', '\r', '\n', '\r', '\n', '\0'};
+  for (int round = 0; round < 3000; ++round) {
+    std::string text;
+    for (unsigned n = rng() % 12; n > 0; --n) text += alphabet[rng() % std::size(alphabet)];
+    const std::size_t capacity = rng() % 4 == 0 ? std::string::npos : rng() % 14;
+    ASSERT_EQ(GetRidOfExtraCRs(text, capacity), ReferenceBreaks(text, capacity, "\n"))
+        << "round " << round << ", capacity " << capacity;
+    ASSERT_EQ(ChangeLFToCRLF(text, capacity), ReferenceBreaks(text, capacity, "\r\n"))
+        << "round " << round << ", capacity " << capacity;
+  }
+}
+
+}  // namespace
+}  // namespace corvane

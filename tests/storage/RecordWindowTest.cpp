@@ -1,0 +1,74 @@
+// Records are read from the file through a window of it, one read serving
+// many records: records that straddle the window's edges, records larger
+// than most of it and empty records all come back byte for byte, and the
+// file encodes back to the same bytes.
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "StorageTestUtil.h"
+
+namespace corvane {
+namespace {
+
+TEST(RecordWindow, ManyWindowsOfRecordsReadBackExactly) {
+  testing::TempDir dir;
+  const std::string path = dir.File("big.pdb");
+  std::vector<Bytes> records;
+  std::mt19937 rng(3);
+  {
+    CorvanePDB db;
+    testing::DefineSampleFields(db.GetMasterRecord());
+    db.SetDatabaseName("Big");
+    // Over 4 MB: mostly small records, many close to the largest a record
+    // can be, and a few empty ones.
+    for (int i = 0; i < 400; ++i) {
+      const unsigned shape = rng() % 10;
+      const std::size_t size = shape < 2 ? 60000 + rng() % 5535 : shape == 2 ? 0 : 1 + rng() % 700;
+      Bytes bytes(size);
+      for (auto& b : bytes) b = static_cast<std::uint8_t>(rng());
+      const std::uint8_t uid[3] = {static_cast<std::uint8_t>(i), static_cast<std::uint8_t>(i >> 8), 7};
+      ASSERT_EQ(db.AddRawRecord(bytes, false, uid), i);
+      db.GetRecord(i)->attr = static_cast<std::uint8_t>(rng() & 0x0F);
+      records.push_back(bytes);
+    }
+    db.SetFileName(path);
+    ASSERT_EQ(db.SavePDB(), kFileOK) << db.LastError();
+  }
+  const Bytes file = testing::ReadBytes(path);
+  ASSERT_GT(file.size(), 4u << 20);
+
+  CorvanePDB db;
+  ASSERT_EQ(db.OpenFile(path), kFileOK) << db.LastError();
+  ASSERT_EQ(db.GetNumRecords(), static_cast<int>(records.size()));
+  for (int i = 0; i < db.GetNumRecords(); ++i) {
+    const RecordItem* item = db.GetRecord(i);
+    ASSERT_EQ(item->data, records[static_cast<std::size_t>(i)]) << "record " << i;
+    EXPECT_EQ(item->uid(), static_cast<std::uint32_t>(i) | (7u << 16)) << "record " << i;
+    EXPECT_EQ(item->attr, file[kPdbHeaderSize + 8 * (102 + i) + 4]) << "record " << i;
+  }
+  EXPECT_EQ(db.EncodeFile(), file);
+}
+
+// A record that the record list places past the end of the file is
+// refused, also after the records before it filled several windows.
+TEST(RecordWindow, RecordListPastTheEndIsRefused) {
+  testing::TempDir dir;
+  const std::string path = dir.File("cut.pdb");
+  {
+    CorvanePDB db;
+    for (int i = 0; i < 50; ++i) db.AddRawRecord(Bytes(30000, static_cast<std::uint8_t>(i)), false, nullptr);
+    db.SetFileName(path);
+    ASSERT_EQ(db.SavePDB(), kFileOK);
+  }
+  Bytes file = testing::ReadBytes(path);
+  testing::SetEntryOffset(file, 102 + 49, static_cast<std::uint32_t>(file.size() + 10));
+  testing::WriteBytes(path, file);
+  CorvanePDB db;
+  EXPECT_EQ(db.OpenFile(path), kCouldNotRead);
+  EXPECT_NE(db.LastError().find("starts past the end of the file"), std::string::npos) << db.LastError();
+  EXPECT_EQ(db.GetNumRecords(), 0);
+}
+
+}  // namespace
+}  // namespace corvane
