@@ -18,6 +18,15 @@ class Engine : public EngineSeams {
   void CreateFilterTable(CorvanePDB& db) override;
   bool ShouldInclude(CorvanePDB& db, int index) override;
 
+  // Calculations, default and unique values, linked records
+  // (engine/Calculation.h, engine/DefaultValues.h, engine/Links.h).
+  bool ReCalculateFields(CorvanePDB& db) override;
+  void CheckPrevRecordRecalc(CorvanePDB& db, int from, int to) override;
+  void ReCalc(CorvanePDB& db, WorkingRecord& working, int recordNumber) override;
+  void CheckSaveValues(CorvanePDB& db, WorkingRecord& working, int recordNumber) override;
+  void SetNewUniques(CorvanePDB& db, WorkingRecord& working) override;
+  void DeleteLinkedRecords(CorvanePDB& db, int index) override;
+
   // Enciphers the records by the database's encryption setting before a
   // save; false (with the database's error set) when they cannot be.
   bool EncryptForSave(CorvanePDB& db, const std::string& password) override;

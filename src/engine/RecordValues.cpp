@@ -1,5 +1,7 @@
 #include "engine/RecordValues.h"
 
+#include <algorithm>
+
 #include "engine/FieldText.h"
 
 namespace corvane {
@@ -95,14 +97,22 @@ int SetFieldOFRecordNStr(CorvanePDB& db, int* recordNumber, int field, std::stri
   if (!recordNumber) return 0;
   auto working = db.ReadRecord(*recordNumber);
   if (!working) return 0;
+  // The field's changed mark tells the recalculation whether calculations
+  // that read this field in the previous record need refreshing.
+  const auto slot = WorkingSlot(field, *working);
+  const Bytes old(slot.begin(), slot.end());
   SetFieldStr(db, field, text, db.GetMasterRecord(0), *working);
-  db.Engine().CheckSaveValues(db, *working);
-  db.Engine().ReCalc(db, *working);
+  const auto now = WorkingSlot(field, *working);
+  if (!std::equal(old.begin(), old.end(), now.begin(), now.end())) db.SetFieldChanged(field);
+  db.Engine().CheckSaveValues(db, *working, *recordNumber);
+  db.Engine().ReCalc(db, *working, *recordNumber);
   const int oldNumber = *recordNumber;
   const int result = db.SaveRecord(recordNumber, *working, false, true);
-  if (!result) return 0;
-  db.Engine().CheckPrevRecordRecalc(db, oldNumber, *recordNumber);
-  db.CreateFilterTable();
+  if (result) {
+    db.Engine().CheckPrevRecordRecalc(db, oldNumber, *recordNumber);
+    db.CreateFilterTable();
+  }
+  for (int f = 0; f < kNumFields; ++f) db.ClearFieldChanged(f);
   return result;
 }
 

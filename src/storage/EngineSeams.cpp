@@ -17,8 +17,8 @@ void EngineSeams::CreateFilterTable(CorvanePDB& db) {
 bool EngineSeams::ShouldInclude(CorvanePDB&, int) { return true; }
 bool EngineSeams::ReCalculateFields(CorvanePDB&) { return false; }
 void EngineSeams::CheckPrevRecordRecalc(CorvanePDB&, int, int) {}
-void EngineSeams::ReCalc(CorvanePDB&, WorkingRecord&) {}
-void EngineSeams::CheckSaveValues(CorvanePDB&, WorkingRecord&) {}
+void EngineSeams::ReCalc(CorvanePDB&, WorkingRecord&, int) {}
+void EngineSeams::CheckSaveValues(CorvanePDB&, WorkingRecord&, int) {}
 void EngineSeams::SetNewUniques(CorvanePDB&, WorkingRecord&) {}
 void EngineSeams::DeleteLinkedRecords(CorvanePDB&, int) {}
 bool EngineSeams::EncryptForSave(CorvanePDB&, const std::string&) { return true; }

@@ -27,8 +27,10 @@ class EngineSeams {
   // Recalculates the whole database; false when nothing was done.
   virtual bool ReCalculateFields(CorvanePDB& db);
   virtual void CheckPrevRecordRecalc(CorvanePDB& db, int from, int to);
-  virtual void ReCalc(CorvanePDB& db, WorkingRecord& working);
-  virtual void CheckSaveValues(CorvanePDB& db, WorkingRecord& working);
+  // The working record of record `recordNumber` (65000 for one not yet
+  // stored): calculated values, and the values set at every save.
+  virtual void ReCalc(CorvanePDB& db, WorkingRecord& working, int recordNumber);
+  virtual void CheckSaveValues(CorvanePDB& db, WorkingRecord& working, int recordNumber);
   virtual void SetNewUniques(CorvanePDB& db, WorkingRecord& working);
   virtual void DeleteLinkedRecords(CorvanePDB& db, int index);
   // Enciphers the marked fields before a save; false on failure.

@@ -266,7 +266,18 @@ int CorvanePDB::DeleteRecords(int mode, bool deleteLinked, bool filteredOnly) {
       ++index;
       continue;
     }
-    if (deleteLinked) engine_->DeleteLinkedRecords(*this, index);
+    if (deleteLinked) {
+      // A database linked to itself loses records of its own with the
+      // linked ones, so the record is found again by its item.
+      const RecordItem* item = records_[index].get();
+      engine_->DeleteLinkedRecords(*this, index);
+      if (GetRecord(index) != item) {
+        const auto it = std::find_if(records_.begin(), records_.end(),
+                                     [&](const std::unique_ptr<RecordItem>& r) { return r.get() == item; });
+        if (it == records_.end()) continue;
+        index = static_cast<int>(it - records_.begin());
+      }
+    }
     DeleteRecord(index, false, true);
   }
   return 0;

@@ -21,9 +21,11 @@ class RecordingEngine : public EngineSeams {
   std::vector<std::string> calls;
   std::string textSeenByReCalc;
 
-  void CheckSaveValues(CorvanePDB&, WorkingRecord&) override { calls.push_back("CheckSaveValues"); }
-  void ReCalc(CorvanePDB& db, WorkingRecord& working) override {
-    calls.push_back("ReCalc");
+  void CheckSaveValues(CorvanePDB&, WorkingRecord&, int record) override {
+    calls.push_back("CheckSaveValues " + std::to_string(record));
+  }
+  void ReCalc(CorvanePDB& db, WorkingRecord& working, int record) override {
+    calls.push_back("ReCalc " + std::to_string(record));
     std::string text;
     GetFieldOfPtrStr(db, working, 0, text, kUnbounded, 1);
     textSeenByReCalc = text;
@@ -153,7 +155,7 @@ TEST_F(RecordValuesTest, OneFieldUpdateRunsTheSaveSequenceInOrder) {
   int record = 1;
   ASSERT_EQ(SetFieldOFRecordNStr(db_, &record, 0, "changed"), 1);
   EXPECT_EQ(record, 1);
-  const std::vector<std::string> expected = {"CheckSaveValues", "ReCalc",
+  const std::vector<std::string> expected = {"CheckSaveValues 1", "ReCalc 1",
                                              "CheckPrevRecordRecalc 1 1", "CreateFilterTable"};
   EXPECT_EQ(engine_.calls, expected);
   EXPECT_EQ(engine_.textSeenByReCalc, "changed");
