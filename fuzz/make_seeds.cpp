@@ -3,6 +3,7 @@
 // corvane-make-samples writes them) and from files built here through the
 // engine: a database with a field of every type, plain and enciphered, an
 // empty database and forms files.
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -19,6 +20,7 @@
 #include "engine/Cp1252.h"
 #include "engine/DelimitedExport.h"
 #include "engine/Engine.h"
+#include "engine/FieldText.h"
 #include "forms/FormPDB.h"
 #include "storage/AtomicFile.h"
 #include "storage/CorvanePDB.h"
@@ -94,6 +96,18 @@ void SeedsFromDatabase(SeedWriter& seeds, const std::string& name, CorvanePDB& d
                 RecordLayoutInput(db.GetMasterRecord(), record));
     seeds.Write("row_header_fuzz", name + "-id-" + std::to_string(i), db.RowHeaderToText(i, true));
     seeds.Write("row_header_fuzz", name + "-info-" + std::to_string(i), db.RowHeaderToText(i, false));
+    // Each value's export text, with its field's type and size.
+    const MasterRecord& m = db.GetMasterRecord();
+    for (int f = 0; f < kNumFields; ++f) {
+      const FieldDefType& d = m.Fields[f];
+      if (d.fieldtype == kFieldUnused) continue;
+      std::string text;
+      GetFieldOfPtrStr(db, record, f, text, kUnbounded, 1);
+      const std::string input = std::string{static_cast<char>(d.fieldtype),
+                                            static_cast<char>(std::clamp(d.sizealloc, 0, 255)), 0} +
+                                text;
+      seeds.Write("field_text_fuzz", name + "-" + std::to_string(i) + "-" + std::to_string(f), input);
+    }
   }
   // Delimited text as export writes it, with the option bytes of each target.
   struct Variant {

@@ -21,7 +21,7 @@ cmake --build "$dir" -j "$(nproc)" --target corvane-fuzz
 bash fuzz/make_seeds.sh "$dir" "$dir/fuzz-seeds"
 
 targets=(database_file_fuzz popup_record_fuzz forms_file_fuzz delimited_reader_fuzz
-         csv_import_fuzz record_layout_fuzz row_header_fuzz)
+         csv_import_fuzz record_layout_fuzz row_header_fuzz field_text_fuzz)
 found=()
 for target in "${targets[@]}"; do
   corpus="$dir/fuzz-corpus/$target"

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds and runs every test twice: once as shipped, once with
-# AddressSanitizer and UndefinedBehaviorSanitizer.
+# AddressSanitizer and UndefinedBehaviorSanitizer; then builds the fuzz
+# targets with clang and runs each for 60 seconds.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/deps.sh
@@ -16,3 +17,6 @@ for variant in plain sanitize; do
   ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
     ctest --test-dir "$dir" --output-on-failure -j "$jobs"
 done
+
+echo "== fuzz (clang, build-fuzz, 60 s a target)"
+bash scripts/fuzz.sh 60

@@ -39,7 +39,9 @@ std::int32_t ConvertDateToDays(int month, int day, int year) {
 void NewDateDaysToDate(std::int32_t days, DateTriple* date) {
   int years = days / 365 + 4;  // years since 1900
   int remainder = days - 365 * (years - 4) - ((years - 1) / 4 - 1);
-  if (remainder < 0) {
+  // days / 365 runs ahead of the year by one more year for every 365 leap
+  // days, so far dates step back more than once.
+  while (remainder < 0) {
     years -= 1;
     remainder += 365;
     if (years % 4 == 0) remainder += 1;
