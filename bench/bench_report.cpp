@@ -167,7 +167,9 @@ Measured RunOurs(const Options& o, const std::string& benchmark) {
       }
       const bool median = b.value("aggregate_name", std::string()) == "median";
       if (!median && o.repetitions > 1) continue;
-      m.ms = b.at("real_time").get<double>();  // the benchmarks report milliseconds
+      const std::string unit = b.value("time_unit", std::string("ms"));
+      const double scale = unit == "ns" ? 1e-6 : unit == "us" ? 1e-3 : unit == "s" ? 1e3 : 1;
+      m.ms = b.at("real_time").get<double>() * scale;
       if (b.contains("rows")) {
         m.rows = std::to_string(static_cast<long>(b["rows"].get<double>() + 0.5));
         if (b.contains("rows2"))

@@ -80,7 +80,7 @@ std::vector<int> ReferenceOrder(const CorvanePDB& db, int first, int last) {
 // so that both the prefix and the full comparison decide.
 std::string RandomText(std::mt19937& rng) {
   static const char* stems[] = {"", "a", "Apple", "applesauce", "APPLESAUCE pie", "Banana split",
-                                "banana splits", "cherry", "\xC9" "clair", "zz", "Zz top"};
+                                "banana splits", "cherry", ("\xC9" "clair"), "zz", "Zz top"};
   std::string text = stems[rng() % std::size(stems)];
   if (rng() % 3 == 0) text += static_cast<char>('a' + rng() % 3);
   return text;

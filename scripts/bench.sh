@@ -1,0 +1,30 @@
+#!/usr/bin/env bash
+# Measures open, save, sort, filters, quick search, export, import and merge
+# on a 65,000-record database next to cat, dd and sqlite3, and prints the
+# table described in docs/performance.md. Not run by CI: the figures are only
+# meaningful on a quiet machine. Extra options go to corvane-bench-report
+# (--runs N, --repetitions N, --min-time SECONDS, --reuse-data).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/deps.sh
+
+# What the benchmark needs beyond the build: Google Benchmark and the
+# sqlite3 command-line shell it is compared with.
+packages=(libbenchmark-dev sqlite3)
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+  sudo=""
+  [ "$(id -u)" -eq 0 ] || sudo="sudo"
+  $sudo apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "${missing[@]}"
+fi
+
+dir=build-bench
+cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCORVANE_BENCH=ON >/dev/null
+cmake --build "$dir" -j "$(nproc)" --target corvane-bench corvane-bench-report
+
+echo "load before the run: $(cut -d' ' -f1-3 /proc/loadavg) on $(nproc) cores"
+exec "$dir/bench/corvane-bench-report" --data "$dir/bench-data" --markdown "$dir/bench-report.md" "$@"
