@@ -1,5 +1,8 @@
 #include "cli/DelimitedOptions.h"
 
+#include <fstream>
+#include <iostream>
+
 #include "cli/ViewSupport.h"
 #include "engine/DelimitedSettings.h"
 
@@ -40,7 +43,20 @@ bool ChosenDelimiter(const DelimitedOptions& o, char& delimiter, std::string& wh
 }
 
 DelimitedInput::DelimitedInput(const std::string& path, bool utf8) : file_(path) {
-  if (utf8) utf8_ = std::make_unique<Utf8TextSource>(file_);
+  if (utf8) {
+    utf8_ = std::make_unique<Utf8TextSource>(file_);
+  } else if (file_.IsOpen()) {
+    char mark[3] = {};
+    std::ifstream in(path, std::ios::binary);
+    looksLikeUtf8_ = in.read(mark, 3) && std::string_view(mark, 3) == "\xEF\xBB\xBF";
+  }
+}
+
+void WarnAboutEncoding(const DelimitedInput& input, const std::string& path) {
+  if (input.LooksLikeUtf8())
+    std::cerr << "corvane-cli: " << path
+              << ": warning: the file starts with a UTF-8 byte-order mark but is read as "
+                 "Windows-1252; give --utf8 to read it as UTF-8\n";
 }
 
 }  // namespace corvane::cli

@@ -33,11 +33,17 @@ class DelimitedInput {
   DelimitedInput(const std::string& path, bool utf8);
   DelimitedInput(DelimitedInput&&) = delete;
   bool IsOpen() const { return file_.IsOpen(); }
+  // Read as Windows-1252 although it starts with a UTF-8 byte-order mark.
+  bool LooksLikeUtf8() const { return looksLikeUtf8_; }
   TextSource& Source() { return utf8_ ? static_cast<TextSource&>(*utf8_) : file_; }
 
  private:
   FileTextSource file_;
   std::unique_ptr<Utf8TextSource> utf8_;
+  bool looksLikeUtf8_ = false;
 };
+
+// Warns on standard error when the input looks like UTF-8 read without --utf8.
+void WarnAboutEncoding(const DelimitedInput& input, const std::string& path);
 
 }  // namespace corvane::cli

@@ -59,6 +59,7 @@ class ImportCommand : public Command {
     if (!db || !UnlockDatabase(*db, passwords_, path_) || !MayChangeRecords(*db)) return kExitFailure;
     DelimitedInput input(in_, options_.utf8);
     if (!input.IsOpen()) return Fail(in_, "cannot open the file for reading");
+    WarnAboutEncoding(input, in_);
     int added = 0;
     const int mode = replace_ ? kImportReplace : kImportAppend;
     if (!CSVToPDB(input.Source(), *db, options_.names, &added, mode, std::string(1, delimiter)))

@@ -49,6 +49,8 @@ int InitMasterRecord(CorvanePDB& db, std::istream& file, bool firstLineHasFieldN
 // Builds one stored record from a parsed line and appends it. Columns match
 // the exported fields in display order, or the field numbers when
 // columnsInFieldNumberOrder is set. 1, or 0 (reason in db.LastError()).
+// Each call looks through the records already stored (for the numbers and
+// identities they hold); CSVToPDB imports a whole text in one pass.
 int ImportCSVToRecord(CorvanePDB& db, const DelimitedRecord& line, bool columnsInFieldNumberOrder);
 
 }  // namespace corvane

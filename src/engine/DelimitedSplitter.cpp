@@ -1,6 +1,7 @@
 #include "engine/DelimitedSplitter.h"
 
 #include <algorithm>
+#include <climits>
 
 #include "engine/NumberText.h"
 
@@ -61,7 +62,7 @@ void DelimitedSplitter::EndField() {
     record_.values[static_cast<std::size_t>(k)].swap(current_);
   }
   current_.clear();
-  ++record_.fieldCount;
+  if (record_.fieldCount < INT_MAX) ++record_.fieldCount;
 }
 
 void DelimitedSplitter::Consume(char c) {
