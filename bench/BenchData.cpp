@@ -127,14 +127,18 @@ std::array<std::string, kBenchFieldCount> MakeValues(std::mt19937& rng) {
   v[kName] += last;
   v[kCompany] = std::string(Pick(kLastNames, rng)) + " " + Pick(kCompanySuffixes, rng);
   v[kCity] = Pick(kCities, rng);
-  v[kEmail] = MailPart(first) + "." + MailPart(last) + std::to_string(rng() % 100) + "@example.com";
+  v[kEmail] = MailPart(first);
+  v[kEmail] += '.';
+  v[kEmail] += MailPart(last);
+  v[kEmail] += std::to_string(rng() % 100);
+  v[kEmail] += "@example.com";
   v[kQuantity] = std::to_string(rng() % 5000);
   char price[32];
   std::snprintf(price, sizeof price, "%u.%02u", static_cast<unsigned>(rng() % 2000),
                 static_cast<unsigned>(rng() % 100));
   v[kPrice] = price;
   v[kCategory] = Pick(kCategories, rng);
-  v[kPaid] = rng() % 10 < 7 ? "1" : "0";
+  v[kPaid].assign(1, rng() % 10 < 7 ? '1' : '0');
   v[kDue] = Format("%02d/%02d/%04d", 1 + static_cast<int>(rng() % 12), 1 + static_cast<int>(rng() % 28),
                    2000 + static_cast<int>(rng() % 31));
   v[kCallAt] = rng() % 10 == 0 ? "No Time"

@@ -98,8 +98,11 @@ int CorvanePDB::OpenFile() {
     }
     return FailOpen(kCouldNotRead);
   }
+  // The records were entered in the ID map as they were read; sorting or
+  // recalculating on open moves them, and then they are entered again.
+  const bool mayMove = master_.recalc || master_.resort;
   ReCheckFlags(true);
-  BuildUIDMap();
+  if (mayMove) BuildUIDMap();
   return kFileOK;
 }
 
@@ -137,6 +140,10 @@ int CorvanePDB::ReadRecords(RecordIO& io) {
   if (header_.numRecords <= 101) return 0;
   const int count = header_.numRecords - 102;
   records_.reserve(static_cast<std::size_t>(count));
+  // Each record goes into the ID map as it arrives, while it is in the
+  // cache: the map BuildUIDMap gives.
+  StartUIDMap();
+  int position = 101;
   for (int i = 0; i < count; ++i) {
     auto item = std::make_unique<RecordItem>();
     std::uint8_t uid[3];
@@ -145,11 +152,13 @@ int CorvanePDB::ReadRecords(RecordIO& io) {
       Error("ERROR:Reading Record: %d (%s)", i,
             file ? file->LastError().c_str() : "the record cannot be read");
       records_.clear();
+      BuildUIDMap();
       return 0;
     }
     item->uidLow = uid[0];
     item->uidMid = uid[1];
     item->uidHigh = uid[2];
+    if (!item->data.empty()) uidMap_.AddUID(item->uid(), position++);
     records_.push_back(std::move(item));
   }
   return 1;
@@ -322,10 +331,14 @@ int CorvanePDB::FindFilteredRow(int record) const {
   return kNotShown;
 }
 
-void CorvanePDB::BuildUIDMap() {
+void CorvanePDB::StartUIDMap() {
   uidMap_.Init();
   uidMap_.AddUID(schemaUid_.data(), 0);
   for (int f = 0; f < kNumFields; ++f) uidMap_.AddUID(popups_[f].uid.data(), f + 1);
+}
+
+void CorvanePDB::BuildUIDMap() {
+  StartUIDMap();
   int position = 101;
   for (const auto& item : records_) {
     if (!item || item->data.empty()) continue;

@@ -183,6 +183,8 @@ class CorvanePDB {
 
  private:
   int FailOpen(int code);
+  // Starts the record-list ID map with the schema and the popup lists.
+  void StartUIDMap();
 
   EngineSeams* engine_;
   MasterRecord master_{};

@@ -4,7 +4,9 @@
 // file encodes back to the same bytes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
+#include <utility>
 
 #include "StorageTestUtil.h"
 
@@ -48,6 +50,21 @@ TEST(RecordWindow, ManyWindowsOfRecordsReadBackExactly) {
     EXPECT_EQ(item->attr, file[kPdbHeaderSize + 8 * (102 + i) + 4]) << "record " << i;
   }
   EXPECT_EQ(db.EncodeFile(), file);
+
+  // The record-list ID map made while the records were read is the one
+  // BuildUIDMap makes (empty records have no position).
+  auto pairs = [&db] {
+    std::vector<std::pair<std::uint32_t, int>> out;
+    std::uint32_t uid = 0;
+    int position = 0;
+    for (int k = 0; db.GetUIDMap().GetUID(k, &uid, &position); ++k) out.emplace_back(uid, position);
+    std::sort(out.begin(), out.end());
+    return out;
+  };
+  const auto read = pairs();
+  db.BuildUIDMap();
+  EXPECT_EQ(read, pairs());
+  EXPECT_EQ(read.size(), 101 + records.size() - std::count(records.begin(), records.end(), Bytes{}));
 }
 
 // A record that the record list places past the end of the file is
