@@ -11,33 +11,33 @@
 
 namespace corvane::bench {
 
-ProcessRun RunProcess(const ProcessSpec& spec) {
+ProcessRun RunProcess(const ProcessRequest& request) {
   ProcessRun run;
-  if (spec.argv.empty()) return run;
+  if (request.argv.empty()) return run;
   std::vector<char*> argv;
-  for (const std::string& a : spec.argv) argv.push_back(const_cast<char*>(a.c_str()));
+  for (const std::string& a : request.argv) argv.push_back(const_cast<char*>(a.c_str()));
   argv.push_back(nullptr);
-  const std::string input = spec.input.empty() ? "/dev/null" : spec.input;
+  const std::string input = request.input.empty() ? "/dev/null" : request.input;
 
   int pipeFds[2] = {-1, -1};
-  if (spec.captureOutput && ::pipe(pipeFds) != 0) return run;
+  if (request.captureOutput && ::pipe(pipeFds) != 0) return run;
   const auto start = std::chrono::steady_clock::now();
   const pid_t pid = ::fork();
   if (pid < 0) {
-    if (spec.captureOutput) ::close(pipeFds[0]), ::close(pipeFds[1]);
+    if (request.captureOutput) ::close(pipeFds[0]), ::close(pipeFds[1]);
     return run;
   }
   if (pid == 0) {
     const int in = ::open(input.c_str(), O_RDONLY);
-    const int out = spec.captureOutput ? pipeFds[1] : ::open("/dev/null", O_WRONLY);
+    const int out = request.captureOutput ? pipeFds[1] : ::open("/dev/null", O_WRONLY);
     if (in < 0 || out < 0) ::_exit(127);
     ::dup2(in, STDIN_FILENO);
     ::dup2(out, STDOUT_FILENO);
-    if (spec.captureOutput) ::close(pipeFds[0]);
+    if (request.captureOutput) ::close(pipeFds[0]);
     ::execvp(argv[0], argv.data());
     ::_exit(127);
   }
-  if (spec.captureOutput) {
+  if (request.captureOutput) {
     ::close(pipeFds[1]);
     char buffer[65536];
     ssize_t n;

@@ -14,7 +14,7 @@ struct ProcessRun {
   std::string output;   // its standard output, when captured
 };
 
-struct ProcessSpec {
+struct ProcessRequest {
   std::vector<std::string> argv;  // argv[0] is looked up on PATH
   std::string input;              // file for standard input; "" reads /dev/null
   bool captureOutput = false;     // else standard output goes to /dev/null
@@ -22,7 +22,7 @@ struct ProcessSpec {
 
 // Runs the command and waits for it. exitCode stays -1 when it could not be
 // started or was killed.
-ProcessRun RunProcess(const ProcessSpec& spec);
+ProcessRun RunProcess(const ProcessRequest& request);
 
 // The median of the values (0 for none).
 double Median(std::vector<double> values);
