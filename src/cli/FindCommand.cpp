@@ -6,6 +6,7 @@
 #include "cli/CliSupport.h"
 #include "cli/Command.h"
 #include "cli/Commands.h"
+#include "cli/Passwords.h"
 #include "cli/RecordText.h"
 #include "cli/ViewSupport.h"
 #include "engine/FieldText.h"
@@ -38,13 +39,14 @@ class FindCommand : public Command {
         ->check(CLI::PositiveNumber);
     AddFormatOption(*cmd, format_, false);
     AddTextFormatOptions(*cmd, formats_);
+    AddPasswordOptions(*cmd, passwords_);
     return cmd;
   }
 
   int Run() override {
     if (!ApplyTextFormats(formats_)) return kExitUsage;
     auto db = OpenDatabase(path_);
-    if (!db) return kExitFailure;
+    if (!db || !UnlockDatabase(*db, passwords_, path_)) return kExitFailure;
     std::string why;
     std::string needle;
     if (!ToEngineText(text_, needle, why)) return Fail(path_, why);
@@ -90,6 +92,7 @@ class FindCommand : public Command {
  private:
   std::string path_;
   TextFormatOptions formats_;
+  PasswordOptions passwords_;
   std::string text_;
   std::string field_;
   bool caseSensitive_ = false;

@@ -7,6 +7,7 @@
 #include "cli/CliSupport.h"
 #include "cli/Command.h"
 #include "cli/Commands.h"
+#include "cli/Passwords.h"
 #include "cli/RecordText.h"
 #include "cli/ViewSupport.h"
 #include "engine/Sorting.h"
@@ -50,6 +51,15 @@ class SortCommand : public Command {
                     "most significant first, at most three times.")
         ->required();
     AddTextFormatOptions(*cmd, formats_);
+    // Only the permission password: records deciphered in memory must not
+    // be saved as plain text.
+    auto* openFile = cmd->add_option("--open-password-file", passwords_.openPasswordFile,
+                                     "The permission password, for a database that asks for it "
+                                     "before it is opened, in the first line of FILE")
+                         ->type_name("FILE");
+    cmd->add_flag("--open-password", passwords_.askOpenPassword,
+                  "Ask for the permission password on the terminal (not echoed)")
+        ->excludes(openFile);
     return cmd;
   }
 
@@ -60,7 +70,7 @@ class SortCommand : public Command {
       return kExitUsage;
     }
     auto db = OpenDatabase(path_);
-    if (!db) return kExitFailure;
+    if (!db || !UnlockDatabase(*db, passwords_, path_)) return kExitFailure;
     MasterRecord& m = db->GetMasterRecord(1);
     std::array<SortType, kNumSorts> sorts{};
     for (std::size_t k = 0; k < keys_.size(); ++k) {
@@ -99,6 +109,7 @@ class SortCommand : public Command {
 
   std::string path_;
   TextFormatOptions formats_;
+  PasswordOptions passwords_;
   std::vector<std::string> keys_;
 };
 

@@ -40,7 +40,9 @@ int ResolveField(const CorvanePDB& db, const std::string& arg, std::string& why)
   int field = find([](const std::string& a, const std::string& b) { return a == b; });
   if (field < 0) field = find(EqualIgnoringCase);
   if (field >= 0) return field;
-  if (!arg.empty() && arg.size() <= 3 && std::all_of(arg.begin(), arg.end(), ::isdigit)) {
+  const bool digits =
+      std::all_of(arg.begin(), arg.end(), [](char c) { return c >= '0' && c <= '9'; });
+  if (!arg.empty() && arg.size() <= 3 && digits) {
     const int number = std::stoi(arg);
     if (number >= 1 && number <= kNumFields) return number - 1;
   }

@@ -230,6 +230,26 @@ TEST_F(CliSortFilter, SortRefusesWhatTheSortPanelDoesNotOffer) {
                        "cannot open the file for reading (it does not exist)");
 }
 
+TEST_F(CliSortFilter, SortAsksForTheOpenPasswordWhenTheDatabaseWantsIt) {
+  {
+    CorvanePDB db(&Engine::Instance());
+    ASSERT_EQ(db.OpenFile(path), kFileOK);
+    SetPermissions(db.GetMasterRecord(), kPermOpen, kPermPassword);
+    SetFixedText(db.GetMasterRecord().Password, "Tiger");
+    ASSERT_EQ(db.SavePDB(), kFileOK);
+  }
+  const std::string before = Slurp(path);
+  const auto refused = RunCli({"sort", path, "--key", "Name"});
+  EXPECT_EQ(refused.exitCode, 1);
+  EXPECT_NE(refused.err.find("Access Denied"), std::string::npos) << refused.err;
+  EXPECT_EQ(Slurp(path), before);
+  std::ofstream(dir / "pw") << "Tiger\n";
+  const auto sorted = RunCli({"sort", path, "--key", "Qty", "--open-password-file", dir / "pw"});
+  EXPECT_EQ(sorted.exitCode, 0) << sorted.err;
+  EXPECT_EQ(Names(RunCli({"dump", path, "--open-password-file", dir / "pw", "--format", "json"})),
+            (std::vector<std::string>{"birch", "Milestone", "Oak", "stone", "Ash", "Box", "Stone"}));
+}
+
 struct Match {
   int row;
   int record;
