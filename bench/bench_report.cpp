@@ -433,6 +433,10 @@ int Main(int argc, char** argv) {
          << " KiB\n\n";
   std::cout << "\n" << header.str();
   PrintTable(rows, std::cout);
+  const double load = std::strtod(LoadAverage().c_str(), nullptr);
+  if (load > static_cast<double>(::sysconf(_SC_NPROCESSORS_ONLN)))
+    std::cout << "\nwarning: the machine was busy (load " << load << " on "
+              << ::sysconf(_SC_NPROCESSORS_ONLN) << " cores); the figures are noisy\n";
   if (!o.markdown.empty()) {
     std::ofstream md(o.markdown);
     md << header.str();

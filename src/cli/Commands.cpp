@@ -10,6 +10,10 @@ std::vector<std::unique_ptr<Command>> AllCommands() {
   all.push_back(MakeViewsCommand());
   all.push_back(MakeFindCommand());
   all.push_back(MakeSortCommand());
+  all.push_back(MakeAddCommand());
+  all.push_back(MakeSetCommand());
+  all.push_back(MakeDeleteCommand());
+  all.push_back(MakeFormulaCommand());
   all.push_back(MakeCheckCommand());
   all.push_back(MakeFormsCommand());
   all.push_back(MakeCopyCommand());

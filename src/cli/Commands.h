@@ -21,6 +21,10 @@ std::unique_ptr<Command> MakeCreateCommand();
 std::unique_ptr<Command> MakeViewsCommand();
 std::unique_ptr<Command> MakeSortCommand();
 std::unique_ptr<Command> MakeFindCommand();
+std::unique_ptr<Command> MakeAddCommand();
+std::unique_ptr<Command> MakeSetCommand();
+std::unique_ptr<Command> MakeDeleteCommand();
+std::unique_ptr<Command> MakeFormulaCommand();
 
 // Forms files share the container: info and check describe them through the
 // forms library. Sets *handled to 1 (done), -1 (failed) or leaves 0 when the

@@ -1,0 +1,67 @@
+// corvane-cli set FILE RECORD FIELD VALUE: one field of one record set from
+// text, with the save-time values and calculations that follow.
+#include <iostream>
+
+#include "cli/Command.h"
+#include "cli/Commands.h"
+#include "cli/EditSupport.h"
+#include "cli/RecordText.h"
+#include "cli/ViewSupport.h"
+#include "engine/RecordValues.h"
+
+namespace corvane::cli {
+namespace {
+
+class SetCommand : public Command {
+ public:
+  CLI::App* Register(CLI::App& app) override {
+    auto* cmd = app.add_subcommand(
+        "set",
+        "Set one field of one record from text, then apply the values set at every save (dates "
+        "and times stamped on save), recalculate the record's Calculated and Conditional fields, "
+        "and recalculate the records whose calculations read the previous record. Prints the "
+        "record. The file is replaced only once the new one is completely written");
+    cmd->add_option("FILE", path_, "Database file (.pdb); it is rewritten in place")->required();
+    cmd->add_option("RECORD", record_,
+                    "The record's number as dump prints the records: 1 for the first")
+        ->required();
+    cmd->add_option("FIELD", field_, "A field by name or by number (as 'fields' lists them)")->required();
+    cmd->add_option("VALUE", value_, "The new value as text, in the date, time and decimal formats below")
+        ->required();
+    AddTextFormatOptions(*cmd, formats_);
+    AddFormatOption(*cmd, format_, true);
+    AddPermissionPasswordOptions(*cmd, passwords_);
+    return cmd;
+  }
+
+  int Run() override {
+    if (!ApplyTextFormats(formats_)) return kExitUsage;
+    auto db = OpenForEditing(path_, passwords_, kPermEdit);
+    if (!db) return kExitFailure;
+    std::string why, text;
+    int record = ResolveRecord(*db, record_, why);
+    if (record < 0) return Fail(path_, why);
+    const int field = ResolveField(*db, field_, why);
+    if (field < 0 || !FieldTakesText(*db, field, why) || !FieldEditable(*db, db->GetRawRecord(record), field, why) ||
+        !ToEngineText(value_, text, why))
+      return Fail(path_, why);
+    if (!SetFieldOFRecordNStr(*db, &record, field, text))
+      return Fail(path_, db->LastError().empty() ? "the record could not be stored" : ToUtf8(db->LastError()));
+    if (!SaveEdited(*db, path_)) return kExitFailure;
+    if (format_ == Format::kText) std::cout << "Set record " << record + 1 << "; saved " << path_ << "\n";
+    PrintRecordRow(*db, record, format_, std::cout);
+    return kExitOK;
+  }
+
+ private:
+  std::string path_, record_, field_, value_;
+  TextFormatOptions formats_;
+  Format format_ = Format::kText;
+  PasswordOptions passwords_;
+};
+
+}  // namespace
+
+std::unique_ptr<Command> MakeSetCommand() { return std::make_unique<SetCommand>(); }
+
+}  // namespace corvane::cli
