@@ -37,11 +37,10 @@ void DefineFields(CorvanePDB& db, const std::vector<FieldSpec>& fields) {
 void AddRow(CorvanePDB& db, const std::vector<std::string>& values) {
   MasterRecord& m = db.GetMasterRecord();
   WorkingRecord working = InitWorkingRecordHandle(m);
-  // An empty text leaves the field empty, except that a Unique field takes
-  // the database's next number.
+  // An empty text leaves the field empty; Unique fields get their numbers
+  // when the record is added.
   for (std::size_t f = 0; f < values.size(); ++f)
-    if (!values[f].empty() || m.Fields[f].fieldtype == kFieldUnique)
-      SetFieldStr(db, static_cast<int>(f), values[f], m, working);
+    if (!values[f].empty()) SetFieldStr(db, static_cast<int>(f), values[f], m, working);
   db.AddNewRecord(&working, true);
 }
 
