@@ -178,13 +178,13 @@ class ClockGuard {
 
 constexpr std::int64_t kFirstRecordCreated = 1609459200;  // 1 January 2021 00:00 UTC
 
-struct FieldSpec {
+struct FieldDefinition {
   const char* name;
   int type;
   int size;
   int width;
 };
-constexpr FieldSpec kFields[kBenchFieldCount] = {
+constexpr FieldDefinition kFields[kBenchFieldCount] = {
     {"Name", kFieldText, 40, 90},         {"Company", kFieldText, 40, 80},
     {"City", kFieldText, 30, 60},         {"Email", kFieldText, 60, 100},
     {"Quantity", kFieldInteger, 0, 40},   {"Price", kFieldFloat, 2, 50},

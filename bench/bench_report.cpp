@@ -147,7 +147,7 @@ bool PrepareData(const Options& o) {
 Measured RunOurs(const Options& o, const std::string& benchmark) {
   Measured m;
   const ProcessRun run = RunProcess(
-      {{o.benchBinary, "--data=" + o.dataDir, "--benchmark_filter=^" + benchmark + "$",
+      {{o.benchBinary, "--benchmark_filter=^" + benchmark + "$",
         "--benchmark_repetitions=" + std::to_string(o.repetitions),
         "--benchmark_report_aggregates_only=true", "--benchmark_min_time=" + o.minTime,
         "--benchmark_format=json"},
@@ -350,6 +350,7 @@ int Main(int argc, char** argv) {
   if (o.benchBinary.empty())
     o.benchBinary = (fs::read_symlink("/proc/self/exe").parent_path() / "corvane-bench").string();
   o.dataDir = fs::absolute(o.dataDir).string();
+  ::setenv("CORVANE_BENCH_DATA", o.dataDir.c_str(), 1);  // for corvane-bench
 
   const std::string loadBefore = LoadAverage();
   if (!o.reuseData || !fs::exists(Path(o, "merge.sqlite"))) {

@@ -1,13 +1,13 @@
 // The operations of the side-by-side benchmark, each on the files that
-// corvane-bench-report writes into the data folder (--data=DIR):
+// corvane-bench-report writes into the data folder (named by the
+// environment variable CORVANE_BENCH_DATA):
 // open, save, sort, filters, quick search, export, import and merge.
 // corvane-bench-report runs each in a process of its own, so that the
 // process's peak memory is that of the one operation.
 #include <benchmark/benchmark.h>
 
-#include <cstring>
+#include <cstdlib>
 #include <filesystem>
-#include <iostream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -23,12 +23,11 @@
 namespace corvane::bench {
 namespace {
 
-std::string& DataDir() {
-  static std::string dir = ".";
-  return dir;
+// The data folder: CORVANE_BENCH_DATA, else the current folder.
+std::string DataPath(const char* name) {
+  const char* dir = std::getenv("CORVANE_BENCH_DATA");
+  return (std::filesystem::path(dir && *dir ? dir : ".") / name).string();
 }
-
-std::string DataPath(const char* name) { return (std::filesystem::path(DataDir()) / name).string(); }
 
 std::unique_ptr<CorvanePDB> OpenOrSkip(benchmark::State& state, const char* name) {
   auto db = std::make_unique<CorvanePDB>(&Engine::Instance());
@@ -214,18 +213,3 @@ BENCHMARK(BM_Merge)->Unit(benchmark::kMillisecond);
 }  // namespace
 }  // namespace corvane::bench
 
-int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  for (int i = 1; i < argc; ++i) {
-    if (std::strncmp(argv[i], "--data=", 7) == 0) {
-      corvane::bench::DataDir() = argv[i] + 7;
-    } else {
-      std::cerr << "corvane-bench: unknown option " << argv[i]
-                << " (use --data=DIR and the --benchmark_* options)\n";
-      return 2;
-    }
-  }
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
