@@ -422,6 +422,20 @@ int Main(int argc, char** argv) {
                           "ROLLBACK;");
   });
 
+  // A second reference for opening: the file read into fresh memory that is
+  // kept, as opening must (cat reads through one small buffer it reuses).
+  std::cout << "measuring read into fresh memory ..." << std::endl;
+  const Measured readIntoMemory = RunOurs(o, "BM_ReadIntoMemory");
+  std::string openNote;
+  if (readIntoMemory.error.empty() && !rows.empty() && rows.front().ours.error.empty() &&
+      readIntoMemory.ms > 0) {
+    openNote = "reference for opening: reading bench.pdb into fresh memory that is kept takes " +
+               Fixed(readIntoMemory.ms, 1) + " ms; open + filter table is " +
+               Fixed(rows.front().ours.ms / readIntoMemory.ms, 2) + "x that\n";
+  } else if (!readIntoMemory.error.empty()) {
+    openNote = "reference for opening (read into fresh memory): " + readIntoMemory.error + "\n";
+  }
+
   struct utsname host {};
   ::uname(&host);
   std::ostringstream header;
@@ -434,6 +448,7 @@ int Main(int argc, char** argv) {
          << " KiB\n\n";
   std::cout << "\n" << header.str();
   PrintTable(rows, std::cout);
+  std::cout << "\n" << openNote;
   const double load = std::strtod(LoadAverage().c_str(), nullptr);
   if (load > static_cast<double>(::sysconf(_SC_NPROCESSORS_ONLN)))
     std::cout << "\nwarning: the machine was busy (load " << load << " on "
@@ -442,6 +457,7 @@ int Main(int argc, char** argv) {
     std::ofstream md(o.markdown);
     md << header.str();
     PrintMarkdown(rows, md);
+    if (!openNote.empty()) md << "\n" << openNote;
   }
   bool all = true;
   for (const Row& r : rows) all = all && Meets(r);

@@ -6,6 +6,8 @@
 // process's peak memory is that of the one operation.
 #include <benchmark/benchmark.h>
 
+#include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -37,6 +39,31 @@ std::unique_ptr<CorvanePDB> OpenOrSkip(benchmark::State& state, const char* name
   }
   return db;
 }
+
+// Reading the file into one block of fresh memory that is kept (freed
+// outside the timing): the least any opening that keeps what it reads must
+// do. Shown beside the open row as a second reference.
+void BM_ReadIntoMemory(benchmark::State& state) {
+  const std::string path = DataPath(kBenchPdb);
+  for (auto _ : state) {
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"), &std::fclose);
+    if (!file) {
+      state.SkipWithError((path + ": cannot be read").c_str());
+      break;
+    }
+    const auto size = static_cast<std::size_t>(std::filesystem::file_size(path));
+    auto bytes = std::make_unique_for_overwrite<std::uint8_t[]>(size);  // not zeroed, as read() fills it
+    if (std::fread(bytes.get(), 1, size, file.get()) != size) {
+      state.SkipWithError((path + ": short read").c_str());
+      break;
+    }
+    benchmark::DoNotOptimize(bytes.get());
+    state.PauseTiming();
+    bytes.reset();
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_ReadIntoMemory)->Unit(benchmark::kMillisecond);
 
 // Opening the database: reading the file, every record, and building the
 // filter table (no filters: every record is shown).
