@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/Calculation.h"
 #include "engine/PreviousRecordRefs.h"
 #include "engine/Sorting.h"
 
@@ -68,7 +69,9 @@ int SetViewActive(int v, CorvanePDB& db) {
     BriskQuickSort(db, true);
     tableRebuilt = true;
     m.resort = 0;
-    if (previousRecordCalcs) db.Engine().CheckPrevRecordRecalc(db, 0, 1);
+    // The new order changes what "the previous record" is: refresh those
+    // calculations (of the shown records only when a filter is on).
+    if (previousRecordCalcs) RecalculateAllPrevCalcs(db);
   }
   if (filtersChanged && !tableRebuilt) db.CreateFilterTable();
   m.activeview = static_cast<std::uint8_t>(v);

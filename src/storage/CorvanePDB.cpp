@@ -171,7 +171,7 @@ void CorvanePDB::ReCheckFlags(bool afterOpen) {
     if (engine_->ReCalculateFields(*this)) acted = true;
   } else if (master_.resort) {
     if (engine_->SortRecords(*this)) {
-      engine_->CheckPrevRecordRecalc(*this, 0, GetNumRecords() - 1);
+      engine_->CheckPrevRecordRecalc(*this, 0, 1);  // records may have moved
       master_.resort = 0;
       acted = true;
     }

@@ -12,6 +12,7 @@
 #include "engine/RecordValues.h"
 #include "engine/SlotText.h"
 #include "engine/Sorting.h"
+#include "engine/Views.h"
 #include "storage/ByteOrder.h"
 
 namespace corvane::test {
@@ -297,6 +298,42 @@ TEST_F(CalculationTest, RecalculatingAllPreviousRecordCalculationsTouchesOnlyThe
   RecalculateAllPrevCalcs(t.db);
   EXPECT_EQ(t.Column(kRunning), (std::vector<std::string>{"1", "3", "6"}));
   EXPECT_EQ(t.Column(kTotal), (std::vector<std::string>{"", "", ""}));
+}
+
+TEST_F(CalculationTest, AViewThatReSortsRefreshesThePreviousRecordCalculationsOfTheShownRecords) {
+  for (const char* qty : {"1", "20", "3"}) t.AddPlain({{kPrice, "1"}, {kQty, qty}});
+  MasterRecord& m = t.Master();
+  FilterType& f = m.Filters[0];
+  ClearFilter(f);
+  f.enabled = 1;
+  f.whichfield = kQty;
+  f.values = {0, 10};
+  m.numviews = 1;
+  m.views[0].Filters = m.Filters;  // the same filters: only the order changes
+  m.views[0].Sorts[0] = SortType{kQty, 0};
+  t.db.CreateFilterTable();
+
+  ASSERT_EQ(SetViewActive(0, t.db), 0);
+  EXPECT_EQ(t.Column(kQty), (std::vector<std::string>{"20", "3", "1"}));
+  // The hidden record and the other calculations are left as stored.
+  EXPECT_EQ(t.Column(kRunning), (std::vector<std::string>{"", "3", "4"}));
+  EXPECT_EQ(t.Column(kTotal), (std::vector<std::string>{"", "", ""}));
+}
+
+TEST_F(CalculationTest, PendingResortOnOpenRecalculatesEvenASingleRecord) {
+  TempDirForTest dir;
+  t.AddPlain({{kQty, "5"}});
+  t.Master().resort = 1;
+  t.Master().Sorts[0] = SortType{kQty, 1};
+  t.db.SetFileName(dir.File("one.pdb"));
+  ASSERT_EQ(t.db.SavePDB(), kFileOK);
+
+  CorvanePDB back(&Engine::Instance());
+  ASSERT_EQ(back.OpenFile(dir.File("one.pdb")), kFileOK);
+  std::string running;
+  GetFieldOfRecordNStr(back, 0, kRunning, running);
+  EXPECT_EQ(running, "5");
+  EXPECT_EQ(back.GetMasterRecord().resort, 0);
 }
 
 TEST_F(CalculationTest, WholeDatabaseRecalculationOnOpen) {
