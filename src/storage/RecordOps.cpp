@@ -124,12 +124,13 @@ int CorvanePDB::AddRawRecord(ByteView bytes, bool isNew, const std::uint8_t* uid
       data[0] = kRecordHeaderSize;
       WriteRecordHeaderIntoMemory(header, data.data() + 1);
     }
-    // Unique values are set in the working form; without Unique fields the
-    // bytes stay as given.
-    const bool anyUnique =
-        std::any_of(master_.Fields.begin(), master_.Fields.end(),
-                    [](const FieldDefType& f) { return f.fieldtype == kFieldUnique; });
-    if (anyUnique) {
+    // Unique and Link numbers are set in the working form; without such
+    // fields the bytes stay as given.
+    const bool anyNumbered =
+        std::any_of(master_.Fields.begin(), master_.Fields.end(), [](const FieldDefType& f) {
+          return f.fieldtype == kFieldUnique || f.fieldtype == kFieldLink;
+        });
+    if (anyNumbered) {
       WorkingRecord working = InitWorkingRecordHandle(master_);
       LoadWorkingRecord(data, working, master_);
       engine_->SetNewUniques(*this, working);

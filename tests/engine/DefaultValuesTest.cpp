@@ -308,6 +308,26 @@ TEST_F(DefaultValuesTest, TwoUniqueFieldsTakeTheNextNumbers) {
   EXPECT_EQ(t.Master().Unique, 26u);
 }
 
+// A parent database with a Link field and no Unique field: a record added
+// from stored bytes as new still gets its link number.
+TEST_F(DefaultValuesTest, ARawRecordAddedAsNewTakesItsLinkNumber) {
+  t.Define(0, kFieldText, "Name");
+  t.Define(1, kFieldLink, "Orders");
+  t.Master().Unique = 7;
+  const int plain = t.AddPlain({{0, "a"}});
+  auto linkNumber = [&](int record) { return LoadLE32(RecordSlot(1, t.db.GetRawRecord(record)).data()); };
+  ASSERT_EQ(linkNumber(plain), 0u);
+
+  const int kept = t.db.AddRawRecord(Bytes(t.db.GetRawRecord(plain).begin(), t.db.GetRawRecord(plain).end()),
+                                     false, nullptr);
+  EXPECT_EQ(linkNumber(kept), 0u);
+  const int fresh = t.db.AddRawRecord(Bytes(t.db.GetRawRecord(plain).begin(), t.db.GetRawRecord(plain).end()),
+                                      true, nullptr);
+  EXPECT_EQ(linkNumber(fresh), 7u);
+  EXPECT_EQ(t.Text(fresh, 0), "a");
+  EXPECT_EQ(t.Master().Unique, 8u);
+}
+
 TEST_F(DefaultValuesTest, NewChildTakesTheLinkContext) {
   t.Define(0, kFieldText, "Name");
   t.Define(1, kFieldLinked, "Parent");
