@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/RecordValues.h"
 #include "engine/Search.h"
 #include "storage/ByteOrder.h"
 #include "storage/PdbHeader.h"
@@ -33,14 +34,6 @@ bool SameFile(const std::string& a, const std::string& b) {
   std::error_code ec;
   const bool same = fs::equivalent(a, b, ec);
   return ec ? a == b : same;
-}
-
-// Where a record is now; `hint` is where it was.
-int IndexOfItem(const CorvanePDB& db, const RecordItem* item, int hint) {
-  if (db.GetRecord(hint) == item) return hint;
-  for (int i = 0; i < db.GetNumRecords(); ++i)
-    if (db.GetRecord(i) == item) return i;
-  return -1;
 }
 
 // The link number in a parent record's Link field; 0 when it has none.
@@ -107,7 +100,7 @@ void DeleteChildrenIn(LinkWalk& walk, CorvanePDB& child, const DBLinkInfoType& l
         DeleteChildren(walk, child, item, at);
         walk.path.pop_back();
         // A link back into this database may have deleted records before it.
-        at = IndexOfItem(child, item, at);
+        at = IndexOfRecordItem(child, item, at);
         if (at < 0) break;
       }
       child.DeleteRecord(at, false, true);
@@ -129,7 +122,7 @@ void DeleteChildren(LinkWalk& walk, CorvanePDB& parent, const RecordItem* parent
   walk.databases.push_back(&parent);
   for (std::uint8_t f : order) {
     if (f >= kNumFields || m.Fields[f].fieldtype != kFieldLink) continue;
-    parentRecord = IndexOfItem(parent, parentItem, parentRecord);
+    parentRecord = IndexOfRecordItem(parent, parentItem, parentRecord);
     if (parentRecord < 0) break;
     // A record without a link number has no children; a number that
     // stands for "any parent" would select every child of every parent.
@@ -321,7 +314,7 @@ int DeleteRecordWithLinks(CorvanePDB& db, int index, bool linked, int* linkedDel
   if (linked) {
     const int deleted = DeleteLinkedRecords(index, db);
     if (linkedDeleted) *linkedDeleted = deleted;
-    index = IndexOfItem(db, item, index);
+    index = IndexOfRecordItem(db, item, index);
     if (index < 0) return 0;
   }
   db.DeleteRecord(index, false, true);

@@ -2,6 +2,7 @@
 
 #include "engine/DefaultValues.h"
 #include "engine/Links.h"
+#include "engine/RecordValues.h"
 #include "engine/Sorting.h"
 
 namespace corvane {
@@ -23,8 +24,10 @@ int SaveRecordToPDB(CorvanePDB& db, WorkingRecord& working, int* recordNumber, b
   const int oldNumber = number;
   const int result = db.SaveRecord(&number, working, resort, true);
   if (result) {
-    *recordNumber = number;
+    // The recalculation applies a re-sort left pending, which moves records.
+    const RecordItem* item = db.GetRecord(number);
     db.Engine().CheckPrevRecordRecalc(db, oldNumber, number);
+    *recordNumber = IndexOfRecordItem(db, item, number);
     db.CreateFilterTable();
   }
   for (int f = 0; f < kNumFields; ++f) db.ClearFieldChanged(f);

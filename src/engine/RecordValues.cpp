@@ -109,11 +109,21 @@ int SetFieldOFRecordNStr(CorvanePDB& db, int* recordNumber, int field, std::stri
   const int oldNumber = *recordNumber;
   const int result = db.SaveRecord(recordNumber, *working, false, true);
   if (result) {
+    // The recalculation applies a re-sort left pending, which moves records.
+    const RecordItem* item = db.GetRecord(*recordNumber);
     db.Engine().CheckPrevRecordRecalc(db, oldNumber, *recordNumber);
+    *recordNumber = IndexOfRecordItem(db, item, *recordNumber);
     db.CreateFilterTable();
   }
   for (int f = 0; f < kNumFields; ++f) db.ClearFieldChanged(f);
   return result;
+}
+
+int IndexOfRecordItem(const CorvanePDB& db, const RecordItem* item, int hint) {
+  if (item && db.GetRecord(hint) == item) return hint;
+  for (int i = 0; item && i < db.GetNumRecords(); ++i)
+    if (db.GetRecord(i) == item) return i;
+  return -1;
 }
 
 }  // namespace corvane

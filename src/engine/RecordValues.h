@@ -53,4 +53,8 @@ int SetRecord(CorvanePDB& db, CapiRecordValueType& values);
 // table. The result of the save, or 0 when the record does not exist.
 int SetFieldOFRecordNStr(CorvanePDB& db, int* recordNumber, int field, std::string_view text);
 
+// Where a record is now (-1 when it is gone): `hint` is where it was. For
+// following a record across operations that may re-sort or delete others.
+int IndexOfRecordItem(const CorvanePDB& db, const RecordItem* item, int hint);
+
 }  // namespace corvane

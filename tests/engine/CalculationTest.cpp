@@ -272,6 +272,26 @@ TEST_F(CalculationTest, PreviousRecordCalculationsStayCurrent) {
   EXPECT_EQ(t.Column(kRunning), (std::vector<std::string>{"4", "7", "10", "10"}));
 }
 
+// A view change can leave its new order pending; the recalculation that
+// follows a save applies it, and the saved record's number follows it.
+TEST_F(CalculationTest, TheSavedRecordIsFollowedWhenThePendingOrderIsApplied) {
+  for (const char* qty : {"1", "2", "3"}) t.AddPlain({{kQty, qty}});
+  t.Master().Sorts[0] = SortType{kQty, 0};
+  t.Master().resort = 1;
+  const int edited = t.Edit(0, {{kName, "edited"}});
+  ASSERT_EQ(t.Column(kQty), (std::vector<std::string>{"3", "2", "1"}));
+  EXPECT_EQ(edited, 2);
+  EXPECT_EQ(t.Text(edited, kName), "edited");
+  EXPECT_EQ(t.Column(kRunning), (std::vector<std::string>{"3", "5", "6"}));
+
+  t.Master().Sorts[0] = SortType{kQty, 1};
+  t.Master().resort = 1;
+  int record = 0;
+  ASSERT_EQ(SetFieldOFRecordNStr(t.db, &record, kQty, "7"), 1);
+  ASSERT_EQ(t.Column(kQty), (std::vector<std::string>{"1", "2", "7"}));
+  EXPECT_EQ(record, 2);
+}
+
 TEST_F(CalculationTest, PreviousShownRecordSkipsFilteredRecords) {
   for (const char* qty : {"1", "20", "3"}) t.AddPlain({{kQty, qty}});
   FilterType& f = t.Master().Filters[0];
