@@ -20,9 +20,9 @@ bool WholeRecordCandidate(const RecordItem* item) {
 int EncryptEntireRecord(CorvanePDB& db, const MasterRecord&, int index, const SaferKey& key) {
   RecordItem* item = db.GetRecord(index);
   if (!WholeRecordCandidate(item)) return 0;
-  Bytes& data = item->data;
   // Enciphering twice would leave a record that one decipher cannot restore.
-  if (data[kFlagsOffset] & kFlagRecordEnciphered) return 0;
+  if (item->data[kFlagsOffset] & kFlagRecordEnciphered) return 0;
+  Bytes& data = item->data.Mutable();
   DmSaferEncrypt(data, kRecordHead, data.size() - kRecordHead, key);
   data[kFlagsOffset] |= kFlagRecordEnciphered;
   return 1;
@@ -31,8 +31,8 @@ int EncryptEntireRecord(CorvanePDB& db, const MasterRecord&, int index, const Sa
 int DecryptEntireRecord(CorvanePDB& db, int index, const SaferKey& key) {
   RecordItem* item = db.GetRecord(index);
   if (!WholeRecordCandidate(item)) return 0;
-  Bytes& data = item->data;
-  if (!(data[kFlagsOffset] & kFlagRecordEnciphered)) return 0;
+  if (!(item->data[kFlagsOffset] & kFlagRecordEnciphered)) return 0;
+  Bytes& data = item->data.Mutable();
   DmSaferDecrypt(data, kRecordHead, data.size() - kRecordHead, key);
   data[kFlagsOffset] = static_cast<std::uint8_t>(data[kFlagsOffset] & ~kFlagRecordEnciphered);
   return 1;

@@ -56,7 +56,7 @@ bool DatabaseMerger::CopyOver(CorvanePDB& from, const SyncRecordHeader& source, 
                               SyncRecordHeader& target) {
   const RecordItem* item = from.GetRecord(source.index);
   if (!item || !to.GetRecord(target.index)) return false;
-  const Bytes bytes = item->data;  // `from` may be `to`
+  const RecordBytes bytes = item->data;  // `from` may be `to`
   if (!to.SetRecord(target.index, bytes)) return false;
   target.header = source.header;
   return true;
@@ -65,7 +65,7 @@ bool DatabaseMerger::CopyOver(CorvanePDB& from, const SyncRecordHeader& source, 
 bool DatabaseMerger::Append(CorvanePDB& from, int index, CorvanePDB& to) {
   const RecordItem* item = from.GetRecord(index);
   if (!item) return false;
-  const Bytes bytes = item->data;
+  const RecordBytes bytes = item->data;
   return to.AddRawRecord(bytes, false, nullptr) != kAppendFailed;
 }
 

@@ -143,6 +143,7 @@ int CorvanePDB::ReadRecords(RecordIO& io) {
   // Each record goes into the ID map as it arrives, while it is in the
   // cache: the map BuildUIDMap gives.
   StartUIDMap();
+  if (auto* file = dynamic_cast<RecordIOFile*>(&io)) file->ShareRemainingRecords();
   int position = 101;
   for (int i = 0; i < count; ++i) {
     auto item = std::make_unique<RecordItem>();
@@ -282,7 +283,7 @@ int CorvanePDB::SavePDB(const WriteDevice* device) {
   if (reencrypt_) {
     DeleteMarkedRecords();
     held.reserve(records_.size());
-    for (const auto& item : records_) held.push_back(item ? item->data : Bytes{});
+    for (const auto& item : records_) held.push_back(item ? item->data.ToBytes() : Bytes{});
     if (!engine_->EncryptForSave(*this, reencrypt_->str())) {
       putBack();
       Error("Could not encipher the records for saving: %s", LastError().c_str());

@@ -13,6 +13,7 @@
 #include "storage/EngineSeams.h"
 #include "storage/PdbHeader.h"
 #include "storage/PopupList.h"
+#include "storage/RecordBytes.h"
 #include "storage/RecordLayout.h"
 #include "storage/Schema.h"
 #include "storage/SecureString.h"
@@ -37,7 +38,7 @@ inline constexpr std::uint8_t kAttrDirty = 0x40;
 inline constexpr int kNotShown = 65536;  // FindFilteredRow of a hidden record
 
 struct RecordItem {
-  Bytes data;  // stored form
+  RecordBytes data;  // stored form
   std::uint8_t uidLow = 0, uidMid = 0, uidHigh = 0;
   std::uint8_t attr = 0;
   std::uint32_t fileOffset = 0;

@@ -108,8 +108,7 @@ int RecordIO::ReadRecord(std::uint8_t* attr, std::uint8_t uid[3]) {
   return result;
 }
 
-int RecordIO::ReadRecordBytes(std::vector<std::uint8_t>& out, std::uint8_t* attr,
-                              std::uint8_t uid[3]) {
+int RecordIO::ReadRecordBytes(RecordBytes& out, std::uint8_t* attr, std::uint8_t uid[3]) {
   const int result = ReadRecord(attr, uid);
   if (result)
     out.assign(buffer_.data(), buffer_.data() + length_);
@@ -120,8 +119,7 @@ int RecordIO::ReadRecordBytes(std::vector<std::uint8_t>& out, std::uint8_t* attr
 
 RecordIOFile::~RecordIOFile() = default;
 
-int RecordIOFile::ReadRecordBytes(std::vector<std::uint8_t>& out, std::uint8_t* attr,
-                                  std::uint8_t uid[3]) {
+int RecordIOFile::ReadRecordBytes(RecordBytes& out, std::uint8_t* attr, std::uint8_t uid[3]) {
   out.clear();
   direct_ = &out;
   const int result = ReadRecord(attr, uid);
@@ -143,6 +141,7 @@ int RecordIOFile::InitRead(const std::string& path, int entryCount, long listOff
   error_.clear();
   windowLength_ = 0;
   windowStart_ = 0;
+  shared_ = false;
   owned_.reset(std::fopen(path.c_str(), "rb"));
   file_ = owned_.get();
   if (!file_) {
@@ -217,9 +216,12 @@ int RecordIOFile::GetRecord(std::uint8_t* attr, std::uint8_t uid[3]) {
     // A file that shrank while it was read gives what is left of the record.
     const std::uint64_t held = windowStart_ + windowLength_;
     got = start >= held ? 0 : static_cast<std::size_t>(std::min<std::uint64_t>(want, held - start));
-    const std::uint8_t* bytes = window_.data() + (start - windowStart_);
+    const std::uint8_t* bytes = window_.get() + (start - windowStart_);
     if (direct_ && got) {
-      direct_->assign(bytes, bytes + got);
+      if (shared_)
+        *direct_ = RecordBytes::Shared(window_, static_cast<std::size_t>(start - windowStart_), got);
+      else
+        direct_->assign(bytes, bytes + got);
       got = 0;  // the buffer holds nothing of this record
     } else if (got) {
       std::memcpy(buffer_.data(), bytes, got);
@@ -233,15 +235,41 @@ int RecordIOFile::GetRecord(std::uint8_t* attr, std::uint8_t uid[3]) {
 
 bool RecordIOFile::FillWindow(std::uint64_t start, std::size_t want) {
   constexpr std::size_t kWindowSize = std::size_t{1} << 20;
-  windowStart_ = start;
-  windowLength_ = 0;
-  if (std::fseek(file_, static_cast<long>(start), SEEK_SET) != 0) return false;
   const std::uint64_t left = fileSize_ > start ? fileSize_ - start : 0;
   const std::size_t size = static_cast<std::size_t>(
       std::min<std::uint64_t>(std::max(want, kWindowSize), left));
-  if (window_.size() < size) window_.resize(size);
-  windowLength_ = size ? std::fread(window_.data(), 1, size, file_) : 0;
+  return ReadIntoWindow(start, size);
+}
+
+bool RecordIOFile::ReadIntoWindow(std::uint64_t start, std::size_t size) {
+  windowStart_ = start;
+  windowLength_ = 0;
+  if (std::fseek(file_, static_cast<long>(start), SEEK_SET) != 0) return false;
+  // Records may still share the old window: they keep it alive.
+  if (shared_ || windowCapacity_ < size) {
+    window_ = std::make_shared_for_overwrite<std::uint8_t[]>(std::max<std::size_t>(size, 1));
+    windowCapacity_ = std::max<std::size_t>(size, 1);
+    shared_ = false;
+  }
+  windowLength_ = size ? std::fread(window_.get(), 1, size, file_) : 0;
   return true;
+}
+
+void RecordIOFile::ShareRemainingRecords() {
+  if (!file_ || next_ >= static_cast<int>(entries_.size())) return;
+  const std::uint64_t first = entries_[next_].offset;
+  for (std::size_t i = static_cast<std::size_t>(next_); i < entries_.size(); ++i) {
+    const std::uint64_t start = entries_[i].offset;
+    const std::uint64_t end = i + 1 < entries_.size() ? entries_[i + 1].offset : fileSize_;
+    if (start > fileSize_ || end > fileSize_ || end < start || end - start > kMaxRecordSize) return;
+  }
+  if (first >= fileSize_) return;
+  const auto size = static_cast<std::size_t>(fileSize_ - first);
+  if (!ReadIntoWindow(first, size)) {
+    windowLength_ = 0;  // the window reads again record by record
+    return;
+  }
+  shared_ = true;
 }
 
 int RecordIOFile::DumpRecord(std::uint8_t, const std::uint8_t*) {

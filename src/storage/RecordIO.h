@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "storage/RecordBytes.h"
+
 namespace corvane {
 
 class UIDMap;
@@ -70,8 +72,7 @@ class RecordIO {
   // ReadRecord, with the record's bytes copied into `out` (emptied when
   // there is no record). A stream may hand them over without the buffer, which
   // is then left empty.
-  virtual int ReadRecordBytes(std::vector<std::uint8_t>& out, std::uint8_t* attr,
-                              std::uint8_t uid[3]);
+  virtual int ReadRecordBytes(RecordBytes& out, std::uint8_t* attr, std::uint8_t uid[3]);
 
  protected:
   std::vector<std::uint8_t> buffer_;
@@ -104,9 +105,15 @@ class RecordIOFile : public RecordIO {
 
   int GetRecord(std::uint8_t* attr, std::uint8_t uid[3]) override;
   int DumpRecord(std::uint8_t attr, const std::uint8_t uid[3]) override;
-  // Copies the bytes straight from the file's window.
-  int ReadRecordBytes(std::vector<std::uint8_t>& out, std::uint8_t* attr,
-                      std::uint8_t uid[3]) override;
+  // Hands over the bytes straight from the file's window: a range of the
+  // shared image after ShareRemainingRecords, else a copy.
+  int ReadRecordBytes(RecordBytes& out, std::uint8_t* attr, std::uint8_t uid[3]) override;
+  // Reads the bytes of every record not read yet in one piece, which the
+  // records then handed out by ReadRecordBytes share. When the rest of the
+  // record list is inconsistent (out of order, past the end, a record too
+  // large) nothing is read ahead and the window goes on serving, so that
+  // the failing record is reported where it stands.
+  void ShareRemainingRecords();
 
   const std::vector<RecordEntry>& Entries() const { return entries_; }
   // Why the last InitRead or GetRecord failed.
@@ -121,16 +128,22 @@ class RecordIOFile : public RecordIO {
   // Fills the window with the file's bytes from `start` on, at least
   // `want` of them when the file holds them; false when the read fails.
   bool FillWindow(std::uint64_t start, std::size_t want);
+  // Reads `size` bytes from `start` into a window of its own when records
+  // share the current one.
+  bool ReadIntoWindow(std::uint64_t start, std::size_t size);
 
   std::unique_ptr<std::FILE, Closer> owned_;
   std::FILE* file_ = nullptr;
   std::vector<RecordEntry> entries_;
   // Records are read through a window of the file: records lie one after
-  // another, so one read serves many of them.
-  std::vector<std::uint8_t> window_;
+  // another, so one read serves many of them. After ShareRemainingRecords
+  // the window is the image of all the remaining records.
+  std::shared_ptr<std::uint8_t[]> window_;
+  std::size_t windowCapacity_ = 0;
   std::size_t windowLength_ = 0;  // bytes of the window that hold the file
   std::uint64_t windowStart_ = 0;
-  std::vector<std::uint8_t>* direct_ = nullptr;  // set while ReadRecordBytes reads
+  bool shared_ = false;  // the window is handed out to records
+  RecordBytes* direct_ = nullptr;  // set while ReadRecordBytes reads
   int next_ = 0;
   std::uint64_t fileSize_ = 0;
   std::string error_;

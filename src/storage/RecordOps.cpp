@@ -115,7 +115,7 @@ int CorvanePDB::AddRawRecord(ByteView bytes, bool isNew, const std::uint8_t* uid
   records_.push_back(std::move(item));
   const int index = GetNumRecords() - 1;
   if (isNew) {
-    Bytes& data = records_[index]->data;
+    Bytes& data = records_[index]->data.Mutable();
     // The new header goes into the first 23 bytes before the fields are
     // read, so that the fields are found after it.
     if (master_.saveusername && data.size() >= 1 + kRecordHeaderSize) {
@@ -172,8 +172,9 @@ int CorvanePDB::UpdateRawDataRecord(int index, ByteView data) {
           23 + data.size());
     return 0;
   }
-  item->data.resize(23);
-  item->data.insert(item->data.end(), data.begin(), data.end());
+  Bytes& stored = item->data.Mutable();
+  stored.resize(23);
+  stored.insert(stored.end(), data.begin(), data.end());
   changed_ = true;
   return 1;
 }
@@ -196,7 +197,7 @@ int CorvanePDB::SetModified(int index, bool stamp) {
   RecordHeader header;
   if (stamp && GetHeaderOfRecord(item->data, header)) {
     UpdateHeader(header);
-    WriteRecordHeaderIntoMemory(header, item->data.data() + 1);
+    WriteRecordHeaderIntoMemory(header, item->data.Mutable().data() + 1);
   }
   return 1;
 }

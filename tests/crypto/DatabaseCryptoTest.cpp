@@ -47,7 +47,7 @@ class DatabaseRoundTrip : public ::testing::TestWithParam<int> {
     DefineAllTypes(db->GetMasterRecord(), Setting());
     AddSampleRecords(*db);
     if (Setting() == 2)
-      for (int i = 0; i < db->GetNumRecords(); ++i) db->GetRecord(i)->data[12] |= kFlagReencipherAtSave;
+      for (int i = 0; i < db->GetNumRecords(); ++i) db->GetRecord(i)->data.Mutable()[12] |= kFlagReencipherAtSave;
     db->SetFileName(dir_.File("plain.pdb"));
     return db;
   }

@@ -221,7 +221,7 @@ TEST(ExportMatchesValueByValue, EveryKindAndEdge) {
   m.Fields[kText].encrypt = 1;
   m.Fields[kInteger].encrypt = 1;
   m.Fields[kDate].encrypt = 1;
-  Bytes& data = t.db.GetRecord(ciphered)->data;
+  Bytes& data = t.db.GetRecord(ciphered)->data.Mutable();
   ASSERT_TRUE(HasRecordHeader(data));
   data[12] |= kFlagFieldsEnciphered;
   // A filter leaves some records out.

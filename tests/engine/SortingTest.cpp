@@ -293,7 +293,7 @@ TEST(Sorting, SixtyFiveThousandRecordsEndInOrder) {
                         TextBytes(real), Bytes(time, time + 4), LE32Bytes(rng() % 40000)}));
   }
   std::vector<Bytes> before;
-  for (int i = 0; i < count; ++i) before.push_back(t.db.GetRecord(i)->data);
+  for (int i = 0; i < count; ++i) before.push_back(t.db.GetRecord(i)->data.ToBytes());
   std::sort(before.begin(), before.end());
 
   const std::vector<std::vector<std::pair<int, int>>> configurations = {
@@ -307,7 +307,7 @@ TEST(Sorting, SixtyFiveThousandRecordsEndInOrder) {
       ASSERT_LE(CompareRecords(t.db, i, i + 1), 0) << "positions " << i << " and " << i + 1;
   }
   std::vector<Bytes> after;
-  for (int i = 0; i < count; ++i) after.push_back(t.db.GetRecord(i)->data);
+  for (int i = 0; i < count; ++i) after.push_back(t.db.GetRecord(i)->data.ToBytes());
   std::sort(after.begin(), after.end());
   EXPECT_EQ(after, before);
 }

@@ -83,7 +83,7 @@ class RandomSide {
   void AddCopy(int index) {
     RecordHeader header;
     if (!db_.GetRecordHeader(index, &header)) return;
-    Bytes bytes = db_.GetRecord(index)->data;
+    Bytes bytes = db_.GetRecord(index)->data.ToBytes();
     SetStamp(header.modified, 999 + static_cast<std::uint32_t>(Pick(6)));
     WriteRecordHeaderIntoMemory(header, bytes.data() + 1);
     const int at = db_.AddRawRecord(bytes, false, nullptr);
@@ -101,7 +101,7 @@ class RandomSide {
 
   void AddWithoutHeader() {
     if (!db_.GetNumRecords()) return;
-    Bytes bytes = db_.GetRecord(Pick(db_.GetNumRecords()))->data;
+    Bytes bytes = db_.GetRecord(Pick(db_.GetNumRecords()))->data.ToBytes();
     if (bytes.size() < 23 || bytes[0] != 22) return;
     bytes.erase(bytes.begin() + 1, bytes.begin() + 23);
     bytes[0] = 0;

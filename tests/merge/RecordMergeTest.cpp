@@ -178,7 +178,7 @@ TEST_F(TwoDevices, ASecondMergeFindsNothingToDo) {
 // overwrites the newer copy that has just arrived.
 TEST_F(TwoDevices, AnOlderDuplicateNeverOverwritesANewerCopy) {
   Apply({{On::Desktop, 2000, Do::Rename, "B", "B-old"}});
-  const Bytes older = desktop->GetRecord(FindNamed(*desktop, "B-old"))->data;
+  const Bytes older = desktop->GetRecord(FindNamed(*desktop, "B-old"))->data.ToBytes();
   Apply({{On::Desktop, 3000, Do::Rename, "B-old", "B-new"}});
   desktop->AddRawRecord(older, false, nullptr);  // same identity, stamp 2000
   ASSERT_EQ(Names(*desktop), "A B-new C B-old");
@@ -193,7 +193,7 @@ TEST_F(TwoDevices, AnOlderDuplicateNeverOverwritesANewerCopy) {
 // Records without a header have no identity: they are neither copied nor
 // deleted by a merge.
 TEST_F(TwoDevices, RecordsWithoutAHeaderStayWhereTheyAre) {
-  Bytes bare = handheld->GetRecord(0)->data;
+  Bytes bare = handheld->GetRecord(0)->data.ToBytes();
   bare.erase(bare.begin() + 1, bare.begin() + 23);
   bare[0] = 0;
   handheld->AddRawRecord(bare, false, nullptr);

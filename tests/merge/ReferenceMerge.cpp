@@ -24,7 +24,7 @@ bool Replace(CorvanePDB& from, const SyncRecordHeader& source, CorvanePDB& to,
              SyncRecordHeader& target) {
   const RecordItem* item = from.GetRecord(source.index);
   if (!item || !to.GetRecord(target.index)) return false;
-  const Bytes bytes = item->data;
+  const Bytes bytes = item->data.ToBytes();
   to.SetRecord(target.index, bytes);
   target.header = source.header;
   return true;
@@ -33,7 +33,7 @@ bool Replace(CorvanePDB& from, const SyncRecordHeader& source, CorvanePDB& to,
 bool Append(CorvanePDB& from, int index, CorvanePDB& to) {
   const RecordItem* item = from.GetRecord(index);
   if (!item) return false;
-  const Bytes bytes = item->data;
+  const Bytes bytes = item->data.ToBytes();
   return to.AddRawRecord(bytes, false, nullptr) != 99999;
 }
 

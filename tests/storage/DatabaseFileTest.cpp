@@ -341,7 +341,7 @@ TEST_F(DatabaseFileTest, RecordTooLargeForTheFormatFailsTheSave) {
 
   db.DeletePopupItem(1, 5, false);
   auto item = std::make_unique<RecordItem>();
-  item->data.assign(kMaxRecordSize + 1, 0);
+  item->data = Bytes(kMaxRecordSize + 1, 0);
   db.RecordTable().push_back(std::move(item));
   EXPECT_EQ(db.SavePDB(), kWriteFailed);
   EXPECT_NE(db.LastError().find("record 6"), std::string::npos) << db.LastError();

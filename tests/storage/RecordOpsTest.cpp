@@ -283,7 +283,7 @@ TEST_F(RecordOpsTest, SetRecordClearsTheModifiedBit) {
   AddNamed(2);
   EXPECT_EQ(db_.GetModified(true), 1);
   EXPECT_EQ(db_.GetModified(false), 0);
-  const Bytes bytes(db_.GetRecord(0)->data);
+  const Bytes bytes = db_.GetRecord(0)->data.ToBytes();
   ASSERT_EQ(db_.SetRecord(0, bytes), 1);
   ASSERT_EQ(db_.SetRecord(1, bytes), 1);
   EXPECT_EQ(db_.GetRecord(0)->attr & kAttrDirty, 0);
@@ -301,7 +301,7 @@ TEST_F(RecordOpsTest, SetRecordClearsTheModifiedBit) {
 
 TEST_F(RecordOpsTest, AddRawRecordNotNewKeepsHeaderAndID) {
   AddNamed(1);
-  const Bytes original = db_.GetRecord(0)->data;
+  const Bytes original = db_.GetRecord(0)->data.ToBytes();
   const std::uint8_t uid[3] = {1, 2, 3};
   const std::uint16_t next = db_.GetMasterRecord().recordunique;
   const int index = db_.AddRawRecord(original, false, uid);
@@ -333,7 +333,7 @@ TEST_F(RecordOpsTest, AddRawDataRecordPlacesDataAfterTheHeader) {
   const Bytes data = {3, 0, 'h', 'i', 0, 4, 0, 9, 0, 0, 0, 0xFF, 0xFF};
   const int index = db_.AddRawDataRecord(data);
   ASSERT_EQ(index, 0);
-  const Bytes& stored = db_.GetRecord(0)->data;
+  const RecordBytes& stored = db_.GetRecord(0)->data;
   ASSERT_EQ(stored.size(), 23 + data.size());
   EXPECT_EQ(stored[0], 22);
   EXPECT_EQ(Bytes(stored.begin() + 23, stored.end()), data);

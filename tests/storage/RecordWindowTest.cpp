@@ -1,7 +1,7 @@
 // Records are read from the file through a window of it, one read serving
 // many records: records that straddle the window's edges, records larger
 // than most of it and empty records all come back byte for byte, and the
-// file encodes back to the same bytes.
+// file encodes back to the same bytes. The records share the image read.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -85,6 +85,70 @@ TEST(RecordWindow, RecordListPastTheEndIsRefused) {
   EXPECT_EQ(db.OpenFile(path), kCouldNotRead);
   EXPECT_NE(db.LastError().find("starts past the end of the file"), std::string::npos) << db.LastError();
   EXPECT_EQ(db.GetNumRecords(), 0);
+}
+
+
+// The records of an opened file share one image of it; a record that
+// changes takes bytes of its own and nothing else moves. Copies keep what
+// they were given, also after the database is gone.
+TEST(RecordWindow, RecordsShareTheFileImageUntilOneChanges) {
+  testing::TempDir dir;
+  const std::string path = dir.File("shared.pdb");
+  std::vector<Bytes> records;
+  {
+    CorvanePDB db;
+    for (int i = 0; i < 20; ++i) {
+      records.push_back(Bytes(100 + i, static_cast<std::uint8_t>(i)));
+      db.AddRawRecord(records.back(), false, nullptr);
+    }
+    db.SetFileName(path);
+    ASSERT_EQ(db.SavePDB(), kFileOK);
+  }
+  RecordBytes kept;
+  {
+    CorvanePDB db;
+    ASSERT_EQ(db.OpenFile(path), kFileOK) << db.LastError();
+    for (int i = 0; i < db.GetNumRecords(); ++i) EXPECT_TRUE(db.GetRecord(i)->data.IsShared()) << i;
+    kept = db.GetRecord(5)->data;
+
+    // Changed in place, as enciphering does, and replaced, as saving does.
+    db.GetRecord(5)->data.Mutable()[0] = 0xEE;
+    ASSERT_TRUE(db.SetRecord(7, Bytes{1, 2, 3}));
+    records[5][0] = 0xEE;
+    records[7] = {1, 2, 3};
+    EXPECT_FALSE(db.GetRecord(5)->data.IsShared());
+    EXPECT_FALSE(db.GetRecord(7)->data.IsShared());
+    for (int i = 0; i < db.GetNumRecords(); ++i)
+      EXPECT_EQ(db.GetRecord(i)->data, records[static_cast<std::size_t>(i)]) << "record " << i;
+    EXPECT_EQ(kept, Bytes(105, 5));
+    ASSERT_EQ(db.SavePDB(), kFileOK) << db.LastError();
+  }
+  EXPECT_EQ(kept, Bytes(105, 5));  // the image outlives the database
+
+  CorvanePDB db;
+  ASSERT_EQ(db.OpenFile(path), kFileOK) << db.LastError();
+  for (int i = 0; i < db.GetNumRecords(); ++i)
+    EXPECT_EQ(db.GetRecord(i)->data, records[static_cast<std::size_t>(i)]) << "record " << i;
+}
+
+// A record list out of order is read record by record and refused where
+// it goes wrong, as before any reading ahead.
+TEST(RecordWindow, InconsistentRecordListIsNotReadAhead) {
+  testing::TempDir dir;
+  const std::string path = dir.File("order.pdb");
+  {
+    CorvanePDB db;
+    for (int i = 0; i < 10; ++i) db.AddRawRecord(Bytes(50, static_cast<std::uint8_t>(i)), false, nullptr);
+    db.SetFileName(path);
+    ASSERT_EQ(db.SavePDB(), kFileOK);
+  }
+  Bytes file = testing::ReadBytes(path);
+  testing::SetEntryOffset(file, 102 + 6, static_cast<std::uint32_t>(file.size() - 300));
+  testing::WriteBytes(path, file);
+  CorvanePDB db;
+  EXPECT_EQ(db.OpenFile(path), kCouldNotRead);
+  EXPECT_NE(db.LastError().find("Reading Record: 5 (record 108 starts before record 107"), std::string::npos)
+      << db.LastError();
 }
 
 }  // namespace
