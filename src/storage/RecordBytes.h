@@ -33,6 +33,7 @@ class RecordBytes {
   RecordBytes& operator=(const RecordBytes&) = default;
   RecordBytes(RecordBytes&& other) noexcept { *this = std::move(other); }
   RecordBytes& operator=(RecordBytes&& other) noexcept {
+    if (this == &other) return *this;
     own_ = std::move(other.own_);
     other.own_.clear();
     image_ = std::move(other.image_);
