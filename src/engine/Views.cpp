@@ -61,10 +61,10 @@ int SetViewActive(int v, CorvanePDB& db) {
   const bool previousRecordCalcs = AnyPreviousRecordDependents(m);
   bool tableRebuilt = false;
   if (filtersChanged && previousRecordCalcs) {
-    db.Engine().ReCalculateFields(db);
-    // The recalculation does not sort; keep the new order pending so that
-    // it is applied when the database is next opened.
+    // The whole recalculation applies a pending order first, so the view
+    // shows its own order and every calculation reads its new neighbour.
     if (sortsChanged) m.resort = 1;
+    db.Engine().ReCalculateFields(db);
   } else if (sortsChanged) {
     BriskQuickSort(db, true);
     tableRebuilt = true;

@@ -340,6 +340,26 @@ TEST_F(CalculationTest, AViewThatReSortsRefreshesThePreviousRecordCalculationsOf
   EXPECT_EQ(t.Column(kTotal), (std::vector<std::string>{"", "", ""}));
 }
 
+// A view that changes both the filters and the order shows its own order at
+// once, with the calculations that read the previous record following it.
+TEST_F(CalculationTest, AViewThatFiltersAndReSortsShowsItsOrderAndRecalculates) {
+  for (const char* qty : {"1", "20", "3"}) t.AddPlain({{kPrice, "1"}, {kQty, qty}});
+  MasterRecord& m = t.Master();
+  m.numviews = 1;
+  FilterType& f = m.views[0].Filters[0];
+  ClearFilter(f);
+  f.enabled = 1;
+  f.whichfield = kQty;
+  f.values = {0, 10};
+  m.views[0].Sorts[0] = SortType{kQty, 0};
+
+  ASSERT_EQ(SetViewActive(0, t.db), 0);
+  EXPECT_EQ(t.Column(kQty), (std::vector<std::string>{"20", "3", "1"}));
+  EXPECT_EQ(t.db.FilterTable(), (std::vector<std::int32_t>{1, 2}));
+  EXPECT_EQ(m.resort, 0);
+  EXPECT_EQ(t.Column(kRunning), (std::vector<std::string>{"20", "3", "4"}));
+}
+
 TEST_F(CalculationTest, PendingResortOnOpenRecalculatesEvenASingleRecord) {
   TempDirForTest dir;
   t.AddPlain({{kQty, "5"}});

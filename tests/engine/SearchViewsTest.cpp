@@ -290,8 +290,10 @@ TEST_F(ViewTest, ChangedFiltersWithPreviousRecordCalculationsAskForRecalculation
   calc.defaultval[19] = 5;
   EXPECT_EQ(SetViewActive(1, t.db), 0);
   EXPECT_EQ(engine.recalculations, 1);
-  EXPECT_EQ(t.Column(kName), (std::vector<std::string>{"b", "a", "c"})) << "no sort in this step";
-  EXPECT_EQ(t.Master().resort, 1) << "the new order stays pending";
+  // The new order is handed to the whole recalculation as pending (this
+  // stand-in engine neither sorts nor clears it).
+  EXPECT_EQ(t.Column(kName), (std::vector<std::string>{"b", "a", "c"}));
+  EXPECT_EQ(t.Master().resort, 1);
   EXPECT_EQ(t.Shown(kName), (std::vector<std::string>{"b", "c"}));
 }
 
