@@ -7,7 +7,9 @@
 
 #include "engine/Engine.h"
 #include "engine/FieldText.h"
+#include "engine/Filters.h"
 #include "engine/Formats.h"
+#include "engine/Views.h"
 #include "storage/CorvanePDB.h"
 
 namespace {
@@ -82,6 +84,55 @@ int MakeContacts(const std::filesystem::path& dir) {
   return Save(db, dir / "Contacts.pdb");
 }
 
+FilterType EnabledFilter(int field) {
+  FilterType f;
+  ClearFilter(f);
+  f.enabled = 1;
+  f.whichfield = field;
+  return f;
+}
+
+// A view showing every field as the database window does now.
+ViewType& AddView(MasterRecord& m, const char* name) {
+  ViewType& view = m.views[m.numviews++];
+  SetFixedText(view.viewname, name);
+  view.fieldorder = m.fieldorder;
+  for (int f = 0; f < kNumFields; ++f)
+    view.Fields[f] = FieldView{m.Fields[f].pixelsshown, m.Fields[f].exportable, m.Fields[f].visible};
+  return view;
+}
+
+// Views of the inventory: everything by item; what to reorder, emptiest
+// shelf first; paint and garden goods (a popup test joined by OR), by
+// best-before date.
+void AddInventoryViews(CorvanePDB& db) {
+  constexpr int kCategory = 1, kQuantity = 3, kBestBefore = 6, kReorder = 7;
+  MasterRecord& m = db.GetMasterRecord();
+  AddView(m, "All by item").Sorts[0] = SortType{0, 1};
+
+  ViewType& reorder = AddView(m, "To reorder");
+  FilterType checked = EnabledFilter(kReorder);
+  checked.values = {1, 0};
+  reorder.Filters[0] = checked;
+  reorder.Sorts[0] = SortType{kQuantity, 1};
+  reorder.Sorts[1] = SortType{0, 1};
+
+  ViewType& perishable = AddView(m, "Paint and garden");
+  const auto* categories = db.GetPopupList(kCategory);
+  int k = 0;
+  for (const auto& item : categories->items) {
+    if (item.text != "Paint" && item.text != "Garden") continue;
+    FilterType category = EnabledFilter(kCategory);
+    ReadPopupValueIntoMemory(PopupIdentity(item.header),
+                             reinterpret_cast<std::uint8_t*>(category.expressions[0].data()));
+    if (k > 0) category.filtermode = kFilterOr;
+    perishable.Filters[static_cast<std::size_t>(k++)] = category;
+  }
+  perishable.Sorts[0] = SortType{kBestBefore, 1};
+  perishable.Sorts[1] = SortType{0, 1};
+  SetViewActive(0, db);  // the file opens in its first view
+}
+
 int MakeInventory(const std::filesystem::path& dir) {
   CorvanePDB db(&Engine::Instance());
   db.SetDatabaseName("Inventory");
@@ -123,6 +174,7 @@ int MakeInventory(const std::filesystem::path& dir) {
   for (const Row& r : rows)
     AddRow(db, {r.item, r.category, r.location, r.qty, r.price, r.received, r.bestBefore,
                 r.reorder, ""});
+  AddInventoryViews(db);
   return Save(db, dir / "Inventory.pdb");
 }
 

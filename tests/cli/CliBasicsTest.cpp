@@ -31,6 +31,21 @@ nlohmann::json Json(const CliResult& r) {
   return nlohmann::json::parse(r.out);
 }
 
+// The inventory sample opens in its first view and shows the others on
+// request: what to reorder, emptiest shelf first.
+TEST_F(CliBasics, InventorySampleHasViews) {
+  const auto views = RunCli({"views", Sample("Inventory.pdb")});
+  ASSERT_EQ(views.exitCode, 0) << views.err;
+  EXPECT_NE(views.out.find("View 2: To reorder"), std::string::npos) << views.out;
+  EXPECT_NE(views.out.find("Category is \"Paint\" OR Category is \"Garden\""), std::string::npos)
+      << views.out;
+  const auto j = Json(RunCli({"dump", Sample("Inventory.pdb"), "--view", "2", "--format", "json"}));
+  std::vector<std::string> items;
+  for (const auto& record : j["records"]) items.push_back(record[0]);
+  EXPECT_EQ(items, (std::vector<std::string>{"Extension lead, 4 sockets, 3 m", "Wood stain, walnut, 750 ml",
+                                             "Hinge, brass, 75 mm"}));
+}
+
 TEST_F(CliBasics, InfoDescribesTheDatabase) {
   const auto j = Json(RunCli({"info", Sample("Contacts.pdb"), "--format", "json"}));
   EXPECT_EQ(j["name"], "Contacts");
