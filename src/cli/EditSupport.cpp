@@ -1,7 +1,5 @@
 #include "cli/EditSupport.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <iostream>
 #include <nlohmann/json.hpp>
@@ -9,7 +7,6 @@
 #include "cli/RecordText.h"
 #include "crypto/Permissions.h"
 #include "engine/FieldText.h"
-#include "storage/SecureString.h"
 
 namespace corvane::cli {
 namespace {
@@ -22,45 +19,7 @@ const char* OperationWord(int op) {
   }
 }
 
-// The permission password for a guarded operation, asked for like the open
-// check asks for it.
-bool CheckOperationPassword(const CorvanePDB& db, const PasswordOptions& options, const std::string& path,
-                            int op) {
-  const bool given = !options.openPasswordFile.empty() || options.askOpenPassword;
-  const bool ask = options.askOpenPassword || (!given && ::isatty(STDIN_FILENO));
-  if (!given && !ask) {
-    Fail(path, std::string("Access Denied: This Database asks for its password before records are ") +
-                   OperationWord(op) + " (give it with --open-password-file FILE or --open-password)");
-    return false;
-  }
-  SecureString entered;
-  std::string why;
-  const bool ok = !options.openPasswordFile.empty()
-                      ? ReadPasswordFile(options.openPasswordFile, entered, why)
-                      : AskPassword("Password for " + path + ": ", entered, why);
-  if (!ok) {
-    Fail(path, why.empty() ? "no password was entered" : why);
-    return false;
-  }
-  if (!PermissionPasswordMatches(db.GetMasterRecord(), entered.str())) {
-    Fail(path, "Password Value Incorrect: You must enter the correct password to continue.");
-    return false;
-  }
-  return true;
-}
-
 }  // namespace
-
-void AddPermissionPasswordOptions(CLI::App& cmd, PasswordOptions& options) {
-  auto* file = cmd.add_option("--open-password-file,--permission-password-file", options.openPasswordFile,
-                              "The permission password, for a database that asks for it before it is "
-                              "opened or before records are added, edited or deleted, in the first line "
-                              "of FILE ('-' reads standard input)")
-                   ->type_name("FILE");
-  cmd.add_flag("--open-password", options.askOpenPassword,
-               "Ask for the permission password on the terminal (not echoed)")
-      ->excludes(file);
-}
 
 std::unique_ptr<CorvanePDB> OpenForEditing(const std::string& path, const PasswordOptions& options, int op) {
   auto db = OpenDatabase(path);
@@ -71,7 +30,8 @@ std::unique_ptr<CorvanePDB> OpenForEditing(const std::string& path, const Passwo
       return db;
     case kPermPassword:
       // The open check already took the same password when it asked for one.
-      if (CheckPermissions(m, kPermOpen) == kPermPassword || CheckOperationPassword(*db, options, path, op))
+      if (CheckPermissions(m, kPermOpen) == kPermPassword || CheckPermissionPassword(m, options, path, std::string("records are ") + OperationWord(op),
+                                  "Password for " + path + ": "))
         return db;
       return nullptr;
     case kPermViewOnly:

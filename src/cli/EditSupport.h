@@ -13,12 +13,6 @@
 
 namespace corvane::cli {
 
-// Adds --open-password-file FILE (alias --permission-password-file) and
-// --open-password: the database's permission password, for a database that
-// asks for it before it is opened or before records are added, edited or
-// deleted.
-void AddPermissionPasswordOptions(CLI::App& cmd, PasswordOptions& options);
-
 // Opens the database for changing records: the open permission, then the
 // permission for `op` (kPermAdd, kPermEdit or kPermDelete). A refusal is
 // printed as "Access Denied: This Database does not permit records being

@@ -83,34 +83,16 @@ bool ObtainPassword(const std::string& file, bool ask, const std::string& prompt
 
 bool CheckOpenPermission(const CorvanePDB& db, const PasswordOptions& options,
                          const std::string& path) {
-  const MasterRecord& master = db.GetMasterRecord();
-  switch (OperationAllowed(master, kPermOpen)) {
+  switch (OperationAllowed(db.GetMasterRecord(), kPermOpen)) {
     case kAllowed:
       return true;
     case kAllowedWithPassword:
-      break;
+      return CheckPermissionPassword(db.GetMasterRecord(), options, path, "it is opened",
+                                     "Password to open " + path + ": ");
     default:
       Fail(path, "Access Denied: This Database does not permit being opened directly.");
       return false;
   }
-  const bool given = !options.openPasswordFile.empty() || options.askOpenPassword;
-  // Asked for on a terminal even when not named on the command line.
-  const bool ask = options.askOpenPassword || (!given && ::isatty(STDIN_FILENO));
-  SecureString entered;
-  if (!given && !ask) {
-    Fail(path,
-         "Access Denied: This Database asks for its password before it is opened (give it "
-         "with --open-password-file FILE or --open-password)");
-    return false;
-  }
-  if (!ObtainPassword(options.openPasswordFile, ask, "Password to open " + path + ": ", path,
-                      entered))
-    return false;
-  if (!PermissionPasswordMatches(master, entered.str())) {
-    Fail(path, "Password Value Incorrect: You must enter the correct password to continue.");
-    return false;
-  }
-  return true;
 }
 
 }  // namespace
@@ -124,13 +106,38 @@ void AddPasswordOptions(CLI::App& cmd, PasswordOptions& options) {
   cmd.add_flag("--password", options.askPassword,
                "Ask for the encryption password on the terminal (not echoed)")
       ->excludes(file);
-  auto* openFile = cmd.add_option("--open-password-file", options.openPasswordFile,
-                                  "The permission password, for a database that asks for it "
-                                  "before it is opened, in the first line of FILE")
-                       ->type_name("FILE");
+  AddPermissionPasswordOptions(cmd, options);
+}
+
+void AddPermissionPasswordOptions(CLI::App& cmd, PasswordOptions& options) {
+  auto* file = cmd.add_option("--open-password-file,--permission-password-file", options.openPasswordFile,
+                              "The permission password, for a database that asks for it before it is "
+                              "opened or before records are added, edited or deleted, in the first line "
+                              "of FILE ('-' reads standard input)")
+                   ->type_name("FILE");
   cmd.add_flag("--open-password", options.askOpenPassword,
                "Ask for the permission password on the terminal (not echoed)")
-      ->excludes(openFile);
+      ->excludes(file);
+}
+
+bool CheckPermissionPassword(const MasterRecord& master, const PasswordOptions& options,
+                             const std::string& path, const std::string& before,
+                             const std::string& prompt) {
+  const bool given = !options.openPasswordFile.empty() || options.askOpenPassword;
+  // Asked for on a terminal even when not named on the command line.
+  const bool ask = options.askOpenPassword || (!given && ::isatty(STDIN_FILENO));
+  if (!given && !ask) {
+    Fail(path, "Access Denied: This Database asks for its password before " + before +
+                   " (give it with --open-password-file FILE or --open-password)");
+    return false;
+  }
+  SecureString entered;
+  if (!ObtainPassword(options.openPasswordFile, ask, prompt, path, entered)) return false;
+  if (!PermissionPasswordMatches(master, entered.str())) {
+    Fail(path, "Password Value Incorrect: You must enter the correct password to continue.");
+    return false;
+  }
+  return true;
 }
 
 bool ReadPasswordFile(const std::string& file, SecureString& password, std::string& why) {

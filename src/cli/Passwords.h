@@ -23,6 +23,17 @@ struct PasswordOptions {
 
 // Adds --password-file, --password, --open-password-file and --open-password.
 void AddPasswordOptions(CLI::App& cmd, PasswordOptions& options);
+// Adds only the permission password's options: --open-password-file (also
+// --permission-password-file) and --open-password.
+void AddPermissionPasswordOptions(CLI::App& cmd, PasswordOptions& options);
+
+// Takes the permission password a database asks for before `before` ("it
+// is opened", "records are added", ...): from the file, or asked for with
+// `prompt` on a terminal (also when not named on the command line), and
+// compares it. False after printing why.
+bool CheckPermissionPassword(const MasterRecord& master, const PasswordOptions& options,
+                             const std::string& path, const std::string& before,
+                             const std::string& prompt);
 
 // Run right after the database was opened: checks the open permission
 // (asking for the permission password when the database wants it; on a

@@ -53,13 +53,7 @@ class SortCommand : public Command {
     AddTextFormatOptions(*cmd, formats_);
     // Only the permission password: records deciphered in memory must not
     // be saved as plain text.
-    auto* openFile = cmd->add_option("--open-password-file", passwords_.openPasswordFile,
-                                     "The permission password, for a database that asks for it "
-                                     "before it is opened, in the first line of FILE")
-                         ->type_name("FILE");
-    cmd->add_flag("--open-password", passwords_.askOpenPassword,
-                  "Ask for the permission password on the terminal (not echoed)")
-        ->excludes(openFile);
+    AddPermissionPasswordOptions(*cmd, passwords_);
     return cmd;
   }
 
