@@ -66,7 +66,7 @@ class AddCommand : public Command {
     int record = kNewRecord;
     if (!SaveRecordToPDB(*db, *working, &record, true))
       return Fail(path_, db->LastError().empty() ? "the record could not be stored" : ToUtf8(db->LastError()));
-    if (!SaveEdited(*db, path_)) return kExitFailure;
+    if (!SaveDatabase(*db, path_)) return kExitFailure;
     if (format_ == Format::kText)
       std::cout << "Added record " << record + 1 << " of " << db->GetNumRecords() << "; saved " << path_ << "\n";
     PrintRecordRow(*db, record, format_, std::cout);

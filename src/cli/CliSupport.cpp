@@ -34,6 +34,13 @@ std::string OpenFailureText(const CorvanePDB& db, int code) {
   }
 }
 
+bool SaveDatabase(CorvanePDB& db, const std::string& shownPath) {
+  if (db.SavePDB() == kFileOK) return true;
+  // Save errors name the file as the system does: no conversion.
+  Fail(shownPath, db.LastError().empty() ? "the file could not be written" : db.LastError());
+  return false;
+}
+
 std::unique_ptr<CorvanePDB> OpenDatabase(const std::string& path) {
   auto db = NewDatabase();
   const int code = db->OpenFile(path);

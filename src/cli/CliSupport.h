@@ -21,6 +21,9 @@ std::unique_ptr<CorvanePDB> NewDatabase();
 std::unique_ptr<CorvanePDB> OpenDatabase(const std::string& path);
 // The reason an open failed, in one line.
 std::string OpenFailureText(const CorvanePDB& db, int code);
+// Saves the database (atomically, to its file name); on failure prints why
+// under `shownPath` and returns false.
+bool SaveDatabase(CorvanePDB& db, const std::string& shownPath);
 
 // Engine text (Windows-1252) for the terminal or JSON (UTF-8).
 std::string ToUtf8(const std::string& cp1252);

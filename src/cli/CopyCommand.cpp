@@ -31,7 +31,7 @@ class CopyCommand : public Command {
       db->SetDatabaseName(name);
     }
     db->SetFileName(out_);
-    if (db->SavePDB() != kFileOK) return Fail(out_, db->LastError());
+    if (!SaveDatabase(*db, out_)) return kExitFailure;
     return kExitOK;
   }
 

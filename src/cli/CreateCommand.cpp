@@ -69,8 +69,7 @@ class CreateCommand : public Command {
 
     db->SetDatabaseName(name.substr(0, kMaxNameLength));
     db->SetFileName(out_);
-    if (db->SavePDB() != kFileOK)
-      return Fail(out_, db->LastError().empty() ? "the file could not be written" : db->LastError());
+    if (!SaveDatabase(*db, out_)) return kExitFailure;
     std::cout << "Created " << out_ << ": " << fields << " field" << (fields == 1 ? "" : "s")
               << ", " << added << " record" << (added == 1 ? "" : "s") << "\n";
     return kExitOK;

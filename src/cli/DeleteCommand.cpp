@@ -44,7 +44,7 @@ class DeleteCommand : public Command {
     if (!DeleteRecordFromForm(*db, record, linked_, &linkedDeleted)) return Fail(path_, "the record could not be deleted");
     if (linked_ && db->LastError() != before)
       std::cerr << "corvane-cli: " << path_ << ": warning: " << ToUtf8(db->LastError());
-    if (!SaveEdited(*db, path_)) return kExitFailure;
+    if (!SaveDatabase(*db, path_)) return kExitFailure;
     std::cout << "Deleted record " << record + 1;
     if (linked_) std::cout << " and " << linkedDeleted << " linked record" << (linkedDeleted == 1 ? "" : "s");
     std::cout << "; " << db->GetNumRecords() << " record" << (db->GetNumRecords() == 1 ? "" : "s")

@@ -103,12 +103,6 @@ bool FieldEditable(const CorvanePDB& db, ByteView record, int field, std::string
   return true;
 }
 
-bool SaveEdited(CorvanePDB& db, const std::string& path) {
-  if (db.SavePDB() == kFileOK) return true;
-  Fail(path, db.LastError().empty() ? "the file could not be written" : ToUtf8(db.LastError()));
-  return false;
-}
-
 void PrintRecordRow(CorvanePDB& db, int index, Format format, std::ostream& out) {
   const std::vector<int> fields = ShownFields(db);
   const MasterRecord& m = db.GetMasterRecord();

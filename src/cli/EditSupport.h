@@ -33,9 +33,6 @@ bool FieldTakesText(const CorvanePDB& db, int field, std::string& why);
 // enciphered in it.
 bool FieldEditable(const CorvanePDB& db, ByteView record, int field, std::string& why);
 
-// Saves the file in place (atomically); prints why and returns false when
-// it could not be written.
-bool SaveEdited(CorvanePDB& db, const std::string& path);
 
 // The record with its number and every used field in display order.
 void PrintRecordRow(CorvanePDB& db, int index, Format format, std::ostream& out);

@@ -64,8 +64,7 @@ class ImportCommand : public Command {
     const int mode = replace_ ? kImportReplace : kImportAppend;
     if (!CSVToPDB(input.Source(), *db, options_.names, &added, mode, std::string(1, delimiter)))
       return Fail(in_, ToUtf8(db->LastError()) + "; " + path_ + " was not changed");
-    if (db->SavePDB() != kFileOK)
-      return Fail(path_, db->LastError().empty() ? "the file could not be written" : db->LastError());
+    if (!SaveDatabase(*db, path_)) return kExitFailure;
     std::cout << added << " record" << (added == 1 ? "" : "s") << " added to " << path_ << "\n";
     return kExitOK;
   }

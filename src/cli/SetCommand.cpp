@@ -47,7 +47,7 @@ class SetCommand : public Command {
       return Fail(path_, why);
     if (!SetFieldOFRecordNStr(*db, &record, field, text))
       return Fail(path_, db->LastError().empty() ? "the record could not be stored" : ToUtf8(db->LastError()));
-    if (!SaveEdited(*db, path_)) return kExitFailure;
+    if (!SaveDatabase(*db, path_)) return kExitFailure;
     if (format_ == Format::kText) std::cout << "Set record " << record + 1 << "; saved " << path_ << "\n";
     PrintRecordRow(*db, record, format_, std::cout);
     return kExitOK;

@@ -77,8 +77,7 @@ class SortCommand : public Command {
     }
     m.Sorts = sorts;
     Sort(*db);
-    if (db->SavePDB() != kFileOK)
-      return Fail(path_, db->LastError().empty() ? "the file could not be written" : db->LastError());
+    if (!SaveDatabase(*db, path_)) return kExitFailure;
     std::cout << "Sorted " << db->GetNumRecords() << " record" << (db->GetNumRecords() == 1 ? "" : "s")
               << " by " << SortText(*db, m.Sorts) << "; saved " << path_ << "\n";
     return kExitOK;
