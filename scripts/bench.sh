@@ -6,21 +6,8 @@
 # (--runs N, --repetitions N, --min-time SECONDS, --reuse-data).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/deps.sh
-
-# What the benchmark needs beyond the build: Google Benchmark and the
-# sqlite3 command-line shell it is compared with.
-packages=(libbenchmark-dev sqlite3)
-missing=()
-for p in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
-done
-if [ ${#missing[@]} -gt 0 ]; then
-  sudo=""
-  [ "$(id -u)" -eq 0 ] || sudo="sudo"
-  $sudo apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "${missing[@]}"
-fi
+# Beyond the build: Google Benchmark and the sqlite3 shell it is compared with.
+bash scripts/deps.sh libbenchmark-dev sqlite3
 
 dir=build-bench
 cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCORVANE_BENCH=ON >/dev/null
