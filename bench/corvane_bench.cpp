@@ -137,13 +137,9 @@ void BM_Filters(benchmark::State& state) {
   auto db = OpenOrSkip(state, kBenchPdb);
   if (!db) return;
   MasterRecord& m = db->GetMasterRecord();
-  ClearFilter(m.Filters[0]);
-  m.Filters[0].enabled = 1;
-  m.Filters[0].whichfield = kCity;
+  m.Filters[0] = EnabledFilter(kCity);
   SetFixedText(m.Filters[0].expressions[0], "an");
-  ClearFilter(m.Filters[1]);
-  m.Filters[1].enabled = 1;
-  m.Filters[1].whichfield = kQuantity;
+  m.Filters[1] = EnabledFilter(kQuantity);
   m.Filters[1].values = {100, 2499};
   for (auto _ : state) {
     db->CreateFilterTable();

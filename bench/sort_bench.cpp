@@ -102,13 +102,9 @@ BENCHMARK(BM_SortThreeKeys)->Unit(benchmark::kMillisecond);
 void BM_FilterTable(benchmark::State& state) {
   Database& d = Shared();
   MasterRecord& m = d.db.GetMasterRecord();
-  ClearFilter(m.Filters[0]);
-  m.Filters[0].enabled = 1;
-  m.Filters[0].whichfield = kName;
+  m.Filters[0] = EnabledFilter(kName);
   SetFixedText(m.Filters[0].expressions[0], "ab");
-  ClearFilter(m.Filters[1]);
-  m.Filters[1].enabled = 1;
-  m.Filters[1].whichfield = kQty;
+  m.Filters[1] = EnabledFilter(kQty);
   m.Filters[1].values = {100, 900};
   m.Filters[1].filtermode = kFilterOr;
   for (auto _ : state) {

@@ -84,14 +84,6 @@ int MakeContacts(const std::filesystem::path& dir) {
   return Save(db, dir / "Contacts.pdb");
 }
 
-FilterType EnabledFilter(int field) {
-  FilterType f;
-  ClearFilter(f);
-  f.enabled = 1;
-  f.whichfield = field;
-  return f;
-}
-
 // A view showing every field as the database window does now.
 ViewType& AddView(MasterRecord& m, const char* name) {
   ViewType& view = m.views[m.numviews++];

@@ -181,6 +181,8 @@ void ReadFieldView(FieldView& view, RecordIO& io);
 // Defaults and repairs.
 void SetDefaultRecordInfo(MasterRecord& master);
 void ClearFilter(FilterType& filter);
+// A cleared filter, enabled, on `field`.
+FilterType EnabledFilter(int field);
 int CheckFieldOrder(const MasterRecord& master);
 
 // Questions answered from the schema alone.

@@ -11,6 +11,14 @@ void ClearFilter(FilterType& filter) {
   filter.values = {0, 65000};
 }
 
+FilterType EnabledFilter(int field) {
+  FilterType filter;
+  ClearFilter(filter);
+  filter.enabled = 1;
+  filter.whichfield = field;
+  return filter;
+}
+
 void SetDefaultRecordInfo(MasterRecord& m) {
   m = MasterRecord{};
   std::memcpy(m.header.data(), "Corva", 5);

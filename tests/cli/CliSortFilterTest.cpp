@@ -35,13 +35,7 @@ void Add(CorvanePDB& db, const std::vector<std::string>& values) {
   db.SaveRecord(&index, working, false, false);
 }
 
-FilterType Filter(int field) {
-  FilterType f;
-  ClearFilter(f);
-  f.enabled = 1;
-  f.whichfield = field;
-  return f;
-}
+FilterType Filter(int field) { return EnabledFilter(field); }
 
 // A garden database: view 1 sorts by name; view 2 shows stock with a
 // quantity, trees or stones, most first; view 3 runs an action; view 4
