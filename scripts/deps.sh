@@ -1,8 +1,11 @@
 #!/usr/bin/env bash
 # Installs the Debian 12 packages the build and the tests need, and any
-# further packages named as arguments, when missing.
+# further packages named as arguments, when missing. The desktop
+# application needs Qt 6 (Widgets, PrintSupport, Test), its X11 platform
+# plugin, fonts, and Xvfb with xauth for the screenshot run.
 set -euo pipefail
-packages=(cmake ninja-build g++ clang libclang-rt-14-dev libgtest-dev libgmock-dev libcli11-dev nlohmann-json3-dev "$@")
+packages=(cmake ninja-build g++ clang libclang-rt-14-dev libgtest-dev libgmock-dev libcli11-dev nlohmann-json3-dev
+          qt6-base-dev qt6-qpa-plugins libgl-dev fonts-dejavu-core xvfb xauth "$@")
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Builds and runs every test twice: once as shipped, once with
-# AddressSanitizer and UndefinedBehaviorSanitizer; then builds the fuzz
+# AddressSanitizer and UndefinedBehaviorSanitizer (the desktop
+# application's tests run offscreen in both); writes the screenshots of the
+# desktop application under Xvfb from the plain build; then builds the fuzz
 # targets with clang and runs each for 60 seconds.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -16,6 +18,10 @@ for variant in plain sanitize; do
   echo "== $variant tests"
   ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
     ctest --test-dir "$dir" --output-on-failure -j "$jobs"
+  if [ "$variant" = plain ]; then
+    echo "== screenshots of the desktop application ($dir/screenshots)"
+    bash scripts/screenshots.sh "$dir" "$dir/screenshots"
+  fi
 done
 
 echo "== fuzz (clang, build-fuzz, 60 s a target)"

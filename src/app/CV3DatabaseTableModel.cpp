@@ -177,10 +177,12 @@ bool CV3DatabaseTableModel::setData(const QModelIndex& index, const QVariant& va
     }
   }
   const int rowsBefore = engine_.RowCount();
-  if (!engine_.SetCellText(&record, f.number, text)) {
+  const DocumentEngine::CellWrite written = engine_.SetCellText(&record, f.number, text);
+  if (written == DocumentEngine::CellWrite::kRefused) {
     Q_EMIT cellRefused(QStringLiteral("The value cannot be stored in %1.").arg(f.name));
     return false;
   }
+  if (written == DocumentEngine::CellWrite::kUnchanged) return true;
   Q_EMIT cellEdited();
   // Setting a field rebuilds the filter table: a record that no longer
   // passes the view's filters leaves it.

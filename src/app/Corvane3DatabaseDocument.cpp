@@ -38,10 +38,8 @@ QString Corvane3DatabaseDocument::CleanedUpPath(const QString& path) {
 }
 
 bool Corvane3DatabaseDocument::OpenFile(const QString& path, QString* why) {
-  auto engine = std::make_unique<DocumentEngine>();
-  engine->SetFormats(FormatsFromPreferences(settings_));
-  if (!engine->Open(CleanedUpPath(path), why)) return false;
-  engine_ = std::move(engine);
+  engine_->SetFormats(FormatsFromPreferences(settings_));
+  if (!engine_->Open(CleanedUpPath(path), why)) return false;
   SetEdited(false);
   Watch();
   return true;
@@ -49,7 +47,9 @@ bool Corvane3DatabaseDocument::OpenFile(const QString& path, QString* why) {
 
 void Corvane3DatabaseDocument::Adopt(std::unique_ptr<DocumentEngine> engine) {
   if (!engine) return;
-  engine_ = std::move(engine);
+  // The windows hold on to this document's engine: only its database
+  // object changes hands.
+  engine_->TakeOver(*engine);
   engine_->SetFormats(FormatsFromPreferences(settings_));
   Watch();
 }
@@ -84,12 +84,10 @@ bool Corvane3DatabaseDocument::SaveAs(const QString& path, const std::optional<Q
 }
 
 bool Corvane3DatabaseDocument::Reload(QString* why) {
-  auto engine = std::make_unique<DocumentEngine>();
-  engine->SetFormats(engine_->Formats());
-  if (!engine->Open(FilePath(), why)) return false;
   const QString quick = engine_->QuickSearchText();
-  if (!quick.isEmpty() && engine->HasQuickSearchField()) engine->SetQuickSearch(quick);
-  engine_ = std::move(engine);
+  // Open keeps the database object it has when the file cannot be read.
+  if (!engine_->Open(FilePath(), why)) return false;
+  if (!quick.isEmpty() && engine_->HasQuickSearchField()) engine_->SetQuickSearch(quick);
   known_ = StampOf(FilePath());
   SetEdited(false);
   Watch();

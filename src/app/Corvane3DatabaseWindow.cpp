@@ -62,7 +62,13 @@ Corvane3DatabaseWindow::Corvane3DatabaseWindow(Corvane3Application& app,
   app_.PlaceDatabaseWindow(this);
 }
 
-Corvane3DatabaseWindow::~Corvane3DatabaseWindow() = default;
+Corvane3DatabaseWindow::~Corvane3DatabaseWindow() {
+  // The table asks the model, and the model the document, while the
+  // widgets go: they go first.
+  table_->setModel(nullptr);
+  delete centralWidget();
+  delete model_;
+}
 
 void Corvane3DatabaseWindow::BuildWidgets() {
   auto* central = new QWidget(this);

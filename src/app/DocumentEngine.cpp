@@ -63,6 +63,12 @@ void DocumentEngine::ReplaceDatabase(std::unique_ptr<CorvanePDB> db) {
   if (db) db_ = std::move(db);
 }
 
+void DocumentEngine::TakeOver(DocumentEngine& other) {
+  if (&other == this) return;
+  db_ = std::move(other.db_);
+  other.db_ = NewDatabaseObject();
+}
+
 bool DocumentEngine::Open(const QString& path, QString* why) {
   auto db = NewDatabaseObject();
   const int code = db->OpenFile(PathToEngine(path));
@@ -221,15 +227,15 @@ bool DocumentEngine::CellEnciphered(int record, int field) const {
   return !stored.empty() && IsFieldEncryptedByPtr(stored, field, db_->GetMasterRecord());
 }
 
-bool DocumentEngine::SetCellText(int* record, int field, const QString& text) {
+DocumentEngine::CellWrite DocumentEngine::SetCellText(int* record, int field, const QString& text) {
   const auto engineText = ToEngineText(text);
-  if (!engineText) return false;
+  if (!engineText) return CellWrite::kRefused;
   std::string current;
   GetFieldOfRecordNStr(*db_, *record, field, current, kUnbounded, 0);
   // Writing the value a field already holds is no edit: the record keeps
   // its stamps.
-  if (current == *engineText) return true;
-  return SetFieldOFRecordNStr(*db_, record, field, *engineText) != 0;
+  if (current == *engineText) return CellWrite::kUnchanged;
+  return SetFieldOFRecordNStr(*db_, record, field, *engineText) != 0 ? CellWrite::kWritten : CellWrite::kRefused;
 }
 
 QStringList DocumentEngine::ViewNames() const {

@@ -87,7 +87,8 @@ class DocumentEngine {
   DocumentEngine& operator=(const DocumentEngine&) = delete;
 
   // ---- file ------------------------------------------------------------
-  // Opens the file; false with the reason in `why`.
+  // Opens the file into a new database object, which replaces the one
+  // held only when the file was read; false with the reason in `why`.
   bool Open(const QString& path, QString* why);
   // Writes the whole file atomically; false with the reason in `why`.
   bool Save(QString* why);
@@ -135,9 +136,10 @@ class DocumentEngine {
   bool CellEnciphered(int record, int field) const;
   // Sets a field from text as a cell edit does (save-time values,
   // recalculation, save in place, previous-record calculations, filter
-  // table). `record` follows the record. False when the text cannot be
-  // stored or the engine refused.
-  bool SetCellText(int* record, int field, const QString& text);
+  // table). `record` follows the record. A text equal to the field's own
+  // is not written: the record keeps its stamps.
+  enum class CellWrite { kRefused, kUnchanged, kWritten };
+  CellWrite SetCellText(int* record, int field, const QString& text);
 
   // ---- views, sorting, finding -------------------------------------------
   QStringList ViewNames() const;
@@ -168,8 +170,10 @@ class DocumentEngine {
   // The database object, for DocumentTransfer only.
   CorvanePDB& Database() { return *db_; }
   const CorvanePDB& Database() const { return *db_; }
-  // Replaces the database object (a reload, or an import done on a copy).
+  // Replaces the database object; a null one is ignored.
   void ReplaceDatabase(std::unique_ptr<CorvanePDB> db);
+  // Takes the other engine's database object, leaving it an empty one.
+  void TakeOver(DocumentEngine& other);
   static std::unique_ptr<CorvanePDB> NewDatabaseObject();
 
  private:
