@@ -1,17 +1,25 @@
 // The folders the application keeps in the user's Documents folder:
-// "Corvane" (one subfolder per synchronised user) and "Corvane/Images".
+// "Corvane" (one subfolder per synchronised user) and "Corvane/Images",
+// as the platform's folders name them, in the window's text type.
 #pragma once
 
 #include <QString>
+#include <memory>
+
+namespace corvane {
+class Folders;
+}
 
 namespace corvane::app {
 
 class AppFolders {
  public:
-  // Folders under `documents` (the system's Documents folder when empty).
-  explicit AppFolders(QString documents = QString());
+  // The folders of the person running the program.
+  AppFolders();
+  // Folders under a Documents folder of the caller's choosing (tests).
+  explicit AppFolders(const QString& documents);
 
-  QString Documents() const { return documents_; }
+  QString Documents() const;
   QString CorvaneFolder() const;
   QString ImagesFolder() const;
   // Makes "Corvane" and "Images" when missing; false when they cannot be.
@@ -23,7 +31,7 @@ class AppFolders {
   QString UserFolder(const QString& userName) const;
 
  private:
-  QString documents_;
+  std::shared_ptr<const Folders> folders_;
 };
 
 }  // namespace corvane::app

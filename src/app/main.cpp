@@ -10,7 +10,7 @@
 #include "app/AppFolders.h"
 #include "app/Corvane3Application.h"
 #include "app/Screenshots.h"
-#include "platform/MemorySettingsStore.h"
+#include "platform/JsonSettingsStore.h"
 
 namespace {
 
@@ -65,9 +65,8 @@ int main(int argc, char** argv) {
   QStringList files;
   for (const QString& f : parser.positionalArguments()) files << QFileInfo(f).absoluteFilePath();
 
-  // The settings live in memory until the shared settings file is
-  // available to this program.
-  corvane::MemorySettingsStore settings;
+  // The user's settings file, shared with the command-line tool.
+  corvane::JsonSettingsStore settings(corvane::JsonSettingsStore::DefaultPath());
   if (parser.isSet(screenshotUser)) {
     settings.SetString("NumIPhoneUsers", "1");
     settings.SetString("NameForIPhoneUser1", parser.value(screenshotUser).toStdString());
