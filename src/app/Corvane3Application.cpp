@@ -33,8 +33,8 @@ Corvane3Application::Corvane3Application(SettingsStore& settings, Alerts& alerts
 
 Corvane3Application::~Corvane3Application() {
   quitting_ = true;
-  for (const auto& w : windows_)
-    if (w) delete w.data();
+  const auto windows = DatabaseWindows();
+  for (Corvane3DatabaseWindow* w : windows) delete w;
   if (preferences_) delete preferences_.data();
   if (importNewPanel_) delete importNewPanel_.data();
 }
@@ -58,8 +58,7 @@ void Corvane3Application::ShowLaunchWindow() {
 
 QList<Corvane3DatabaseWindow*> Corvane3Application::DatabaseWindows() const {
   QList<Corvane3DatabaseWindow*> list;
-  for (const auto& w : windows_)
-    if (w) list << w.data();
+  for (const auto& [object, window] : windows_) list << window;
   return list;
 }
 
@@ -140,10 +139,10 @@ void Corvane3Application::OpenPaths(const QStringList& paths) {
 }
 
 void Corvane3Application::Track(Corvane3DatabaseWindow* window) {
-  windows_.removeAll(nullptr);
-  windows_ << window;
-  connect(window, &QObject::destroyed, this, [this] {
-    windows_.removeAll(nullptr);
+  const QObject* object = window;
+  windows_.emplace_back(object, window);
+  connect(window, &QObject::destroyed, this, [this](QObject* gone) {
+    std::erase_if(windows_, [gone](const auto& entry) { return entry.first == gone; });
     Q_EMIT documentsChanged();
   });
   Q_EMIT documentsChanged();

@@ -10,6 +10,8 @@
 #include <QStringList>
 #include <memory>
 #include <optional>
+#include <utility>
+#include <vector>
 
 #include "app/AppFolders.h"
 #include "app/CV3HandheldDevice.h"
@@ -98,7 +100,9 @@ class Corvane3Application : public QObject {
   std::unique_ptr<Corvane3LaunchWindow> launch_;
   QPointer<CV3PreferencesWindow> preferences_;
   QPointer<CV3ImportNewDatabasePanel> importNewPanel_;
-  QList<QPointer<Corvane3DatabaseWindow>> windows_;
+  // The open windows, each with its QObject address taken while it was
+  // whole (a window being destroyed is only a QObject any more).
+  std::vector<std::pair<const QObject*, Corvane3DatabaseWindow*>> windows_;
   bool quitting_ = false;
   int cascade_ = 0;
 };

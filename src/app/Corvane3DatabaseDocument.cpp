@@ -6,6 +6,7 @@
 
 #include "app/Preferences.h"
 #include "platform/SettingsStore.h"
+#include "platform/SystemLog.h"
 
 namespace corvane::app {
 namespace {
@@ -39,7 +40,9 @@ QString Corvane3DatabaseDocument::CleanedUpPath(const QString& path) {
 
 bool Corvane3DatabaseDocument::OpenFile(const QString& path, QString* why) {
   engine_->SetFormats(FormatsFromPreferences(settings_));
+  SystemLog("openPDBFileWithPath");
   if (!engine_->Open(CleanedUpPath(path), why)) return false;
+  SystemLog("Database File opened.  Number of Records:  " + std::to_string(engine_->RecordCount()));
   SetEdited(false);
   Watch();
   return true;
