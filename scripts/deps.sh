@@ -2,7 +2,12 @@
 # Installs the Debian 12 packages the build and the tests need, and any
 # further packages named as arguments, when missing.
 set -euo pipefail
-packages=(cmake ninja-build g++ clang libclang-rt-14-dev libgtest-dev libgmock-dev libcli11-dev nlohmann-json3-dev "$@")
+packages=(cmake ninja-build g++ clang libclang-rt-14-dev libgtest-dev libgmock-dev libcli11-dev nlohmann-json3-dev
+  # the icons' PNG sizes, and the checks of manual pages and completion
+  librsvg2-bin man-db groff-base bash-completion
+  # the Debian package and its desktop integration checks (scripts/package-check.sh)
+  dpkg-dev desktop-file-utils appstream shared-mime-info xdg-utils libfile-mimeinfo-perl libglib2.0-bin
+  "$@")
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds and runs every test twice: once as shipped, once with
-# AddressSanitizer and UndefinedBehaviorSanitizer; then builds the fuzz
-# targets with clang and runs each for 60 seconds.
+# AddressSanitizer and UndefinedBehaviorSanitizer; builds the Debian package
+# from the plain build and checks it (scripts/package-check.sh); then builds
+# the fuzz targets with clang and runs each for 60 seconds.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/deps.sh
@@ -16,6 +17,10 @@ for variant in plain sanitize; do
   echo "== $variant tests"
   ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
     ctest --test-dir "$dir" --output-on-failure -j "$jobs"
+  if [ "$variant" = plain ]; then
+    echo "== package (from $dir)"
+    bash scripts/package-check.sh "$dir"
+  fi
 done
 
 echo "== fuzz (clang, build-fuzz, 60 s a target)"
