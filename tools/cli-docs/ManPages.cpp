@@ -45,6 +45,13 @@ std::string OptionTag(const OptionInfo& option) {
   return tag;
 }
 
+// "--key TEXT...": a required option as the synopsis shows it.
+std::string SynopsisOption(const OptionInfo& option) {
+  std::string text = Bold(option.names.front());
+  if (!option.value.empty()) text += " " + Italic(option.value);
+  return option.repeatable ? text + "...\\&" : text;  // "\\&": no sentence ends at the dots
+}
+
 std::string Sentence(std::string text) {
   while (!text.empty() && text.back() == ' ') text.pop_back();
   if (!text.empty() && text.back() != '.') text += '.';
@@ -82,7 +89,7 @@ std::string CommandSynopsis(const ProgramInfo& program, const CommandInfo& comma
   std::string synopsis = ".B " + RoffText(program.name + " " + command.name) + "\n";
   for (const auto& option : command.options)
     if (option.required)
-      synopsis += OptionTag(option) + (option.repeatable ? "..." : "") + "\n";
+      synopsis += SynopsisOption(option) + "\n";
   synopsis += "[" + Italic("OPTIONS") + "]";
   for (const auto& argument : command.arguments) synopsis += " " + ArgumentText(argument);
   return synopsis + "\n";
@@ -120,7 +127,7 @@ ManPage ProgramPage(const ProgramInfo& program) {
   for (const auto& command : program.commands) {
     text += ".TP\n" + Bold(command.name);
     for (const auto& option : command.options)
-      if (option.required) text += " " + OptionTag(option) + (option.repeatable ? "..." : "");
+      if (option.required) text += " " + SynopsisOption(option);
     for (const auto& argument : command.arguments) text += " " + ArgumentText(argument);
     text += "\n" + RoffText(Sentence(Capitalised(FirstClause(command.description)))) + "\nSee " +
             Bold(program.name + "-" + command.name) + "(1).\n";
