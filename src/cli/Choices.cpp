@@ -6,8 +6,9 @@ namespace corvane::cli {
 namespace {
 
 // CLI11 keeps no user data on an option, so the words are kept here, by
-// option. The option's name is kept too, so that an address reused by an option of
-// a later parser, as tests build several, is then not taken for the earlier one.
+// option. The option's name is kept as well: when a later parser (tests
+// build several) reuses an address for an option of another name, the
+// earlier option's words are not taken for its own.
 struct Kept {
   std::string name;
   std::vector<std::string> values;
