@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Builds and runs every test twice: once as shipped, once with
 # AddressSanitizer and UndefinedBehaviorSanitizer (the desktop
-# application's tests run offscreen in both); writes the screenshots of the
-# desktop application under Xvfb from the plain build; then builds the fuzz
-# targets with clang and runs each for 60 seconds.
+# application's tests run offscreen in both); from the plain build writes
+# the screenshots of the desktop application under Xvfb and builds and
+# checks the Debian package (scripts/package-check.sh); then builds the
+# fuzz targets with clang and runs each for 60 seconds.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/deps.sh
@@ -21,6 +22,8 @@ for variant in plain sanitize; do
   if [ "$variant" = plain ]; then
     echo "== screenshots of the desktop application ($dir/screenshots)"
     bash scripts/screenshots.sh "$dir" "$dir/screenshots"
+    echo "== package (from $dir)"
+    bash scripts/package-check.sh "$dir"
   fi
 done
 

@@ -9,6 +9,7 @@
 #include <QMessageBox>
 #include <QUrl>
 
+#include "Version.h"
 #include "app/Alerts.h"
 #include "app/CV3ImportNewDatabasePanel.h"
 #include "app/CV3PreferencesWindow.h"

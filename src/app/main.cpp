@@ -6,6 +6,7 @@
 #include <QTextStream>
 #include <cstdio>
 
+#include "Version.h"
 #include "app/Alerts.h"
 #include "app/AppFolders.h"
 #include "app/Corvane3Application.h"
