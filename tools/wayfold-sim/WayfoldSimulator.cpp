@@ -2,6 +2,8 @@
 
 #include <httplib.h>
 
+#include <chrono>
+
 #include "SimulatorFolder.h"
 #include "platform/SafeFile.h"
 
@@ -93,6 +95,10 @@ bool WayfoldSimulator::Start(std::string* error) {
 
 void WayfoldSimulator::Stop() {
   if (!thread_.joinable()) return;
+  // A stop that comes before the serving thread has begun would be missed;
+  // wait for it (briefly) first.
+  for (int i = 0; i < 500 && !server_->is_running(); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
   server_->stop();
   thread_.join();
 }
