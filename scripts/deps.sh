@@ -3,6 +3,8 @@
 # further packages named as arguments, when missing.
 set -euo pipefail
 packages=(cmake ninja-build g++ clang libclang-rt-14-dev libgtest-dev libgmock-dev libcli11-dev nlohmann-json3-dev
+  # the HTTP client and the simulated handheld
+  libcurl4-openssl-dev libcpp-httplib-dev pkg-config
   # the icons' PNG sizes, and the checks of manual pages and completion
   librsvg2-bin man-db groff-base bash-completion
   # the Debian package and its desktop integration checks (scripts/package-check.sh)
