@@ -1,0 +1,88 @@
+// A desktop and a device for session tests: a Documents/Corvane folder with
+// the user's folder, a mounted volume standing for the device, databases
+// made on either side from one base copy, and an observer that records what
+// the session shows and answers its questions from a script.
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "MergeTestSupport.h"
+#include "sync/SyncObserver.h"
+#include "sync/SyncSession.h"
+
+namespace corvane::synctest {
+
+namespace fs = std::filesystem;
+
+// Records every call; answers questions by kind (the safe answer otherwise).
+class RecordingObserver : public SyncObserver {
+ public:
+  void Title(std::string_view t) override { titles.emplace_back(t); }
+  void Headline(std::string_view t) override { headlines.emplace_back(t); }
+  void Status(std::string_view t) override {
+    statuses.emplace_back(t);
+    if (onStatus) onStatus(t);
+  }
+  void Direction(int d) override { directions.push_back(d); }
+  void DatabaseProgress(int done, int total) override { progress.emplace_back(done, total); }
+  void TransferProgress(std::uint64_t bytes, std::uint64_t total) override {
+    transfers.emplace_back(bytes, total);
+    if (onTransfer) onTransfer(bytes, total);
+  }
+  int Ask(const SyncQuestion& q) override {
+    asked.push_back(q.kind);
+    auto it = answers.find(q.kind);
+    return it == answers.end() ? q.safeAnswer : it->second;
+  }
+  void ShowLog(std::string_view path) override { shownLogs.emplace_back(path); }
+
+  bool Saw(const std::string& line) const;
+  bool Asked(SyncQuestionKind kind) const;
+
+  std::vector<std::string> titles, headlines, statuses, shownLogs;
+  std::vector<int> directions;
+  std::vector<std::pair<int, int>> progress;
+  std::vector<std::pair<std::uint64_t, std::uint64_t>> transfers;
+  std::vector<SyncQuestionKind> asked;
+  std::map<SyncQuestionKind, int> answers;
+  std::function<void(std::string_view)> onStatus;
+  std::function<void(std::uint64_t, std::uint64_t)> onTransfer;
+};
+
+// Names of the records of a database file, sorted, separated by spaces;
+// "-" when the file does not exist.
+std::string RecordNames(const fs::path& file);
+
+// Writes a database `name` holding records with the given names; every
+// database of one name made here is a copy of one base database (same
+// schema identity), so copies merge.
+void WriteDatabase(const fs::path& file, const std::string& name, const std::vector<std::string>& records);
+
+// A copy of the base of `name` with `add` records added and `remove` records
+// removed, as changed on one device at the clock's current minute.
+void WriteChanged(const fs::path& file, const std::string& name, const std::vector<std::string>& add,
+                  const std::vector<std::string>& remove = {});
+
+// Every record name found in the files of a folder tree (databases only),
+// with the files that hold it.
+std::map<std::string, int> RecordsInTree(const fs::path& folder);
+
+// The standard layout: root/Documents/Corvane/<user> and root/volume.
+struct Layout {
+  explicit Layout(const std::string& root);
+  fs::path root, corvane, user, volume, app;
+  std::string userName = "Pixel";
+  std::string identity = "PIXEL-7-0001\n";
+  fs::path DesktopFile(const std::string& name) const;
+  fs::path DeviceFile(const std::string& name) const;
+  fs::path ArchiveFile(const std::string& name) const;
+  std::vector<fs::path> Backups(const std::string& name, const std::string& side) const;
+  std::string Log() const;
+};
+
+}  // namespace corvane::synctest
