@@ -30,7 +30,7 @@ BackupOutcome BackupPDB(const std::filesystem::path& file, BackupSide side, int 
 BackupOutcome BackupFormPDB(const std::filesystem::path& file, BackupSide side, int numBackups,
                             const std::filesystem::path& backupFolder, const LocalTime& now);
 
-// Moves a database into `archiveFolder` as FriendlyFolderName(name) + ".PDB",
+// Moves a database into `archiveFolder` as GetFriendlyFolderName(name) + ".PDB",
 // replacing an earlier archive of it; the source file is removed only once
 // the archived copy is complete. False (source untouched) otherwise.
 bool ArchiveDatabase(const std::filesystem::path& file, const std::filesystem::path& archiveFolder,

@@ -29,21 +29,21 @@ void SyncSession::SharedDatabases() {
     if (!settings_.IsSubscribed(deviceName_, entry)) continue;
     const auto shared = settings_.SharedSettings(entry);
     if (!shared) continue;
-    int desktop = FindDatabase(desktopFiles_, shared->name);
+    int desktop = FindDatabase(desktopFiles_, shared->DBName);
     if (desktop >= 0) {
       const std::string file = desktopFiles_[desktop].file.string();
-      if (!SamePathIgnoringCase(file, DesktopFileFor(shared->name, *shared).string())) {
+      if (!SamePathIgnoringCase(file, DesktopFileFor(shared->DBName, *shared).string())) {
         desktopFiles_[desktop].processed = true;
         Log(Fill("Desktop Database file for: %s is now part of a shared sync in a different "
                  "folder, archiving old file",
-                 shared->name));
-        Archive(file, shared->name, false);
+                 shared->DBName));
+        Archive(file, shared->DBName, false);
         desktop = -1;
       }
     }
-    const int device = FindDatabase(deviceFiles_, shared->name);
+    const int device = FindDatabase(deviceFiles_, shared->DBName);
     Log("Reading Shared Database Settings for:  " + entry);
-    if (!ProcessEntry(shared->name, *shared, device, desktop)) anyErrors_ = true;
+    if (!ProcessEntry(shared->DBName, *shared, device, desktop)) anyErrors_ = true;
     DatabaseDone();
   }
 }
@@ -80,24 +80,24 @@ void SyncSession::DesktopDatabases() {
     }
     const bool reported = std::any_of(reports_.begin(), reports_.end(),
                                       [&](const DatabaseSyncReport& r) { return r.name == name; });
-    if (reported && (settings->syncMode < kModeSync || settings->syncMode > kModeOneWayToDesktop ||
-                     settings->syncMode == kModeDoNothing)) {
+    if (reported && (settings->SyncMode < kSyncDatabase || settings->SyncMode > kOneWayHandheldToDesktop ||
+                     settings->SyncMode == kDoNothing)) {
       DatabaseDone();
       continue;  // dealt with already, and nothing to do here
     }
-    DatabaseSyncReport& report = Report(name, settings->syncMode);
-    switch (settings->syncMode) {
-      case kModeSync:
-      case kModeHandheldOverwrites:
-      case kModeOneWayToDesktop:
+    DatabaseSyncReport& report = Report(name, settings->SyncMode);
+    switch (settings->SyncMode) {
+      case kSyncDatabase:
+      case kHandheldOverwritesDesktop:
+      case kOneWayHandheldToDesktop:
         Log(Fill("Desktop Database %s is not on handheld, archiving", name));
         report.action = "archived";
         report.ok = Archive(file, name, true);
         break;
-      case kModeDesktopOverwrites:
-      case kModeOneWayToHandheld: {
+      case kDesktopOverwritesHandheld:
+      case kOneWayDesktopToHandheld: {
         Log(Fill("Database: %s Sync Mode: Desktop Overwrites Handheld", name));
-        if (!Backup(file, true, settings->numberOfBackups)) {
+        if (!Backup(file, true, settings->NumberOfBackups)) {
           report.ok = false;
           report.action = "failed";
           break;
@@ -110,7 +110,7 @@ void SyncSession::DesktopDatabases() {
         settings_.ListDatabase(deviceName_, name, file.string());
         report.action = sent ? "sent" : "failed";
         report.ok = sent;
-        if (sent && settings->deleteDesktopRecords) {
+        if (sent && settings->DeleteDesktopRecords) {
           Entry e;
           e.name = name;
           e.settings = *settings;
@@ -129,8 +129,8 @@ void SyncSession::DesktopDatabases() {
   }
 }
 
-fs::path SyncSession::DesktopFileFor(const std::string& name, const DatabaseSyncSettings& settings) const {
-  if (settings.name != kUserDefaultsName && !settings.filePath.empty()) return settings.filePath;
+fs::path SyncSession::DesktopFileFor(const std::string& name, const SyncSettingsParams& settings) const {
+  if (settings.DBName != kDefaultSettingsName && !settings.DBFilePath.empty()) return settings.DBFilePath;
   return userFolder_ / MakePDBFilename(name);
 }
 
@@ -139,7 +139,7 @@ void SyncSession::Mark(const Entry& e, bool device, bool desktop) {
   if (desktop && e.desktop >= 0) desktopFiles_[e.desktop].processed = true;
 }
 
-bool SyncSession::ProcessEntry(const std::string& name, const DatabaseSyncSettings& settings,
+bool SyncSession::ProcessEntry(const std::string& name, const SyncSettingsParams& settings,
                                int device, int desktop) {
   Entry e;
   e.name = name;
@@ -150,21 +150,21 @@ bool SyncSession::ProcessEntry(const std::string& name, const DatabaseSyncSettin
   std::error_code ec;
   e.exists = fs::is_regular_file(e.desktopFile, ec);
   e.temp = userFolder_ / (MakePDBFilename(name) + std::string(kHandheldTempSuffix));
-  e.report = &Report(name, settings.syncMode);
+  e.report = &Report(name, settings.SyncMode);
 
   bool done = false;
-  switch (settings.syncMode) {
-    case kModeSync: done = SyncMode0(e); break;
-    case kModeDesktopOverwrites: done = DesktopOverwrites(e); break;
-    case kModeHandheldOverwrites: done = HandheldOverwrites(e); break;
-    case kModeDoNothing:
+  switch (settings.SyncMode) {
+    case kSyncDatabase: done = SyncMode0(e); break;
+    case kDesktopOverwritesHandheld: done = DesktopOverwrites(e); break;
+    case kHandheldOverwritesDesktop: done = HandheldOverwrites(e); break;
+    case kDoNothing:
       Mark(e, true, true);
       done = true;
       e.report->action = "skipped";
       Log(Fill("Database: %s Sync Mode: Do Nothing", name));
       break;
-    case kModeOneWayToHandheld: done = OneWayToHandheld(e); break;
-    case kModeOneWayToDesktop: done = OneWayToDesktop(e); break;
+    case kOneWayDesktopToHandheld: done = OneWayToHandheld(e); break;
+    case kOneWayHandheldToDesktop: done = OneWayToDesktop(e); break;
     default:
       e.report->action = "unknown mode";
       done = false;
@@ -208,13 +208,13 @@ bool SyncSession::SyncMode0(Entry& e) {
   const bool onDevice = e.device >= 0;
   bool done = false;
   if (e.exists && onDevice) {
-    if (Backup(e.desktopFile, true, e.settings.numberOfBackups)) {
+    if (Backup(e.desktopFile, true, e.settings.NumberOfBackups)) {
       Log(Fill("Synchronizing Database: %s...", e.name));
       const std::string getting = Fill(words.gettingToSync, e.name);
       Log(getting);
       const bool fetched = FetchVerified(e, e.temp);
       LogResult(getting, fetched);
-      if (fetched && Backup(e.temp, false, e.settings.numberOfBackups) && Merge(e, e.desktopFile)) {
+      if (fetched && Backup(e.temp, false, e.settings.NumberOfBackups) && Merge(e, e.desktopFile)) {
         if (e.report->mergeResult != kMergeUnchanged) {
           const std::string saving = Fill(words.savingChanges, e.name);
           Log(saving);
@@ -231,7 +231,7 @@ bool SyncSession::SyncMode0(Entry& e) {
     RemoveFile(e.temp);
     Mark(e, true, true);
     settings_.ListDatabase(deviceName_, e.name, e.desktopFile.string());
-    if (done) ApplyEmptying(e, e.settings.deleteHandheldRecords, e.settings.deleteDesktopRecords);
+    if (done) ApplyEmptying(e, e.settings.DeleteHandheldRecords, e.settings.DeleteDesktopRecords);
   } else if (onDevice) {
     const std::string getting = Fill(words.getting, e.name);
     Log(getting);
@@ -241,11 +241,11 @@ bool SyncSession::SyncMode0(Entry& e) {
     settings_.ListDatabase(deviceName_, e.name, e.desktopFile.string());
     if (done) {
       e.report->action = "fetched";
-      Backup(e.desktopFile, false, e.settings.numberOfBackups);
-      ApplyEmptying(e, e.settings.deleteHandheldRecords, e.settings.deleteDesktopRecords);
+      Backup(e.desktopFile, false, e.settings.NumberOfBackups);
+      ApplyEmptying(e, e.settings.DeleteHandheldRecords, e.settings.DeleteDesktopRecords);
     }
   } else if (e.exists) {
-    if (Backup(e.desktopFile, true, e.settings.numberOfBackups)) {
+    if (Backup(e.desktopFile, true, e.settings.NumberOfBackups)) {
       const std::string sending = Fill(words.sendingDesktop, e.name);
       Log(sending);
       done = SendFile(e.desktopFile);
@@ -267,7 +267,7 @@ bool SyncSession::DesktopOverwrites(Entry& e) {
   Log(Fill("Database: %s Sync Mode: Desktop Overwrites Handheld", e.name));
   bool done = false;
   if (e.exists) {
-    if (Backup(e.desktopFile, true, e.settings.numberOfBackups)) {
+    if (Backup(e.desktopFile, true, e.settings.NumberOfBackups)) {
       const std::string sending = Fill(words.sendingDesktop, e.name);
       Log(sending);
       done = SendFile(e.desktopFile);
@@ -281,7 +281,7 @@ bool SyncSession::DesktopOverwrites(Entry& e) {
   }
   if (done) {
     e.report->action = "sent";
-    if (e.settings.deleteDesktopRecords) DeleteDesktopRecords(e);
+    if (e.settings.DeleteDesktopRecords) DeleteDesktopRecords(e);
   } else if (e.report->action.empty()) {
     e.report->action = "failed";
   }
@@ -299,14 +299,14 @@ bool SyncSession::HandheldOverwrites(Entry& e) {
   const std::string getting = Fill(words.getting, e.name);
   Log(getting);
   bool done = false;
-  if (!e.exists || Backup(e.desktopFile, true, e.settings.numberOfBackups)) done = FetchInto(e, e.desktopFile);
+  if (!e.exists || Backup(e.desktopFile, true, e.settings.NumberOfBackups)) done = FetchInto(e, e.desktopFile);
   LogResult(getting, done);
   Mark(e, true, true);
   settings_.ListDatabase(deviceName_, e.name, e.desktopFile.string());
   if (done) {
     e.report->action = "fetched";
-    Backup(e.desktopFile, false, e.settings.numberOfBackups);
-    if (e.settings.deleteHandheldRecords) ApplyEmptying(e, true, false);
+    Backup(e.desktopFile, false, e.settings.NumberOfBackups);
+    if (e.settings.DeleteHandheldRecords) ApplyEmptying(e, true, false);
   } else {
     e.report->action = "failed";
   }
@@ -322,7 +322,7 @@ bool SyncSession::OneWayToHandheld(Entry& e) {
     return false;
   }
   const fs::path copy = e.desktopFile.string() + std::string(kDesktopTempSuffix);
-  if (!Backup(e.desktopFile, true, e.settings.numberOfBackups)) {
+  if (!Backup(e.desktopFile, true, e.settings.NumberOfBackups)) {
     e.report->action = "failed";
     return false;
   }
@@ -350,7 +350,7 @@ bool SyncSession::OneWayToHandheld(Entry& e) {
   Mark(e, true, true);
   settings_.ListDatabase(deviceName_, e.name, e.desktopFile.string());
   e.report->action = done ? "merged" : "failed";
-  if (done && e.settings.deleteDesktopRecords) DeleteDesktopRecords(e);
+  if (done && e.settings.DeleteDesktopRecords) DeleteDesktopRecords(e);
   return done;
 }
 
@@ -364,12 +364,12 @@ bool SyncSession::OneWayToDesktop(Entry& e) {
   }
   bool done = false;
   if (e.exists) {
-    if (Backup(e.desktopFile, true, e.settings.numberOfBackups)) {
+    if (Backup(e.desktopFile, true, e.settings.NumberOfBackups)) {
       const std::string getting = Fill(words.gettingToSync, e.name);
       Log(getting);
       const bool fetched = FetchVerified(e, e.temp);
       LogResult(getting, fetched);
-      if (fetched && Backup(e.temp, false, e.settings.numberOfBackups)) done = Merge(e, e.desktopFile);
+      if (fetched && Backup(e.temp, false, e.settings.NumberOfBackups)) done = Merge(e, e.desktopFile);
       RemoveFile(e.temp);
     }
     Mark(e, true, true);
@@ -382,10 +382,10 @@ bool SyncSession::OneWayToDesktop(Entry& e) {
     LogResult(getting, done);
     Mark(e, true, false);
     settings_.ListDatabase(deviceName_, e.name, e.desktopFile.string());
-    if (done) Backup(e.desktopFile, false, e.settings.numberOfBackups);
+    if (done) Backup(e.desktopFile, false, e.settings.NumberOfBackups);
     e.report->action = done ? "fetched" : "failed";
   }
-  if (done) ApplyEmptying(e, e.settings.deleteHandheldRecords, e.settings.deleteDesktopRecords);
+  if (done) ApplyEmptying(e, e.settings.DeleteHandheldRecords, e.settings.DeleteDesktopRecords);
   return done;
 }
 

@@ -5,7 +5,6 @@
 #include <string>
 #include <string_view>
 
-#include "sync/SessionSettings.h"
 #include "sync/SyncSession.h"
 
 namespace corvane {
@@ -19,7 +18,7 @@ bool IsPlainFileName(std::string_view name);
 
 struct SyncSession::Entry {
   std::string name;  // UTF-8
-  DatabaseSyncSettings settings;
+  SyncSettingsParams settings;
   int device = -1;   // index in the device list
   int desktop = -1;  // index in the desktop list
   std::filesystem::path desktopFile;

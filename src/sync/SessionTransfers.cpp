@@ -144,8 +144,8 @@ void SyncSession::BackupForms() {
   Log(Fill("Backing up Forms on %s...", deviceName_));
   SetDirection(kDirectionToDesktop);
   int keep = 10;
-  if (const auto defaults = settings_.ForDatabase(deviceName_, kUserDefaultsName))
-    keep = defaults->numberOfBackups;
+  if (const auto defaults = settings_.ForDatabase(deviceName_, std::string(kDefaultSettingsName)))
+    keep = defaults->NumberOfBackups;
   std::vector<std::string> names;
   int saved = 0;
   if (device_.ListForms(&names)) {

@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "sync/WayfoldText.h"
+
 namespace corvane {
 
 std::string MakePDBBaseName(std::string_view name) {
@@ -21,13 +23,6 @@ std::string MakePDBBaseName(std::string_view name) {
 
 std::string MakePDBFilename(std::string_view name) { return MakePDBBaseName(name) + ".PDB"; }
 
-std::string FriendlyFolderName(std::string_view name) {
-  std::string out;
-  for (char c : name)
-    if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')) out += c;
-  return out;
-}
-
 std::string BackupPrefix(std::string_view base, BackupSide side) {
   std::string prefix(base);
   prefix += ' ';
@@ -42,6 +37,6 @@ std::string BackupFileName(std::string_view prefix, const LocalTime& t) {
   return std::string(prefix) + stamp;
 }
 
-std::string ArchiveFileName(std::string_view name) { return FriendlyFolderName(name) + ".PDB"; }
+std::string ArchiveFileName(std::string_view name) { return GetFriendlyFolderName(name) + ".PDB"; }
 
 }  // namespace corvane

@@ -21,9 +21,6 @@ std::string MakePDBBaseName(std::string_view name);
 // MakePDBBaseName + ".PDB".
 std::string MakePDBFilename(std::string_view name);
 
-// Only the letters A-Z and a-z and the digits 0-9 of the text, in order.
-std::string FriendlyFolderName(std::string_view name);
-
 enum class BackupSide { Desktop, Handheld };
 
 // "<base>  desktop " or "<base>  handheld ": the start shared by every backup
@@ -33,7 +30,7 @@ std::string BackupPrefix(std::string_view base, BackupSide side);
 // prefix + "# YYYY-MM-DD HH-MM-SS.PDB" at the given local time.
 std::string BackupFileName(std::string_view prefix, const LocalTime& time);
 
-// FriendlyFolderName(name) + ".PDB": one archived copy per database.
+// GetFriendlyFolderName(name) + ".PDB": one archived copy per database.
 std::string ArchiveFileName(std::string_view name);
 
 // The temporary copy of a device database during a merge: the desktop file

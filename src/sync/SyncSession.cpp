@@ -32,12 +32,12 @@ bool IsPlainFileName(std::string_view name) {
   });
 }
 
-SyncSession::SyncSession(SyncSessionConfig config, SyncDevice& device, SessionSettings& settings,
+SyncSession::SyncSession(SyncSessionConfig config, SyncDevice& device, SettingsStore& store,
                          SyncObserver& observer, const Clock& clock,
                          const std::atomic<bool>& cancel)
     : config_(std::move(config)),
       device_(device),
-      settings_(settings),
+      settings_(store),
       observer_(observer),
       clock_(clock),
       cancel_(cancel),

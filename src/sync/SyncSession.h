@@ -16,7 +16,7 @@
 
 #include "merge/MergeTypes.h"
 #include "storage/Clock.h"
-#include "sync/SessionSettings.h"
+#include "sync/SessionStore.h"
 #include "sync/SyncDevice.h"
 #include "sync/SyncLog.h"
 #include "sync/SyncObserver.h"
@@ -35,7 +35,7 @@ enum SyncResultCode : int {
 // What happened to one database.
 struct DatabaseSyncReport {
   std::string name;  // UTF-8
-  int mode = kModeSync;
+  int mode = kSyncDatabase;
   std::string action;  // "merged", "unchanged", "sent", "fetched", "archived", "skipped", "failed", ...
   bool ok = true;
   bool merged = false;
@@ -77,7 +77,7 @@ class SyncSession : private DeviceSink {
  public:
   // `clock` gives every date the session writes (log lines, backup names,
   // the last-sync line); `cancel` may be set from any thread.
-  SyncSession(SyncSessionConfig config, SyncDevice& device, SessionSettings& settings,
+  SyncSession(SyncSessionConfig config, SyncDevice& device, SettingsStore& store,
               SyncObserver& observer, const Clock& clock, const std::atomic<bool>& cancel);
 
   SyncReport Run();
@@ -104,7 +104,7 @@ class SyncSession : private DeviceSink {
   void Finish();
 
   // One database by its sync mode.
-  bool ProcessEntry(const std::string& name, const DatabaseSyncSettings& settings, int device,
+  bool ProcessEntry(const std::string& name, const SyncSettingsParams& settings, int device,
                     int desktop);
   bool SyncMode0(Entry& e);
   bool DesktopOverwrites(Entry& e);
@@ -128,7 +128,7 @@ class SyncSession : private DeviceSink {
 
   bool RestoreDesktopFiles();
   std::filesystem::path DesktopFileFor(const std::string& name,
-                                       const DatabaseSyncSettings& settings) const;
+                                       const SyncSettingsParams& settings) const;
 
   // Messages.
   void Log(std::string_view message) override;
@@ -142,7 +142,7 @@ class SyncSession : private DeviceSink {
 
   SyncSessionConfig config_;
   SyncDevice& device_;
-  SessionSettings& settings_;
+  SessionStore settings_;
   SyncObserver& observer_;
   const Clock& clock_;
   const std::atomic<bool>& cancel_;

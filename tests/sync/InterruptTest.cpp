@@ -6,7 +6,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "FakeSettings.h"
 #include "SyncTestSupport.h"
 #include "sync/FolderDevice.h"
 
@@ -33,12 +32,12 @@ class Interrupted : public ::testing::TestWithParam<Case> {
   // A fresh layout for run `n`, with Stock placed as the case says.
   void Prepare(const std::string& root) {
     layout = std::make_unique<Layout>(root);
-    settings = FakeSettings{};
-    DatabaseSyncSettings s;
-    s.syncMode = GetParam().mode;
-    s.deleteHandheldRecords = GetParam().emptyHandheld;
-    s.deleteDesktopRecords = GetParam().emptyDesktop;
-    settings.Set(layout->userName, "Stock", s);
+    settings = std::make_unique<TestSettings>();
+    SyncSettingsParams s = TestSettings::Mode(GetParam().mode);
+    s.SyncMode = GetParam().mode;
+    s.DeleteHandheldRecords = GetParam().emptyHandheld;
+    s.DeleteDesktopRecords = GetParam().emptyDesktop;
+    settings->Set(layout->userName, "Stock", s);
     clock.SetMinute(1000);
     const fs::path base = layout->root / "base.PDB";
     WriteDatabase(base, "Stock", {"A", "B"});
@@ -65,7 +64,7 @@ class Interrupted : public ::testing::TestWithParam<Case> {
     SyncSessionConfig config;
     config.user = layout->userName;
     config.corvaneFolder = layout->corvane;
-    SyncSession(config, device, settings, observer, clock, cancel).Run();
+    SyncSession(config, device, settings->store, observer, clock, cancel).Run();
     return events;
   }
 
@@ -77,7 +76,7 @@ class Interrupted : public ::testing::TestWithParam<Case> {
   PinnedClock clock{1000};
   TempDir dir;
   std::unique_ptr<Layout> layout;
-  FakeSettings settings;
+  std::unique_ptr<TestSettings> settings;
 };
 
 TEST_P(Interrupted, NoRecordIsLostAndTheNextSessionFinishesTheJob) {

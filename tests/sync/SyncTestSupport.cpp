@@ -91,6 +91,32 @@ std::map<std::string, int> RecordsInTree(const fs::path& folder) {
   return found;
 }
 
+TestSettings::TestSettings() {
+  store.SetArray(kDefaultDeviceDatabasesKey, {"Corvane Samples"});
+  users.AddAndroidUser({"Pixel", "PIXEL-7-0001\n", ""});
+}
+
+void TestSettings::Set(const std::string& user, const std::string& database, const SyncSettingsParams& s) {
+  SyncSettingsParams copy = s;
+  copy.DBOwner = user;
+  copy.DBName = database;
+  sync.CheckAddWithSettingsToRegistry(user, database, copy.DBFilePath, copy, true);
+}
+
+void TestSettings::Share(const std::string& entry, SyncSettingsParams s,
+                         const std::vector<std::string>& subscribers) {
+  s.ShareMode = kShareWithSelectedUsers;
+  sync.ShareDatabase(entry, s, subscribers);
+}
+
+SyncSettingsParams TestSettings::Mode(int mode, int backups) {
+  SyncSettingsParams s;
+  s.SyncMode = mode;
+  s.NumberOfBackups = backups;
+  s.UseDefaultSettings = 0;
+  return s;
+}
+
 Layout::Layout(const std::string& rootPath)
     : root(rootPath),
       corvane(root / "Documents" / "Corvane"),

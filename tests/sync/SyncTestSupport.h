@@ -12,6 +12,9 @@
 #include <vector>
 
 #include "MergeTestSupport.h"
+#include "platform/MemorySettingsStore.h"
+#include "sync/SyncSettings.h"
+#include "sync/SyncUsers.h"
 #include "sync/SyncObserver.h"
 #include "sync/SyncSession.h"
 
@@ -71,6 +74,20 @@ void WriteChanged(const fs::path& file, const std::string& name, const std::vect
 // Every record name found in the files of a folder tree (databases only),
 // with the files that hold it.
 std::map<std::string, int> RecordsInTree(const fs::path& folder);
+
+// A settings store with the sync users and settings of a test.
+struct TestSettings {
+  MemorySettingsStore store;
+  SyncSettings sync{store};
+  SyncUsers users{store};
+  TestSettings();
+  // The user's own settings for a database, replacing any earlier ones.
+  void Set(const std::string& user, const std::string& database, const SyncSettingsParams& s);
+  // A shared entry with its settings, subscribed by `subscribers`.
+  void Share(const std::string& entry, SyncSettingsParams s, const std::vector<std::string>& subscribers);
+  // Settings that follow nothing: the given mode, 10 backups.
+  static SyncSettingsParams Mode(int mode, int backups = 10);
+};
 
 // The standard layout: root/Documents/Corvane/<user> and root/volume.
 struct Layout {

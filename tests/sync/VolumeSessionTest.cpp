@@ -6,7 +6,6 @@
 
 #include <fstream>
 
-#include "FakeSettings.h"
 #include "storage/AtomicFile.h"
 #include "SyncTestSupport.h"
 #include "sync/FolderDevice.h"
@@ -30,14 +29,11 @@ class VolumeSession : public ::testing::Test {
     SyncSessionConfig config;
     config.user = layout.userName;
     config.corvaneFolder = layout.corvane;
-    SyncSession session(config, device, settings, observer, clock, cancel);
+    SyncSession session(config, device, settings.store, observer, clock, cancel);
     return session.Run();
   }
   void Mode(const std::string& db, int mode, int backups = 10) {
-    DatabaseSyncSettings s;
-    s.syncMode = mode;
-    s.numberOfBackups = backups;
-    settings.Set(layout.userName, db, s);
+    settings.Set(layout.userName, db, TestSettings::Mode(mode, backups));
   }
   // "Stock" with A B C on the chosen sides, then D added on the desktop and
   // E on the device.
@@ -54,7 +50,7 @@ class VolumeSession : public ::testing::Test {
   PinnedClock clock{kBaseMinute};
   TempDir dir;
   Layout layout{dir.Path("root")};
-  FakeSettings settings;
+  TestSettings settings;
   RecordingObserver observer;
   std::atomic<bool> cancel{false};
 };
@@ -93,11 +89,11 @@ TEST_P(ModeScenario, LeavesBothSidesAsTheModeSays) {
   EXPECT_EQ(report.databases[0].mode, s.mode);
   // One-way modes leave the side they protect byte for byte.
   Bytes after;
-  if (s.mode == kModeOneWayToHandheld && s.desktop) {
+  if (s.mode == kOneWayDesktopToHandheld && s.desktop) {
     ReadWholeFile(layout.DesktopFile("Stock").string(), after);
     EXPECT_EQ(after, desktopBefore);
   }
-  if (s.mode == kModeOneWayToDesktop && s.device) {
+  if (s.mode == kOneWayHandheldToDesktop && s.device) {
     ReadWholeFile(layout.DeviceFile("Stock").string(), after);
     EXPECT_EQ(after, deviceBefore);
   }
@@ -113,7 +109,7 @@ TEST_P(ModeScenario, LeavesBothSidesAsTheModeSays) {
   if (s.desktop) {
     EXPECT_TRUE(everywhere.count("D"));
   }
-  if (s.device && !(s.desktop && s.mode == kModeDesktopOverwrites)) {
+  if (s.device && !(s.desktop && s.mode == kDesktopOverwritesHandheld)) {
     EXPECT_TRUE(everywhere.count("E"));  // overwriting the device discards its changes
   }
 }
@@ -139,13 +135,27 @@ INSTANTIATE_TEST_SUITE_P(
         Scenario{4, false, true, "-", "A B C E", "-", "not found", true},
         Scenario{5, true, true, "A B C D E", "A B C E", "-", "merged", false},
         Scenario{5, true, false, "-", "-", "A B C D", "archived", false},
-        Scenario{5, false, true, "A B C E", "A B C E", "-", "fetched", false},
-        Scenario{9, true, true, "A B C D", "A B C E", "-", "unknown mode", true},
-        Scenario{9, true, false, "A B C D", "-", "-", "skipped", false}));
+        Scenario{5, false, true, "A B C E", "A B C E", "-", "fetched", false}));
+
+// A stored mode label that matches none exactly reads as "Do Nothing".
+TEST_F(VolumeSession, AnUnknownModeLabelDoesNothing) {
+  Place(true, true);
+  Mode("Stock", kOneWayHandheldToDesktop);
+  auto dictionary = *settings.store.GetDictionary("Pixel@@Stock");
+  dictionary["SyncMode"] = "One Way Handheld To Desktop";
+  settings.store.SetDictionary("Pixel@@Stock", dictionary);
+  const SyncReport report = Sync();
+  EXPECT_FALSE(report.anyErrors);
+  ASSERT_EQ(report.databases.size(), 1u);
+  EXPECT_EQ(report.databases[0].mode, kDoNothing);
+  EXPECT_EQ(RecordNames(layout.DesktopFile("Stock")), "A B C D");
+  EXPECT_EQ(RecordNames(layout.DeviceFile("Stock")), "A B C E");
+  EXPECT_NE(layout.Log().find("Database: Stock Sync Mode: Do Nothing"), std::string::npos);
+}
 
 TEST_F(VolumeSession, LogsEveryStepOfAMergeInOrder) {
   Place(true, true);
-  Mode("Stock", kModeSync);
+  Mode("Stock", kSyncDatabase);
   Sync();
   const std::string log = layout.Log();
   const std::vector<std::string> expected = {
@@ -171,9 +181,9 @@ TEST_F(VolumeSession, LogsEveryStepOfAMergeInOrder) {
   // 3000 minutes after 2000-01-01 00:00 is 01-03-2000 02:00.
   EXPECT_TRUE(log.starts_with("01-03-2000 02:00: User Path: ")) << log;
   EXPECT_TRUE(log.ends_with("Sync Complete\n" + std::string(83, '-') + "\n"));
-  EXPECT_EQ(settings.lastSync["AndroidLastSyncInfo"], "01/03/2000 02:00:00 Pixel: Complete");
-  EXPECT_EQ(settings.listed["Pixel"], std::set<std::string>{"Stock"});
-  EXPECT_EQ(settings.lastVolume["Pixel"], layout.volume.string());
+  EXPECT_EQ(settings.sync.AndroidLastSyncInfo(), "01/03/2000 02:00:00 Pixel: Complete");
+  EXPECT_EQ(settings.sync.UserDatabases("Pixel"), std::vector<std::string>{"Stock"});
+  EXPECT_EQ(settings.users.GetUserLastDriveLetter("Pixel"), layout.volume.string());
   EXPECT_EQ(layout.Backups("Stock", "desktop").size(), 1u);
   EXPECT_EQ(layout.Backups("Stock", "handheld").size(), 1u);
 }
@@ -189,7 +199,7 @@ TEST_F(VolumeSession, AnUnchangedDatabaseIsNotSentBack) {
 
 TEST_F(VolumeSession, BackupsRotateByTheNumberToKeep) {
   Place(true, true);
-  Mode("Stock", kModeSync, 2);
+  Mode("Stock", kSyncDatabase, 2);
   for (int run = 0; run < 3; ++run) {
     clock.SetMinute(kSyncMinute + 10 * run);
     ASSERT_FALSE(Sync().anyErrors) << layout.Log();
@@ -255,9 +265,9 @@ TEST_F(VolumeSession, EmptyingAfterTheSync) {
     fs::remove(layout.DesktopFile("Stock"));
     fs::remove(layout.DeviceFile("Stock"));
     Place(true, true);
-    DatabaseSyncSettings s;
-    s.deleteHandheldRecords = c.handheld;
-    s.deleteDesktopRecords = c.desktop;
+    SyncSettingsParams s = TestSettings::Mode(kSyncDatabase);
+    s.DeleteHandheldRecords = c.handheld;
+    s.DeleteDesktopRecords = c.desktop;
     settings.Set(layout.userName, "Stock", s);
     const SyncReport report = Sync();
     EXPECT_FALSE(report.anyErrors) << layout.Log();
@@ -278,12 +288,11 @@ TEST_F(VolumeSession, SharedDatabaseFromAnotherFolderArchivesTheOldDesktopFile) 
   WriteDatabase(sharedFile, "Stock", {"A", "S"});
   WriteDatabase(layout.DesktopFile("Stock"), "Stock", {"A", "OLD"});
   WriteDatabase(layout.DeviceFile("Stock"), "Stock", {"A", "DEV"});
-  DatabaseSyncSettings s;
-  s.name = "Stock";
-  s.filePath = sharedFile.string();
-  settings.sharedOrder = {"Stock"};
-  settings.shared["Stock"] = s;
-  settings.subscribed.insert("Pixel::Stock");
+  SyncSettingsParams s = TestSettings::Mode(kSyncDatabase);
+  s.DBOwner = "";
+  s.DBName = "Stock";
+  s.DBFilePath = sharedFile.string();
+  settings.Share("Stock", s, {"Pixel"});
   const SyncReport report = Sync();
   EXPECT_FALSE(report.anyErrors) << layout.Log();
   EXPECT_NE(layout.Log().find("Desktop Database file for: Stock is now part of a shared sync in a "
@@ -294,17 +303,16 @@ TEST_F(VolumeSession, SharedDatabaseFromAnotherFolderArchivesTheOldDesktopFile) 
   EXPECT_EQ(RecordNames(sharedFile), "A A DEV S");  // copies of one base: each A is its own record
   EXPECT_EQ(RecordNames(layout.DeviceFile("Stock")), "A A DEV S");
   EXPECT_FALSE(fs::exists(layout.DesktopFile("Stock")));
-  EXPECT_EQ(settings.listed["Pixel"].count("Stock"), 1u);
+  // A database shared with the user is not added to the user's own list.
+  EXPECT_TRUE(settings.sync.UserDatabases("Pixel").empty());
 }
 
 TEST_F(VolumeSession, SharedDatabaseOnNeitherSideIsReported) {
-  DatabaseSyncSettings s;
-  s.name = "Ghost";
-  s.filePath = dir.Path("nowhere/Ghost.PDB");
-  settings.sharedOrder = {"Ghost (Shared By: Other)", "Unsubscribed"};
-  settings.shared["Ghost (Shared By: Other)"] = s;
-  settings.shared["Unsubscribed"] = s;
-  settings.subscribed.insert("Pixel::Ghost (Shared By: Other)");
+  SyncSettingsParams s = TestSettings::Mode(kSyncDatabase);
+  s.DBName = "Ghost";
+  s.DBFilePath = dir.Path("nowhere/Ghost.PDB");
+  settings.Share("Ghost (Shared By: Other)", s, {"Pixel"});
+  settings.Share("Unsubscribed", s, {"Other"});
   const SyncReport report = Sync();
   EXPECT_TRUE(report.anyErrors);
   EXPECT_NE(layout.Log().find("Database Not Found on the Desktop or the Android device"), std::string::npos);
@@ -326,7 +334,7 @@ TEST_F(VolumeSession, CancelSkipsTheRemainingDatabases) {
   EXPECT_EQ(report.status, "Cancelled");
   EXPECT_EQ(report.databases.size(), 1u);
   EXPECT_NE(layout.Log().find("Sync was Cancelled by User\n" + std::string(83, '-')), std::string::npos);
-  EXPECT_EQ(settings.lastSync["AndroidLastSyncInfo"].substr(20), "Pixel: Cancelled");
+  EXPECT_EQ(settings.sync.AndroidLastSyncInfo().substr(20), "Pixel: Cancelled");
   // Nothing was archived for the databases that were skipped.
   EXPECT_TRUE(fs::is_empty(layout.user / "Archive"));
 }
@@ -362,7 +370,7 @@ TEST_F(VolumeSession, ADeviceCopyThatIsNotASoundDatabaseNeverReplacesTheDesktopF
   bytes.resize(120);
   std::ofstream(layout.DeviceFile("Stock"), std::ios::binary | std::ios::trunc)
       .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-  for (int mode : {kModeSync, kModeHandheldOverwrites, kModeOneWayToDesktop}) {
+  for (int mode : {kSyncDatabase, kHandheldOverwritesDesktop, kOneWayHandheldToDesktop}) {
     SCOPED_TRACE(mode);
     Mode("Stock", mode);
     const SyncReport report = Sync();
@@ -381,8 +389,8 @@ TEST_F(VolumeSession, LeftoverTemporaryCopiesAreRemovedAtStart) {
     std::ofstream(leftover) << "left by a session that was killed";
   }
   std::ofstream(layout.user / "notes.TMP") << "a file of the user's";
-  DatabaseSyncSettings s;
-  s.filePath = outside.string();
+  SyncSettingsParams s = TestSettings::Mode(kSyncDatabase);
+  s.DBFilePath = outside.string();
   settings.Set("Pixel", "Elsewhere", s);
   Sync();
   EXPECT_FALSE(fs::exists(layout.user / "Stock.PDB.HH"));
