@@ -118,57 +118,24 @@ void SyncSession::BackupImages() {
   const fs::path images = config_.corvaneFolder / "Images";
   std::error_code ec;
   fs::create_directories(images, ec);
-  std::vector<std::string> names;
-  int saved = 0;
-  if (device_.ListImages(&names)) {
-    for (const std::string& name : names) {
-      if (!IsPlainFileName(name)) {
-        Log("Error Saving Image: " + name);
-        anyErrors_ = true;
-        continue;
-      }
-      if (fs::exists(images / name, ec)) continue;
-      if (device_.FetchFile(name, images / name)) {
-        Log("Saved Image: " + name);
-        ++saved;
-      } else {
-        Log("Error Saving Image: " + name);
-        anyErrors_ = true;
-      }
-    }
-  }
+  const int saved = device_.BackupImages(images, &anyErrors_);
   Log(Fill("Backed up %d images", std::to_string(saved)));
 }
 
 void SyncSession::BackupForms() {
   Log(Fill("Backing up Forms on %s...", deviceName_));
   SetDirection(kDirectionToDesktop);
-  int keep = 10;
+  int keep = kDefaultNumberOfBackups;
   if (const auto defaults = settings_.ForDatabase(deviceName_, std::string(kDefaultSettingsName)))
     keep = defaults->NumberOfBackups;
-  std::vector<std::string> names;
-  int saved = 0;
-  if (device_.ListForms(&names)) {
-    for (const std::string& name : names) {
-      const fs::path target = userFolder_ / name;
-      bool ok = IsPlainFileName(name);
-      std::error_code ec;
-      if (ok && fs::exists(target, ec)) {
-        // A copy that cannot be backed up is not replaced.
-        const BackupOutcome backup =
-            BackupFormPDB(target, BackupSide::Desktop, keep, userFolder_ / "Backup", clock_.LocalNow());
-        ok = backup.made;
-      }
-      if (ok) ok = device_.FetchFile(name, target);
-      if (ok) {
-        Log("Saved Form File: " + name);
-        ++saved;
-      } else {
-        Log("Error Saving Form File: " + name);
-        anyErrors_ = true;
-      }
-    }
-  }
+  const fs::path backups = userFolder_ / "Backup";
+  const int saved = device_.BackupForms(
+      userFolder_,
+      [&](const fs::path& existing) {
+        const BackupOutcome out = BackupFormPDB(existing, BackupSide::Desktop, keep, backups, clock_.LocalNow());
+        if (!out.made) Log("Error: Could not back up " + existing.string() + ": " + out.error);
+      },
+      &anyErrors_);
   Log(Fill("Backed up %d Form Files", std::to_string(saved)));
 }
 

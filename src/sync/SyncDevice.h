@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -55,14 +56,20 @@ class SyncDevice {
   // device's current list.
   virtual bool Send(const std::filesystem::path& file, const SyncFileList& deviceList) = 0;
 
-  // Network: the names of the device's images and forms files; false when
-  // the list could not be read (logged).
-  virtual bool ListImages(std::vector<std::string>* names) { (void)names; return false; }
-  virtual bool ListForms(std::vector<std::string>* names) { (void)names; return false; }
-  // Network: copies one named file (image or forms file) to `target`.
-  virtual bool FetchFile(const std::string& name, const std::filesystem::path& target) {
-    (void)name, (void)target;
-    return false;
+  // Network: saves the device's images that `imagesFolder` does not hold
+  // yet, and its forms files over the copies in `userFolder` (calling
+  // `backupExisting` with a copy's path before replacing it); each answers
+  // how many files were saved and logs every file. A failed file sets
+  // *anyErrors.
+  virtual int BackupImages(const std::filesystem::path& imagesFolder, bool* anyErrors) {
+    (void)imagesFolder, (void)anyErrors;
+    return 0;
+  }
+  virtual int BackupForms(const std::filesystem::path& userFolder,
+                          const std::function<void(const std::filesystem::path&)>& backupExisting,
+                          bool* anyErrors) {
+    (void)userFolder, (void)backupExisting, (void)anyErrors;
+    return 0;
   }
 
  protected:

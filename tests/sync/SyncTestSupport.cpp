@@ -7,7 +7,10 @@
 
 #include "storage/CorvanePDB.h"
 #include "storage/PdbHeader.h"
+#include "sync/FolderDevice.h"
+#include "sync/NetworkDevice.h"
 #include "sync/SyncNames.h"
+#include "WayfoldSimulator.h"
 
 namespace corvane::synctest {
 
@@ -94,6 +97,7 @@ std::map<std::string, int> RecordsInTree(const fs::path& folder) {
 TestSettings::TestSettings() {
   store.SetArray(kDefaultDeviceDatabasesKey, {"Corvane Samples"});
   users.AddAndroidUser({"Pixel", "PIXEL-7-0001\n", ""});
+  users.AddIPhoneUser("Pixel");
 }
 
 void TestSettings::Set(const std::string& user, const std::string& database, const SyncSettingsParams& s) {
@@ -148,6 +152,57 @@ std::string Layout::Log() const {
   std::stringstream s;
   s << in.rdbuf();
   return s.str();
+}
+
+HttpResponse ScriptedHttp::Send(const HttpRequest& request) {
+  const auto slash = request.url.find('/', request.url.find("//") + 2);
+  requests.push_back(request.method + " " + (slash == std::string::npos ? "" : request.url.substr(slash)));
+  if (script)
+    if (auto answer = script(request)) return *answer;
+  return real_.Send(request);
+}
+
+SyncWorld::SyncWorld(DeviceKind k, const fs::path& root, const Clock& clock)
+    : kind(k), layout(root.string()), clock_(clock) {
+  config.user = layout.userName;
+  config.corvaneFolder = layout.corvane;
+  if (kind != DeviceKind::Network) return;
+  WayfoldSimulatorOptions options;
+  options.folder = layout.app;
+  options.deviceName = layout.userName;
+  options.port = 0;
+  auto simulator = std::make_shared<WayfoldSimulator>(options);
+  std::string error;
+  if (!simulator->Start(&error)) throw std::runtime_error("simulator: " + error);
+  address = simulator->Address();
+  simulator_ = simulator;
+}
+
+SyncWorld::~SyncWorld() {
+  if (simulator_) std::static_pointer_cast<WayfoldSimulator>(simulator_)->Stop();
+}
+
+SyncReport SyncWorld::Sync() {
+  if (kind == DeviceKind::Volume) {
+    FolderDevice device(layout.identity, {}, {layout.root / "no-such-volume", layout.volume});
+    return SyncSession(config, device, settings.store, observer, clock_, cancel).Run();
+  }
+  NetworkDevice device(http, address);
+  return SyncSession(config, device, settings.store, observer, clock_, cancel).Run();
+}
+
+fs::path SyncWorld::DeviceFile(const std::string& name) const {
+  std::error_code ec;
+  for (const auto& e : fs::directory_iterator(layout.app, ec)) {
+    PDBHeader header;
+    if (e.is_regular_file() && ReadHeader(e.path().string(), header) == 1 && header.Name() == name)
+      return e.path();
+  }
+  return layout.DeviceFile(name);
+}
+
+std::string SyncWorld::LastSync() const {
+  return kind == DeviceKind::Volume ? settings.sync.AndroidLastSyncInfo() : settings.sync.LastSyncInfo();
 }
 
 }  // namespace corvane::synctest

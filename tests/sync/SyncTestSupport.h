@@ -15,6 +15,7 @@
 #include "platform/MemorySettingsStore.h"
 #include "sync/SyncSettings.h"
 #include "sync/SyncUsers.h"
+#include "platform/HttpClient.h"
 #include "sync/SyncObserver.h"
 #include "sync/SyncSession.h"
 
@@ -100,6 +101,53 @@ struct Layout {
   fs::path ArchiveFile(const std::string& name) const;
   std::vector<fs::path> Backups(const std::string& name, const std::string& side) const;
   std::string Log() const;
+};
+
+// An HTTP client that answers from a script when the script has an answer
+// for the request, and otherwise sends it.
+class ScriptedHttp : public HttpClient {
+ public:
+  HttpResponse Send(const HttpRequest& request) override;
+  std::function<std::optional<HttpResponse>(const HttpRequest&)> script;
+  std::vector<std::string> requests;  // "METHOD path" of every request
+
+ private:
+  CurlHttpClient real_;
+};
+
+// A desktop, a device of one kind and the settings of user "Pixel": the
+// network device is the simulated handheld serving the layout's device
+// folder on 127.0.0.1, the volume device that folder's volume.
+class SyncWorld {
+ public:
+  SyncWorld(DeviceKind kind, const fs::path& root, const Clock& clock);
+  ~SyncWorld();
+  SyncWorld(const SyncWorld&) = delete;
+  SyncWorld& operator=(const SyncWorld&) = delete;
+
+  SyncReport Sync();
+  // The device's file of a database: the file of the device folder whose
+  // header holds the name; the name it would get when there is none.
+  fs::path DeviceFile(const std::string& name) const;
+  void Mode(const std::string& database, int mode, int backups = 10) {
+    settings.Set(layout.userName, database, TestSettings::Mode(mode, backups));
+  }
+  // The last-sync line of the device's kind.
+  std::string LastSync() const;
+  std::string Word() const { return kind == DeviceKind::Volume ? "Android" : "iPhone"; }
+
+  DeviceKind kind;
+  Layout layout;
+  TestSettings settings;
+  RecordingObserver observer;
+  std::atomic<bool> cancel{false};
+  ScriptedHttp http;
+  std::string address;  // the simulator's base address
+  SyncSessionConfig config;
+
+ private:
+  const Clock& clock_;
+  std::shared_ptr<void> simulator_;
 };
 
 }  // namespace corvane::synctest

@@ -8,7 +8,6 @@
 
 #include "storage/AtomicFile.h"
 #include "SyncTestSupport.h"
-#include "sync/FolderDevice.h"
 #include "sync/SyncNames.h"
 
 namespace corvane::synctest {
@@ -21,20 +20,15 @@ constexpr std::uint32_t kBaseMinute = 1000;
 constexpr std::uint32_t kEditMinute = 2000;
 constexpr std::uint32_t kSyncMinute = 3000;
 
-class VolumeSession : public ::testing::Test {
+// The world of one test: a desktop and a device of the test's kind.
+class SessionTest {
  protected:
+  explicit SessionTest(DeviceKind kind) : world(kind, dir.Path("root"), clock) {}
   SyncReport Sync() {
     clock.SetMinute(clock.Minute() < kSyncMinute ? kSyncMinute : clock.Minute());
-    FolderDevice device(layout.identity, {}, {dir.Path("empty-volume"), layout.volume});
-    SyncSessionConfig config;
-    config.user = layout.userName;
-    config.corvaneFolder = layout.corvane;
-    SyncSession session(config, device, settings.store, observer, clock, cancel);
-    return session.Run();
+    return world.Sync();
   }
-  void Mode(const std::string& db, int mode, int backups = 10) {
-    settings.Set(layout.userName, db, TestSettings::Mode(mode, backups));
-  }
+  void Mode(const std::string& db, int mode, int backups = 10) { world.Mode(db, mode, backups); }
   // "Stock" with A B C on the chosen sides, then D added on the desktop and
   // E on the device.
   void Place(bool desktop, bool device) {
@@ -46,14 +40,40 @@ class VolumeSession : public ::testing::Test {
     if (desktop) WriteChanged(layout.DesktopFile("Stock"), "Stock", {"D"});
     if (device) WriteChanged(layout.DeviceFile("Stock"), "Stock", {"E"});
   }
+  fs::path DeviceFile(const std::string& name) const { return world.DeviceFile(name); }
+  std::string Text(const std::string& pattern) const {  // "%w" stands for iPhone or Android
+    std::string out = pattern;
+    for (auto at = out.find("%w"); at != std::string::npos; at = out.find("%w")) out.replace(at, 2, world.Word());
+    return out;
+  }
 
   PinnedClock clock{kBaseMinute};
   TempDir dir;
-  Layout layout{dir.Path("root")};
-  TestSettings settings;
-  RecordingObserver observer;
-  std::atomic<bool> cancel{false};
+  SyncWorld world;
+  Layout& layout = world.layout;
+  TestSettings& settings = world.settings;
+  RecordingObserver& observer = world.observer;
+  std::atomic<bool>& cancel = world.cancel;
 };
+
+class Session : public SessionTest, public ::testing::TestWithParam<DeviceKind> {
+ protected:
+  Session() : SessionTest(GetParam()) {}
+};
+
+class VolumeSession : public SessionTest, public ::testing::Test {
+ protected:
+  VolumeSession() : SessionTest(DeviceKind::Volume) {}
+};
+
+class NetworkSession : public SessionTest, public ::testing::Test {
+ protected:
+  NetworkSession() : SessionTest(DeviceKind::Network) {}
+};
+
+std::string KindName(const ::testing::TestParamInfo<DeviceKind>& info) {
+  return info.param == DeviceKind::Volume ? "Volume" : "Network";
+}
 
 struct Scenario {
   int mode;
@@ -65,20 +85,23 @@ struct Scenario {
   bool errors;
 };
 
-class ModeScenario : public VolumeSession, public ::testing::WithParamInterface<Scenario> {};
+class ModeScenario : public SessionTest, public ::testing::TestWithParam<std::tuple<Scenario, DeviceKind>> {
+ protected:
+  ModeScenario() : SessionTest(std::get<1>(GetParam())) {}
+};
 
 TEST_P(ModeScenario, LeavesBothSidesAsTheModeSays) {
-  const Scenario& s = GetParam();
+  const Scenario& s = std::get<0>(GetParam());
   Place(s.desktop, s.device);
   Mode("Stock", s.mode);
   Bytes desktopBefore, deviceBefore;
   ReadWholeFile(layout.DesktopFile("Stock").string(), desktopBefore);
-  ReadWholeFile(layout.DeviceFile("Stock").string(), deviceBefore);
+  ReadWholeFile(DeviceFile("Stock").string(), deviceBefore);
 
   const SyncReport report = Sync();
 
   EXPECT_EQ(RecordNames(layout.DesktopFile("Stock")), s.desktopAfter);
-  EXPECT_EQ(RecordNames(layout.DeviceFile("Stock")), s.deviceAfter);
+  EXPECT_EQ(RecordNames(DeviceFile("Stock")), s.deviceAfter);
   EXPECT_EQ(RecordNames(layout.ArchiveFile("Stock")), s.archived);
   EXPECT_EQ(report.anyErrors, s.errors) << layout.Log();
   EXPECT_EQ(report.code, s.errors ? kSyncFailed : kSyncClean);
@@ -94,7 +117,7 @@ TEST_P(ModeScenario, LeavesBothSidesAsTheModeSays) {
     EXPECT_EQ(after, desktopBefore);
   }
   if (s.mode == kOneWayHandheldToDesktop && s.device) {
-    ReadWholeFile(layout.DeviceFile("Stock").string(), after);
+    ReadWholeFile(DeviceFile("Stock").string(), after);
     EXPECT_EQ(after, deviceBefore);
   }
   // Nothing temporary is left behind.
@@ -116,7 +139,7 @@ TEST_P(ModeScenario, LeavesBothSidesAsTheModeSays) {
 
 INSTANTIATE_TEST_SUITE_P(
     EveryMode, ModeScenario,
-    ::testing::Values(
+    ::testing::Combine(::testing::Values(
         // mode, desktop, device, desktop after, device after, archive, action, errors
         Scenario{0, true, true, "A B C D E", "A B C D E", "-", "merged", false},
         Scenario{0, true, false, "-", "-", "A B C D", "archived", false},
@@ -135,10 +158,11 @@ INSTANTIATE_TEST_SUITE_P(
         Scenario{4, false, true, "-", "A B C E", "-", "not found", true},
         Scenario{5, true, true, "A B C D E", "A B C E", "-", "merged", false},
         Scenario{5, true, false, "-", "-", "A B C D", "archived", false},
-        Scenario{5, false, true, "A B C E", "A B C E", "-", "fetched", false}));
+        Scenario{5, false, true, "A B C E", "A B C E", "-", "fetched", false}),
+        ::testing::Values(DeviceKind::Volume, DeviceKind::Network)));
 
 // A stored mode label that matches none exactly reads as "Do Nothing".
-TEST_F(VolumeSession, AnUnknownModeLabelDoesNothing) {
+TEST_P(Session, AnUnknownModeLabelDoesNothing) {
   Place(true, true);
   Mode("Stock", kOneWayHandheldToDesktop);
   auto dictionary = *settings.store.GetDictionary("Pixel@@Stock");
@@ -149,11 +173,11 @@ TEST_F(VolumeSession, AnUnknownModeLabelDoesNothing) {
   ASSERT_EQ(report.databases.size(), 1u);
   EXPECT_EQ(report.databases[0].mode, kDoNothing);
   EXPECT_EQ(RecordNames(layout.DesktopFile("Stock")), "A B C D");
-  EXPECT_EQ(RecordNames(layout.DeviceFile("Stock")), "A B C E");
+  EXPECT_EQ(RecordNames(DeviceFile("Stock")), "A B C E");
   EXPECT_NE(layout.Log().find("Database: Stock Sync Mode: Do Nothing"), std::string::npos);
 }
 
-TEST_F(VolumeSession, LogsEveryStepOfAMergeInOrder) {
+TEST_P(Session, LogsEveryStepOfAMergeInOrder) {
   Place(true, true);
   Mode("Stock", kSyncDatabase);
   Sync();
@@ -163,13 +187,14 @@ TEST_F(VolumeSession, LogsEveryStepOfAMergeInOrder) {
       "Synchronizing with User: Pixel",
       "Database: Stock Sync Mode: Synchronize",
       "Synchronizing Database: Stock...",
-      "Getting Android Database To Sync with Desktop: Stock...",
-      "Getting Android Database To Sync with Desktop: Stock...OK",
+      Text("Getting %w Database To Sync with Desktop: Stock..."),
+      Text("Getting %w Database To Sync with Desktop: Stock...OK"),
       "Syncing with Desktop Database: Stock...",
       "Syncing with Desktop Database: Stock...OK",
-      "Saving Changes to Device: Stock...",
-      "Sending " + layout.DesktopFile("Stock").string() + " to Device..",
-      "Saving Changes to Device: Stock...OK",
+      world.kind == DeviceKind::Volume ? "Saving Changes to Device: Stock..." : "Saving Changes to iPhone: Stock...",
+      "Sending " + layout.DesktopFile("Stock").string() +
+          (world.kind == DeviceKind::Volume ? " to Device.." : " to iPhone.."),
+      world.kind == DeviceKind::Volume ? "Saving Changes to Device: Stock...OK" : "Saving Changes to iPhone: Stock...OK",
       "Sync Complete",
   };
   std::size_t at = 0;
@@ -181,14 +206,16 @@ TEST_F(VolumeSession, LogsEveryStepOfAMergeInOrder) {
   // 3000 minutes after 2000-01-01 00:00 is 01-03-2000 02:00.
   EXPECT_TRUE(log.starts_with("01-03-2000 02:00: User Path: ")) << log;
   EXPECT_TRUE(log.ends_with("Sync Complete\n" + std::string(83, '-') + "\n"));
-  EXPECT_EQ(settings.sync.AndroidLastSyncInfo(), "01/03/2000 02:00:00 Pixel: Complete");
+  EXPECT_EQ(world.LastSync(), "01/03/2000 02:00:00 Pixel: Complete");
   EXPECT_EQ(settings.sync.UserDatabases("Pixel"), std::vector<std::string>{"Stock"});
-  EXPECT_EQ(settings.users.GetUserLastDriveLetter("Pixel"), layout.volume.string());
+  if (world.kind == DeviceKind::Volume) {
+    EXPECT_EQ(settings.users.GetUserLastDriveLetter("Pixel"), layout.volume.string());
+  }
   EXPECT_EQ(layout.Backups("Stock", "desktop").size(), 1u);
   EXPECT_EQ(layout.Backups("Stock", "handheld").size(), 1u);
 }
 
-TEST_F(VolumeSession, AnUnchangedDatabaseIsNotSentBack) {
+TEST_P(Session, AnUnchangedDatabaseIsNotSentBack) {
   clock.SetMinute(kBaseMinute);
   WriteDatabase(layout.DesktopFile("Stock"), "Stock", {"A"});
   fs::copy_file(layout.DesktopFile("Stock"), layout.DeviceFile("Stock"));
@@ -197,7 +224,7 @@ TEST_F(VolumeSession, AnUnchangedDatabaseIsNotSentBack) {
   EXPECT_EQ(layout.Log().find("Saving Changes to Device"), std::string::npos);
 }
 
-TEST_F(VolumeSession, BackupsRotateByTheNumberToKeep) {
+TEST_P(Session, BackupsRotateByTheNumberToKeep) {
   Place(true, true);
   Mode("Stock", kSyncDatabase, 2);
   for (int run = 0; run < 3; ++run) {
@@ -214,7 +241,7 @@ TEST_F(VolumeSession, BackupsRotateByTheNumberToKeep) {
   EXPECT_EQ(layout.Backups("Stock", "handheld").size(), 2u);
 }
 
-TEST_F(VolumeSession, RestoreOfferCopiesDesktopDatabasesToTheDevice) {
+TEST_P(Session, RestoreOfferCopiesDesktopDatabasesToTheDevice) {
   clock.SetMinute(kBaseMinute);
   WriteDatabase(layout.DesktopFile("Stock"), "Stock", {"A"});
   WriteDatabase(layout.DeviceFile("Corvane Samples"), "Corvane Samples", {"S"});
@@ -222,18 +249,18 @@ TEST_F(VolumeSession, RestoreOfferCopiesDesktopDatabasesToTheDevice) {
   const SyncReport report = Sync();
   EXPECT_TRUE(observer.Asked(SyncQuestionKind::RestoreOffer));
   EXPECT_FALSE(report.anyErrors) << layout.Log();
-  EXPECT_EQ(RecordNames(layout.DeviceFile("Stock")), "A");
+  EXPECT_EQ(RecordNames(DeviceFile("Stock")), "A");
   EXPECT_EQ(RecordNames(layout.DesktopFile("Stock")), "A");  // merged, not archived
   EXPECT_TRUE(fs::is_empty(layout.user / "Install"));
 }
 
-TEST_F(VolumeSession, DismissingTheRestoreOfferGoesOnNormally) {
+TEST_P(Session, DismissingTheRestoreOfferGoesOnNormally) {
   clock.SetMinute(kBaseMinute);
   WriteDatabase(layout.DesktopFile("Stock"), "Stock", {"A"});
   WriteDatabase(layout.DeviceFile("Corvane Samples"), "Corvane Samples", {"S"});
   const SyncReport report = Sync();
   EXPECT_TRUE(observer.Asked(SyncQuestionKind::RestoreOffer));
-  EXPECT_EQ(RecordNames(layout.DeviceFile("Stock")), "-");
+  EXPECT_EQ(RecordNames(DeviceFile("Stock")), "-");
   EXPECT_EQ(RecordNames(layout.ArchiveFile("Stock")), "A");
   EXPECT_EQ(RecordNames(layout.DesktopFile("Corvane Samples")), "S");
   EXPECT_TRUE(report.completed);
@@ -245,13 +272,13 @@ TEST_F(VolumeSession, WaitingFilesAreInstalledAndRemovedFromTheInstallFolder) {
   std::ofstream(layout.user / "Install" / "notes.PDB") << "not a database";
   const SyncReport report = Sync();
   EXPECT_FALSE(report.anyErrors) << layout.Log();
-  EXPECT_EQ(RecordNames(layout.DeviceFile("New One")), "N");
+  EXPECT_EQ(RecordNames(DeviceFile("New One")), "N");
   EXPECT_EQ(RecordNames(layout.DesktopFile("New One")), "N");  // then synced back
   EXPECT_FALSE(fs::exists(layout.user / "Install" / "whatever.pdb"));
   EXPECT_TRUE(fs::exists(layout.user / "Install" / "notes.PDB"));  // only databases go to a volume
 }
 
-TEST_F(VolumeSession, EmptyingAfterTheSync) {
+TEST_P(Session, EmptyingAfterTheSync) {
   const struct {
     bool handheld, desktop;
     const char* desktopAfter;
@@ -272,17 +299,17 @@ TEST_F(VolumeSession, EmptyingAfterTheSync) {
     const SyncReport report = Sync();
     EXPECT_FALSE(report.anyErrors) << layout.Log();
     EXPECT_EQ(RecordNames(layout.DesktopFile("Stock")), c.desktopAfter);
-    EXPECT_EQ(RecordNames(layout.DeviceFile("Stock")), c.deviceAfter);
+    EXPECT_EQ(RecordNames(DeviceFile("Stock")), c.deviceAfter);
     // The emptied side logged no deletions: the next sync does not delete
     // the records on the other side.
     clock.SetMinute(kSyncMinute + 100);
     ASSERT_FALSE(Sync().anyErrors) << layout.Log();
     EXPECT_EQ(RecordNames(layout.DesktopFile("Stock")), c.desktopAfter);
-    EXPECT_EQ(RecordNames(layout.DeviceFile("Stock")), c.deviceAfter);
+    EXPECT_EQ(RecordNames(DeviceFile("Stock")), c.deviceAfter);
   }
 }
 
-TEST_F(VolumeSession, SharedDatabaseFromAnotherFolderArchivesTheOldDesktopFile) {
+TEST_P(Session, SharedDatabaseFromAnotherFolderArchivesTheOldDesktopFile) {
   clock.SetMinute(kBaseMinute);
   const fs::path sharedFile = dir.Path("shared/Stock.PDB");
   WriteDatabase(sharedFile, "Stock", {"A", "S"});
@@ -301,13 +328,13 @@ TEST_F(VolumeSession, SharedDatabaseFromAnotherFolderArchivesTheOldDesktopFile) 
   EXPECT_NE(layout.Log().find("Reading Shared Database Settings for:  Stock"), std::string::npos);
   EXPECT_EQ(RecordNames(layout.ArchiveFile("Stock")), "A OLD");
   EXPECT_EQ(RecordNames(sharedFile), "A A DEV S");  // copies of one base: each A is its own record
-  EXPECT_EQ(RecordNames(layout.DeviceFile("Stock")), "A A DEV S");
+  EXPECT_EQ(RecordNames(DeviceFile("Stock")), "A A DEV S");
   EXPECT_FALSE(fs::exists(layout.DesktopFile("Stock")));
   // A database shared with the user is not added to the user's own list.
   EXPECT_TRUE(settings.sync.UserDatabases("Pixel").empty());
 }
 
-TEST_F(VolumeSession, SharedDatabaseOnNeitherSideIsReported) {
+TEST_P(Session, SharedDatabaseOnNeitherSideIsReported) {
   SyncSettingsParams s = TestSettings::Mode(kSyncDatabase);
   s.DBName = "Ghost";
   s.DBFilePath = dir.Path("nowhere/Ghost.PDB");
@@ -315,12 +342,15 @@ TEST_F(VolumeSession, SharedDatabaseOnNeitherSideIsReported) {
   settings.Share("Unsubscribed", s, {"Other"});
   const SyncReport report = Sync();
   EXPECT_TRUE(report.anyErrors);
-  EXPECT_NE(layout.Log().find("Database Not Found on the Desktop or the Android device"), std::string::npos);
+  EXPECT_NE(layout.Log().find(world.kind == DeviceKind::Volume
+                                  ? "Database Not Found on the Desktop or the Android device"
+                                  : "Database Not Found on the Desktop or the iPhone/iPad/iPod Touch"),
+            std::string::npos);
   ASSERT_EQ(report.databases.size(), 1u);
   EXPECT_EQ(report.databases[0].action, "not found");
 }
 
-TEST_F(VolumeSession, CancelSkipsTheRemainingDatabases) {
+TEST_P(Session, CancelSkipsTheRemainingDatabases) {
   clock.SetMinute(kBaseMinute);
   for (const char* name : {"One", "Two", "Three"}) {
     WriteDatabase(layout.DesktopFile(name), name, {"A"});
@@ -334,7 +364,7 @@ TEST_F(VolumeSession, CancelSkipsTheRemainingDatabases) {
   EXPECT_EQ(report.status, "Cancelled");
   EXPECT_EQ(report.databases.size(), 1u);
   EXPECT_NE(layout.Log().find("Sync was Cancelled by User\n" + std::string(83, '-')), std::string::npos);
-  EXPECT_EQ(settings.sync.AndroidLastSyncInfo().substr(20), "Pixel: Cancelled");
+  EXPECT_EQ(world.LastSync().substr(20), "Pixel: Cancelled");
   // Nothing was archived for the databases that were skipped.
   EXPECT_TRUE(fs::is_empty(layout.user / "Archive"));
 }
@@ -362,11 +392,11 @@ TEST_F(VolumeSession, RunningHandheldApplicationStopsUnlessTheUserGoesOn) {
   EXPECT_EQ(RecordNames(layout.DesktopFile("Stock")), "A B C D E");
 }
 
-TEST_F(VolumeSession, ADeviceCopyThatIsNotASoundDatabaseNeverReplacesTheDesktopFile) {
+TEST_P(Session, ADeviceCopyThatIsNotASoundDatabaseNeverReplacesTheDesktopFile) {
   Place(true, true);
   // The header says database, the rest is cut off.
   Bytes bytes;
-  ReadWholeFile(layout.DeviceFile("Stock").string(), bytes);
+  ReadWholeFile(DeviceFile("Stock").string(), bytes);
   bytes.resize(120);
   std::ofstream(layout.DeviceFile("Stock"), std::ios::binary | std::ios::trunc)
       .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
@@ -379,7 +409,7 @@ TEST_F(VolumeSession, ADeviceCopyThatIsNotASoundDatabaseNeverReplacesTheDesktopF
   }
 }
 
-TEST_F(VolumeSession, LeftoverTemporaryCopiesAreRemovedAtStart) {
+TEST_P(Session, LeftoverTemporaryCopiesAreRemovedAtStart) {
   Place(true, true);
   const fs::path outside = dir.Path("elsewhere/Stock.PDB");
   for (const fs::path& leftover :
@@ -399,6 +429,9 @@ TEST_F(VolumeSession, LeftoverTemporaryCopiesAreRemovedAtStart) {
   EXPECT_FALSE(fs::exists(outside.string() + ".TMP"));
   EXPECT_TRUE(fs::exists(layout.user / "notes.TMP"));
 }
+
+INSTANTIATE_TEST_SUITE_P(BothKinds, Session,
+                         ::testing::Values(DeviceKind::Volume, DeviceKind::Network), KindName);
 
 }  // namespace
 }  // namespace corvane::synctest
