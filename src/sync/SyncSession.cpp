@@ -5,6 +5,7 @@
 #include <ctime>
 #include <set>
 
+#include "platform/Folders.h"
 #include "sync/FileOps.h"
 #include "sync/SessionInternal.h"
 #include "sync/SessionText.h"
@@ -180,8 +181,7 @@ bool SyncSession::NetworkPrologue() {
     code_ = kSyncNoPartnership;
     return false;
   }
-  EnterUserFolder(name);
-  return true;
+  return EnterUserFolder(name);
 }
 
 bool SyncSession::VolumePrologue() {
@@ -206,11 +206,18 @@ bool SyncSession::VolumePrologue() {
   }
   Log(WordingFor(DeviceKind::Volume).receivedId);
   Log("Version Check OK");
-  EnterUserFolder(config_.user);
-  return true;
+  return EnterUserFolder(config_.user);
 }
 
-void SyncSession::EnterUserFolder(const std::string& name) {
+bool SyncSession::EnterUserFolder(const std::string& name) {
+  // A name that is not one folder name (a hand-edited store) would put the
+  // user's files somewhere else.
+  if (!Folders::IsUsableFolderName(name)) {
+    Log("Error: \"" + name + "\" cannot be used as the name of a user's folder");
+    anyErrors_ = true;
+    code_ = kSyncFailed;
+    return false;
+  }
   deviceName_ = name;
   observer_.Title("Synchronizing " + name);
   Log("Getting User Path");
@@ -223,6 +230,7 @@ void SyncSession::EnterUserFolder(const std::string& name) {
   Log("Synchronizing with User: " + name);
   Log("Version: " + config_.applicationVersion);
   CleanTemporaries();
+  return true;
 }
 
 // Copies left by a session that was interrupted: the device's copies

@@ -92,7 +92,7 @@ class SyncSession : private DeviceSink {
   // Steps of the run.
   bool NetworkPrologue();
   bool VolumePrologue();
-  void EnterUserFolder(const std::string& name);
+  bool EnterUserFolder(const std::string& name);
   void CleanTemporaries();
   void BackupImages();
   void BackupForms();
