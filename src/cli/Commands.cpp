@@ -21,6 +21,7 @@ std::vector<std::unique_ptr<Command>> AllCommands() {
   all.push_back(MakeExportCommand());
   all.push_back(MakeImportCommand());
   all.push_back(MakeCreateCommand());
+  all.push_back(MakeDeviceCommand());
   return all;
 }
 

@@ -25,6 +25,7 @@ std::unique_ptr<Command> MakeAddCommand();
 std::unique_ptr<Command> MakeSetCommand();
 std::unique_ptr<Command> MakeDeleteCommand();
 std::unique_ptr<Command> MakeFormulaCommand();
+std::unique_ptr<Command> MakeDeviceCommand();
 
 // Forms files share the container: info and check describe them through the
 // forms library. Sets *handled to 1 (done), -1 (failed) or leaves 0 when the
