@@ -186,7 +186,7 @@ bool SyncSettings::AddSharedOnlyDatabase(std::string_view database, std::string_
   });
 }
 
-bool SyncSettings::DeleteSyncSettingsParams(std::string_view listUser, std::string_view database,
+bool SyncSettings::DeleteDatabaseSyncSettings(std::string_view listUser, std::string_view database,
                                               std::string_view entry) {
   return store_.Update([&](SettingsSnapshot& s) {
     if (!entry.empty()) UnlistEntry(s, entry);

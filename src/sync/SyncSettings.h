@@ -96,7 +96,7 @@ class SyncSettings {
                              int shareMode, const std::vector<std::string>& users);
   // Deleting a database's sync settings: unshares `entry` (when not empty)
   // and takes the database off `listUser`'s list, in one change.
-  bool DeleteSyncSettingsParams(std::string_view listUser, std::string_view database,
+  bool DeleteDatabaseSyncSettings(std::string_view listUser, std::string_view database,
                                   std::string_view entry);
 
   // The shared entries as the settings window groups them for a user:
