@@ -3,8 +3,11 @@
 // keeps on at least one side or in the backups and archive, and the next
 // session ends where an uninterrupted one would have.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <csignal>
 
 #include "SyncTestSupport.h"
 #include "sync/FolderDevice.h"
@@ -109,6 +112,39 @@ TEST_P(Interrupted, NoRecordIsLostAndTheNextSessionFinishesTheJob) {
     EXPECT_EQ(after.desktop, reference.desktop);
     EXPECT_EQ(after.device, reference.device);
   }
+}
+
+// A disk that fills up: every file the session writes stops growing at a
+// limit smaller than a database, so each copy, backup, merge and save
+// fails part way.
+TEST_P(Interrupted, AFullDiskLosesNoRecord) {
+  Prepare(dir.Path("reference"));
+  Run(0, 3000);
+  const State reference = Now();
+
+  Prepare(dir.Path("full"));
+  const auto limit = static_cast<rlim_t>(fs::file_size(layout->root / "base.PDB") / 2);
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    std::signal(SIGXFSZ, SIG_IGN);  // writes past the limit fail instead
+    const rlimit full{limit, limit};
+    ::setrlimit(RLIMIT_FSIZE, &full);
+    Run(0, 3000);
+    ::_exit(0);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  const State full = Now();
+  for (const auto& [record, count] : reference.everywhere)
+    EXPECT_TRUE(full.everywhere.count(record)) << "record " << record << " lost";
+  EXPECT_NE(full.desktop, "?");
+  EXPECT_NE(full.device, "?");
+
+  Run(0, 4000);
+  EXPECT_EQ(RecordNames(layout->DesktopFile("Stock")), reference.desktop);
+  EXPECT_EQ(RecordNames(layout->DeviceFile("Stock")), reference.device);
 }
 
 INSTANTIATE_TEST_SUITE_P(
