@@ -6,6 +6,7 @@
 #include "cli/Command.h"
 #include "cli/Commands.h"
 #include "cli/SyncSupport.h"
+#include "sync/SessionText.h"
 #include "sync/SyncLog.h"
 
 namespace corvane::cli {
@@ -33,7 +34,7 @@ class LogCommand : public Command {
       return kExitOK;
     }
     if (!std::filesystem::exists(path, ec)) {
-      std::cout << "No Log File Found.  Make sure you have done a sync before attempting to view the log!\n";
+      std::cout << kNoLogFileText << "\n";
       return kExitOK;
     }
     std::cout << ReadSyncLog(path);

@@ -54,6 +54,7 @@ class CommandLineObserver : public SyncObserver {
         if (ignoreRunning_) return 0;
         break;
       case SyncQuestionKind::ViewLog:
+      case SyncQuestionKind::DeleteLog:
         return q.safeAnswer;  // the log is one command away
       case SyncQuestionKind::NoLogToView:
       case SyncQuestionKind::DeviceNotConnected:

@@ -108,6 +108,20 @@ SyncQuestion NotConnectedQuestion() {
   return q;
 }
 
+std::string LogViewerTitle(const std::string& user) { return "Synchronization Log File for " + user; }
+
+SyncQuestion DeleteLogQuestion() {
+  SyncQuestion q;
+  q.kind = SyncQuestionKind::DeleteLog;
+  q.title = "Delete all logging from the Sync Log file?";
+  q.message =
+      "This will permanently remove the current log data from the log file and start over with an "
+      "empty log.";
+  q.buttons = {"Delete Log", "Cancel"};
+  q.safeAnswer = 1;
+  return q;
+}
+
 const char* DirectionGraphic(DeviceKind kind, int direction) {
   if (kind == DeviceKind::Volume) {
     switch (direction) {

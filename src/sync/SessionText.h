@@ -36,6 +36,13 @@ SyncQuestion ViewLogQuestion();
 SyncQuestion NoLogQuestion();
 SyncQuestion NotConnectedQuestion();
 
+// The log viewer: its title, its text when there is no log, and the
+// question before the log is deleted ("Delete Log" / "Cancel").
+std::string LogViewerTitle(const std::string& user);
+inline constexpr const char* kNoLogFileText =
+    "No Log File Found.  Make sure you have done a sync before attempting to view the log!";
+SyncQuestion DeleteLogQuestion();
+
 // The file name of the direction graphic the windows show.
 const char* DirectionGraphic(DeviceKind kind, int direction);
 

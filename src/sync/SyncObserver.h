@@ -17,6 +17,7 @@ enum class SyncQuestionKind {
   ViewLog,             // "View Log" / "Dismiss"
   NoLogToView,         // "OK": the session ended before the user was known
   DeviceNotConnected,  // "OK": the volume of a mounted device was not found
+  DeleteLog,           // "Delete Log" / "Cancel": asked by the log viewer, not the session
 };
 
 struct SyncQuestion {
