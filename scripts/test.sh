@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Builds and runs every test twice: once as shipped, once with
-# AddressSanitizer and UndefinedBehaviorSanitizer; builds the Debian package
-# from the plain build and checks it (scripts/package-check.sh); then builds
-# the fuzz targets with clang and runs each for 60 seconds.
+# AddressSanitizer and UndefinedBehaviorSanitizer (the desktop
+# application's tests run offscreen in both); from the plain build writes
+# the screenshots of the desktop application under Xvfb and builds and
+# checks the Debian package (scripts/package-check.sh); then builds the
+# fuzz targets with clang and runs each for 60 seconds.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/deps.sh
@@ -18,6 +20,8 @@ for variant in plain sanitize; do
   ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
     ctest --test-dir "$dir" --output-on-failure -j "$jobs"
   if [ "$variant" = plain ]; then
+    echo "== screenshots of the desktop application ($dir/screenshots)"
+    bash scripts/screenshots.sh "$dir" "$dir/screenshots"
     echo "== package (from $dir)"
     bash scripts/package-check.sh "$dir"
   fi
