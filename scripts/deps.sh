@@ -5,6 +5,8 @@
 # plugin, fonts, and Xvfb with xauth for the screenshot run.
 set -euo pipefail
 packages=(cmake ninja-build g++ clang libclang-rt-14-dev libgtest-dev libgmock-dev libcli11-dev nlohmann-json3-dev
+  # the HTTP client and the simulated handheld
+  libcurl4-openssl-dev libcpp-httplib-dev pkg-config
   # the desktop application: Qt 6, its X11 platform plugin and fonts; Xvfb
   # and xauth for the screenshot run
   qt6-base-dev qt6-qpa-plugins libgl-dev fonts-dejavu-core xvfb xauth
