@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "app/Preferences.h"
+#include "sync/SyncUsers.h"
 
 namespace corvane::app {
 
@@ -26,20 +27,19 @@ bool CV3HandheldDevice::Less(const CV3HandheldDevice& a, const CV3HandheldDevice
   return QString::compare(a.deviceUsername, b.deviceUsername, Qt::CaseInsensitive) < 0;
 }
 
-QStringList SyncUserDirectory::Users(const char* countKey, const char* nameKey) const {
+QStringList SyncUserDirectory::IPhoneUsers() const {
   QStringList users;
-  bool ok = false;
-  const int count = QString::fromStdString(store_.StringOr(countKey, "0")).trimmed().toInt(&ok);
-  if (!ok) return users;
-  for (int n = 1; n <= count && n <= 10000; ++n) {
-    const auto name = store_.GetString(std::string(nameKey) + std::to_string(n));
-    if (name && !name->empty()) users << QString::fromStdString(*name);
-  }
+  for (const std::string& name : SyncUsers(store_).IPhoneUsers())
+    if (!name.empty()) users << QString::fromStdString(name);
   return users;
 }
 
-QStringList SyncUserDirectory::IPhoneUsers() const { return Users("NumIPhoneUsers", "NameForIPhoneUser"); }
-QStringList SyncUserDirectory::AndroidUsers() const { return Users("NumAndroidUsers", "NameForAndroidUser"); }
+QStringList SyncUserDirectory::AndroidUsers() const {
+  QStringList users;
+  for (const AndroidUser& user : SyncUsers(store_).AndroidUsers())
+    if (!user.name.empty()) users << QString::fromStdString(user.name);
+  return users;
+}
 
 namespace {
 
@@ -73,7 +73,7 @@ void StoreDeviceDetails(SettingsStore& store, const CV3HandheldDevice& device) {
                       details);
 }
 
-std::vector<CV3HandheldDevice> CollectDevices(const SettingsStore& store, const AppFolders& folders) {
+std::vector<CV3HandheldDevice> CollectDevices(SettingsStore& store, const AppFolders& folders) {
   std::vector<CV3HandheldDevice> devices;
   auto add = [&](const QString& user, const QString& type) {
     const QString folder = folders.UserFolder(user);

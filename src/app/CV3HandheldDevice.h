@@ -37,24 +37,22 @@ class CV3HandheldDevice {
   static bool Less(const CV3HandheldDevice& a, const CV3HandheldDevice& b);
 };
 
-// The synchronised users in the settings store ("NumIPhoneUsers" with
-// "NameForIPhoneUser" n, "NumAndroidUsers" with "NameForAndroidUser" n).
-// A missing count means no users; a missing name skips only that user.
+// The synchronised users of the settings store, as the synchronisation
+// keeps them: iPhone-family users and Android users, by name.
 class SyncUserDirectory {
  public:
-  explicit SyncUserDirectory(const SettingsStore& store) : store_(store) {}
+  explicit SyncUserDirectory(SettingsStore& store) : store_(store) {}
   QStringList IPhoneUsers() const;
   QStringList AndroidUsers() const;
 
  private:
-  QStringList Users(const char* countKey, const char* nameKey) const;
-  const SettingsStore& store_;
+  SettingsStore& store_;
 };
 
 // Every device of every source, each description once, sorted by name.
 // Details the user changed in the preferences (type, folders, whether it
 // is listed) are applied from the settings store.
-std::vector<CV3HandheldDevice> CollectDevices(const SettingsStore& store, const AppFolders& folders);
+std::vector<CV3HandheldDevice> CollectDevices(SettingsStore& store, const AppFolders& folders);
 
 // The user's changes to a device, kept across rebuilds and runs.
 void StoreDeviceDetails(SettingsStore& store, const CV3HandheldDevice& device);

@@ -142,7 +142,7 @@ QWidget* CV3PreferencesWindow::BuildUsersTab() {
 
 void CV3PreferencesWindow::LoadValues() {
   loading_ = true;
-  const SettingsStore& s = app_.Settings();
+  SettingsStore& s = app_.Settings();
   auto select = [](QComboBox* popup, const std::vector<PreferenceChoice>& choices, const std::string& stored) {
     const int at = ChoiceIndexForStored(choices, stored);
     popup->setCurrentIndex(at >= 0 ? at : 0);
