@@ -1,5 +1,5 @@
 // Cell editors by field type: a popup field's items to choose from, whole
-// numbers for Integer columns, numbers for Float columns.
+// numbers for Integer columns, several lines for Note fields.
 #pragma once
 
 #include <QStyledItemDelegate>
@@ -19,6 +19,8 @@ class CV3CellDelegate : public QStyledItemDelegate {
                         const QModelIndex& index) const override;
   void setEditorData(QWidget* editor, const QModelIndex& index) const override;
   void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override;
+  void updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option,
+                            const QModelIndex& index) const override;
 
  private:
   const CV3DatabaseTableModel& model_;

@@ -1,10 +1,13 @@
 // The database table model: columns by pixels shown, each cell's text by
 // field type, writing cells within their rules, and rows following the
 // filter table.
+#include <QPlainTextEdit>
 #include <QSignalSpy>
+#include <QStyleOptionViewItem>
 #include <QtTest>
 
 #include "AppTestSupport.h"
+#include "app/CV3CellDelegate.h"
 #include "app/CV3DatabaseTableModel.h"
 #include "app/DocumentEngine.h"
 #include "storage/CorvanePDB.h"
@@ -169,6 +172,23 @@ class TableModelTest : public QObject {
     engine->SetQuickSearch(QString());
     model.ReloadRows();
     QCOMPARE(model.rowCount(), 3);
+  }
+
+  void NotesAreEditedOnSeveralLines() {
+    auto engine = OpenParts();
+    CV3DatabaseTableModel model(*engine);
+    model.SetEditingAllowed(true);
+    CV3CellDelegate delegate(model, *engine, nullptr);
+    QWidget parent;
+    const QModelIndex notes = Cell(model, 0, "Notes");
+    std::unique_ptr<QWidget> editor(delegate.createEditor(&parent, QStyleOptionViewItem(), notes));
+    auto* text = qobject_cast<QPlainTextEdit*>(editor.get());
+    QVERIFY(text);
+    delegate.setEditorData(text, notes);
+    QCOMPARE(text->toPlainText(), QStringLiteral("first\nsecond"));
+    text->setPlainText(QStringLiteral("one\ntwo\nthree"));
+    delegate.setModelData(text, &model, notes);
+    QCOMPARE(engine->CellText(model.RecordForRow(0), 6), QStringLiteral("one\ntwo\nthree"));
   }
 
   void TextThatCannotBeStoredIsRefused() {
