@@ -39,9 +39,10 @@ cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCORVANE_SANITI
   -DCORVANE_BUILD_APP=OFF >/dev/null
 cmake --build "$dir" -j "$jobs" --target "${tsan_targets[@]}"
 echo "== thread tests"
-# Only the targets above are built; ctest lists the others as NOT_BUILT.
+# Only the targets above are built: ctest lists the other suites as
+# NOT_BUILT, and the packaging checks (cli_*) need the whole build.
 TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
-  ctest --test-dir "$dir" --output-on-failure -j "$jobs" --exclude-regex '_NOT_BUILT$'
+  ctest --test-dir "$dir" --output-on-failure -j "$jobs" --exclude-regex '_NOT_BUILT$|^cli_'
 
 echo "== fuzz (clang, build-fuzz, 30 s a target)"
 bash scripts/fuzz.sh 30
