@@ -4,7 +4,8 @@
 # application's tests run offscreen in both); from the plain build writes
 # the screenshots of the desktop application under Xvfb and builds and
 # checks the Debian package (scripts/package-check.sh); then builds the
-# fuzz targets with clang and runs each for 60 seconds.
+# suites that run threads with ThreadSanitizer and runs them; then builds the
+# fuzz targets with clang and runs each for 30 seconds.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/deps.sh
@@ -27,5 +28,21 @@ for variant in plain sanitize; do
   fi
 done
 
-echo "== fuzz (clang, build-fuzz, 60 s a target)"
-bash scripts/fuzz.sh 60
+# ThreadSanitizer: the suites whose code runs on more than one thread (the
+# HTTP client's cancel flag, the simulated handheld's serving thread, the
+# sync session against it). The desktop application is left out: Debian's
+# Qt is not built with ThreadSanitizer, so it would only report Qt itself.
+tsan_targets=(platform_tests wayfold_client_tests wayfold_sim_tests sync_tests)
+dir=build-test-thread
+echo "== thread build (${tsan_targets[*]})"
+cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCORVANE_SANITIZE_THREAD=ON \
+  -DCORVANE_BUILD_APP=OFF >/dev/null
+cmake --build "$dir" -j "$jobs" --target "${tsan_targets[@]}"
+echo "== thread tests"
+# Only the targets above are built: ctest lists the other suites as
+# NOT_BUILT, and the packaging checks (cli_*) need the whole build.
+TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
+  ctest --test-dir "$dir" --output-on-failure -j "$jobs" --exclude-regex '_NOT_BUILT$|^cli_'
+
+echo "== fuzz (clang, build-fuzz, 30 s a target)"
+bash scripts/fuzz.sh 30

@@ -49,7 +49,8 @@ TEST_F(CliDocs, ReadsEveryCommandInHelpOrder) {
   for (const auto& command : program_.commands) names.push_back(command.name);
   const std::vector<std::string> expected{"info",    "fields", "dump",  "views", "find",  "sort",
                                           "add",     "set",    "delete", "formula", "check", "forms",
-                                          "copy",    "merge",  "export", "import", "create"};
+                                          "copy",    "merge",  "export", "import", "create", "device",
+                                          "users",   "settings", "sync", "log",  "install"};
   EXPECT_EQ(names, expected);
   EXPECT_EQ(program_.name, "corvane-cli");
   for (const auto& command : program_.commands) {

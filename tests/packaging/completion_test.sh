@@ -70,8 +70,8 @@ check() {
 }
 
 # command line typed so far                     words offered (sorted)
-check 'corvane-cli '                            'add check copy create delete dump export fields find forms formula import info merge set sort views'
-check 'corvane-cli d'                           'delete dump'
+check 'corvane-cli '                            'add check copy create delete device dump export fields find forms formula import info install log merge set settings sort sync users views'
+check 'corvane-cli d'                           'delete device dump'
 check 'corvane-cli -'                           '--help --version -h'
 check 'corvane-cli dump --fo'                   '--format'
 check 'corvane-cli dump --format '              'csv json text tsv'
