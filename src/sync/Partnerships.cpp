@@ -20,9 +20,13 @@ void MakeFolders(const Folders& folders, const std::string& name, CreateUserOutc
 
 }  // namespace
 
-CreateUserOutcome CreateIPhoneUser(SyncUsers& users, const Folders& folders, const std::string& name) {
+namespace {
+
+// What adding a user to the store means for the partnership: an alert, or
+// the user's folders made.
+CreateUserOutcome FinishCreate(AddUserResult added, const Folders& folders, const std::string& name) {
   CreateUserOutcome out;
-  switch (users.AddIPhoneUser(name)) {
+  switch (added) {
     case AddUserResult::kNameTaken:
       out.error = PartnershipAlert{"Error: New User Can't be Created",
                                    "Could not create this user as it is already configured for syncing."};
@@ -38,23 +42,15 @@ CreateUserOutcome CreateIPhoneUser(SyncUsers& users, const Folders& folders, con
   return out;
 }
 
+}  // namespace
+
+CreateUserOutcome CreateIPhoneUser(SyncUsers& users, const Folders& folders, const std::string& name) {
+  return FinishCreate(users.AddIPhoneUser(name), folders, name);
+}
+
 CreateUserOutcome CreateAndroidUser(SyncUsers& users, const Folders& folders, const std::string& name,
                                     const std::string& identity, const std::string& volume) {
-  CreateUserOutcome out;
-  switch (users.AddAndroidUser({name, identity, volume})) {
-    case AddUserResult::kNameTaken:
-      out.error = PartnershipAlert{"Error: New User Can't be Created",
-                                   "Could not create this user as it is already configured for syncing."};
-      return out;
-    case AddUserResult::kStoreFailed:
-      out.error = PartnershipAlert{"Error", "The partnership could not be created."};
-      return out;
-    case AddUserResult::kAdded:
-      break;
-  }
-  out.created = true;
-  MakeFolders(folders, name, out);
-  return out;
+  return FinishCreate(users.AddAndroidUser({name, identity, volume}), folders, name);
 }
 
 NewAndroidDevice FindNewAndroidDevice(const SyncUsers& users, const std::vector<std::filesystem::path>& volumes) {
