@@ -426,8 +426,6 @@ void Corvane3DatabaseWindow::ShowSortPanel() {
 }
 
 void Corvane3DatabaseWindow::PerformSort(const std::array<SortKey, 3>& keys) {
-  const int record = model_->RecordForRow(SelectedRow());
-  (void)record;
   document_->Engine().Sort(keys);
   document_->SetEdited(true);
   model_->ReloadRows();

@@ -3,6 +3,7 @@
 // was, a new database from text, export with its answers, and reloading a
 // file changed on disk.
 #include <QFile>
+#include <QPrinter>
 #include <QTableWidget>
 #include <QtTest>
 
@@ -215,6 +216,29 @@ class TransferTest : public QObject {
     QVERIFY(r.ok);
     QCOMPARE(w->Model().rowCount(), 4);
     QVERIFY(w->Document().IsEdited());
+  }
+
+  void PrintsTheTableOnPages() {
+    MemorySettingsStore settings;
+    ScriptedAlerts alerts;
+    Corvane3Application app(settings, alerts, AppFolders(dir_.filePath(QStringLiteral("Docs3"))));
+    app.Start(false);
+    TestDatabase spec = PartsDatabase();
+    for (int i = 0; i < 150; ++i) spec.rows.push_back({"row " + std::to_string(i), std::to_string(i)});
+    const QString db = dir_.filePath(QStringLiteral("Print.pdb"));
+    QVERIFY(WriteTestDatabase(spec, db));
+    Corvane3DatabaseWindow* w = app.OpenPath(db, std::nullopt);
+    QVERIFY(w);
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    const QString pdf = dir_.filePath(QStringLiteral("table.pdf"));
+    printer.setOutputFileName(pdf);
+    w->PaintTable(&printer);
+    const QByteArray bytes = ReadBytes(pdf);
+    QVERIFY(bytes.startsWith("%PDF"));
+    // 153 rows do not fit on one page.
+    const qsizetype pages = bytes.count("/Type /Page") - bytes.count("/Type /Pages");
+    QVERIFY2(pages >= 2, qPrintable(QStringLiteral("%1 pages").arg(pages)));
   }
 
   void FileChangedOnDiskIsReadAgain() {
