@@ -8,21 +8,21 @@
 
 namespace corvane::app::test {
 
-bool WriteTestDatabase(const TestDatabase& spec, const QString& path) {
+bool WriteTestDatabase(const TestDatabase& desc, const QString& path) {
   CorvanePDB db(&Engine::Instance());
-  db.SetDatabaseName(spec.name);
+  db.SetDatabaseName(desc.name);
   MasterRecord& m = db.GetMasterRecord();
-  for (std::size_t i = 0; i < spec.fields.size(); ++i) {
+  for (std::size_t i = 0; i < desc.fields.size(); ++i) {
     FieldDefType& f = m.Fields[i];
-    f.fieldtype = spec.fields[i].type;
-    f.sizealloc = spec.fields[i].size;
-    f.pixelsshown = spec.fields[i].width;
-    SetFixedText(f.fieldname, spec.fields[i].name);
+    f.fieldtype = desc.fields[i].type;
+    f.sizealloc = desc.fields[i].size;
+    f.pixelsshown = desc.fields[i].width;
+    SetFixedText(f.fieldname, desc.fields[i].name);
   }
   for (auto& view : m.views)
-    for (std::size_t i = 0; i < spec.fields.size(); ++i) view.Fields[i].pixelsshown = spec.fields[i].width;
-  m.quicksearchfield = static_cast<std::uint8_t>(spec.quickSearchField);
-  for (const auto& v : spec.views) {
+    for (std::size_t i = 0; i < desc.fields.size(); ++i) view.Fields[i].pixelsshown = desc.fields[i].width;
+  m.quicksearchfield = static_cast<std::uint8_t>(desc.quickSearchField);
+  for (const auto& v : desc.views) {
     ViewType& view = m.views[static_cast<std::size_t>(m.numviews++)];
     SetFixedText(view.viewname, v.name);
     view.action = static_cast<std::uint8_t>(v.action);
@@ -32,15 +32,15 @@ bool WriteTestDatabase(const TestDatabase& spec, const QString& path) {
           FieldView{m.Fields[static_cast<std::size_t>(f)].pixelsshown, 1, 1};
     view.Sorts[0] = SortType{static_cast<std::uint8_t>(v.sortField), 1};
   }
-  for (const auto& row : spec.rows) {
+  for (const auto& row : desc.rows) {
     WorkingRecord working = InitWorkingRecordHandle(m);
     for (std::size_t f = 0; f < row.size(); ++f)
       if (!row[f].empty()) SetFieldStr(db, static_cast<int>(f), row[f], m, working);
     if (db.AddNewRecord(&working, true) < 0) return false;
   }
   // Permissions last: the engine itself honours a refused add.
-  m.permissions = spec.permissions;
-  SetFixedText(m.Password, spec.password);
+  m.permissions = desc.permissions;
+  SetFixedText(m.Password, desc.password);
   const QByteArray p = QFile::encodeName(path);
   db.SetFileName(std::string(p.constData(), static_cast<std::size_t>(p.size())));
   return db.SavePDB() == kFileOK;

@@ -94,7 +94,7 @@ struct TestDatabase {
 };
 
 // Writes the database to `path` through the engine; false on failure.
-bool WriteTestDatabase(const TestDatabase& spec, const QString& path);
+bool WriteTestDatabase(const TestDatabase& desc, const QString& path);
 
 // A database with one field of every kind the table shows: Name (Text),
 // Count (Integer), Price (Float, 2 places), Done (Checkbox), At (Time),

@@ -36,9 +36,9 @@ struct Fixture {
 
   Fixture() { app.Start(false); }
 
-  Corvane3DatabaseWindow* Open(const TestDatabase& spec, const QString& file = QStringLiteral("Parts.pdb")) {
+  Corvane3DatabaseWindow* Open(const TestDatabase& desc, const QString& file = QStringLiteral("Parts.pdb")) {
     const QString path = dir.filePath(file);
-    if (!WriteTestDatabase(spec, path)) return nullptr;
+    if (!WriteTestDatabase(desc, path)) return nullptr;
     return app.OpenPath(path, std::nullopt);
   }
 };
@@ -83,10 +83,10 @@ class DatabaseWindowTest : public QObject {
     QFETCH(QString, alert);
     QFETCH(int, records);
     Fixture f;
-    TestDatabase spec = PartsDatabase();
-    spec.permissions = Permissions(0, value, 0, 0);
-    spec.password = "sesame";
-    auto* w = f.Open(spec);
+    TestDatabase desc = PartsDatabase();
+    desc.permissions = Permissions(0, value, 0, 0);
+    desc.password = "sesame";
+    auto* w = f.Open(desc);
     QVERIFY(w);
     if (!password.isEmpty()) f.alerts.passwords.push_back(password);
     w->AddNewRecord();
@@ -113,9 +113,9 @@ class DatabaseWindowTest : public QObject {
     QFETCH(QString, title);
     QFETCH(QString, text);
     Fixture f;
-    TestDatabase spec = PartsDatabase();
-    spec.permissions = Permissions(0, 0, value, 0);
-    auto* w = f.Open(spec);
+    TestDatabase desc = PartsDatabase();
+    desc.permissions = Permissions(0, 0, value, 0);
+    auto* w = f.Open(desc);
     QVERIFY(!w->Model().EditingAllowed());
     w->Table()->setCurrentIndex(w->Model().index(0, 0));
     w->EditCurrentCell();
@@ -127,10 +127,10 @@ class DatabaseWindowTest : public QObject {
 
   void EditPasswordIsAskedOnce() {
     Fixture f;
-    TestDatabase spec = PartsDatabase();
-    spec.permissions = Permissions(0, 0, 1, 0);
-    spec.password = "sesame";
-    auto* w = f.Open(spec);
+    TestDatabase desc = PartsDatabase();
+    desc.permissions = Permissions(0, 0, 1, 0);
+    desc.password = "sesame";
+    auto* w = f.Open(desc);
     QVERIFY(!w->Model().EditingAllowed());
     f.alerts.passwords = {QStringLiteral("Sesame"), QStringLiteral("sesame")};
     w->Table()->setCurrentIndex(w->Model().index(0, 0));
@@ -142,10 +142,10 @@ class DatabaseWindowTest : public QObject {
 
   void NoRecordIsAddedAtTheLimit() {
     Fixture f;
-    TestDatabase spec;
-    spec.fields = {{"N", kFieldInteger, 0, 40}};
-    spec.rows = {{"1"}};
-    auto* w = f.Open(spec);
+    TestDatabase desc;
+    desc.fields = {{"N", kFieldInteger, 0, 40}};
+    desc.rows = {{"1"}};
+    auto* w = f.Open(desc);
     // Filled in memory: the limit is what the database object holds.
     CorvanePDB& db = w->Document().Engine().Database();
     const ByteView first = db.GetRawRecord(0);
@@ -161,9 +161,9 @@ class DatabaseWindowTest : public QObject {
 
   void DeletingTheOnlyRecordLeavesNothingSelected() {
     Fixture f;
-    TestDatabase spec = PartsDatabase();
-    spec.rows.resize(1);
-    auto* w = f.Open(spec);
+    TestDatabase desc = PartsDatabase();
+    desc.rows.resize(1);
+    auto* w = f.Open(desc);
     w->Table()->selectRow(0);
     w->DeleteSelectedRecord();
     QCOMPARE(w->Model().rowCount(), 0);
@@ -200,9 +200,9 @@ class DatabaseWindowTest : public QObject {
 
   void DeletingNeedsTheDeletePermission() {
     Fixture f;
-    TestDatabase spec = PartsDatabase();
-    spec.permissions = Permissions(0, 0, 0, 2);
-    auto* w = f.Open(spec);
+    TestDatabase desc = PartsDatabase();
+    desc.permissions = Permissions(0, 0, 0, 2);
+    auto* w = f.Open(desc);
     w->Table()->selectRow(0);
     w->DeleteSelectedRecord();
     QCOMPARE(w->Model().rowCount(), 3);
@@ -211,9 +211,9 @@ class DatabaseWindowTest : public QObject {
 
   void QuickSearchWithoutAFieldIsRefused() {
     Fixture f;
-    TestDatabase spec = PartsDatabase();
-    spec.quickSearchField = 255;
-    auto* w = f.Open(spec);
+    TestDatabase desc = PartsDatabase();
+    desc.quickSearchField = 255;
+    auto* w = f.Open(desc);
     w->QuickSearchBox()->setText(QStringLiteral("a"));
     QCOMPARE(f.alerts.Titles(), QStringList{QStringLiteral("No Quick Search Field")});
     QVERIFY(w->QuickSearchBox()->text().isEmpty());
@@ -257,9 +257,9 @@ class DatabaseWindowTest : public QObject {
 
   void ViewsActivateByTheirAction() {
     Fixture f;
-    TestDatabase spec = PartsDatabase();
-    spec.views = {{"By name", 0, 0}, {"Runs an action", 1, 1}, {"By count", 7, 1}};
-    auto* w = f.Open(spec);
+    TestDatabase desc = PartsDatabase();
+    desc.views = {{"By name", 0, 0}, {"Runs an action", 1, 1}, {"By count", 7, 1}};
+    auto* w = f.Open(desc);
     QCOMPARE(w->ViewPopup()->count(), 3);
     w->SelectView(1);
     QCOMPARE(w->Document().Engine().ActiveView(), 0);
@@ -273,9 +273,9 @@ class DatabaseWindowTest : public QObject {
 
   void SortPanelOffersSortableFieldsOnly() {
     Fixture f;
-    TestDatabase spec = PartsDatabase();
-    spec.fields.push_back({"Picture", kFieldImage, 0, 0});
-    auto* w = f.Open(spec);
+    TestDatabase desc = PartsDatabase();
+    desc.fields.push_back({"Picture", kFieldImage, 0, 0});
+    auto* w = f.Open(desc);
     w->ShowSortPanel();
     CV3SortPanel* panel = w->SortPanel();
     QCOMPARE(panel->FieldPopup(0)->itemText(0), QStringLiteral("No field"));
@@ -380,9 +380,9 @@ class DatabaseWindowTest : public QObject {
 
   void ViewingNeverChangesTheFile() {
     Fixture f;
-    TestDatabase spec = PartsDatabase();
-    spec.views = {{"By name", 0, 0}, {"By count", 0, 1}};
-    auto* w = f.Open(spec);
+    TestDatabase desc = PartsDatabase();
+    desc.views = {{"By name", 0, 0}, {"By count", 0, 1}};
+    auto* w = f.Open(desc);
     const QByteArray before = ReadBytes(w->Document().FilePath());
     w->SelectView(1);
     w->QuickSearchBox()->setText(QStringLiteral("b"));

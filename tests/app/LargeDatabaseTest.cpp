@@ -29,12 +29,12 @@ class LargeDatabaseTest : public QObject {
 
  private Q_SLOTS:
   void initTestCase() {
-    TestDatabase spec;
-    spec.fields = {{"Name", kFieldText, 30, 80}, {"Number", kFieldInteger, 0, 40}, {"Price", kFieldFloat, 2, 40},
+    TestDatabase desc;
+    desc.fields = {{"Name", kFieldText, 30, 80}, {"Number", kFieldInteger, 0, 40}, {"Price", kFieldFloat, 2, 40},
                    {"Day", kFieldDate, 0, 50}};
-    spec.quickSearchField = 0;
+    desc.quickSearchField = 0;
     path_ = dir_.filePath(QStringLiteral("Large.pdb"));
-    QVERIFY(WriteTestDatabase(spec, path_));
+    QVERIFY(WriteTestDatabase(desc, path_));
     CorvanePDB db(&Engine::Instance());
     const QByteArray p = QFile::encodeName(path_);
     QCOMPARE(db.OpenFile(std::string(p.constData(), static_cast<std::size_t>(p.size()))), int(kFileOK));

@@ -159,11 +159,11 @@ class LaunchTest : public QObject {
     if (kind == QLatin1String("text")) {
       QVERIFY(WriteBytes(path, QByteArray(500, 'a')));
     } else {
-      TestDatabase spec = PartsDatabase();
-      spec.permissions = kind == QLatin1String("denied") ? 2 : kind == QLatin1String("viewonly") ? 3
+      TestDatabase desc = PartsDatabase();
+      desc.permissions = kind == QLatin1String("denied") ? 2 : kind == QLatin1String("viewonly") ? 3
                          : kind == QLatin1String("password") ? 1 : 0;
-      spec.password = "sesame";
-      QVERIFY(WriteTestDatabase(spec, path));
+      desc.password = "sesame";
+      QVERIFY(WriteTestDatabase(desc, path));
     }
     for (const QString& p : passwords) f.alerts.passwords.push_back(p);
     Corvane3DatabaseWindow* w = f.app->OpenPath(path, std::nullopt);

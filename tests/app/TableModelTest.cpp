@@ -54,10 +54,10 @@ class TableModelTest : public QObject {
   }
 
   void NoShownFieldsGiveNoColumns() {
-    TestDatabase spec = PartsDatabase();
-    for (auto& f : spec.fields) f.width = 0;
+    TestDatabase desc = PartsDatabase();
+    for (auto& f : desc.fields) f.width = 0;
     const QString path = dir_.filePath(QStringLiteral("NoColumns.pdb"));
-    QVERIFY(WriteTestDatabase(spec, path));
+    QVERIFY(WriteTestDatabase(desc, path));
     DocumentEngine engine;
     QVERIFY(engine.Open(path, nullptr));
     CV3DatabaseTableModel model(engine);

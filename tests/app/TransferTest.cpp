@@ -223,10 +223,10 @@ class TransferTest : public QObject {
     ScriptedAlerts alerts;
     Corvane3Application app(settings, alerts, AppFolders(dir_.filePath(QStringLiteral("Docs3"))));
     app.Start(false);
-    TestDatabase spec = PartsDatabase();
-    for (int i = 0; i < 150; ++i) spec.rows.push_back({"row " + std::to_string(i), std::to_string(i)});
+    TestDatabase desc = PartsDatabase();
+    for (int i = 0; i < 150; ++i) desc.rows.push_back({"row " + std::to_string(i), std::to_string(i)});
     const QString db = dir_.filePath(QStringLiteral("Print.pdb"));
-    QVERIFY(WriteTestDatabase(spec, db));
+    QVERIFY(WriteTestDatabase(desc, db));
     Corvane3DatabaseWindow* w = app.OpenPath(db, std::nullopt);
     QVERIFY(w);
     QPrinter printer(QPrinter::HighResolution);
