@@ -363,8 +363,9 @@ void Corvane3Application::AfterSession(const QString& user) {
     if (w) w->BuildOutline();
   settings_.SetString(keys::kRescanDatabases, "YES");
   if (launch_) {
+    // A first sync may have made the user's folder: the devices are read again.
     launch_->CheckRescanFlags();
-    launch_->PopulateDatabaseListForSelectedDevice();
+    launch_->ReloadUserList();
   }
   // Open documents of the files the session changed read them again
   // (asking first when they have unsaved changes); a shared database may
