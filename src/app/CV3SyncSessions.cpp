@@ -100,7 +100,9 @@ CV3SyncSessionWindow* CV3SyncSessions::Launch(CV3SyncSessionWindow* window) {
   connect(window, &CV3SyncSessionWindow::sessionFinished, this, [this, user] { Q_EMIT sessionFinished(user); });
   window->show();
   window->raise();
-  window->Start();
+  // The session starts once the window is on screen (and whoever asked for
+  // it has connected to it).
+  QMetaObject::invokeMethod(window, &CV3SyncSessionWindow::Start, Qt::QueuedConnection);
   Q_EMIT sessionStarted(user);
   return window;
 }

@@ -376,7 +376,10 @@ void Corvane3Application::AfterSession(const QString& user) {
 
 CV3InstallWindow* Corvane3Application::InstallFileToUsers(const QString& databaseName, const QString& path,
                                                           QWidget* parent) {
-  if (!install_) install_ = new CV3InstallWindow(*this, parent);
+  // Not a child of the document's window: it outlives a window closed
+  // right after saving.
+  if (!install_) install_ = new CV3InstallWindow(*this);
+  if (parent) install_->move(parent->geometry().center() - QPoint(install_->width() / 2, install_->height() / 2));
   install_->SetVars(databaseName, path, CollectDevices(settings_, folders_));
   Present(install_);
   return install_;
