@@ -169,9 +169,12 @@ void CV3SyncSessionWindow::OnFinished() {
   cancel_->setText(QStringLiteral("Close"));
   cancel_->setEnabled(true);
   cancel_->setDefault(true);
-  const SyncReport& r = worker_->Report();
-  databases_->setRange(0, std::max(1, databases_->maximum()));
-  if (!r.completed && databases_->maximum() <= 1 && databases_->value() <= 0) databases_->setValue(0);
+  if (databases_->maximum() == 0) {
+    // The session ended before it knew its databases: no busy bar any more.
+    databases_->setRange(0, 1);
+    databases_->setValue(0);
+    databases_->setFormat(worker_->Report().completed ? QStringLiteral("No databases") : QString());
+  }
   direction_->SetDirection(0);
   OnTransfer(0, 0);
   Q_EMIT sessionFinished();

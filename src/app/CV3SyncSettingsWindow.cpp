@@ -264,7 +264,8 @@ void CV3SyncSettingsWindow::SaveControls() {
       app_.Ui().Tell(this, QStringLiteral("Cannot Remove Owner from Sharing Database."),
                      QStringLiteral("The selected iPhone/iPad/iPod touch user is the owner of that database file and "
                                     "can't be removed from the group sharing that file."));
-      LoadControls();
+      // The list is refilled once the item that changed is no longer in use.
+      QMetaObject::invokeMethod(this, [this] { LoadControls(); }, Qt::QueuedConnection);
       return;
     case SettingsRefusal::kNone:
       break;

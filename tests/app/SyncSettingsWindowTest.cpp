@@ -140,6 +140,7 @@ class SyncSettingsWindowTest : public QObject {
     Check(win->ShareUsers(), QStringLiteral("Ana"), false);
     QCOMPARE(w.alerts.asked.back().title, QStringLiteral("Cannot Remove Owner from Sharing Database."));
     QCOMPARE(sync.SharedDatabaseUsers(entry), (std::vector<std::string>{"Ana", "Tab"}));
+    QTRY_VERIFY(win->ShareUsers()->item(0)->checkState() == Qt::Checked);  // shown again as stored
 
     // Sharing off removes the entry and its keys.
     QVERIFY(win->Select(SettingsSelection::kListed, QStringLiteral("Parts")));
