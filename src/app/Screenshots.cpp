@@ -20,6 +20,7 @@
 #include <QWindow>
 
 #include "app/CV3FindPanel.h"
+#include "app/CV3InstallWindow.h"
 #include "app/CV3LogViewer.h"
 #include "app/CV3PartnershipWizard.h"
 #include "app/CV3SyncSessionWindow.h"
@@ -154,6 +155,22 @@ int SyncWindows(Corvane3Application& app, const QString& outDir, const QString& 
   if (!Save(Compose({settings}), outDir, QStringLiteral("sync-settings.png"), log)) ++failures;
   settings->close();
   users->close();
+
+  const QString logPath = QDir(app.Folders().UserFolder(user)).filePath(QStringLiteral("CorvaneSync.log"));
+  auto* viewer = new CV3LogViewer(app.Ui(), user, logPath);
+  viewer->move(60, 60);
+  viewer->show();
+  Settle();
+  if (!Save(Compose({viewer}), outDir, QStringLiteral("sync-log.png"), log)) ++failures;
+  viewer->close();
+
+  const QString database = QDir(app.Folders().UserFolder(user)).filePath(QStringLiteral("Inventory.PDB"));
+  CV3InstallWindow* install = app.InstallFileToUsers(QStringLiteral("Inventory"), database, nullptr);
+  install->move(60, 60);
+  if (install->DeviceList()->count() > 0) install->Toggle(install->DeviceList()->item(0)->text());
+  Settle();
+  if (!Save(Compose({install}), outDir, QStringLiteral("install-window.png"), log)) ++failures;
+  install->close();
   return failures;
 }
 
