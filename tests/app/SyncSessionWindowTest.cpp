@@ -197,6 +197,37 @@ class SyncSessionWindowTest : public QObject {
     }
   }
 
+  void TheMountedDeviceQuestions_data() {
+    QTest::addColumn<bool>("connected");
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<bool>("fetched");
+    QTest::newRow("running, Sync Anyway") << true << 0 << QStringLiteral("Corvane is Still Running") << true;
+    QTest::newRow("running, Cancel") << true << 1 << QStringLiteral("Corvane is Still Running") << false;
+    QTest::newRow("not connected") << false << 0 << QStringLiteral("Unable to Connect to Android device") << false;
+  }
+
+  void TheMountedDeviceQuestions() {
+    QFETCH(bool, connected);
+    QFETCH(int, answer);
+    QFETCH(QString, title);
+    QFETCH(bool, fetched);
+    SyncTestWorld w;
+    w.AddAndroidUser();
+    w.PutDatabase(QStringLiteral("Parts"), Pdb(w.VolumeAppFolder(), QStringLiteral("Parts")));
+    QVERIFY(WriteBytes(w.VolumeAppFolder() + QStringLiteral("/Info/runningstatus.txt"), "1"));
+    if (!connected) w.WriteIdentity("ANOTHER-DEVICE\n");
+    w.alerts.answers = {answer};
+    CV3SyncSessionWindow* s = w.app->Sessions().SyncAndroidUser(QStringLiteral("Tab"));
+    QVERIFY(SyncTestWorld::WaitFinished(s));
+    QCOMPARE(w.alerts.Titles(), QStringList{title});
+    const QStringList buttons = connected ? QStringList{"Sync Anyway", "Cancel"} : QStringList{"OK"};
+    QCOMPARE(w.alerts.asked[0].buttons, buttons);
+    // Neither way is an error: the summary says "Complete".
+    QCOMPARE(s->Report().status, std::string("Complete"));
+    QCOMPARE(QFileInfo::exists(Pdb(w.UserFolder(QStringLiteral("Tab")), QStringLiteral("Parts"))), fetched);
+  }
+
   void ErrorsOfferTheLogAndTheViewerShowsIt() {
     SyncTestWorld w;
     w.AddAndroidUser();
