@@ -42,6 +42,7 @@ CV3ConnectWindow::CV3ConnectWindow(Corvane3Application& app, QWidget* parent)
   field_->setAccessibleName(QStringLiteral("Device address"));
   field_->selectAll();
   note_->setWordWrap(true);
+  note_->setTextFormat(Qt::PlainText);
   auto* box = new QDialogButtonBox(this);
   box->addButton(continue_, QDialogButtonBox::AcceptRole);
   box->addButton(QDialogButtonBox::Cancel);

@@ -29,6 +29,8 @@ CV3InstallWindow::CV3InstallWindow(Corvane3Application& app, QWidget* parent)
   setObjectName(QStringLiteral("CV3InstallWindow"));
   setWindowTitle(QStringLiteral("Install to Handheld Users"));
   heading_->setWordWrap(true);
+  heading_->setTextFormat(Qt::PlainText);
+  message_->setTextFormat(Qt::PlainText);
   message_->setWordWrap(true);
   list_->setAccessibleName(QStringLiteral("Handheld users"));
   auto* install = new QPushButton(QStringLiteral("Install"), this);

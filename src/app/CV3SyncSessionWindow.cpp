@@ -45,6 +45,8 @@ CV3SyncSessionWindow::CV3SyncSessionWindow(Corvane3Application& app, std::unique
   big.setBold(true);
   big.setPointSizeF(big.pointSizeF() * 1.15);
   headline_->setFont(big);
+  // Names a device sends are shown as they are, never as markup.
+  for (QLabel* l : {headline_, status_, transferText_}) l->setTextFormat(Qt::PlainText);
   headline_->setText(QStringLiteral("Starting Sync.."));
   headline_->setAccessibleName(QStringLiteral("Headline"));
   status_->setWordWrap(true);

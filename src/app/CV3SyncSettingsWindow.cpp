@@ -71,6 +71,7 @@ CV3SyncSettingsWindow::CV3SyncSettingsWindow(Corvane3Application& app, const QSt
   bold.setBold(true);
   heading_->setFont(bold);
   heading_->setWordWrap(true);
+  heading_->setTextFormat(Qt::PlainText);
   auto* modeLayout = new QVBoxLayout(modes_);
   for (int mode = kSyncDatabase; mode <= kOneWayHandheldToDesktop; ++mode) {
     auto* b = new QRadioButton(Q(SyncModeLabel(mode)), modes_);

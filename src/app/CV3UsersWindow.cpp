@@ -35,6 +35,7 @@ CV3UsersWindow::CV3UsersWindow(Corvane3Application& app, Kind kind, QWidget* par
   list_->setAccessibleName(QStringLiteral("Sync users"));
   list_->setSelectionMode(QAbstractItemView::SingleSelection);
   lastSync_->setWordWrap(true);
+  lastSync_->setTextFormat(Qt::PlainText);
   lastSync_->setAccessibleName(QStringLiteral("Last sync"));
   auto* newUser = new QPushButton(QStringLiteral("&New\u2026"), this);
   auto* close = new QPushButton(QStringLiteral("&Close"), this);
