@@ -16,6 +16,7 @@
 #include "FuzzRecordText.h"
 #include "FuzzSetup.h"
 #include "engine/FieldText.h"
+#include "engine/Database.h"
 #include "storage/CorvanePDB.h"
 #include "storage/RecordLayout.h"
 #include "storage/Schema.h"
@@ -48,7 +49,7 @@ inline void DecodeSchema(std::span<const std::uint8_t> data, MasterRecord& m,
 
 inline void RunRecordLayout(std::span<const std::uint8_t> data) {
   StartInput();
-  CorvanePDB db;
+  Database db(FuzzContext());
   MasterRecord& m = db.GetMasterRecord();
   std::span<const std::uint8_t> stored;
   DecodeSchema(data, m, stored);

@@ -19,7 +19,7 @@
 #include "crypto/DatabaseCrypto.h"
 #include "engine/Cp1252.h"
 #include "engine/DelimitedExport.h"
-#include "engine/Engine.h"
+#include "engine/Database.h"
 #include "engine/FieldText.h"
 #include "forms/FormPDB.h"
 #include "storage/AtomicFile.h"
@@ -148,19 +148,19 @@ int Save(CorvanePDB& db, const fs::path& path) {
 // Databases built here; each is saved into `work` and seeded from.
 void BuiltDatabases(SeedWriter& seeds, const fs::path& work) {
   {
-    CorvanePDB db(&Engine::Instance());
+    Database db(FuzzContext());
     db.SetDatabaseName("Empty");
     if (Save(db, work / "Empty.pdb")) SeedsFromDatabase(seeds, "Empty", db, work / "Empty.pdb");
   }
   {
-    CorvanePDB db(&Engine::Instance());
+    Database db(FuzzContext());
     fuzz::BuildEveryTypeDatabase(db);
     db.DeleteRecord(1, false, true);  // one entry in the deleted-record log
     if (Save(db, work / "EveryType.pdb")) SeedsFromDatabase(seeds, "EveryType", db, work / "EveryType.pdb");
   }
   // Enciphered: marked fields (setting 1) and whole records (setting 0).
   for (const int setting : {1, 0}) {
-    CorvanePDB db(&Engine::Instance());
+    Database db(FuzzContext());
     fuzz::BuildEveryTypeDatabase(db);
     MasterRecord& m = db.GetMasterRecord();
     for (int f = 0; f < kMaxFieldType; ++f) m.Fields[f].encrypt = 1;
@@ -189,7 +189,7 @@ void SizeLimitSeeds(SeedWriter& seeds) {
   }
 
   // A record whose Text and Note slots are as long as a schema allows.
-  CorvanePDB db(&Engine::Instance());
+  Database db(FuzzContext());
   MasterRecord& m = db.GetMasterRecord();
   m.Fields[0].fieldtype = kFieldText;
   m.Fields[0].sizealloc = 32767;
@@ -267,7 +267,7 @@ int main(int argc, char** argv) {
     fs::create_directories(work);
     for (const auto& entry : fs::directory_iterator(samples)) {
       if (entry.path().extension() != ".pdb") continue;
-      CorvanePDB db(&Engine::Instance());
+      Database db(FuzzContext());
       if (db.OpenFile(entry.path().string()) != kFileOK) {
         std::cerr << "corvane-fuzz-seeds: " << entry.path().string() << ": " << db.LastError() << "\n";
         return 1;

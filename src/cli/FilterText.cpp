@@ -23,15 +23,15 @@ const std::uint8_t* ExpressionBytes(const FilterType& f, int i) {
 
 std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
 
-std::string DayText(std::int64_t days) {
+std::string DayText(const Database& db, std::int64_t days) {
   DateTriple d;
   NewDateDaysToDate(static_cast<std::int32_t>(days), &d);
-  return Date2Str(d.month, d.day, d.year);
+  return Date2Str(db.Formats(), d.month, d.day, d.year);
 }
 
-std::string TimeText(const std::uint8_t* smh) {
+std::string TimeText(const Database& db, const std::uint8_t* smh) {
   const std::uint8_t t[4] = {smh[0], smh[1], smh[2], 0};
-  return ExpandTime(t);
+  return ExpandTime(db.Formats(), t);
 }
 
 std::string Between(const std::string& low, const std::string& high) {
@@ -74,7 +74,7 @@ std::string PresetText(int preset, int n) {
 }
 
 // The test of one filter in words (engine text).
-std::string TestText(const CorvanePDB& db, const FilterType& f) {
+std::string TestText(const Database& db, const FilterType& f) {
   const MasterRecord& m = db.GetMasterRecord(0);
   const int field = f.whichfield;
   if (field < 0 || field >= kNumFields) return "never passes (there is no field " + std::to_string(field + 1) + ")";
@@ -103,11 +103,11 @@ std::string TestText(const CorvanePDB& db, const FilterType& f) {
     case kFieldDate: {
       const std::string preset = PresetText(f.values[0], f.values[1]);
       if (!preset.empty()) return preset;
-      return Between(DayText(static_cast<std::int32_t>(LoadLE32(ExpressionBytes(f, 0)))),
-                     DayText(static_cast<std::int32_t>(LoadLE32(ExpressionBytes(f, 1)))));
+      return Between(DayText(db, static_cast<std::int32_t>(LoadLE32(ExpressionBytes(f, 0)))),
+                     DayText(db, static_cast<std::int32_t>(LoadLE32(ExpressionBytes(f, 1)))));
     }
     case kFieldTime:
-      return Between(TimeText(ExpressionBytes(f, 0)), TimeText(ExpressionBytes(f, 1)));
+      return Between(TimeText(db, ExpressionBytes(f, 0)), TimeText(db, ExpressionBytes(f, 1)));
     case kFieldLinked:
       return ContainsText(Expression(f, 0), "display text");
     case kFieldCalculated:
@@ -120,8 +120,8 @@ std::string TestText(const CorvanePDB& db, const FilterType& f) {
           return Between(ExpandLongToTimeDurStr(ExpandTimeToLong(ExpressionBytes(f, 0))),
                          ExpandLongToTimeDurStr(ExpandTimeToLong(ExpressionBytes(f, 1))));
         case 3:
-          return Between(DayText(static_cast<std::int32_t>(LoadLE32(ExpressionBytes(f, 0)))),
-                         DayText(static_cast<std::int32_t>(LoadLE32(ExpressionBytes(f, 1)))));
+          return Between(DayText(db, static_cast<std::int32_t>(LoadLE32(ExpressionBytes(f, 0)))),
+                         DayText(db, static_cast<std::int32_t>(LoadLE32(ExpressionBytes(f, 1)))));
         default:
           return "never passes (unknown result kind)";
       }
@@ -130,18 +130,18 @@ std::string TestText(const CorvanePDB& db, const FilterType& f) {
   }
 }
 
-std::string FieldLabel(const CorvanePDB& db, int field) {
+std::string FieldLabel(const Database& db, int field) {
   if (field < 0 || field >= kNumFields) return "field " + std::to_string(field + 1);
   return FieldName(field, db.GetMasterRecord(0));
 }
 
-std::string OneFilter(const CorvanePDB& db, const FilterType& f) {
+std::string OneFilter(const Database& db, const FilterType& f) {
   return ((f.filtermode & kFilterNegate) ? "NOT " : "") + FieldLabel(db, f.whichfield) + " " + TestText(db, f);
 }
 
 // Mirrors the evaluation: a group runs from a filter with an opening
 // parenthesis to the first filter (itself included) with a closing one.
-std::string Group(const CorvanePDB& db, const std::array<FilterType, kNumFilters>& filters, int start,
+std::string Group(const Database& db, const std::array<FilterType, kNumFilters>& filters, int start,
                   bool inGroup, int* end) {
   std::string out;
   bool first = true;
@@ -170,13 +170,13 @@ std::string Group(const CorvanePDB& db, const std::array<FilterType, kNumFilters
 
 }  // namespace
 
-std::string FiltersText(const CorvanePDB& db, const std::array<FilterType, kNumFilters>& filters) {
+std::string FiltersText(const Database& db, const std::array<FilterType, kNumFilters>& filters) {
   int end = 0;
   const std::string text = Group(db, filters, 0, false, &end);
   return text.empty() ? "none" : ToUtf8(text);
 }
 
-nlohmann::json FiltersJson(const CorvanePDB& db, const std::array<FilterType, kNumFilters>& filters) {
+nlohmann::json FiltersJson(const Database& db, const std::array<FilterType, kNumFilters>& filters) {
   nlohmann::json list = nlohmann::json::array();
   bool first = true;
   for (int i = 0; i < kNumFilters; ++i) {
@@ -197,7 +197,7 @@ nlohmann::json FiltersJson(const CorvanePDB& db, const std::array<FilterType, kN
   return list;
 }
 
-std::string SortText(const CorvanePDB& db, const std::array<SortType, kNumSorts>& sorts) {
+std::string SortText(const Database& db, const std::array<SortType, kNumSorts>& sorts) {
   std::string text;
   for (const SortType& s : sorts) {
     if (s.whichfield >= kNumFields) continue;
@@ -208,7 +208,7 @@ std::string SortText(const CorvanePDB& db, const std::array<SortType, kNumSorts>
   return text.empty() ? "none" : ToUtf8(text);
 }
 
-nlohmann::json SortJson(const CorvanePDB& db, const std::array<SortType, kNumSorts>& sorts) {
+nlohmann::json SortJson(const Database& db, const std::array<SortType, kNumSorts>& sorts) {
   nlohmann::json keys = nlohmann::json::array();
   for (int k = 0; k < kNumSorts; ++k) {
     const SortType& s = sorts[static_cast<std::size_t>(k)];

@@ -26,12 +26,12 @@ void AddTextFormatOptions(CLI::App& cmd, TextFormatOptions& o) {
       ->check(CLI::IsMember({".", ","}));
 }
 
-bool ApplyTextFormats(const TextFormatOptions& o) {
-  SetGlobalFormats(o.date.c_str(), o.time.c_str(), o.decimal.c_str());
+bool ApplyTextFormats(const TextFormatOptions& o, DisplayFormats& formats) {
+  SetGlobalFormats(formats, o.date.c_str(), o.time.c_str(), o.decimal.c_str());
   return true;
 }
 
-std::vector<int> ShownFields(const CorvanePDB& db) {
+std::vector<int> ShownFields(const Database& db) {
   const MasterRecord& m = db.GetMasterRecord();
   std::vector<int> fields;
   for (int pos = 0; pos < kNumFields; ++pos) {
@@ -51,7 +51,7 @@ std::string QuoteDelimited(const std::string& value, char delimiter) {
   return out + "\"";
 }
 
-void PrintRecords(CorvanePDB& db, const std::vector<int>& records, Format format,
+void PrintRecords(Database& db, const std::vector<int>& records, Format format,
                   std::ostream& out) {
   const std::vector<int> fields = ShownFields(db);
   const MasterRecord& m = db.GetMasterRecord();

@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "engine/DelimitedReader.h"
-#include "storage/CorvanePDB.h"
+#include "engine/Database.h"
 
 namespace corvane {
 
@@ -31,10 +31,10 @@ inline constexpr int kLongestTextColumn = 244;
 // can't be stored. The records added before a failure stay in the
 // database object: a caller that must not keep a partial import discards
 // the object (or does not save it).
-int CSVToPDB(TextSource& source, CorvanePDB& db, bool firstLineHasFieldNames, int* recordCount,
+int CSVToPDB(TextSource& source, Database& db, bool firstLineHasFieldNames, int* recordCount,
              int importMode, std::string_view delimiter, DelimitedProgress* progress = nullptr);
 // The same for a file; 0 when it can't be opened (nothing changed).
-int CSVToPDB(const std::string& path, CorvanePDB& db, bool firstLineHasFieldNames,
+int CSVToPDB(const std::string& path, Database& db, bool firstLineHasFieldNames,
              int* recordCount, int importMode, std::string_view delimiter,
              DelimitedProgress* progress = nullptr);
 
@@ -44,13 +44,13 @@ int CSVToPDB(const std::string& path, CorvanePDB& db, bool firstLineHasFieldName
 // longest value (over the data records) passes 244 characters becomes a
 // Note; sizealloc is that length + 10. Marks the database open. 1, or 0
 // when the stream can't be rewound. The stream is left rewound.
-int InitMasterRecord(CorvanePDB& db, std::istream& file, bool firstLineHasFieldNames);
+int InitMasterRecord(Database& db, std::istream& file, bool firstLineHasFieldNames);
 
 // Builds one stored record from a parsed line and appends it. Columns match
 // the exported fields in display order, or the field numbers when
 // columnsInFieldNumberOrder is set. 1, or 0 (reason in db.LastError()).
 // Each call looks through the records already stored (for the numbers and
 // identities they hold); CSVToPDB imports a whole text in one pass.
-int ImportCSVToRecord(CorvanePDB& db, const DelimitedRecord& line, bool columnsInFieldNumberOrder);
+int ImportCSVToRecord(Database& db, const DelimitedRecord& line, bool columnsInFieldNumberOrder);
 
 }  // namespace corvane

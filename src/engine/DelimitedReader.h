@@ -42,36 +42,30 @@ DelimitedReadResult ReadDelimitedRecords(
     const std::function<bool(const DelimitedRecord&)>& onRecord,
     DelimitedProgress* progress = nullptr);
 
-// ---- line reader over a stream (utilsImportDelimiter by default) -------
+// ---- line reader over a stream -------
 
 // Characters of the next record, its line end included; the stream
 // position is left where it was. 0 at the end of the text.
-std::size_t GetLineLength(std::istream& file,
-                          char delimiter = DelimitedSettings().utilsImportDelimiter);
+std::size_t GetLineLength(std::istream& file, char delimiter);
 // Reads the next record into `record`; false (record emptied) at the end
 // of the text.
-bool ReadNextLine(std::istream& file, DelimitedRecord& record, int& fieldCount,
-                  char delimiter = DelimitedSettings().utilsImportDelimiter);
+bool ReadNextLine(std::istream& file, DelimitedRecord& record, int& fieldCount, char delimiter);
 // Records of the whole stream, less one when the first line holds field
 // names; -1 when the stream can't be rewound. The stream is left rewound.
-int GetNumberOfRecords(std::istream& file, bool firstLineHasFieldNames,
-                       char delimiter = DelimitedSettings().utilsImportDelimiter);
+int GetNumberOfRecords(std::istream& file, bool firstLineHasFieldNames, char delimiter);
 // The longest value of a column over all records (the first line excluded
 // when it holds field names); -1 when the stream can't be rewound. The
 // stream is left rewound.
-int GetLargestSizeOfField(std::istream& file, int column, bool firstLineHasFieldNames,
-                          char delimiter = DelimitedSettings().utilsImportDelimiter);
+int GetLargestSizeOfField(std::istream& file, int column, bool firstLineHasFieldNames, char delimiter);
 
-// ---- the same over text in memory (csvseparator by default) -------------
+// ---- the same over text in memory -------------
 // A NUL ends the text.
 
-std::size_t GetBufferLineLength(std::string_view text,
-                                char delimiter = DelimitedSettings().csvseparator);
+std::size_t GetBufferLineLength(std::string_view text, char delimiter);
 // Reads the record at `position` and moves `position` past it; false at
 // the end of the text.
 bool ReadNextBufferLine(std::string_view text, std::size_t& position, DelimitedRecord& record,
-                        int& fieldCount, char delimiter = DelimitedSettings().csvseparator);
-int GetNumberOfRecordsInBuffer(std::string_view text,
-                               char delimiter = DelimitedSettings().csvseparator);
+                        int& fieldCount, char delimiter);
+int GetNumberOfRecordsInBuffer(std::string_view text, char delimiter);
 
 }  // namespace corvane

@@ -1,5 +1,5 @@
-// The process-wide delimited-text settings shared by import, export and the
-// readers of delimited lists.
+// The delimited-text settings of import, export and the readers of delimited
+// lists. Each engine context (engine/EngineContext.h) holds a set.
 #pragma once
 
 #include <string_view>
@@ -15,9 +15,6 @@ struct DelimitedTextSettings {
   // Non-zero: every field name of an export header is enclosed in quotes.
   int utilsUseQuotes = 0;
 };
-
-// The one set of settings of the process.
-DelimitedTextSettings& DelimitedSettings();
 
 // The delimiter character of a delimiter setting: its first character, or
 // "," when it is empty.

@@ -114,7 +114,7 @@ inline void AddSampleRecords(CorvanePDB& db) {
   for (Fill fill : {Fill::kTypical, Fill::kEmpty, Fill::kLongest, Fill::kTypical}) {
     WorkingRecord w = InitWorkingRecordHandle(m);
     FillRecord(m, w, seed++, fill);
-    ASSERT_EQ(db.AddRecord(w), 1);
+    ASSERT_GE(db.AppendRecord(w), 0);
   }
 }
 

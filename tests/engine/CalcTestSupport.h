@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "EngineTestSupport.h"
-#include "engine/Engine.h"
+#include "engine/Database.h"
 #include "engine/FieldText.h"
 #include "engine/Formula.h"
 #include "engine/RecordEdit.h"
@@ -55,8 +55,8 @@ inline CalcDefType Formula(std::initializer_list<CalcFormulaItemType> items) {
 
 class CalcDb {
  public:
-  explicit CalcDb(EngineSeams* engine = &Engine::Instance()) : db(engine) {
-    SeedUniqueIDGenerator(7);
+  CalcDb() : db(TestContext()) {
+    TestContext().identities.Seed(7);
     db.Init();
   }
 
@@ -69,7 +69,7 @@ class CalcDb {
   void DefineCalc(int field, const char* name, const CalcDefType& formula, int kind) {
     Define(field, kFieldCalculated, name);
     SetCalcResultKind(Master().Fields[static_cast<std::size_t>(field)], kind);
-    ASSERT_EQ(SetFormulaToMasterRecord(formula, field, Master()), 1);
+    ASSERT_EQ(SetFormulaToMasterRecord(formula, field, Master(), TestFormats()), 1);
   }
   // A Conditional field: field a compared (op) with field b or, for 255,
   // the constant; then/else from a field or, for 255, a constant.
@@ -141,7 +141,7 @@ class CalcDb {
     return out;
   }
 
-  CorvanePDB db;
+  Database db;
 };
 
 }  // namespace corvane::test

@@ -10,7 +10,7 @@
 
 #include "EngineTestSupport.h"
 #include "engine/DelimitedImport.h"
-#include "engine/Engine.h"
+#include "engine/Database.h"
 #include "engine/FieldText.h"
 #include "engine/Filters.h"
 #include "storage/PopupList.h"
@@ -22,7 +22,7 @@ using test::DefineField;
 using test::FormatsGuard;
 
 TEST(FixQuotesAndCommas, QuotesWhenNeededOrAsked) {
-  DelimitedSettings().utilsImportDelimiter = ',';
+  TestContext().delimited.utilsImportDelimiter = ',';
   const struct {
     const char* value;
     bool force;
@@ -40,17 +40,17 @@ TEST(FixQuotesAndCommas, QuotesWhenNeededOrAsked) {
   };
   for (const auto& c : cases) {
     std::string out = "old";
-    FixQuotesAndCommas(c.value, out, c.force);
+    FixQuotesAndCommas(TestContext().delimited, c.value, out, c.force);
     EXPECT_EQ(out, c.expected) << c.value;
   }
-  DelimitedSettings().utilsImportDelimiter = '\t';
+  TestContext().delimited.utilsImportDelimiter = '\t';
   std::string out;
-  FixQuotesAndCommas("tab\there", out);
+  FixQuotesAndCommas(TestContext().delimited, "tab\there", out);
   EXPECT_EQ(out, "\"tab\there\"");
-  DelimitedSettings().utilsUseQuotes = 1;
-  FixQuotesAndCommas("x", out);
+  TestContext().delimited.utilsUseQuotes = 1;
+  FixQuotesAndCommas(TestContext().delimited, "x", out);
   EXPECT_EQ(out, "\"x\"");
-  DelimitedSettings() = DelimitedTextSettings{};
+  TestContext().delimited = DelimitedTextSettings{};
 }
 
 enum Slot : int {
@@ -61,7 +61,7 @@ enum Slot : int {
 class DelimitedExportTest : public ::testing::Test {
  protected:
   DelimitedExportTest() {
-    SeedUniqueIDGenerator(5);
+    TestContext().identities.Seed(5);
     DefineField(db_, kText, kFieldText, 30, "Name");
     DefineField(db_, kInteger, kFieldInteger, 0, "Count, total");
     DefineField(db_, kFloat, kFieldFloat, 2, "Price");
@@ -114,7 +114,7 @@ class DelimitedExportTest : public ::testing::Test {
     return text;
   }
 
-  CorvanePDB db_{&Engine::Instance()};
+  Database db_{TestContext()};
   FormatsGuard formats_{1, 2, 0};
 };
 
@@ -132,7 +132,7 @@ TEST_F(DelimitedExportTest, WritesTheCurrentViewInDisplayOrder) {
   EXPECT_EQ(Export(true, true, "; "),
             "Id; Count, total; Name\n\"7\"; \"-5\"; \"Ann\"\n\"3\"; \"12\"; \"Bob\"\n"
             "\"9\"; \"0\"; \"Cy\"\n");
-  EXPECT_EQ(DelimitedSettings().utilsImportDelimiter, ';');
+  EXPECT_EQ(TestContext().delimited.utilsImportDelimiter, ';');
 
   // A filter on Name containing "b" hides Ann and Cy.
   FilterType& filter = m.Filters[0];
@@ -144,7 +144,7 @@ TEST_F(DelimitedExportTest, WritesTheCurrentViewInDisplayOrder) {
   EXPECT_EQ(ExportRecordsToText(db_, false, false, ",", text, &exported), 1);
   EXPECT_EQ(text, "3,12,Bob\n");
   EXPECT_EQ(exported, 1);
-  DelimitedSettings() = DelimitedTextSettings{};
+  TestContext().delimited = DelimitedTextSettings{};
 }
 
 TEST_F(DelimitedExportTest, QuotesValuesThatNeedItEvenUnasked) {
@@ -174,7 +174,7 @@ TEST_F(DelimitedExportTest, ExportThenImportReproducesEveryValue) {
   AddSamples();
   const std::string before = Export(false, true);
 
-  CorvanePDB copy(&Engine::Instance());
+  Database copy(TestContext());
   copy.GetMasterRecord() = db_.GetMasterRecord();
   MemoryTextSource source(before);
   int added = 0;

@@ -7,7 +7,7 @@
 #include <sstream>
 
 #include "EngineTestSupport.h"
-#include "engine/Engine.h"
+#include "engine/Database.h"
 #include "engine/FieldText.h"
 #include "storage/DateTime.h"
 #include "storage/PopupList.h"
@@ -18,7 +18,7 @@ namespace {
 using test::DefineField;
 using test::FormatsGuard;
 
-int Import(CorvanePDB& db, std::string_view text, int mode, bool names = false,
+int Import(Database& db, std::string_view text, int mode, bool names = false,
            std::string_view delimiter = ",", int* count = nullptr) {
   MemoryTextSource source(text);
   int added = -1;
@@ -27,13 +27,13 @@ int Import(CorvanePDB& db, std::string_view text, int mode, bool names = false,
   return result;
 }
 
-std::string Text(const CorvanePDB& db, int record, int field) {
+std::string Text(const Database& db, int record, int field) {
   std::string out;
   GetFieldOfRecordNStr(db, record, field, out, kUnbounded, 1);
   return out;
 }
 
-std::uint32_t Number(const CorvanePDB& db, int record, int field) {
+std::uint32_t Number(const Database& db, int record, int field) {
   const ByteView slot = RecordSlot(field, db.GetRawRecord(record));
   if (slot.size() < 4) return 0xDEADBEEF;
   return slot[0] | slot[1] << 8 | slot[2] << 16 | std::uint32_t{slot[3]} << 24;
@@ -41,8 +41,8 @@ std::uint32_t Number(const CorvanePDB& db, int record, int field) {
 
 class DelimitedImportTest : public ::testing::Test {
  protected:
-  DelimitedImportTest() { SeedUniqueIDGenerator(11); }
-  CorvanePDB db_{&Engine::Instance()};
+  DelimitedImportTest() { TestContext().identities.Seed(11); }
+  Database db_{TestContext()};
   FormatsGuard formats_{1, 2, 0};  // %m/%d/%Y, %H:%M:%S, decimal point
 };
 
@@ -72,7 +72,7 @@ TEST_F(DelimitedImportTest, NewDatabaseDerivesItsSchema) {
   EXPECT_EQ(db_.NumFilteredRows(), 2);
 
   // 244 characters stay Text with room for 254.
-  CorvanePDB other(&Engine::Instance());
+  Database other(TestContext());
   ASSERT_EQ(Import(other, std::string(244, 'x') + "\n", kImportNewDatabase), 1);
   EXPECT_EQ(other.GetMasterRecord().Fields[0].fieldtype, kFieldText);
   EXPECT_EQ(other.GetMasterRecord().Fields[0].sizealloc, 254);
@@ -87,7 +87,7 @@ TEST_F(DelimitedImportTest, LastLineWithoutLineEndKeepsItsLastField) {
   EXPECT_EQ(FieldName(2, db_.GetMasterRecord()), "City");
 
   // A one-line data file keeps its last column.
-  CorvanePDB other(&Engine::Instance());
+  Database other(TestContext());
   ASSERT_EQ(Import(other, "1,2,3", kImportNewDatabase), 1);
   EXPECT_EQ(other.GetMasterRecord().Fields[2].fieldtype, kFieldText);
   EXPECT_EQ(Text(other, 0, 2), "3");
@@ -95,9 +95,9 @@ TEST_F(DelimitedImportTest, LastLineWithoutLineEndKeepsItsLastField) {
 
 TEST_F(DelimitedImportTest, InitMasterRecordFromAStream) {
   std::istringstream in("a\tb\n" + std::string(300, 'z') + "\tq\n");
-  DelimitedSettings().utilsImportDelimiter = '\t';
+  TestContext().delimited.utilsImportDelimiter = '\t';
   ASSERT_EQ(InitMasterRecord(db_, in, true), 1);
-  DelimitedSettings() = DelimitedTextSettings{};
+  TestContext().delimited = DelimitedTextSettings{};
   EXPECT_EQ(db_.GetMasterRecord().Fields[0].fieldtype, kFieldNote);
   EXPECT_EQ(db_.GetMasterRecord().Fields[0].sizealloc, 310);
   EXPECT_EQ(db_.GetMasterRecord().Fields[1].sizealloc, 11);
@@ -218,7 +218,7 @@ TEST_F(DelimitedImportTest, UniqueCounterRules) {
       {"-3", 10, 11, 12},  // negative counts as none
   };
   for (const auto& c : cases) {
-    CorvanePDB db(&Engine::Instance());
+    Database db(TestContext());
     DefineField(db, 0, kFieldUnique);
     DefineField(db, 1, kFieldLink);
     ASSERT_EQ(Import(db, "1,1\n2,2\n", kImportAppend), 1);
@@ -230,7 +230,7 @@ TEST_F(DelimitedImportTest, UniqueCounterRules) {
   }
 
   // Repeats within one file get fresh numbers.
-  CorvanePDB db(&Engine::Instance());
+  Database db(TestContext());
   DefineField(db, 0, kFieldUnique);
   ASSERT_EQ(Import(db, "5\n5\n3\n", kImportAppend), 1);
   EXPECT_EQ(Number(db, 0, 0), 5u);
@@ -257,14 +257,14 @@ TEST_F(DelimitedImportTest, ModesReplaceAndAppend) {
   EXPECT_EQ(Text(db_, 0, 0), "d");
   EXPECT_EQ(Text(db_, 0, 1), "4");
   EXPECT_EQ(db_.Deleted().Count(), 3);
-  EXPECT_EQ(DelimitedSettings().utilsImportDelimiter, '\t');
-  DelimitedSettings() = DelimitedTextSettings{};
+  EXPECT_EQ(TestContext().delimited.utilsImportDelimiter, '\t');
+  TestContext().delimited = DelimitedTextSettings{};
 
   // The log order matches deleting the records one by one.
-  CorvanePDB other(&Engine::Instance());
+  Database other(TestContext());
   DefineField(other, 0, kFieldText);
   ASSERT_EQ(Import(other, "a\nb\nc\n", kImportAppend), 1);
-  CorvanePDB copy(&Engine::Instance());
+  Database copy(TestContext());
   copy.GetMasterRecord() = other.GetMasterRecord();
   for (int i = 0; i < other.GetNumRecords(); ++i) copy.AddRawRecord(other.GetRawRecord(i), false, nullptr);
   copy.DeleteRecords(2, false, false);
@@ -307,7 +307,7 @@ TEST_F(DelimitedImportTest, RecordsThatCannotBeStored) {
   EXPECT_NE(db_.LastError().find("Line 3"), std::string::npos) << db_.LastError();
 
   // The 65001st record is refused.
-  CorvanePDB many(&Engine::Instance());
+  Database many(TestContext());
   std::string text;
   for (int i = 0; i <= kMaxRecords; ++i) text += "r\n";
   int added = 0;

@@ -200,7 +200,7 @@ TEST(Sorting, SortClearsThePendingResortAndMarksTheDatabaseChanged) {
 
 // The sort exactly as stated on the record slots, comparing the stored
 // records every time and holding the pivot record aside.
-void ReferenceQuickSort(CorvanePDB& db, int lo, int hi) {
+void ReferenceQuickSort(Database& db, int lo, int hi) {
   std::vector<std::pair<int, int>> stack;
   auto& table = db.RecordTable();
   for (;;) {

@@ -12,11 +12,16 @@
 #include "merge/MergeTypes.h"
 #include "storage/Clock.h"
 #include "storage/CorvanePDB.h"
+#include "storage/Identity.h"
 
 namespace corvane::mergetest {
 
+// The identities and clock every database of a merge test is made with: one
+// generator shared by the "devices", seeded by ActAs.
+IdentitySource& TestIds();
+
 // A clock standing at a minute since 00:00 on 1 January 2000, the unit of
-// every stamp; installed for the lifetime of the object.
+// every stamp; the clock of TestIds() for the lifetime of the object.
 class PinnedClock : public Clock {
  public:
   explicit PinnedClock(std::uint32_t minute = 0);

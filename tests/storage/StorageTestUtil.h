@@ -220,7 +220,7 @@ inline void BuildSampleDatabase(CorvanePDB& db) {
     PutText(w, 9, "3.25");
     PutBytes(w, 10, {1, 2, 3, 0, 5, 6});
     PutBytes(w, 11, {30, 15, static_cast<std::uint8_t>(i), 0});
-    ASSERT_EQ(db.AddRecord(w), 1);
+    ASSERT_GE(db.AppendRecord(w), 0);
   }
   db.DeleteRecord(1, false, true);  // "bravo" is logged
   const std::uint8_t uid[3] = {0x56, 0x34, 0x12};
