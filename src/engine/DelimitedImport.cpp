@@ -79,6 +79,9 @@ int CSVToPDB(TextSource& source, Database& db, bool firstLineHasFieldNames, int*
     return 0;
   }
 
+  // A failed or cancelled import leaves the database as it found it:
+  // records, popup lists, schema and unique counters, changed flags.
+  const auto before = db.TakeSnapshot();
   MasterRecord& master = db.GetMasterRecord();
   if (importMode == kImportNewDatabase) {
     db.DeleteAllRecordsNoSaveHeader();
@@ -122,7 +125,11 @@ int CSVToPDB(TextSource& source, Database& db, bool firstLineHasFieldNames, int*
   } else {
     db.CreateFilterTable();
   }
-  if (recordCount) *recordCount = added;
+  if (read == DelimitedReadResult::kDone) {
+    if (recordCount) *recordCount = added;
+    return 1;
+  }
+  db.RestoreSnapshot(*before);
   switch (read) {
     case DelimitedReadResult::kDone:
       return 1;

@@ -24,13 +24,15 @@ inline constexpr int kLongestTextColumn = 244;
 
 // Imports the text of `source`, each record appended in text order (no
 // sort, recalculation or default values), then rebuilds the filter table.
-// Sets utilsImportDelimiter from the delimiter. `recordCount` receives the
-// number of records added. 1 on success; 0 with the reason in
+// Sets the context's utilsImportDelimiter from the delimiter. `recordCount`
+// receives the number of records added. 1 on success; 0 with the reason in
 // db.LastError() when the delimiter or mode is unusable, the text can't be
 // read ("Error:Reading Line n! ..."), the progress cancels, or a record
-// can't be stored. The records added before a failure stay in the
-// database object: a caller that must not keep a partial import discards
-// the object (or does not save it).
+// can't be stored. A failed or cancelled import leaves the database object
+// exactly as it was (records, popup lists, schema with its unique counters,
+// changed flags; no record added). `progress` (optional) hears how far the
+// reading got and can cancel it; DelimitedProgressCallback adapts a
+// function.
 int CSVToPDB(TextSource& source, Database& db, bool firstLineHasFieldNames, int* recordCount,
              int importMode, std::string_view delimiter, DelimitedProgress* progress = nullptr);
 // The same for a file; 0 when it can't be opened (nothing changed).

@@ -7,6 +7,7 @@
 #include <functional>
 #include <istream>
 #include <string_view>
+#include <utility>
 
 #include "engine/DelimitedSettings.h"
 #include "engine/DelimitedSplitter.h"
@@ -26,6 +27,20 @@ class DelimitedProgress {
     return true;
   }
   virtual void End() {}
+};
+
+// A progress that calls a function: `update(done, total)` after each part
+// read (total 0 when unknown); false cancels.
+class DelimitedProgressCallback : public DelimitedProgress {
+ public:
+  using Function = std::function<bool(std::uint64_t done, std::uint64_t total)>;
+  explicit DelimitedProgressCallback(Function update) : update_(std::move(update)) {}
+  void Start(std::uint64_t total) override { total_ = total; }
+  bool Update(std::uint64_t done) override { return !update_ || update_(done, total_); }
+
+ private:
+  Function update_;
+  std::uint64_t total_ = 0;
 };
 
 enum class DelimitedReadResult {

@@ -294,6 +294,86 @@ TEST_F(DelimitedImportTest, FailuresLeaveAClearReason) {
   EXPECT_EQ(Import(db_, "a\n", 3), 0);
 }
 
+// Text whose reading fails after the first half.
+class FailingSource : public TextSource {
+ public:
+  explicit FailingSource(std::string_view text) : text_(text) {}
+  std::size_t Read(char* buffer, std::size_t size) override {
+    const std::size_t half = text_.size() / 2;
+    if (at_ >= half) {
+      Fail("the disk went away");
+      return 0;
+    }
+    const std::size_t n = std::min(size, half - at_);
+    std::copy_n(text_.data() + at_, n, buffer);
+    at_ += n;
+    return n;
+  }
+  std::uint64_t Position() const override { return at_; }
+
+ private:
+  std::string_view text_;
+  std::size_t at_ = 0;
+};
+
+// A failed or cancelled import leaves the database object exactly as it
+// was: records, popup lists, unique counters, changed flags.
+TEST_F(DelimitedImportTest, FailedOrCancelledImportLeavesTheDatabaseAsItWas) {
+  DefineField(db_, 0, kFieldText);
+  DefineField(db_, 1, kFieldPopup);
+  DefineField(db_, 2, kFieldUnique);
+  ASSERT_EQ(Import(db_, "a,red,1\nb,blue,2\n", kImportAppend), 1);
+  db_.SetDBChanged(false);
+  db_.SetFieldChanged(0);
+  const Bytes file = db_.EncodeFile();
+  const auto unique = db_.GetMasterRecord().Unique;
+  const int popups = db_.GetPopupList(1)->numpopups();
+  auto expectUnchanged = [&] {
+    EXPECT_EQ(db_.GetNumRecords(), 2);
+    EXPECT_EQ(db_.GetPopupList(1)->numpopups(), popups);
+    EXPECT_EQ(db_.GetMasterRecord().Unique, unique);
+    EXPECT_FALSE(db_.DBChanged());
+    EXPECT_TRUE(db_.FieldChanged(0));
+    EXPECT_EQ(db_.FilterTable(), (std::vector<std::int32_t>{0, 1}));
+    EXPECT_EQ(db_.EncodeFile(), file);
+  };
+
+  std::string text;
+  for (int i = 0; i < 2000; ++i) text += "n" + std::to_string(i) + ",green" + std::to_string(i % 50) + ",\n";
+  for (int mode : {kImportAppend, kImportReplace, kImportNewDatabase}) {
+    SCOPED_TRACE(mode);
+    // Cancelled by the progress callback once something was read.
+    int calls = 0;
+    DelimitedProgressCallback cancel([&](std::uint64_t done, std::uint64_t) {
+      ++calls;
+      return done == 0;
+    });
+    MemoryTextSource source(text);
+    int added = -1;
+    EXPECT_EQ(CSVToPDB(source, db_, false, &added, mode, ",", &cancel), 0);
+    EXPECT_GE(calls, 1);
+    EXPECT_EQ(added, 0);
+    expectUnchanged();
+    // Failed part way: the text cannot be read on.
+    FailingSource bad(text);
+    EXPECT_EQ(CSVToPDB(bad, db_, false, &added, mode, ","), 0);
+    EXPECT_NE(db_.LastError().find("Error:Reading Line"), std::string::npos) << db_.LastError();
+    expectUnchanged();
+  }
+
+  // Progress goes up to the size of the text.
+  std::uint64_t last = 0, total = 0;
+  DelimitedProgressCallback watch([&](std::uint64_t done, std::uint64_t all) {
+    last = done;
+    total = all;
+    return true;
+  });
+  MemoryTextSource source(text);
+  ASSERT_EQ(CSVToPDB(source, db_, false, nullptr, kImportAppend, ",", &watch), 1);
+  EXPECT_EQ(last, text.size());
+  EXPECT_EQ(db_.GetNumRecords(), 2002);
+}
+
 TEST_F(DelimitedImportTest, RecordsThatCannotBeStored) {
   // Forty Note columns of 1999 characters are more than a record holds.
   std::string names, line;
@@ -302,8 +382,8 @@ TEST_F(DelimitedImportTest, RecordsThatCannotBeStored) {
     line += (i ? "," : "") + std::string(1999, 'n');
   }
   EXPECT_EQ(Import(db_, names + "\nshort\n" + line + "\n", kImportNewDatabase, true), 0);
-  EXPECT_EQ(db_.GetNumRecords(), 1);
-  EXPECT_EQ(db_.GetMasterRecord().Fields[0].fieldtype, kFieldNote);
+  EXPECT_EQ(db_.GetNumRecords(), 0) << "nothing of a failed import stays";
+  EXPECT_EQ(db_.GetMasterRecord().Fields[0].fieldtype, kFieldUnused);
   EXPECT_NE(db_.LastError().find("Line 3"), std::string::npos) << db_.LastError();
 
   // The 65001st record is refused.
@@ -312,8 +392,8 @@ TEST_F(DelimitedImportTest, RecordsThatCannotBeStored) {
   for (int i = 0; i <= kMaxRecords; ++i) text += "r\n";
   int added = 0;
   EXPECT_EQ(Import(many, text, kImportNewDatabase, false, ",", &added), 0);
-  EXPECT_EQ(added, kMaxRecords);
-  EXPECT_EQ(many.GetNumRecords(), kMaxRecords);
+  EXPECT_EQ(added, 0);
+  EXPECT_EQ(many.GetNumRecords(), 0);
   EXPECT_NE(many.LastError().find("65000"), std::string::npos);
 }
 
