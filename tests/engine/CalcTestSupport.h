@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "EngineTestSupport.h"
+#include "TempDir.h"
 #include "engine/Database.h"
 #include "engine/FieldText.h"
 #include "engine/Formula.h"
@@ -25,26 +26,7 @@ namespace corvane::test {
 
 using FieldTexts = std::vector<std::pair<int, std::string>>;
 
-// A folder under the system's temporary folder, removed with its contents.
-class TempDirForTest {
- public:
-  TempDirForTest() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "corvane-calc-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-    path_ = pattern;
-  }
-  ~TempDirForTest() {
-    std::error_code ec;
-    std::filesystem::remove_all(path_, ec);
-  }
-  TempDirForTest(const TempDirForTest&) = delete;
-  TempDirForTest& operator=(const TempDirForTest&) = delete;
-  std::string File(const std::string& name) const { return (path_ / name).string(); }
-  const std::filesystem::path& path() const { return path_; }
-
- private:
-  std::filesystem::path path_;
-};
+using TempDirForTest = testing::TempDir;
 
 // A formula from its items in postfix order.
 inline CalcDefType Formula(std::initializer_list<CalcFormulaItemType> items) {

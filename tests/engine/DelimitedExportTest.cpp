@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "EngineTestSupport.h"
+#include "TempDir.h"
 #include "engine/DelimitedImport.h"
 #include "engine/Database.h"
 #include "engine/FieldText.h"
@@ -204,10 +205,8 @@ TEST_F(DelimitedExportTest, ExportThenImportReproducesEveryValue) {
 
 TEST_F(DelimitedExportTest, FileExportIsAllOrNothing) {
   AddSamples();
-  const auto dir = std::filesystem::temp_directory_path() /
-                   ("corvane-export-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
-  std::filesystem::create_directories(dir);
-  const std::string path = (dir / "out.csv").string();
+  const testing::TempDir dir;
+  const std::string path = dir.File("out.csv");
   int exported = 0;
   ASSERT_EQ(ExportRecords(db_, false, true, path, "\t", &exported), 1) << db_.LastError();
   EXPECT_EQ(exported, 3);
@@ -216,9 +215,8 @@ TEST_F(DelimitedExportTest, FileExportIsAllOrNothing) {
   text << in.rdbuf();
   EXPECT_EQ(text.str(), Export(false, true, "\t"));
 
-  EXPECT_EQ(ExportRecords(db_, false, true, (dir / "missing" / "out.csv").string(), ","), 0);
+  EXPECT_EQ(ExportRecords(db_, false, true, dir.File("missing/out.csv"), ","), 0);
   EXPECT_FALSE(db_.LastError().empty());
-  std::filesystem::remove_all(dir);
 }
 
 }  // namespace

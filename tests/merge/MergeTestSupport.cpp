@@ -56,19 +56,6 @@ LocalTime PinnedClock::LocalNow() const {
   return t;
 }
 
-TempDir::TempDir() {
-  static std::atomic<int> counter{0};
-  dir_ = std::filesystem::temp_directory_path() /
-         ("corvane-merge-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
-  std::filesystem::remove_all(dir_);
-  std::filesystem::create_directories(dir_);
-}
-
-TempDir::~TempDir() {
-  std::error_code ec;
-  std::filesystem::remove_all(dir_, ec);
-}
-
 void ActAs(Device& device) { TestIds().Seed(device.seed * 100003u + ++device.ops); }
 
 std::unique_ptr<CorvanePDB> NewDatabase() {

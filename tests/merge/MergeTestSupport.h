@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "TempDir.h"
 #include "merge/MergeTypes.h"
 #include "storage/Clock.h"
 #include "storage/CorvanePDB.h"
@@ -38,18 +39,7 @@ class PinnedClock : public Clock {
   std::uint32_t minute_;
 };
 
-// A folder of its own for one test, removed afterwards.
-class TempDir {
- public:
-  TempDir();
-  ~TempDir();
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-  std::string Path(const std::string& name) const { return (dir_ / name).string(); }
-
- private:
-  std::filesystem::path dir_;
-};
+using TempDir = corvane::testing::TempDir;
 
 // The fields of the test database.
 inline constexpr int kNameField = 0;  // Text: every record is named by it
