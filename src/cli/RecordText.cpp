@@ -4,6 +4,7 @@
 
 #include "engine/FieldText.h"
 #include "engine/Formats.h"
+#include "text/RecordWords.h"
 
 namespace corvane::cli {
 
@@ -31,40 +32,19 @@ bool ApplyTextFormats(const TextFormatOptions& o, DisplayFormats& formats) {
   return true;
 }
 
-std::vector<int> ShownFields(const Database& db) {
-  const MasterRecord& m = db.GetMasterRecord();
-  std::vector<int> fields;
-  for (int pos = 0; pos < kNumFields; ++pos) {
-    const int f = m.fieldorder[pos];
-    if (m.Fields[f].fieldtype != kFieldUnused) fields.push_back(f);
-  }
-  return fields;
-}
+std::vector<int> ShownFields(const Database& db) { return text::ShownFields(db); }
 
 std::string QuoteDelimited(const std::string& value, char delimiter) {
-  if (value.find_first_of(std::string("\"\r\n") + delimiter) == std::string::npos) return value;
-  std::string out = "\"";
-  for (char c : value) {
-    if (c == '"') out += '"';
-    out += c;
-  }
-  return out + "\"";
+  return text::QuoteDelimited(value, delimiter);
 }
 
 void PrintRecords(Database& db, const std::vector<int>& records, Format format,
                   std::ostream& out) {
-  const std::vector<int> fields = ShownFields(db);
-  const MasterRecord& m = db.GetMasterRecord();
-  std::vector<std::string> names;
-  for (int f : fields) names.push_back(ToUtf8(FieldName(f, m)));
+  std::vector<std::string> names = text::ShownFieldNames(db);
+  for (std::string& name : names) name = ToUtf8(name);
   auto values = [&](int record) {
-    std::vector<std::string> row;
-    const ByteView bytes = db.GetRawRecord(record);
-    for (int f : fields) {
-      std::string text;
-      GetFieldOfPtrStr(db, bytes, f, text, -1, 1);
-      row.push_back(ToUtf8(text));
-    }
+    std::vector<std::string> row = text::RecordTexts(db, record);
+    for (std::string& cell : row) cell = ToUtf8(cell);
     return row;
   };
   switch (format) {
