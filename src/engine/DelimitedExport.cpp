@@ -301,4 +301,10 @@ int ExportRecords(Database& db, bool useQuotes, bool firstLineHasFieldNames,
   return result;
 }
 
+Result ExportDelimited(Database& db, bool useQuotes, bool firstLineHasFieldNames, const std::string& path,
+                       std::string_view delimiter, int* exported) {
+  if (ExportRecords(db, useQuotes, firstLineHasFieldNames, path, delimiter, exported)) return Result::Ok();
+  return Result::Fail(kExportFailed, db.LastError().empty() ? "the export failed" : db.LastError());
+}
+
 }  // namespace corvane

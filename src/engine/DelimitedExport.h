@@ -8,6 +8,8 @@
 
 #include "engine/Database.h"
 #include "engine/DelimitedSettings.h"
+#include "storage/Result.h"
+#include "engine/DelimitedSettings.h"
 
 namespace corvane {
 
@@ -45,5 +47,8 @@ int ExportRecordsToText(Database& db, bool useQuotes, bool firstLineHasFieldName
 // written. 0 (the reason in db.LastError()) when it can't be written.
 int ExportRecords(Database& db, bool useQuotes, bool firstLineHasFieldNames,
                   const std::string& path, std::string_view delimiter, int* exported = nullptr);
+// ExportRecords with the reason in the result (kExportFailed and the message).
+Result ExportDelimited(Database& db, bool useQuotes, bool firstLineHasFieldNames, const std::string& path,
+                       std::string_view delimiter, int* exported = nullptr);
 
 }  // namespace corvane

@@ -160,6 +160,15 @@ int CSVToPDB(const std::string& path, Database& db, bool firstLineHasFieldNames,
   return CSVToPDB(source, db, firstLineHasFieldNames, recordCount, importMode, delimiter, progress);
 }
 
+Result ImportDelimited(TextSource& source, Database& db, bool firstLineHasFieldNames, int importMode,
+                       std::string_view delimiter, DelimitedProgress* progress, int* recordCount) {
+  const std::string before = db.LastError();
+  if (CSVToPDB(source, db, firstLineHasFieldNames, recordCount, importMode, delimiter, progress))
+    return Result::Ok();
+  return Result::Fail(kImportFailed, db.LastError() != before || !before.empty() ? db.LastError()
+                                                                                 : "the import failed");
+}
+
 int InitMasterRecord(Database& db, std::istream& file, bool firstLineHasFieldNames) {
   MasterRecord& master = db.GetMasterRecord();
   SetDefaultRecordInfo(master, db.Identities());

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "engine/DelimitedReader.h"
+#include "storage/Result.h"
 #include "engine/Database.h"
 
 namespace corvane {
@@ -39,6 +40,12 @@ int CSVToPDB(TextSource& source, Database& db, bool firstLineHasFieldNames, int*
 int CSVToPDB(const std::string& path, Database& db, bool firstLineHasFieldNames,
              int* recordCount, int importMode, std::string_view delimiter,
              DelimitedProgress* progress = nullptr);
+
+// CSVToPDB with the reason in the result (kImportFailed and the message)
+// rather than in the database's error text.
+Result ImportDelimited(TextSource& source, Database& db, bool firstLineHasFieldNames, int importMode,
+                       std::string_view delimiter, DelimitedProgress* progress = nullptr,
+                       int* recordCount = nullptr);
 
 // Resets the schema to the defaults and derives its fields from the text:
 // one Text field per value of the first record, in display order, named by

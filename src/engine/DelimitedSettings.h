@@ -6,6 +6,10 @@
 
 namespace corvane {
 
+// Codes of the results of ImportDelimited and ExportDelimited.
+inline constexpr int kImportFailed = 5001;
+inline constexpr int kExportFailed = 5002;
+
 struct DelimitedTextSettings {
   // Delimiter of the line reader, the line-length scanner and quoting; each
   // import and export sets it from the first character of its delimiter.

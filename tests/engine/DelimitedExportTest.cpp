@@ -217,6 +217,9 @@ TEST_F(DelimitedExportTest, FileExportIsAllOrNothing) {
 
   EXPECT_EQ(ExportRecords(db_, false, true, dir.File("missing/out.csv"), ","), 0);
   EXPECT_FALSE(db_.LastError().empty());
+  const Result failed = ExportDelimited(db_, false, true, dir.File("missing/out.csv"), ",");
+  EXPECT_EQ(failed.code, kExportFailed);
+  EXPECT_FALSE(failed.message.empty());
 }
 
 }  // namespace

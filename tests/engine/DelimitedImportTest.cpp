@@ -356,8 +356,10 @@ TEST_F(DelimitedImportTest, FailedOrCancelledImportLeavesTheDatabaseAsItWas) {
     expectUnchanged();
     // Failed part way: the text cannot be read on.
     FailingSource bad(text);
-    EXPECT_EQ(CSVToPDB(bad, db_, false, &added, mode, ","), 0);
-    EXPECT_NE(db_.LastError().find("Error:Reading Line"), std::string::npos) << db_.LastError();
+    const Result failed = ImportDelimited(bad, db_, false, mode, ",", nullptr, &added);
+    EXPECT_EQ(failed.code, kImportFailed);
+    EXPECT_NE(failed.message.find("Error:Reading Line"), std::string::npos) << failed.message;
+    EXPECT_NE(failed.message.find("the disk went away"), std::string::npos) << failed.message;
     expectUnchanged();
   }
 
