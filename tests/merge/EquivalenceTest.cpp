@@ -195,7 +195,7 @@ TEST(MergeEquivalence, IndexedMergeMatchesThePlainMergeOnRandomPairs) {
     clock.SetMinute(2000);
 
     auto run = [&](bool indexed) {
-      CorvanePDB first, second;
+      CorvanePDB first(&TestIds()), second(&TestIds());
       EXPECT_EQ(first.OpenFile(firstPath), kFileOK);
       EXPECT_EQ(second.OpenFile(secondPath), kFileOK);
       TestIds().Seed(seed);

@@ -57,7 +57,7 @@ TEST(WhichIsNewer, TheSecondWinsUnlessTheFirstIsLater) {
     int answer;
   };
   for (const Case& c : {Case{10, 20, 1}, Case{20, 20, 1}, Case{21, 20, 0}}) {
-    CorvanePDB a, b;
+    CorvanePDB a(&TestIds()), b(&TestIds());
     SetStamp(a.GetMasterRecord(1).masterrecordheader.modified, c.first);
     SetStamp(b.GetMasterRecord(1).masterrecordheader.modified, c.second);
     EXPECT_EQ(WhichIsNewer(a, b), c.answer) << c.first << " vs " << c.second;
