@@ -95,7 +95,9 @@ inline void RunCsvImport(std::span<const std::uint8_t> data) {
     MemoryTextSource memory(text);
     Utf8TextSource utf8(memory);
     TextSource& source = o.utf8 ? static_cast<TextSource&>(utf8) : memory;
-    (void)CSVToPDB(source, db, o.fieldNames, &added, o.mode, o.delimiter);
+    const Bytes before = db.EncodeFile();
+    if (!CSVToPDB(source, db, o.fieldNames, &added, o.mode, o.delimiter))
+      CORVANE_FUZZ_CHECK(db.EncodeFile() == before, "a failed import changed the database");
   }
   ReadRecordsAsText(db, 16);
   std::string exported;

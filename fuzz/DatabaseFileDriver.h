@@ -42,11 +42,11 @@ inline void RunDatabaseFile(std::span<const std::uint8_t> data) {
       ExportRecordsToText(db, false, true, ",", exported);
       const std::string copy = dir.File("copy.pdb");
       db.SetFileName(copy);
-      const int saved = db.SavePDB();
-      CORVANE_FUZZ_CHECK(saved == kFileOK, "an opened file could not be saved: " + db.LastError());
+      const Result saved = db.SavePDB();
+      CORVANE_FUZZ_CHECK(saved.ok(), "an opened file could not be saved: " + saved.message);
       Database again(FuzzContext());
-      const int reopened = again.OpenFile(copy);
-      CORVANE_FUZZ_CHECK(reopened == kFileOK, "a saved file did not open: " + again.LastError());
+      const Result reopened = again.OpenFile(copy);
+      CORVANE_FUZZ_CHECK(reopened.ok(), "a saved file did not open: " + reopened.message);
       CORVANE_FUZZ_CHECK(again.GetNumRecords() == db.GetNumRecords(),
                          "the saved file holds another number of records");
       for (int i = 0; i < db.GetNumRecords(); ++i) {

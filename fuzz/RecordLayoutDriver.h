@@ -28,7 +28,7 @@ inline constexpr std::size_t kFieldEntrySize = 8;
 // The schema and formats of the input; `rest` receives the bytes after the entries.
 inline void DecodeSchema(std::span<const std::uint8_t> data, MasterRecord& m,
                          std::span<const std::uint8_t>& rest) {
-  SetDefaultRecordInfo(m);
+  SetDefaultRecordInfo(m, FuzzContext().identities);
   rest = {};
   if (data.size() < 2) return;
   std::size_t n = data[0];
