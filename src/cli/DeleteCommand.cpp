@@ -25,7 +25,8 @@ class DeleteCommand : public Command {
     cmd->add_flag("--linked", linked_,
                   "Also delete the record's linked records: for each Link field, its records in the "
                   "child database (a file in the same folder whose database name is the one the "
-                  "Link field names), and theirs in turn. Each child file is saved as it is done");
+                  "Link field names), and theirs in turn. The file is saved first, then each child file: "
+                  "a failure never leaves a child record deleted while its parent stays");
     AddPermissionPasswordOptions(*cmd, passwords_);
     return cmd;
   }
