@@ -4,6 +4,7 @@
 #include <ctime>
 #include <iostream>
 
+#include "cli/Choices.h"
 #include "engine/Cp1252.h"
 
 namespace corvane::cli {
@@ -95,16 +96,20 @@ void PrintTable(const std::vector<std::vector<std::string>>& rows, std::ostream&
 }
 
 void AddFormatOption(CLI::App& cmd, Format& format, bool withDelimited) {
-  std::map<std::string, Format> names{{"text", Format::kText}, {"json", Format::kJson}};
+  std::vector<std::pair<std::string, Format>> formats{{"text", Format::kText}, {"json", Format::kJson}};
   if (withDelimited) {
-    names["csv"] = Format::kCsv;
-    names["tsv"] = Format::kTsv;
+    formats.emplace_back("csv", Format::kCsv);
+    formats.emplace_back("tsv", Format::kTsv);
   }
-  cmd.add_option("--format", format,
-                 withDelimited ? "Output format: text (aligned columns), csv, tsv or json"
-                               : "Output format: text or json")
-      ->transform(CLI::CheckedTransformer(names, CLI::ignore_case))
-      ->default_str("text");
+  std::map<std::string, Format> names(formats.begin(), formats.end());
+  std::vector<std::string> words;
+  for (const auto& [word, value] : formats) words.push_back(word);
+  auto* option = cmd.add_option("--format", format,
+                                withDelimited ? "Output format: text (aligned columns), csv, tsv or json"
+                                              : "Output format: text or json")
+                     ->transform(CLI::CheckedTransformer(names, CLI::ignore_case))
+                     ->default_str("text");
+  KeepChoices(option, words);
 }
 
 }  // namespace corvane::cli

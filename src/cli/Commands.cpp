@@ -21,6 +21,12 @@ std::vector<std::unique_ptr<Command>> AllCommands() {
   all.push_back(MakeExportCommand());
   all.push_back(MakeImportCommand());
   all.push_back(MakeCreateCommand());
+  all.push_back(MakeDeviceCommand());
+  all.push_back(MakeUsersCommand());
+  all.push_back(MakeSettingsCommand());
+  all.push_back(MakeSyncCommand());
+  all.push_back(MakeLogCommand());
+  all.push_back(MakeInstallCommand());
   return all;
 }
 

@@ -25,6 +25,12 @@ std::unique_ptr<Command> MakeAddCommand();
 std::unique_ptr<Command> MakeSetCommand();
 std::unique_ptr<Command> MakeDeleteCommand();
 std::unique_ptr<Command> MakeFormulaCommand();
+std::unique_ptr<Command> MakeDeviceCommand();
+std::unique_ptr<Command> MakeUsersCommand();
+std::unique_ptr<Command> MakeSettingsCommand();
+std::unique_ptr<Command> MakeSyncCommand();
+std::unique_ptr<Command> MakeLogCommand();
+std::unique_ptr<Command> MakeInstallCommand();
 
 // Forms files share the container: info and check describe them through the
 // forms library. Sets *handled to 1 (done), -1 (failed) or leaves 0 when the

@@ -24,7 +24,7 @@ class CreateCommand : public Command {
         "first line (a Note where a value is longer than 244 characters), sized to the longest "
         "value, and one record per line. An existing file is not overwritten");
     cmd->add_option("OUT", out_, "Database file to create (.pdb)")->required();
-    cmd->add_option("--from", in_, "Delimited text file to read")->required();
+    cmd->add_option("--from", in_, "Delimited text file to read")->required()->type_name("FILE");
     cmd->add_option("--name", name_,
                     "Database name (at most 31 characters; default: the name of OUT without "
                     "its extension)");

@@ -36,7 +36,7 @@ class FormsCommand : public Command {
         "forms", "List the forms of a forms file (ID, start-form flags, controls, scale factors) "
                  "and each control (ID, rectangle, description)");
     cmd->add_option("FILE", path_, "Forms file")->required();
-    cmd->add_option("--db", db_, "Database whose field names the controls show");
+    cmd->add_option("--db", db_, "Database whose field names the controls show")->type_name("FILE");
     AddFormatOption(*cmd, format_, false);
     return cmd;
   }

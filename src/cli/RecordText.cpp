@@ -2,6 +2,7 @@
 
 #include <iostream>
 
+#include "cli/Choices.h"
 #include "engine/FieldText.h"
 #include "engine/Formats.h"
 #include "text/RecordWords.h"
@@ -16,15 +17,14 @@ const std::vector<std::string> kTimeFormats = {"%I:%M:%S %p", "%H:%M:%S", "%I:%M
 }  // namespace
 
 void AddTextFormatOptions(CLI::App& cmd, TextFormatOptions& o) {
-  cmd.add_option("--date-format", o.date, "Date format: one of %m/%d/%Y (default), %d/%m/%Y, "
-                                           "%m.%d.%Y, %d.%m.%Y, %m-%d-%Y, %d-%m-%Y and the same "
-                                           "with %y for two-digit years")
-      ->check(CLI::IsMember(kDateFormats));
-  cmd.add_option("--time-format", o.time,
-                 "Time format: %H:%M:%S (default), %I:%M:%S %p, %H:%M or %I:%M %p")
-      ->check(CLI::IsMember(kTimeFormats));
-  cmd.add_option("--decimal", o.decimal, "Decimal separator: . (default) or ,")
-      ->check(CLI::IsMember({".", ","}));
+  OneOf(cmd.add_option("--date-format", o.date, "Date format: one of %m/%d/%Y (default), %d/%m/%Y, "
+                                                 "%m.%d.%Y, %d.%m.%Y, %m-%d-%Y, %d-%m-%Y and the same "
+                                                 "with %y for two-digit years"),
+        kDateFormats);
+  OneOf(cmd.add_option("--time-format", o.time,
+                       "Time format: %H:%M:%S (default), %I:%M:%S %p, %H:%M or %I:%M %p"),
+        kTimeFormats);
+  OneOf(cmd.add_option("--decimal", o.decimal, "Decimal separator: . (default) or ,"), {".", ","});
 }
 
 bool ApplyTextFormats(const TextFormatOptions& o, DisplayFormats& formats) {

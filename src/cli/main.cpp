@@ -2,16 +2,14 @@
 #include <CLI/CLI.hpp>
 #include <iostream>
 
+#include "cli/CliApp.h"
 #include "cli/CliSupport.h"
 #include "cli/Command.h"
 
 int main(int argc, char** argv) {
   using namespace corvane::cli;
-  CLI::App app{"corvane-cli: read, check, edit and convert Corvane database files.\n"
-               "Run 'corvane-cli COMMAND --help' for the options of a command."};
-  app.name("corvane-cli");
-  app.require_subcommand(1);
-  app.set_version_flag("--version", std::string("corvane-cli 0.1.0"));
+  CLI::App app;
+  ConfigureApp(app);
   auto commands = AllCommands();
   std::vector<std::pair<CLI::App*, Command*>> registered;
   for (auto& command : commands) registered.emplace_back(command->Register(app), command.get());

@@ -3,7 +3,6 @@
 #pragma once
 
 #include <mutex>
-#include <variant>
 
 #include "platform/SettingsStore.h"
 
@@ -11,7 +10,7 @@ namespace corvane {
 
 class MemorySettingsStore : public SettingsStore {
  public:
-  using Value = std::variant<std::string, SettingsArray, SettingsDictionary>;
+  using Value = SettingsValue;
 
   std::optional<std::string> GetString(std::string_view key) const override;
   std::optional<SettingsArray> GetArray(std::string_view key) const override;
@@ -24,13 +23,12 @@ class MemorySettingsStore : public SettingsStore {
   int RemoveWithPrefix(std::string_view prefix) override;
   bool RegisterDefaults(const std::map<std::string, std::string>& defaults) override;
   std::vector<std::string> Keys() const override;
+  SettingsSnapshot Snapshot() const override;
+  bool Update(const std::function<bool(SettingsSnapshot&)>& change) override;
 
  private:
-  template <typename T>
-  std::optional<T> Get(std::string_view key) const;
-
   mutable std::mutex mutex_;
-  std::map<std::string, Value, std::less<>> values_;
+  SettingsSnapshot values_;
 };
 
 }  // namespace corvane

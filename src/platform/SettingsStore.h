@@ -1,23 +1,24 @@
 // The per-user defaults store: string keys mapping to strings, arrays of
 // strings and dictionaries of strings. Numbers are kept as their decimal
 // text. Text is UTF-8 in the store; callers that hand text to the engine
-// convert it to Windows-1252 themselves (engine/Cp1252.h).
+// convert it to Windows-1252 themselves (engine/Cp1252.h, and
+// sync/SyncSettings.h for names).
 //
 // Implementations: JsonSettingsStore (the user's settings file, shared safely
 // between processes) and MemorySettingsStore (tests, and callers that must
 // not touch the user's file).
 #pragma once
 
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
-namespace corvane {
+#include "platform/SettingsSnapshot.h"
 
-using SettingsArray = std::vector<std::string>;
-using SettingsDictionary = std::map<std::string, std::string>;
+namespace corvane {
 
 class SettingsStore {
  public:
@@ -43,6 +44,17 @@ class SettingsStore {
 
   // Every key, in byte order.
   virtual std::vector<std::string> Keys() const = 0;
+
+  // Every value at one moment.
+  virtual SettingsSnapshot Snapshot() const;
+
+  // A change of several keys made as one: `change` edits the current
+  // values and answers true to store them (false leaves the store as it
+  // was). Both real stores run it atomically, so that a change read and
+  // made by another process at the same time is neither lost nor mixed in
+  // half-way; the base version only suits stores used by one thread.
+  // False when the change was not stored.
+  virtual bool Update(const std::function<bool(SettingsSnapshot&)>& change);
 
   // Convenience: the string, or `fallback` when missing.
   std::string StringOr(std::string_view key, std::string_view fallback) const {

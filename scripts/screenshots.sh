@@ -1,0 +1,34 @@
+#!/usr/bin/env bash
+# scripts/screenshots.sh BUILD_DIR OUT_DIR: runs the desktop application
+# built in BUILD_DIR (corvane-desktop and corvane-make-samples; nothing is
+# built here) under a virtual X display on the sample databases and writes
+# PNGs of the launch window, a database window with a view and a sort, the
+# find panel and the preferences into OUT_DIR.
+set -euo pipefail
+if [ $# -ne 2 ]; then
+  echo "usage: scripts/screenshots.sh BUILD_DIR OUT_DIR" >&2
+  exit 2
+fi
+build=$(cd "$1" && pwd)
+mkdir -p "$2"
+out=$(cd "$2" && pwd)
+app="$build/src/app/corvane-desktop"
+samples="$build/tools/corvane-make-samples"
+for tool in "$app" "$samples"; do
+  [ -x "$tool" ] || { echo "screenshots: $tool is missing; build it first" >&2; exit 1; }
+done
+command -v xvfb-run >/dev/null || { echo "screenshots: xvfb-run is missing (scripts/deps.sh installs it)" >&2; exit 1; }
+
+# A home of its own, so that the user's settings and documents stay untouched.
+home=$(mktemp -d /tmp/corvane-screenshots.XXXXXX)
+trap 'rm -rf "$home"' EXIT
+user="Ana's iPhone"
+folder="$home/Documents/Corvane/$user"
+mkdir -p "$folder"
+"$samples" "$folder" >/dev/null
+
+HOME="$home" XDG_CONFIG_HOME="$home/.config" XDG_DATA_HOME="$home/.local/share" \
+  XDG_RUNTIME_DIR="$home/runtime" QT_QPA_PLATFORM=xcb \
+  timeout 120 xvfb-run -a -s "-screen 0 1280x900x24" \
+  "$app" --screenshot-run "$out" --screenshot-user "$user" "$folder/Inventory.pdb" "$folder/Contacts.pdb"
+ls "$out"/*.png

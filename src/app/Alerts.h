@@ -1,0 +1,54 @@
+// Modal alerts and file panels behind one interface, so that the windows'
+// decisions can be driven by tests. The texts passed in are the system's
+// own and are shown exactly as given.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+class QWidget;
+
+namespace corvane::app {
+
+class Alerts {
+ public:
+  virtual ~Alerts() = default;
+  // An alert with a title, a message and up to three buttons, the first
+  // the default. The index of the button chosen; the last one when the
+  // alert is dismissed with Escape (or `escapeIndex` when given).
+  virtual int Ask(QWidget* parent, const QString& title, const QString& text,
+                  const QStringList& buttons, int escapeIndex = -1) = 0;
+  // An alert with one "OK" button.
+  void Tell(QWidget* parent, const QString& title, const QString& text) {
+    Ask(parent, title, text, {QStringLiteral("OK")});
+  }
+
+  // File panels; an empty path when cancelled. `filter` is a Qt name filter.
+  virtual QString OpenFile(QWidget* parent, const QString& caption, const QString& folder,
+                           const QString& filter) = 0;
+  virtual QString SaveFile(QWidget* parent, const QString& caption, const QString& proposedPath,
+                           const QString& filter) = 0;
+  virtual QString ChooseFolder(QWidget* parent, const QString& caption, const QString& folder) = 0;
+
+  // The password window in checking mode; true when a password that
+  // `matches` accepts was entered, false when cancelled.
+  virtual bool CheckPassword(QWidget* parent, const QString& prompt,
+                             const std::function<bool(const QString&)>& matches) = 0;
+};
+
+// The real alerts and panels.
+class WidgetAlerts : public Alerts {
+ public:
+  int Ask(QWidget* parent, const QString& title, const QString& text,
+          const QStringList& buttons, int escapeIndex = -1) override;
+  QString OpenFile(QWidget* parent, const QString& caption, const QString& folder,
+                   const QString& filter) override;
+  QString SaveFile(QWidget* parent, const QString& caption, const QString& proposedPath,
+                   const QString& filter) override;
+  QString ChooseFolder(QWidget* parent, const QString& caption, const QString& folder) override;
+  bool CheckPassword(QWidget* parent, const QString& prompt,
+                     const std::function<bool(const QString&)>& matches) override;
+};
+
+}  // namespace corvane::app

@@ -1,0 +1,73 @@
+#include "app/CV3PasswordDialog.h"
+
+#include <QDialogButtonBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QVBoxLayout>
+
+#include "app/Alerts.h"
+
+namespace corvane::app {
+
+CV3PasswordDialog::CV3PasswordDialog(Alerts& alerts, Mode mode, Checker matches, const QString& prompt,
+                                     QWidget* parent)
+    : QDialog(parent), alerts_(alerts), mode_(mode), matches_(std::move(matches)), field_(new QLineEdit(this)) {
+  setWindowTitle(QStringLiteral("Password"));
+  setObjectName(QStringLiteral("Password"));
+  auto* layout = new QVBoxLayout(this);
+  auto* label = new QLabel(prompt, this);
+  label->setWordWrap(true);
+  label->setBuddy(field_);
+  layout->addWidget(label);
+  field_->setEchoMode(QLineEdit::Password);
+  field_->setAccessibleName(QStringLiteral("Password"));
+  field_->setMinimumWidth(260);
+  layout->addWidget(field_);
+  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+  connect(buttons, &QDialogButtonBox::accepted, this, &CV3PasswordDialog::accept);
+  connect(buttons, &QDialogButtonBox::rejected, this, &CV3PasswordDialog::reject);
+  layout->addWidget(buttons);
+  field_->setFocus();
+}
+
+QString CV3PasswordDialog::EnteredText() const { return field_->text(); }
+
+void CV3PasswordDialog::accept() {
+  if (mode_ == kChecking) {
+    if (!matches_ || !matches_(field_->text())) {
+      alerts_.Tell(this, QStringLiteral("Password Value Incorrect"),
+                   QStringLiteral("You must enter the correct password to continue."));
+      field_->selectAll();
+      field_->setFocus();
+      return;
+    }
+  } else if (field_->text().isEmpty()) {
+    alerts_.Tell(this, QStringLiteral("Password Value Required"),
+                 QStringLiteral("You must enter a valid password to continue."));
+    return;
+  }
+  QDialog::accept();
+}
+
+void CV3PasswordDialog::done(int result) {
+  // A checked password is not kept once the window closes.
+  if (mode_ == kChecking) field_->clear();
+  QDialog::done(result);
+}
+
+QString PasswordPrompt(PasswordPurpose purpose, const QString& databaseName) {
+  const QString name = databaseName.isEmpty() ? QStringLiteral("This database") : QStringLiteral("\u201C%1\u201D").arg(databaseName);
+  switch (purpose) {
+    case PasswordPurpose::kOpen:
+      return QStringLiteral("%1 asks for its password before it is opened.").arg(name);
+    case PasswordPurpose::kAdd:
+      return QStringLiteral("%1 asks for its password before records are added.").arg(name);
+    case PasswordPurpose::kEdit:
+      return QStringLiteral("%1 asks for its password before records are edited.").arg(name);
+    case PasswordPurpose::kDelete:
+      return QStringLiteral("%1 asks for its password before records are deleted.").arg(name);
+  }
+  return {};
+}
+
+}  // namespace corvane::app

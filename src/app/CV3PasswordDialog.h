@@ -1,0 +1,48 @@
+// The password window: one password field. In checking mode (every
+// purpose uses it) OK succeeds only with the expected password; a wrong one
+// is told and the window stays open. In the other mode any non-empty text
+// succeeds. Cancel fails.
+#pragma once
+
+#include <QDialog>
+#include <functional>
+
+class QLineEdit;
+
+namespace corvane::app {
+
+class Alerts;
+
+// What the password is asked for.
+enum class PasswordPurpose { kOpen = 0, kAdd = 1, kEdit = 2, kDelete = 3 };
+
+class CV3PasswordDialog : public QDialog {
+  Q_OBJECT
+
+ public:
+  enum Mode { kChecking = 0, kAnyNonEmpty = 1 };
+  using Checker = std::function<bool(const QString& entered)>;
+
+  CV3PasswordDialog(Alerts& alerts, Mode mode, Checker matches, const QString& prompt,
+                    QWidget* parent = nullptr);
+
+  QLineEdit* PasswordField() const { return field_; }
+  // The entered text, for the non-checking mode; cleared when the window
+  // closes in checking mode.
+  QString EnteredText() const;
+
+ public Q_SLOTS:
+  void accept() override;
+  void done(int result) override;
+
+ private:
+  Alerts& alerts_;
+  Mode mode_;
+  Checker matches_;
+  QLineEdit* field_;
+};
+
+// The prompt shown for a purpose.
+QString PasswordPrompt(PasswordPurpose purpose, const QString& databaseName);
+
+}  // namespace corvane::app

@@ -1,0 +1,266 @@
+#include "app/Corvane3Application.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFileInfo>
+#include <QMenu>
+#include <QMessageBox>
+#include <QUrl>
+
+#include "Version.h"
+#include "app/Alerts.h"
+#include "app/CV3ImportNewDatabasePanel.h"
+#include "app/CV3PreferencesWindow.h"
+#include "app/Corvane3DatabaseDocument.h"
+#include "app/Corvane3DatabaseWindow.h"
+#include "app/Corvane3LaunchWindow.h"
+#include "app/DatabaseFiles.h"
+#include "app/Preferences.h"
+#include "platform/SettingsStore.h"
+
+namespace corvane::app {
+namespace {
+
+constexpr int kCascadeStep = 28;
+const QString kHelpFileName = QStringLiteral("Corvane Desktop Documentation.pdf");
+
+}  // namespace
+
+Corvane3Application::Corvane3Application(SettingsStore& settings, Alerts& alerts, AppFolders folders,
+                                         QObject* parent)
+    : QObject(parent), settings_(settings), alerts_(alerts), folders_(std::move(folders)) {}
+
+Corvane3Application::~Corvane3Application() {
+  quitting_ = true;
+  const auto windows = DatabaseWindows();
+  for (Corvane3DatabaseWindow* w : windows) delete w;
+  if (preferences_) delete preferences_.data();
+  if (importNewPanel_) delete importNewPanel_.data();
+}
+
+void Corvane3Application::Start(bool showLaunch) {
+  RegisterPreferenceDefaults(settings_);
+  folders_.MakeFolders();
+  launch_ = std::make_unique<Corvane3LaunchWindow>(*this);
+  if (showLaunch) ShowLaunchWindow();
+}
+
+Corvane3LaunchWindow* Corvane3Application::LaunchWindow() { return launch_.get(); }
+
+void Corvane3Application::ShowLaunchWindow() {
+  if (!launch_) launch_ = std::make_unique<Corvane3LaunchWindow>(*this);
+  launch_->show();
+  launch_->raise();
+  launch_->activateWindow();
+  launch_->CheckRescanFlags();
+}
+
+QList<Corvane3DatabaseWindow*> Corvane3Application::DatabaseWindows() const {
+  QList<Corvane3DatabaseWindow*> list;
+  for (const auto& [object, window] : windows_) list << window;
+  return list;
+}
+
+Corvane3DatabaseWindow* Corvane3Application::WindowForPath(const QString& path) const {
+  const QString clean = Corvane3DatabaseDocument::CleanedUpPath(path);
+  for (Corvane3DatabaseWindow* w : DatabaseWindows())
+    if (Corvane3DatabaseDocument::CleanedUpPath(w->Document().FilePath()) == clean) return w;
+  return nullptr;
+}
+
+Corvane3DatabaseWindow* Corvane3Application::ActiveDatabaseWindow() const {
+  for (Corvane3DatabaseWindow* w : DatabaseWindows())
+    if (w->isActiveWindow()) return w;
+  return nullptr;
+}
+
+Corvane3DatabaseWindow* Corvane3Application::OpenPath(const QString& path,
+                                                      const std::optional<CV3HandheldDevice>& device,
+                                                      QWidget* parent) {
+  if (path.isEmpty()) return nullptr;
+  if (Corvane3DatabaseWindow* open = WindowForPath(path)) {
+    open->show();
+    open->raise();
+    open->activateWindow();
+    return open;
+  }
+  if (!QFileInfo::exists(path)) {
+    alerts_.Tell(parent, QStringLiteral("Could not open the file."),
+                 QStringLiteral("There is no file at %1.").arg(QDir::toNativeSeparators(path)));
+    return nullptr;
+  }
+  if (!IsCorvaneDatabaseFile(path)) {
+    alerts_.Tell(parent, QStringLiteral("Not a Corvane database file."),
+                 QStringLiteral("The selected file is not a Corvane database file."));
+    return nullptr;
+  }
+  // The engine checks the open permission; a guarded open asks for the
+  // password here, again until it is right or the user gives up.
+  auto askPassword = [&]() -> std::optional<QString> {
+    const auto header = ReadDatabaseFileHeader(path);
+    const QString prompt = PasswordPrompt(PasswordPurpose::kOpen, header ? header->databaseName : QString());
+    std::optional<QString> accepted;
+    alerts_.CheckPassword(parent, prompt, [&](const QString& entered) {
+      if (!OpenPasswordMatches(path, entered)) return false;
+      accepted = entered;
+      return true;
+    });
+    return accepted;
+  };
+  auto document = std::make_unique<Corvane3DatabaseDocument>(settings_);
+  QString why;
+  switch (document->OpenFile(path, askPassword, &why)) {
+    case DocumentEngine::OpenOutcome::kOpened:
+      break;
+    case DocumentEngine::OpenOutcome::kCancelled:
+      return nullptr;
+    case DocumentEngine::OpenOutcome::kDenied:
+      alerts_.Tell(parent, QStringLiteral("Access Denied"), why);
+      return nullptr;
+    case DocumentEngine::OpenOutcome::kWrongPassword:
+      alerts_.Tell(parent, QStringLiteral("Password Value Incorrect"), why);
+      return nullptr;
+    case DocumentEngine::OpenOutcome::kUnreadable:
+      alerts_.Tell(parent, QStringLiteral("Could not open the file."), why);
+      return nullptr;
+  }
+  document->SetOwningDevice(device);
+  auto* window = new Corvane3DatabaseWindow(*this, std::move(document));
+  Track(window);
+  AddRecentFile(settings_, window->Document().FilePath());
+  window->show();
+  window->raise();
+  window->activateWindow();
+  if (launch_ && launch_->isVisible() && parent == launch_.get()) launch_->hide();
+  return window;
+}
+
+void Corvane3Application::OpenPaths(const QStringList& paths) {
+  for (const QString& p : paths) OpenPath(QFileInfo(p).absoluteFilePath(), std::nullopt, ActiveDatabaseWindow());
+}
+
+void Corvane3Application::Track(Corvane3DatabaseWindow* window) {
+  const QObject* object = window;
+  windows_.emplace_back(object, window);
+  connect(window, &QObject::destroyed, this, [this](QObject* gone) {
+    std::erase_if(windows_, [gone](const auto& entry) { return entry.first == gone; });
+    Q_EMIT documentsChanged();
+  });
+  Q_EMIT documentsChanged();
+}
+
+void Corvane3Application::PlaceDatabaseWindow(QWidget* window) {
+  const QByteArray geometry = StoredGeometry(settings_, keys::kDatabaseWindowGeometry);
+  if (geometry.isEmpty() || !window->restoreGeometry(geometry)) window->resize(940, 580);
+  int open = 0;
+  for (Corvane3DatabaseWindow* w : DatabaseWindows())
+    if (w != window && w->isVisible()) ++open;
+  if (open > 0) {
+    cascade_ = (cascade_ % 8) + 1;
+    window->move(window->pos() + QPoint(kCascadeStep * cascade_, kCascadeStep * cascade_));
+  }
+}
+
+void Corvane3Application::BrowseForDatabase(QWidget* parent) {
+  const QString path = alerts_.OpenFile(parent, QStringLiteral("Open a Corvane database"),
+                                        FolderPreference(settings_, keys::kLastOpenSaveFolder),
+                                        QStringLiteral("Corvane databases (*.pdb *.PDB);;All files (*)"));
+  if (path.isEmpty()) return;
+  SetFolderPreference(settings_, keys::kLastOpenSaveFolder, QFileInfo(path).absolutePath());
+  OpenPath(path, std::nullopt, parent);
+}
+
+void Corvane3Application::ShowPreferences() {
+  if (!preferences_) {
+    preferences_ = new CV3PreferencesWindow(*this);
+    preferences_->setAttribute(Qt::WA_DeleteOnClose);
+  } else {
+    preferences_->LoadValues();
+  }
+  preferences_->show();
+  preferences_->raise();
+  preferences_->activateWindow();
+}
+
+void Corvane3Application::ShowImportNewDatabasePanel(char delimiter) {
+  if (!importNewPanel_) importNewPanel_ = new CV3ImportNewDatabasePanel(*this);
+  importNewPanel_->SetDelimiter(delimiter);
+  importNewPanel_->show();
+  importNewPanel_->raise();
+  importNewPanel_->activateWindow();
+}
+
+void Corvane3Application::ShowHelp(QWidget* parent) {
+  const QString appDir = QCoreApplication::applicationDirPath();
+  const QStringList places = {QDir(appDir).filePath(kHelpFileName),
+                              QDir(appDir).filePath(QStringLiteral("../share/corvane-desktop/") + kHelpFileName),
+                              QDir(appDir).filePath(QStringLiteral("../../docs/") + kHelpFileName)};
+  for (const QString& p : places)
+    if (QFileInfo(p).isFile()) {
+      QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(p).absoluteFilePath()));
+      return;
+    }
+  alerts_.Tell(parent, QStringLiteral("Documentation File Missing."),
+               QStringLiteral("Please check the Vesk Software website for the latest documentation for this program."));
+}
+
+void Corvane3Application::ShowAbout(QWidget* parent) {
+  QMessageBox::about(parent, QStringLiteral("About Corvane Desktop"),
+                     QStringLiteral("<b>Corvane Desktop %1</b><p>The desktop companion of Corvane: open, browse and "
+                                    "edit handheld databases.</p>")
+                         .arg(QStringLiteral(CORVANE_VERSION)));
+}
+
+void Corvane3Application::FillRecentMenu(QMenu* menu) {
+  menu->clear();
+  const QStringList recent = RecentFiles(settings_);
+  for (const QString& path : recent) {
+    QAction* a = menu->addAction(QFileInfo(path).fileName(), this, [this, path] {
+      OpenPath(path, std::nullopt, ActiveDatabaseWindow());
+    });
+    a->setToolTip(path);
+    a->setStatusTip(path);
+  }
+  if (recent.isEmpty()) menu->addAction(QStringLiteral("No Recent Files"))->setEnabled(false);
+  menu->addSeparator();
+  menu->addAction(QStringLiteral("Clear Menu"), this, [this] { ClearRecentFiles(settings_); })
+      ->setEnabled(!recent.isEmpty());
+}
+
+bool Corvane3Application::QuitCheck(QWidget* parent) {
+  QList<Corvane3DatabaseWindow*> edited;
+  for (Corvane3DatabaseWindow* w : DatabaseWindows())
+    if (w->Document().IsEdited()) edited << w;
+  if (edited.isEmpty()) return true;
+  const int answer = alerts_.Ask(
+      parent ? parent : edited.first(),
+      QStringLiteral("You have %1 documents with unsaved changes. Do you want to review these changes before quitting?")
+          .arg(edited.size()),
+      QStringLiteral("If you do not review your documents, all your changes will be lost."),
+      {QStringLiteral("Review Changes?"), QStringLiteral("Discard Changes"), QStringLiteral("Cancel")});
+  if (answer == 1) return true;
+  if (answer == 0) {
+    edited.first()->show();
+    edited.first()->raise();
+    edited.first()->activateWindow();
+  }
+  return false;
+}
+
+void Corvane3Application::Quit() {
+  if (!QuitCheck(ActiveDatabaseWindow())) return;
+  quitting_ = true;
+  for (Corvane3DatabaseWindow* w : DatabaseWindows()) w->close();
+  if (preferences_) preferences_->close();
+  if (launch_) launch_->close();
+  QCoreApplication::quit();
+}
+
+void Corvane3Application::PreferencesChanged() {
+  for (Corvane3DatabaseWindow* w : DatabaseWindows()) w->RefreshFormats();
+  if (launch_) launch_->RefreshFormats();
+}
+
+}  // namespace corvane::app

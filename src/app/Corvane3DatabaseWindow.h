@@ -1,0 +1,134 @@
+// The database window of a document: the records of the current view as
+// a table, the views popup, sort and find panels, quick search, adding and
+// deleting records, saving, import, export and printing, and the close
+// check.
+#pragma once
+
+#include <QMainWindow>
+#include <memory>
+
+#include "app/CV3PasswordDialog.h"
+#include "app/DocumentEngine.h"
+#include "app/DocumentTransfer.h"
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTableView;
+class QPrinter;
+class QAction;
+
+namespace corvane::app {
+
+class Corvane3Application;
+class Corvane3DatabaseDocument;
+class CV3DatabaseTableModel;
+class CV3FindPanel;
+class CV3SortPanel;
+
+class Corvane3DatabaseWindow : public QMainWindow {
+  Q_OBJECT
+
+ public:
+  // The window owns the document.
+  Corvane3DatabaseWindow(Corvane3Application& app, std::unique_ptr<Corvane3DatabaseDocument> document,
+                         QWidget* parent = nullptr);
+  ~Corvane3DatabaseWindow() override;
+
+  Corvane3DatabaseDocument& Document() { return *document_; }
+  CV3DatabaseTableModel& Model() { return *model_; }
+  QTableView* Table() const { return table_; }
+  QComboBox* ViewPopup() const { return viewPopup_; }
+  QLineEdit* QuickSearchBox() const { return quickSearch_; }
+  CV3SortPanel* SortPanel();
+  CV3FindPanel* FindPanel();
+  QLabel* RecordCountLabel() const { return countLabel_; }
+
+  // The window title: the database name.
+  QString TitleText() const;
+
+  // ---- commands (also the menu items) ----------------------------------
+  void AddNewRecord();
+  void DeleteSelectedRecord();
+  void EditCurrentCell();
+  void SelectView(int tag);
+  void ShowSortPanel();
+  void PerformSort(const std::array<SortKey, 3>& keys);
+  void ShowFindPanel();
+  void PerformFind();
+  void FindAgain();
+  // Selects the first match from `startRow` on, or tells there is none.
+  // The row found, or -1.
+  int FindRecord(int startRow);
+  void QuickSearchChanged(const QString& text);
+  bool SaveDocument();
+  void SaveDocumentAs();
+  bool SaveDocumentAsPath(const QString& path, const std::optional<QString>& newName);
+  void ExportWithDelimiter(char delimiter);
+  void ImportWithDelimiter(char delimiter);
+  // Runs the import itself (after the questions and the preview).
+  TransferResult RunImport(const QString& path, char delimiter, bool firstLineHasFieldNames,
+                           ImportInto mode, TextEncoding encoding);
+  TransferResult RunExport(const QString& path, char delimiter, bool fieldNames, bool quotes);
+  void Print();
+  void PrintPreview();
+  void PaintTable(QPrinter* printer);
+
+  // Whether the window may close now: asks about unsaved changes unless
+  // the application is quitting after the user discarded them.
+  bool CloseCheck();
+
+  // The table again after the database object changed (reload, import).
+  void ReloadEverything();
+  void ReloadRows();
+  void RefreshFormats();
+
+ Q_SIGNALS:
+  // A row was double-clicked (or Return pressed on it): the record form
+  // opens the record.
+  void recordActivated(int record);
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+  void changeEvent(QEvent* event) override;
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
+
+ private:
+  void BuildWidgets();
+  void BuildMenus();
+  void BuildViewList();
+  void ApplyColumnWidths();
+  void UpdateTitle();
+  void UpdateStatus();
+  void UpdateEditing();
+  void SelectRow(int row);
+  int SelectedRow() const;
+  // Asks the permission for a record operation; true to go on.
+  bool PermissionGranted(RecordOperation op);
+  void ContinueAddNewRecord();
+  void DeleteRow(int row);
+  void OnFileChangedOnDisk();
+  ProgressFn MakeProgress(const QString& label, std::shared_ptr<void>& keepAlive);
+
+  Corvane3Application& app_;
+  std::unique_ptr<Corvane3DatabaseDocument> document_;
+  CV3DatabaseTableModel* model_ = nullptr;
+  QTableView* table_ = nullptr;
+  QComboBox* viewPopup_ = nullptr;
+  QLineEdit* quickSearch_ = nullptr;
+  QPushButton* addButton_ = nullptr;
+  QPushButton* deleteButton_ = nullptr;
+  QLabel* countLabel_ = nullptr;
+  QLabel* pathLabel_ = nullptr;
+  CV3SortPanel* sortPanel_ = nullptr;
+  CV3FindPanel* findPanel_ = nullptr;
+  QAction* viewsMenuAnchor_ = nullptr;
+  QMenu* viewsMenu_ = nullptr;
+  bool editUnlocked_ = false;
+  bool askingAboutDisk_ = false;
+  bool columnsDrawn_ = false;
+};
+
+}  // namespace corvane::app

@@ -1,0 +1,393 @@
+#include "app/DocumentEngine.h"
+
+#include <algorithm>
+
+#include "app/TextConvert.h"
+#include "crypto/Permissions.h"
+#include "engine/Database.h"
+#include "engine/EngineContext.h"
+#include "engine/FieldText.h"
+#include "engine/Formats.h"
+#include "engine/NumberText.h"
+#include "engine/RecordEdit.h"
+#include "engine/RecordValues.h"
+#include "engine/Search.h"
+#include "engine/Sorting.h"
+#include "engine/Views.h"
+#include "storage/CorvanePDB.h"
+#include "storage/RecordLayout.h"
+
+namespace corvane::app {
+namespace {
+
+// Characters of a cell's text fetched for display.
+constexpr int kCellCapacity = 4095;
+
+CellKind KindOf(int type) {
+  switch (type) {
+    case kFieldText:
+    case kFieldDate:
+    case kFieldDBPopup:
+    case kFieldNote:
+      return CellKind::kText;
+    case kFieldInteger:
+      return CellKind::kInteger;
+    case kFieldFloat:
+      return CellKind::kFloat;
+    case kFieldCheckbox:
+      return CellKind::kCheckbox;
+    case kFieldTime:
+      return CellKind::kTime;
+    case kFieldPopup:
+      return CellKind::kPopup;
+    case kFieldUnique:
+    case kFieldCalculated:
+    case kFieldConditional:
+      return CellKind::kReadOnly;
+    default:
+      return CellKind::kHidden;
+  }
+}
+
+// Why a file could not be read, in the window's words.
+QString UnreadableText(const Result& opened) {
+  switch (opened.code) {
+    case kCannotOpen:
+      return QStringLiteral("The file cannot be opened for reading.");
+    case kHeaderWrong:
+      return QStringLiteral("The selected file is not a Corvane database file.");
+    default:
+      return opened.message.empty() ? QStringLiteral("The file cannot be read (error %1).").arg(opened.code)
+                                    : FromEngineText(opened.message).trimmed();
+  }
+}
+
+int ViewCount(const MasterRecord& m) { return std::clamp<int>(m.numviews, 0, kNumViews); }
+
+}  // namespace
+
+DocumentEngine::DocumentEngine()
+    : context_(std::make_unique<EngineContext>()), db_(NewDatabaseObject()) {
+  SetFormats(formats_);
+}
+DocumentEngine::~DocumentEngine() = default;
+
+std::unique_ptr<corvane::Database> DocumentEngine::NewDatabaseObject() {
+  return std::make_unique<corvane::Database>(*context_);
+}
+
+void DocumentEngine::ReplaceDatabase(std::unique_ptr<corvane::Database> db) {
+  // A database works in the context it was made with: only this engine's own.
+  if (db && &db->Context() == context_.get()) db_ = std::move(db);
+}
+
+void DocumentEngine::TakeOver(DocumentEngine& other) {
+  if (&other == this) return;
+  // The database keeps its context: both move together, and the other
+  // engine starts again with a fresh pair.
+  context_ = std::move(other.context_);
+  db_ = std::move(other.db_);
+  formats_ = other.formats_;
+  other.context_ = std::make_unique<EngineContext>();
+  other.db_ = other.NewDatabaseObject();
+  other.SetFormats(other.formats_);
+}
+
+bool DocumentEngine::Open(const QString& path, QString* why) {
+  auto db = NewDatabaseObject();
+  const Result opened = db->OpenFile(PathToEngine(path));
+  if (!opened) {
+    if (why) *why = UnreadableText(opened);
+    return false;
+  }
+  db_ = std::move(db);
+  return true;
+}
+
+DocumentEngine::OpenOutcome DocumentEngine::OpenAsUser(const QString& path,
+                                                      const std::function<std::optional<QString>()>& askPassword,
+                                                      QString* why) {
+  OpenOptions options;
+  options.passwords = [&askPassword](PasswordKind kind, SecureString& password) {
+    // Enciphered values stay enciphered in the window: no encryption password.
+    if (kind != PasswordKind::kPermission || !askPassword) return false;
+    const std::optional<QString> entered = askPassword();
+    if (!entered) return false;
+    const auto text = ToEngineText(*entered);
+    if (!text) return false;
+    password.Assign(*text);
+    return true;
+  };
+  auto db = NewDatabaseObject();
+  const Result opened = db->Open(PathToEngine(path), options);
+  switch (opened.code) {
+    case kResultOK:
+      db_ = std::move(db);
+      return OpenOutcome::kOpened;
+    case kOpenDenied:
+      if (why) *why = QStringLiteral("This Database does not permit being opened directly.");
+      return OpenOutcome::kDenied;
+    case kPermissionPasswordMissing:
+      return OpenOutcome::kCancelled;
+    case kPermissionPasswordWrong:
+      if (why) *why = QStringLiteral("You must enter the correct password to continue.");
+      return OpenOutcome::kWrongPassword;
+    default:
+      if (why) *why = UnreadableText(opened);
+      return OpenOutcome::kUnreadable;
+  }
+}
+
+bool DocumentEngine::Save(QString* why) {
+  const Result saved = db_->SavePDB();
+  if (saved) return true;
+  if (why)
+    *why = saved.message.empty() ? QStringLiteral("The file could not be written.")
+                                 : FromEngineText(saved.message).trimmed();
+  return false;
+}
+
+QString DocumentEngine::FilePath() const { return PathFromEngine(db_->GetFileName()); }
+void DocumentEngine::SetFilePath(const QString& path) { db_->SetFileName(PathToEngine(path)); }
+QString DocumentEngine::DatabaseName() const { return FromEngineText(db_->GetDatabaseName()); }
+
+void DocumentEngine::SetDatabaseName(const QString& name) {
+  db_->SetDatabaseName(ToEngineTextLossy(name.left(kMaxDatabaseName)));
+}
+
+bool DocumentEngine::IsOpen() const { return db_->FileOpen(); }
+int DocumentEngine::RecordCount() const { return db_->GetNumRecords(); }
+
+void DocumentEngine::SetFormats(const FormatSettings& formats) {
+  formats_ = formats;
+  SetGlobalFormats(context_->formats, formats.dateFormat, formats.timeFormat, formats.decimal);
+}
+
+bool DocumentEngine::DecimalComma() const {
+  return !formats_.decimal.empty() && formats_.decimal.front() == ',';
+}
+
+FieldInfo DocumentEngine::Field(int field) const {
+  FieldInfo info;
+  if (field < 0 || field >= kNumFields) return info;
+  const MasterRecord& m = db_->GetMasterRecord();
+  const FieldDefType& def = m.Fields[static_cast<std::size_t>(field)];
+  info.number = field;
+  info.type = def.fieldtype;
+  info.name = FromEngineText(FieldName(field, m));
+  info.sizealloc = def.sizealloc;
+  info.pixelsShown = GetPixelsShown(field, m);
+  info.encrypted = def.encrypt != 0;
+  info.kind = KindOf(def.fieldtype);
+  return info;
+}
+
+std::vector<int> DocumentEngine::ColumnFields() const {
+  const MasterRecord& m = db_->GetMasterRecord();
+  std::vector<int> fields;
+  for (int i = 0; i < kNumFields; ++i) {
+    const int f = m.fieldorder[static_cast<std::size_t>(i)];
+    if (f < kNumFields && GetPixelsShown(f, m) != 0 &&
+        std::find(fields.begin(), fields.end(), f) == fields.end())
+      fields.push_back(f);
+  }
+  return fields;
+}
+
+std::vector<int> DocumentEngine::UsedFields() const {
+  const MasterRecord& m = db_->GetMasterRecord();
+  std::vector<int> fields;
+  for (int f = 0; f < kNumFields; ++f)
+    if (m.Fields[static_cast<std::size_t>(f)].fieldtype != kFieldUnused) fields.push_back(f);
+  return fields;
+}
+
+std::vector<int> DocumentEngine::ImportColumnFields() const {
+  const MasterRecord& m = db_->GetMasterRecord();
+  std::vector<int> fields;
+  for (int i = 0; i < kNumFields; ++i) {
+    const int f = m.fieldorder[static_cast<std::size_t>(i)];
+    if (f < kNumFields && m.Fields[static_cast<std::size_t>(f)].fieldtype != kFieldUnused) fields.push_back(f);
+  }
+  return fields;
+}
+
+QStringList DocumentEngine::AllFieldNames() const {
+  const MasterRecord& m = db_->GetMasterRecord();
+  QStringList names;
+  for (int f = 0; f < kNumFields; ++f) names << FromEngineText(FieldName(f, m));
+  return names;
+}
+
+bool DocumentEngine::Sortable(int field, QString* why) const {
+  // Sortable reports a refusal through the database's error routine.
+  const std::string before = db_->LastError();
+  const bool ok = corvane::Sortable(*db_, field) != 0;
+  if (!ok && why && db_->LastError() != before) *why = FromEngineText(db_->LastError()).trimmed();
+  return ok;
+}
+
+QStringList DocumentEngine::PopupItems(int field) const {
+  QStringList items;
+  if (const PopupField* list = db_->GetPopupList(field))
+    for (const PopupItem& item : list->items)
+      if (!item.emptySlot) items << FromEngineText(item.text);
+  return items;
+}
+
+int DocumentEngine::RowCount() const { return db_->NumFilteredRows(); }
+
+int DocumentEngine::RecordForRow(int row) const {
+  const auto& table = db_->FilterTable();
+  if (row < 0 || row >= static_cast<int>(table.size())) return -1;
+  return table[static_cast<std::size_t>(row)];
+}
+
+int DocumentEngine::RowForRecord(int record) const {
+  const auto& table = db_->FilterTable();
+  const auto it = std::find(table.begin(), table.end(), record);
+  return it == table.end() ? -1 : static_cast<int>(it - table.begin());
+}
+
+QString DocumentEngine::CellText(int record, int field) const {
+  std::string text;
+  GetFieldOfRecordNStr(*db_, record, field, text, kCellCapacity, 0);
+  return FromEngineText(text);
+}
+
+double DocumentEngine::CellNumber(int record, int field) const {
+  std::string text;
+  GetFieldOfRecordNStr(*db_, record, field, text, kCellCapacity, 0);
+  return convertatof(text, context_->formats);
+}
+
+std::optional<std::array<std::uint8_t, 4>> DocumentEngine::CellTime(int record, int field) const {
+  const ByteView stored = db_->GetRawRecord(record);
+  if (stored.empty()) return std::nullopt;
+  const ByteView slot = RecordSlot(field, stored);
+  if (slot.size() < 4) return std::nullopt;
+  return std::array<std::uint8_t, 4>{slot[0], slot[1], slot[2], slot[3]};
+}
+
+bool DocumentEngine::CellEnciphered(int record, int field) const {
+  const ByteView stored = db_->GetRawRecord(record);
+  return !stored.empty() && IsFieldEncryptedByPtr(stored, field, db_->GetMasterRecord());
+}
+
+DocumentEngine::CellWrite DocumentEngine::SetCellText(int* record, int field, const QString& text) {
+  const auto engineText = ToEngineText(text);
+  if (!engineText) return CellWrite::kRefused;
+  std::string current;
+  GetFieldOfRecordNStr(*db_, *record, field, current, kUnbounded, 0);
+  // Writing the value a field already holds is no edit: the record keeps
+  // its stamps.
+  if (current == *engineText) return CellWrite::kUnchanged;
+  return SetFieldOFRecordNStr(*db_, record, field, *engineText) != 0 ? CellWrite::kWritten : CellWrite::kRefused;
+}
+
+QStringList DocumentEngine::ViewNames() const {
+  const MasterRecord& m = db_->GetMasterRecord();
+  QStringList names;
+  for (int v = 0; v < ViewCount(m); ++v)
+    names << FromEngineText(FixedText(m.views[static_cast<std::size_t>(v)].viewname));
+  return names;
+}
+
+int DocumentEngine::ActiveView() const {
+  const MasterRecord& m = db_->GetMasterRecord();
+  return m.activeview < ViewCount(m) ? m.activeview : -1;
+}
+
+bool DocumentEngine::SelectView(int tag) {
+  MasterRecord& m = db_->GetMasterRecord();
+  const int count = ViewCount(m);
+  if (count == 0) return false;
+  if (tag < 0 || tag >= count) tag = 0;
+  ViewType& view = m.views[static_cast<std::size_t>(tag)];
+  if (view.action == 1) return false;
+  if (view.action != 0) view.action = 0;
+  return SetViewActive(tag, *db_) == 0;
+}
+
+std::array<SortKey, 3> DocumentEngine::SortKeys() const {
+  const MasterRecord& m = db_->GetMasterRecord();
+  std::array<SortKey, 3> keys;
+  for (std::size_t k = 0; k < keys.size(); ++k) {
+    const SortType& s = m.Sorts[k];
+    keys[k].field = s.whichfield < kNumFields ? s.whichfield : -1;
+    keys[k].forward = s.direction == 1;
+  }
+  return keys;
+}
+
+void DocumentEngine::Sort(const std::array<SortKey, 3>& keys) {
+  MasterRecord& m = db_->GetMasterRecord();
+  for (std::size_t k = 0; k < keys.size(); ++k) {
+    const int field = keys[k].field;
+    m.Sorts[k].whichfield =
+        static_cast<std::uint8_t>(field >= 0 && field < kNumFields ? field : kNoField);
+    m.Sorts[k].direction = keys[k].forward ? 1 : 0;
+  }
+  corvane::Sort(*db_);
+}
+
+int DocumentEngine::Find(const FindRequest& request, int startRow) {
+  MasterRecord& m = db_->GetMasterRecord();
+  std::string needle = ToEngineTextLossy(request.text);
+  if (needle.size() > static_cast<std::size_t>(kMaxFindText)) needle.resize(kMaxFindText);
+  SetFixedText(m.SearchForStr, needle);
+  m.SearchCaseSensitive = request.caseSensitive ? 1 : 0;
+  m.SearchFieldNum = static_cast<std::uint8_t>(
+      request.allFields || request.field < 0 || request.field >= kNumFields ? kNoField : request.field);
+  m.SearchMustStartWith = request.beginsWith ? 1 : 0;
+  int record = -1, column = -1;
+  return PerformSearch(*db_, std::max(startRow, 0), 0, &record, &column);
+}
+
+bool DocumentEngine::HasQuickSearchField() const {
+  return db_->GetMasterRecord().quicksearchfield < kNumFields;
+}
+
+void DocumentEngine::SetQuickSearch(const QString& text) {
+  db_->SetQuickSearchText(ToEngineTextLossy(text));
+  db_->CreateFilterTable();
+}
+
+QString DocumentEngine::QuickSearchText() const { return FromEngineText(db_->QuickSearchText()); }
+
+Permission DocumentEngine::PermissionFor(RecordOperation op) const {
+  const int k = op == RecordOperation::kAdd ? kPermAdd : op == RecordOperation::kEdit ? kPermEdit : kPermDelete;
+  switch (Permissible(db_->GetMasterRecord(), k)) {
+    case 1:
+      return Permission::kAllowed;
+    case 3:
+      return Permission::kPasswordRequired;
+    case 2:
+      return Permission::kViewOnly;
+    default:
+      return Permission::kDenied;
+  }
+}
+
+bool DocumentEngine::PermissionPasswordMatches(const QString& entered) const {
+  const auto text = ToEngineText(entered);
+  return text && corvane::PermissionPasswordMatches(db_->GetMasterRecord(), *text);
+}
+
+bool DocumentEngine::AtRecordLimit() const { return db_->GetNumRecords() >= kMaximumRecords; }
+
+int DocumentEngine::AddNewRecord() {
+  if (AtRecordLimit()) return -1;
+  auto working = LoadRecordForForm(*db_, kNewRecord, true);
+  if (!working) return -1;
+  int number = kNewRecord;
+  if (!SaveRecordToPDB(*db_, *working, &number, true)) return -1;
+  return number;
+}
+
+bool DocumentEngine::DeleteRecord(int record) {
+  if (record < 0 || record >= db_->GetNumRecords()) return false;
+  return DeleteRecordFromForm(*db_, record) != 0;
+}
+
+}  // namespace corvane::app

@@ -1,0 +1,202 @@
+// The one place where a document talks to the database engine: opening and
+// saving, the fields, each cell's text, the filter table, views, sort keys,
+// find, quick search, permissions and record add and delete. The windows
+// and models use only this class (and DatabaseFiles, DocumentTransfer), so
+// a change of the engine's interface stays in these files.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <array>
+#include <functional>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace corvane {
+class Database;
+class EngineContext;
+}
+
+namespace corvane::app {
+
+// The display formats of a document, as the preferences store them.
+struct FormatSettings {
+  std::string dateFormat = "%m/%d/%Y";
+  std::string timeFormat = "%H:%M:%S";
+  std::string decimal = ".";
+  bool operator==(const FormatSettings&) const = default;
+};
+
+// Field type codes the windows decide on.
+enum class CellKind {
+  kText,       // shown and written as text
+  kInteger,
+  kFloat,
+  kCheckbox,
+  kTime,
+  kPopup,
+  kReadOnly,   // shown, never written from a cell (calculated, unique, ...)
+  kHidden,     // shows nothing (link, image, ...)
+};
+
+struct FieldInfo {
+  int number = -1;
+  int type = 0;
+  QString name;
+  int sizealloc = 0;
+  int pixelsShown = 0;
+  bool encrypted = false;  // marked for encryption
+  CellKind kind = CellKind::kHidden;
+};
+
+struct SortKey {
+  int field = -1;  // -1: no field
+  bool forward = true;
+};
+
+struct FindRequest {
+  QString text;
+  bool allFields = true;
+  int field = 0;
+  bool caseSensitive = false;
+  bool beginsWith = false;
+};
+
+// Permission answers for the record operations.
+enum class Permission {
+  kAllowed,
+  kDenied,
+  kViewOnly,
+  kPasswordRequired,
+};
+enum class RecordOperation { kAdd, kEdit, kDelete };
+
+// How many records a database holds at most.
+inline constexpr int kMaximumRecords = 65000;
+// Characters of a find text that are searched.
+inline constexpr int kMaxFindText = 34;
+// Characters of a database name.
+inline constexpr int kMaxDatabaseName = 20;
+
+class DocumentEngine {
+ public:
+  DocumentEngine();
+  ~DocumentEngine();
+  DocumentEngine(const DocumentEngine&) = delete;
+  DocumentEngine& operator=(const DocumentEngine&) = delete;
+
+  // ---- file ------------------------------------------------------------
+  // Opens the file as the user opens a document: the file, its open
+  // permission and, when the open is guarded, the permission password,
+  // asked of `askPassword` (none: the user cancelled). The new database
+  // object replaces the one held only when the open succeeds.
+  enum class OpenOutcome { kOpened, kUnreadable, kDenied, kCancelled, kWrongPassword };
+  OpenOutcome OpenAsUser(const QString& path, const std::function<std::optional<QString>()>& askPassword,
+                         QString* why);
+  // Reads the file again into a new database object, without the open
+  // checks (the document passed them already); the object held is
+  // replaced only when the file was read; false with the reason in `why`.
+  bool Open(const QString& path, QString* why);
+  // Writes the whole file atomically; false with the reason in `why`.
+  bool Save(QString* why);
+  QString FilePath() const;
+  void SetFilePath(const QString& path);
+  QString DatabaseName() const;
+  // Cut to its first 20 characters.
+  void SetDatabaseName(const QString& name);
+  bool IsOpen() const;
+  int RecordCount() const;
+
+  // ---- formats ----------------------------------------------------------
+  void SetFormats(const FormatSettings& formats);
+  const FormatSettings& Formats() const { return formats_; }
+  bool DecimalComma() const;
+
+  // ---- fields -----------------------------------------------------------
+  FieldInfo Field(int field) const;
+  // Field numbers shown as table columns: display order, width not 0.
+  std::vector<int> ColumnFields() const;
+  // Used fields (type not 0) in field-number order.
+  std::vector<int> UsedFields() const;
+  // The fields that take the columns of an imported text: the used fields
+  // in display order.
+  std::vector<int> ImportColumnFields() const;
+  // Every field slot's name, by field number.
+  QStringList AllFieldNames() const;
+  // Whether the field may be a sort key; `why` gets the engine's message
+  // for a field that is refused with one (an encrypted field).
+  bool Sortable(int field, QString* why) const;
+  QStringList PopupItems(int field) const;
+
+  // ---- rows and cells ---------------------------------------------------
+  int RowCount() const;
+  int RecordForRow(int row) const;
+  // The row showing the record, or -1.
+  int RowForRecord(int record) const;
+  // The field's text form, as the engine shows it.
+  QString CellText(int record, int field) const;
+  // The number the engine reads from a Float or Integer field's text.
+  double CellNumber(int record, int field) const;
+  // The stored time bytes (second, minute, hour, 0); none when missing.
+  std::optional<std::array<std::uint8_t, 4>> CellTime(int record, int field) const;
+  // Whether the field of this record is held enciphered.
+  bool CellEnciphered(int record, int field) const;
+  // Sets a field from text as a cell edit does (save-time values,
+  // recalculation, save in place, previous-record calculations, filter
+  // table). `record` follows the record. A text equal to the field's own
+  // is not written: the record keeps its stamps.
+  enum class CellWrite { kRefused, kUnchanged, kWritten };
+  CellWrite SetCellText(int* record, int field, const QString& text);
+
+  // ---- views, sorting, finding -------------------------------------------
+  QStringList ViewNames() const;
+  // The active view, or -1 when it is not one of the listed views.
+  int ActiveView() const;
+  // Chooses a view as the views popup does (a view that runs an action is
+  // not made active). True when the view became active.
+  bool SelectView(int tag);
+  std::array<SortKey, 3> SortKeys() const;
+  void Sort(const std::array<SortKey, 3>& keys);
+  // The row of the first match at or after startRow, or -1.
+  int Find(const FindRequest& request, int startRow);
+  bool HasQuickSearchField() const;
+  void SetQuickSearch(const QString& text);
+  QString QuickSearchText() const;
+
+  // ---- permissions and records ------------------------------------------
+  Permission PermissionFor(RecordOperation op) const;
+  bool PermissionPasswordMatches(const QString& entered) const;
+  bool AtRecordLimit() const;
+  // A new record with its initial values, saved at its sorted place; its
+  // record number, or -1.
+  int AddNewRecord();
+  // Deletes the record (logged for synchronisation) and rebuilds the
+  // filter table. False when there is no such record.
+  bool DeleteRecord(int record);
+
+  // The database object, for DocumentTransfer only.
+  corvane::Database& Database() { return *db_; }
+  const corvane::Database& Database() const { return *db_; }
+  // The document's own engine context: its formats, delimited-text
+  // settings, clock and identities.
+  EngineContext& Context() { return *context_; }
+  // Replaces the database object with one made by NewDatabaseObject of
+  // this engine; any other is ignored.
+  void ReplaceDatabase(std::unique_ptr<corvane::Database> db);
+  // Takes the other engine's database object and context, leaving it an
+  // empty pair.
+  void TakeOver(DocumentEngine& other);
+  // An empty database object in this engine's context.
+  std::unique_ptr<corvane::Database> NewDatabaseObject();
+
+ private:
+  FormatSettings formats_;
+  // Declared before the database, which refers to it: destroyed after it.
+  std::unique_ptr<EngineContext> context_;
+  std::unique_ptr<corvane::Database> db_;
+};
+
+}  // namespace corvane::app

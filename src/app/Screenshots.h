@@ -1,0 +1,18 @@
+// The screenshot run: starts on the given files, shows the launch window,
+// a database window in its second view with the sort panel, the find
+// panel with a match, and the preferences, writes a PNG of each into a
+// folder and quits. Used by scripts/screenshots.sh under Xvfb.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace corvane::app {
+
+class Corvane3Application;
+
+// Schedules the run on the event loop; the loop ends when it is done. The
+// exit code is 0 when every picture was written.
+void ScheduleScreenshotRun(Corvane3Application& app, const QString& outDir, const QStringList& files);
+
+}  // namespace corvane::app

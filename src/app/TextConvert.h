@@ -1,0 +1,27 @@
+// Engine text is Windows-1252; the windows show Unicode. These are the only
+// conversions between the two.
+#pragma once
+
+#include <QString>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace corvane::app {
+
+// Engine text as shown.
+QString FromEngineText(std::string_view cp1252);
+
+// Shown text as engine text; none when it holds a character that a
+// database cannot store.
+std::optional<std::string> ToEngineText(const QString& text);
+
+// Engine text with every character that cannot be stored replaced by "?":
+// for names and search texts the user typed, where refusing would be worse.
+std::string ToEngineTextLossy(const QString& text);
+
+// A path for the engine's file operations (the system's own bytes).
+std::string PathToEngine(const QString& path);
+QString PathFromEngine(const std::string& path);
+
+}  // namespace corvane::app

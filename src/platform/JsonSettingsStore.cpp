@@ -1,0 +1,296 @@
+#include "platform/JsonSettingsStore.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <ctime>
+#include <nlohmann/json.hpp>
+
+#include "platform/SafeFile.h"
+
+namespace corvane {
+namespace {
+
+using Json = nlohmann::json;
+
+// A settings file is a few kilobytes; anything near this is not one.
+constexpr std::uint64_t kMaxSettingsFileBytes = 64ull << 20;
+
+// An advisory lock on the lock file, held for the object's lifetime.
+class FileLock {
+ public:
+  FileLock(const std::filesystem::path& path, bool exclusive) {
+    fd_ = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    if (fd_ < 0) fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd_ < 0) {
+      error_ = std::strerror(errno);
+      return;
+    }
+    int result;
+    do result = ::flock(fd_, exclusive ? LOCK_EX : LOCK_SH);
+    while (result != 0 && errno == EINTR);
+    if (result != 0) {
+      error_ = std::strerror(errno);
+      ::close(fd_);
+      fd_ = -1;
+    }
+  }
+  ~FileLock() {
+    if (fd_ >= 0) ::close(fd_);  // closing the descriptor releases the lock
+  }
+  FileLock(const FileLock&) = delete;
+  FileLock& operator=(const FileLock&) = delete;
+  bool Held() const { return fd_ >= 0; }
+  const std::string& Error() const { return error_; }
+
+ private:
+  int fd_ = -1;
+  std::string error_;
+};
+
+// Adds a member to `values` when it has one of the store's three forms.
+void AddMember(SettingsSnapshot::Values& values, const std::string& key, const Json& value) {
+  if (value.is_string()) {
+    values.emplace(key, value.get<std::string>());
+  } else if (value.is_array()) {
+    SettingsArray array;
+    for (const auto& item : value) {
+      if (!item.is_string()) return;
+      array.push_back(item.get<std::string>());
+    }
+    values.emplace(key, std::move(array));
+  } else if (value.is_object()) {
+    SettingsDictionary dictionary;
+    for (const auto& [k, item] : value.items()) {
+      if (!item.is_string()) return;
+      dictionary.emplace(k, item.get<std::string>());
+    }
+    values.emplace(key, std::move(dictionary));
+  }
+}
+
+Json ToJson(const SettingsValue& value) {
+  if (const auto* s = std::get_if<std::string>(&value)) return *s;
+  if (const auto* a = std::get_if<SettingsArray>(&value)) return *a;
+  Json object = Json::object();
+  for (const auto& [k, v] : std::get<SettingsDictionary>(value)) object[k] = v;
+  return object;
+}
+
+// "<file>.damaged-YYYY-MM-DD-HHMMSS", with "-2", "-3" ... when taken.
+std::filesystem::path DamagedName(const std::filesystem::path& file) {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  char stamp[32];
+  std::strftime(stamp, sizeof stamp, "%Y-%m-%d-%H%M%S", &local);
+  const std::string base = file.string() + ".damaged-" + stamp;
+  std::filesystem::path candidate = base;
+  std::error_code ec;
+  for (int n = 2; std::filesystem::symlink_status(candidate, ec).type() !=
+                      std::filesystem::file_type::not_found && n < 1000;
+       ++n)
+    candidate = base + "-" + std::to_string(n);
+  return candidate;
+}
+
+}  // namespace
+
+struct JsonSettingsStore::Loaded {
+  Json document = Json::object();
+  SettingsSnapshot values;
+};
+
+JsonSettingsStore::JsonSettingsStore(std::filesystem::path file)
+    : JsonSettingsStore(std::move(file), &SystemLog) {}
+
+JsonSettingsStore::JsonSettingsStore(std::filesystem::path file, LogFunction report)
+    : file_(std::move(file)), report_(std::move(report)) {
+  lockFile_ = file_;
+  lockFile_ += ".lock";
+}
+
+std::filesystem::path JsonSettingsStore::DefaultPath() { return DefaultPath(&ProcessEnvironment); }
+
+std::filesystem::path JsonSettingsStore::DefaultPath(const EnvironmentLookup& environment) {
+  std::filesystem::path config;
+  if (auto xdg = environment("XDG_CONFIG_HOME"); xdg && !xdg->empty() && xdg->front() == '/')
+    config = *xdg;
+  else if (auto home = environment("HOME"); home && !home->empty())
+    config = std::filesystem::path(*home) / ".config";
+  else
+    config = ".config";
+  return config / "corvane" / "settings.json";
+}
+
+void JsonSettingsStore::Report(const std::string& line) const {
+  if (report_) report_(line);
+}
+
+void JsonSettingsStore::SetLastError(const std::string& error) const {
+  std::lock_guard lock(errorMutex_);
+  lastError_ = error;
+}
+
+std::string JsonSettingsStore::LastError() const {
+  std::lock_guard lock(errorMutex_);
+  return lastError_;
+}
+
+bool JsonSettingsStore::Load(Loaded& out, bool exclusive) const {
+  out = Loaded{};
+  std::string text, error;
+  bool missing = false;
+  std::string damage;
+  if (!ReadFileContents(file_, kMaxSettingsFileBytes, text, &error, &missing)) {
+    if (missing) return true;
+    damage = error;
+  } else {
+    Json document = Json::parse(text, nullptr, false);
+    if (document.is_discarded()) {
+      damage = "it is not valid JSON text";
+    } else if (!document.is_object()) {
+      damage = "it does not hold a JSON object";
+    } else {
+      SettingsSnapshot::Values values;
+      for (const auto& [key, value] : document.items()) AddMember(values, key, value);
+      out.document = std::move(document);
+      out.values = SettingsSnapshot(std::move(values));
+      return true;
+    }
+  }
+  if (!exclusive) return false;
+  const auto aside = DamagedName(file_);
+  std::error_code ec;
+  std::filesystem::rename(file_, aside, ec);
+  const bool once = !reported_.exchange(true);
+  if (ec) {
+    if (once)
+      Report("The settings file " + file_.string() + " cannot be used (" + damage +
+             ") and could not be moved aside (" + ec.message() +
+             "); the settings start empty and are not saved.");
+    return false;
+  }
+  if (once)
+    Report("The settings file " + file_.string() + " cannot be used (" + damage +
+           "); it was moved to " + aside.string() + " and the settings start empty.");
+  return true;
+}
+
+SettingsSnapshot JsonSettingsStore::Snapshot() const {
+  std::error_code ec;
+  if (!std::filesystem::exists(file_.parent_path().empty() ? "." : file_.parent_path(), ec))
+    return {};
+  Loaded loaded;
+  {
+    FileLock lock(lockFile_, false);
+    if (Load(loaded, false)) return loaded.values;
+  }
+  // Damaged: setting it aside needs the exclusive lock.
+  FileLock lock(lockFile_, true);
+  Load(loaded, true);
+  return loaded.values;
+}
+
+bool JsonSettingsStore::Update(const std::function<bool(SettingsSnapshot&)>& change) {
+  std::error_code ec;
+  if (!file_.parent_path().empty()) std::filesystem::create_directories(file_.parent_path(), ec);
+  if (ec) {
+    SetLastError("cannot create the folder " + file_.parent_path().string() + ": " + ec.message());
+    return false;
+  }
+  FileLock lock(lockFile_, true);
+  if (!lock.Held()) {
+    SetLastError("cannot lock " + lockFile_.string() + ": " + lock.Error());
+    return false;
+  }
+  Loaded loaded;
+  if (!Load(loaded, true)) {
+    SetLastError("the settings file " + file_.string() +
+                 " is damaged and could not be moved aside; nothing was saved");
+    return false;
+  }
+  SettingsSnapshot edited = loaded.values;
+  if (!change(edited)) {
+    SetLastError("");
+    return false;
+  }
+  if (edited == loaded.values && std::filesystem::exists(file_, ec)) {
+    SetLastError("");
+    return true;
+  }
+  Json& document = loaded.document;
+  for (const auto& [key, value] : loaded.values.All())
+    if (!edited.Contains(key)) document.erase(key);
+  for (const auto& [key, value] : edited.All()) document[key] = ToJson(value);
+  std::string text;
+  try {
+    text = document.dump(2) + "\n";
+  } catch (const Json::exception&) {
+    SetLastError("a value is not UTF-8 text; nothing was saved");
+    return false;
+  }
+  std::string error;
+  if (!ReplaceFileContents(file_, text, &error)) {
+    SetLastError(error);
+    return false;
+  }
+  SetLastError("");
+  return true;
+}
+
+std::optional<std::string> JsonSettingsStore::GetString(std::string_view key) const {
+  return Snapshot().GetString(key);
+}
+std::optional<SettingsArray> JsonSettingsStore::GetArray(std::string_view key) const {
+  return Snapshot().GetArray(key);
+}
+std::optional<SettingsDictionary> JsonSettingsStore::GetDictionary(std::string_view key) const {
+  return Snapshot().GetDictionary(key);
+}
+bool JsonSettingsStore::Contains(std::string_view key) const { return Snapshot().Contains(key); }
+std::vector<std::string> JsonSettingsStore::Keys() const { return Snapshot().Keys(); }
+
+bool JsonSettingsStore::SetString(std::string_view key, std::string_view value) {
+  return Update([&](SettingsSnapshot& s) {
+    s.SetString(key, value);
+    return true;
+  });
+}
+bool JsonSettingsStore::SetArray(std::string_view key, const SettingsArray& value) {
+  return Update([&](SettingsSnapshot& s) {
+    s.SetArray(key, value);
+    return true;
+  });
+}
+bool JsonSettingsStore::SetDictionary(std::string_view key, const SettingsDictionary& value) {
+  return Update([&](SettingsSnapshot& s) {
+    s.SetDictionary(key, value);
+    return true;
+  });
+}
+bool JsonSettingsStore::Remove(std::string_view key) {
+  return Update([&](SettingsSnapshot& s) {
+    s.Remove(key);
+    return true;
+  });
+}
+int JsonSettingsStore::RemoveWithPrefix(std::string_view prefix) {
+  int removed = 0;
+  Update([&](SettingsSnapshot& s) {
+    removed = s.RemoveWithPrefix(prefix);
+    return true;
+  });
+  return removed;
+}
+bool JsonSettingsStore::RegisterDefaults(const std::map<std::string, std::string>& defaults) {
+  return Update([&](SettingsSnapshot& s) {
+    s.RegisterDefaults(defaults);
+    return true;
+  });
+}
+
+}  // namespace corvane

@@ -1,0 +1,72 @@
+#include "sync/DatabaseWork.h"
+
+#include "engine/Cp1252.h"
+#include "engine/Database.h"
+#include "forms/FormPDB.h"
+#include "merge/FileMerge.h"
+#include "storage/CorvanePDB.h"
+#include "storage/PdbHeader.h"
+
+namespace corvane {
+
+bool ReadDatabaseName(const std::filesystem::path& file, std::string* name) {
+  PDBHeader header;
+  if (ReadHeader(file.string(), header) != 1) return false;
+  *name = Cp1252ToUtf8(header.Name());
+  return true;
+}
+
+bool ReadFormsFileName(const std::filesystem::path& file, std::string* name) {
+  PDBHeader header;
+  if (ReadFormHeader(file.string(), header) != 1) return false;
+  *name = Cp1252ToUtf8(header.Name());
+  return true;
+}
+
+bool IsSoundDatabase(const std::filesystem::path& file, std::string* why) {
+  CorvanePDB db(nullptr);
+  const int r = db.OpenFile(file.string());
+  if (r == kFileOK) return true;
+  if (why) {
+    *why = db.LastError().empty() ? "not a Corvane database (error " + std::to_string(r) + ")"
+                                  : db.LastError();
+    while (!why->empty() && why->back() == '\n') why->pop_back();
+  }
+  return false;
+}
+
+SyncMergeOutcome MergeForSync(const std::filesystem::path& handheld,
+                              const std::filesystem::path& desktop, EngineContext& context) {
+  FileMergeRequest request;
+  request.firstPath = handheld.string();
+  request.secondPath = desktop.string();
+  request.twoWay = true;
+  request.saveFirst = true;
+  request.saveSecond = true;
+  request.keepNewer = true;
+  request.context = &context;
+  const FileMergeOutcome out = MergeDatabaseFiles(request);
+  SyncMergeOutcome outcome;
+  outcome.result = out.result;
+  outcome.counts = out.counts;
+  outcome.error = out.error;
+  outcome.ok = out.status == FileMergeStatus::Merged || out.status == FileMergeStatus::KeptNewer;
+  return outcome;
+}
+
+bool EmptyDatabaseFile(const std::filesystem::path& file, EngineContext& context,
+                       std::string* error) {
+  Database db(context);
+  if (const Result opened = db.OpenFile(file.string()); !opened) {
+    if (error) *error = "cannot open " + file.string() + " (error " + std::to_string(opened.code) + ")";
+    return false;
+  }
+  db.DeleteAllRecordsNoSaveHeader();
+  if (const Result saved = db.SavePDB(); !saved) {
+    if (error) *error = "cannot save " + file.string() + ": " + saved.message;
+    return false;
+  }
+  return true;
+}
+
+}  // namespace corvane

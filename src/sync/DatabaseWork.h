@@ -1,0 +1,47 @@
+// Every call a sync session makes into the database engine and the merge.
+//
+// A session may run on a worker thread while windows use the engine on
+// their own documents: the calls here open their own database objects in
+// the session's engine context (its clock, formats and identities) and
+// share nothing with anyone else.
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+#include "merge/MergeTypes.h"
+
+namespace corvane {
+
+class EngineContext;
+
+// The database name from the header of a database file, as UTF-8 (the
+// header holds Windows-1252); false when the header cannot be read or is
+// not a database's.
+bool ReadDatabaseName(const std::filesystem::path& file, std::string* name);
+// The name in a forms file's header, as UTF-8; false when it is not a forms file.
+bool ReadFormsFileName(const std::filesystem::path& file, std::string* name);
+
+// True when the file is a database the engine opens; `why` says what is
+// wrong otherwise.
+bool IsSoundDatabase(const std::filesystem::path& file, std::string* why);
+
+struct SyncMergeOutcome {
+  bool ok = false;  // both opened and both saved
+  int result = kMergeUnchanged;
+  MultiSyncResults counts{};
+  std::string error;
+};
+
+// Merges the handheld copy (first) with the desktop copy (second) in both
+// directions and saves both; copies that cannot be merged leave the one
+// with the newer schema in both files.
+SyncMergeOutcome MergeForSync(const std::filesystem::path& handheld,
+                              const std::filesystem::path& desktop, EngineContext& context);
+
+// Removes every record of the file without logging the deletions, so that
+// the next merge does not carry them to the other side; saves it in place.
+bool EmptyDatabaseFile(const std::filesystem::path& file, EngineContext& context,
+                       std::string* error);
+
+}  // namespace corvane

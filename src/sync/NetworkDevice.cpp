@@ -1,0 +1,47 @@
+#include "sync/NetworkDevice.h"
+
+#include "sync/PDBFileList.h"
+#include "sync/SyncSettings.h"
+
+namespace corvane {
+
+NetworkDevice::NetworkDevice(HttpClient& http, std::string address)
+    : client_(http, std::move(address), [this](const std::string& line) { Log(line); }) {}
+
+bool NetworkDevice::ReadName(std::string* name) {
+  const auto pin = client_.GetDevicePin();
+  if (!pin) return false;
+  *name = *pin;
+  return true;
+}
+
+// The device's names are engine text; the session's are UTF-8. The device's
+// file name is kept as the device gave it, for the requests.
+bool NetworkDevice::ReadDatabaseList(const std::filesystem::path& userFolder, SyncFileList* list) {
+  PDBFileList files;
+  if (!client_.ReadiPhoneFiles(files, userFolder)) return false;
+  list->clear();
+  for (const PDBFileEntry& entry : files.entries)
+    list->push_back({std::filesystem::path(entry.file), StoreName(entry.name), SyncFileKind::Database, false});
+  return true;
+}
+
+bool NetworkDevice::Fetch(const SyncFileEntry& entry, const std::filesystem::path& target) {
+  return client_.GetFileFromiPhone(entry.file.string(), target, DeviceFileKind::kDatabase);
+}
+
+bool NetworkDevice::Send(const std::filesystem::path& file, const SyncFileList&) {
+  return client_.InstallDatabaseToiPhone(file);
+}
+
+int NetworkDevice::BackupImages(const std::filesystem::path& imagesFolder, bool* anyErrors) {
+  return client_.BackupImages(imagesFolder, anyErrors);
+}
+
+int NetworkDevice::BackupForms(const std::filesystem::path& userFolder,
+                               const std::function<void(const std::filesystem::path&)>& backupExisting,
+                               bool* anyErrors) {
+  return client_.BackupForms(userFolder, backupExisting, anyErrors);
+}
+
+}  // namespace corvane

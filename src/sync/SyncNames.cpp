@@ -1,0 +1,42 @@
+#include "sync/SyncNames.h"
+
+#include <cstdio>
+
+#include "sync/WayfoldText.h"
+
+namespace corvane {
+
+std::string MakePDBBaseName(std::string_view name) {
+  std::string out(name);
+  for (char& c : out) {
+    switch (c) {
+      case ' ': case '"': case '&': case '*': case '.': case '/':
+      case ':': case '<': case '>': case '?': case '\\': case '|':
+        c = '_';
+        break;
+      default:
+        break;
+    }
+  }
+  return out;
+}
+
+std::string MakePDBFilename(std::string_view name) { return MakePDBBaseName(name) + ".PDB"; }
+
+std::string BackupPrefix(std::string_view base, BackupSide side) {
+  std::string prefix(base);
+  prefix += ' ';
+  prefix += side == BackupSide::Desktop ? " desktop " : " handheld ";
+  return prefix;
+}
+
+std::string BackupFileName(std::string_view prefix, const LocalTime& t) {
+  char stamp[64];
+  std::snprintf(stamp, sizeof stamp, "# %4d-%02d-%02d %02d-%02d-%02d.PDB", t.year % 100000,
+                t.month % 100, t.day % 100, t.hour % 100, t.minute % 100, t.second % 100);
+  return std::string(prefix) + stamp;
+}
+
+std::string ArchiveFileName(std::string_view name) { return GetFriendlyFolderName(name) + ".PDB"; }
+
+}  // namespace corvane

@@ -1,0 +1,74 @@
+// The safe download: the answer is checked before it replaces anything.
+#include <unistd.h>
+
+#include "forms/FormPDB.h"
+#include "forms/FormTypes.h"
+#include "platform/SafeFile.h"
+#include "storage/CorvanePDB.h"
+#include "sync/WayfoldClient.h"
+#include "sync/WayfoldText.h"
+
+namespace corvane {
+namespace {
+
+// Why the received bytes are not a file of the kind asked for; empty when
+// they are. Opening only reads: nothing is written back.
+std::string KindProblem(const std::filesystem::path& file, DeviceFileKind kind) {
+  switch (kind) {
+    case DeviceFileKind::kImage:
+      return {};
+    case DeviceFileKind::kDatabase: {
+      CorvanePDB db;  // no engine attached: the records are read as stored
+      const int result = db.OpenFile(file.string());
+      if (result == kFileOK) return {};
+      return "it is not a Corvane database file (error " + std::to_string(result) + ")";
+    }
+    case DeviceFileKind::kForms: {
+      PDBHeader header;
+      if (ReadFormHeader(file.string(), header) != 1) return "it is not a Corvane forms file";
+      FormPDB forms;
+      if (forms.OpenFile(file.string()) != 1)
+        return "it is not a readable Corvane forms file (" + forms.LastError() + ")";
+      return {};
+    }
+  }
+  return "unknown kind of file";
+}
+
+}  // namespace
+
+bool WayfoldClient::GetFileFromiPhone(std::string_view deviceFileName, const std::filesystem::path& target,
+                                      DeviceFileKind kind) {
+  const std::string name(deviceFileName);
+  std::string why;
+  if (!IsUsableDeviceFileName(name, &why)) {
+    Log("Error: \"" + PrintableName(name) + "\" cannot be fetched: " + why);
+    return false;
+  }
+  std::string error;
+  const auto temp = CreateTempFileBeside(target, &error);
+  if (temp.empty()) {
+    Log("Error: " + error);
+    return false;
+  }
+  HttpRequest request = Get("/" + name);
+  request.url = MakeInternetFriendly(request.url);
+  request.headers = {{"Content-Type", "application/x-www-form-urlencoded"}};
+  request.maxAnswerBytes = kMaxDeviceFileBytes;
+  request.saveTo = temp;
+  const HttpResponse response = http_.Send(request);
+
+  std::string problem;
+  if (!response.ok) problem = response.error;
+  else if (response.status != 200) problem = StatusDescription(response.status);
+  else problem = KindProblem(temp, kind);
+  if (problem.empty() && !CommitTempFile(temp, target, &error)) problem = error;
+  if (!problem.empty()) {
+    ::unlink(temp.c_str());
+    Log("Error: " + name + " was not saved: " + problem);
+    return false;
+  }
+  return true;
+}
+
+}  // namespace corvane

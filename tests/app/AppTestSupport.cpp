@@ -1,0 +1,71 @@
+#include "AppTestSupport.h"
+
+#include <QFile>
+
+#include "engine/Database.h"
+#include "engine/FieldText.h"
+
+namespace corvane::app::test {
+
+bool WriteTestDatabase(const TestDatabase& desc, const QString& path) {
+  EngineContext context;
+  Database db(context);
+  db.SetDatabaseName(desc.name);
+  MasterRecord& m = db.GetMasterRecord();
+  for (std::size_t i = 0; i < desc.fields.size(); ++i) {
+    FieldDefType& f = m.Fields[i];
+    f.fieldtype = desc.fields[i].type;
+    f.sizealloc = desc.fields[i].size;
+    f.pixelsshown = desc.fields[i].width;
+    SetFixedText(f.fieldname, desc.fields[i].name);
+  }
+  for (auto& view : m.views)
+    for (std::size_t i = 0; i < desc.fields.size(); ++i) view.Fields[i].pixelsshown = desc.fields[i].width;
+  m.quicksearchfield = static_cast<std::uint8_t>(desc.quickSearchField);
+  for (const auto& v : desc.views) {
+    ViewType& view = m.views[static_cast<std::size_t>(m.numviews++)];
+    SetFixedText(view.viewname, v.name);
+    view.action = static_cast<std::uint8_t>(v.action);
+    view.fieldorder = m.fieldorder;
+    for (int f = 0; f < kNumFields; ++f)
+      view.Fields[static_cast<std::size_t>(f)] =
+          FieldView{m.Fields[static_cast<std::size_t>(f)].pixelsshown, 1, 1};
+    view.Sorts[0] = SortType{static_cast<std::uint8_t>(v.sortField), 1};
+  }
+  for (const auto& row : desc.rows) {
+    WorkingRecord working = InitWorkingRecordHandle(m);
+    for (std::size_t f = 0; f < row.size(); ++f)
+      if (!row[f].empty()) SetFieldStr(db, static_cast<int>(f), row[f], m, working);
+    if (db.AddNewRecord(&working, true) < 0) return false;
+  }
+  // Permissions last: the engine itself honours a refused add.
+  m.permissions = desc.permissions;
+  SetFixedText(m.Password, desc.password);
+  const QByteArray p = QFile::encodeName(path);
+  db.SetFileName(std::string(p.constData(), static_cast<std::size_t>(p.size())));
+  return db.SavePDB().ok();
+}
+
+TestDatabase PartsDatabase() {
+  TestDatabase d;
+  d.fields = {{"Name", kFieldText, 40, 80},    {"Count", kFieldInteger, 0, 30}, {"Price", kFieldFloat, 2, 40},
+              {"Done", kFieldCheckbox, 0, 20}, {"At", kFieldTime, 0, 40},       {"Hidden", kFieldText, 20, 0},
+              {"Notes", kFieldNote, 0, 60}};
+  d.rows = {{"apple", "3", "1.50", "1", "08:30:00", "h1", "first\nsecond"},
+            {"Banana", "-5", "10.25", "0", "No Time", "h2", ""},
+            {"cherry", "12", "0.75", "1", "00:00:00", "h3", "note"}};
+  d.quickSearchField = 0;
+  return d;
+}
+
+bool WriteBytes(const QString& path, const QByteArray& bytes) {
+  QFile f(path);
+  return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+}
+
+QByteArray ReadBytes(const QString& path) {
+  QFile f(path);
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+}  // namespace corvane::app::test

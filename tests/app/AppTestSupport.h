@@ -1,0 +1,108 @@
+// Shared by the application's test suites: alerts and panels that answer
+// from a script and record what they were asked, and small database files
+// built through the engine.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <deque>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "app/Alerts.h"
+
+namespace corvane::app::test {
+
+class ScriptedAlerts : public Alerts {
+ public:
+  struct Asked {
+    QString title;
+    QString text;
+    QStringList buttons;
+  };
+
+  int Ask(QWidget*, const QString& title, const QString& text, const QStringList& buttons,
+          int escapeIndex = -1) override {
+    asked.push_back({title, text, buttons});
+    if (!answers.empty()) {
+      const int a = answers.front();
+      answers.pop_front();
+      return a;
+    }
+    return escapeIndex >= 0 ? escapeIndex : static_cast<int>(buttons.size()) - 1;
+  }
+  QString OpenFile(QWidget*, const QString&, const QString&, const QString&) override { return NextPath(); }
+  QString SaveFile(QWidget*, const QString&, const QString& proposed, const QString&) override {
+    proposedPaths << proposed;
+    return NextPath();
+  }
+  QString ChooseFolder(QWidget*, const QString&, const QString&) override { return NextPath(); }
+  bool CheckPassword(QWidget*, const QString&, const std::function<bool(const QString&)>& matches) override {
+    ++passwordWindows;
+    while (!passwords.empty()) {
+      const QString p = passwords.front();
+      passwords.pop_front();
+      if (matches(p)) return true;
+    }
+    return false;
+  }
+
+  QString NextPath() {
+    if (paths.empty()) return {};
+    const QString p = paths.front();
+    paths.pop_front();
+    return p;
+  }
+  QStringList Titles() const {
+    QStringList t;
+    for (const auto& a : asked) t << a.title;
+    return t;
+  }
+
+  std::vector<Asked> asked;
+  std::deque<int> answers;       // button indexes, in order
+  std::deque<QString> paths;     // answers of the file panels
+  std::deque<QString> passwords; // tried in turn in the password window
+  QStringList proposedPaths;
+  int passwordWindows = 0;
+};
+
+// A field of a test database.
+struct TestField {
+  const char* name;
+  int type;
+  int size = 40;   // characters, or a Float's decimal places
+  int width = 50;  // pixels shown (0: no table column)
+};
+
+struct TestDatabase {
+  std::string name = "Parts";
+  std::vector<TestField> fields;
+  std::vector<std::vector<std::string>> rows;  // engine text per field
+  int quickSearchField = 255;
+  int permissions = 0;
+  std::string password;
+  // Views: name, action byte, and the sort key field of each.
+  struct View {
+    std::string name;
+    int action = 0;
+    int sortField = 255;
+  };
+  std::vector<View> views;
+};
+
+// Writes the database to `path` through the engine; false on failure.
+bool WriteTestDatabase(const TestDatabase& desc, const QString& path);
+
+// A database with one field of every kind the table shows: Name (Text),
+// Count (Integer), Price (Float, 2 places), Done (Checkbox), At (Time),
+// Hidden (Text, width 0), Notes (Note). Three records.
+TestDatabase PartsDatabase();
+
+// Writes a file of raw bytes.
+bool WriteBytes(const QString& path, const QByteArray& bytes);
+QByteArray ReadBytes(const QString& path);
+
+}  // namespace corvane::app::test

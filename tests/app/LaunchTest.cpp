@@ -1,0 +1,264 @@
+// The launch window, its devices and database list, opening files through
+// the open permission and the password window, and the preferences.
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QLineEdit>
+#include <QTableView>
+#include <QtTest>
+
+#include "AppTestSupport.h"
+#include "app/CV3DatabaseListModel.h"
+#include "app/CV3PasswordDialog.h"
+#include "app/CV3PreferencesWindow.h"
+#include "app/Corvane3Application.h"
+#include "app/Corvane3DatabaseDocument.h"
+#include "app/Corvane3DatabaseWindow.h"
+#include "app/Corvane3LaunchWindow.h"
+#include "app/Preferences.h"
+#include "platform/MemorySettingsStore.h"
+
+using namespace corvane;
+using namespace corvane::app;
+using namespace corvane::app::test;
+
+namespace {
+
+struct Fixture {
+  QTemporaryDir dir;
+  MemorySettingsStore settings;
+  ScriptedAlerts alerts;
+  AppFolders folders{dir.filePath(QStringLiteral("Documents"))};
+  std::unique_ptr<Corvane3Application> app;
+
+  void Start() {
+    app = std::make_unique<Corvane3Application>(settings, alerts, folders);
+    app->Start(false);
+  }
+  QString UserFolder(const QString& user) {
+    const QString f = folders.UserFolder(user);
+    QDir().mkpath(f);
+    return f;
+  }
+};
+
+QStringList PopupTexts(QComboBox* popup) {
+  QStringList t;
+  for (int i = 0; i < popup->count(); ++i) t << popup->itemText(i);
+  return t;
+}
+
+}  // namespace
+
+class LaunchTest : public QObject {
+  Q_OBJECT
+
+ private Q_SLOTS:
+  void StartMakesTheFoldersAndRegistersDefaults() {
+    Fixture f;
+    f.Start();
+    QVERIFY(QFileInfo(f.folders.ImagesFolder()).isDir());
+    QCOMPARE(f.settings.StringOr(keys::kDateFormat, ""), std::string("%m/%d/%Y"));
+    QCOMPARE(f.settings.StringOr("RescanDatabases", ""), std::string("NO"));
+  }
+
+  void DevicesComeFromTheSyncUsers() {
+    Fixture f;
+    f.settings.SetString("NumIPhoneUsers", "3");
+    f.settings.SetString("NameForIPhoneUser1", "zoe");
+    f.settings.SetString("NameForIPhoneUser3", "Adam");  // user 2 has no name: skipped
+    f.settings.SetString("NumAndroidUsers", "2");
+    f.settings.SetString("NameForAndroidUser1", "Tab");
+    f.settings.SetString("NameForAndroidUser2", "../escape");  // not a folder name: not listed
+    const auto devices = CollectDevices(f.settings, f.folders);
+    QStringList names;
+    for (const auto& d : devices) names << d.description();
+    QCOMPARE(names, (QStringList{"Adam : (iPhone/iPad/iPod touch)", "Tab : (Android)", "zoe : (iPhone/iPad/iPod touch)"}));
+    QCOMPARE(devices[0].deviceBackupDirectory, f.folders.UserFolder(QStringLiteral("Adam")));
+    QCOMPARE(devices[0].deviceInstallFolder, QDir(f.folders.UserFolder(QStringLiteral("Adam"))).filePath(QStringLiteral("Install")));
+
+    MemorySettingsStore none;
+    QVERIFY(CollectDevices(none, f.folders).empty());
+    MemorySettingsStore twice;
+    twice.SetString("NumIPhoneUsers", "2");
+    twice.SetString("NameForIPhoneUser1", "Same");
+    twice.SetString("NameForIPhoneUser2", "Same");
+    QCOMPARE(CollectDevices(twice, f.folders).size(), std::size_t(1));
+  }
+
+  void DatabaseListShowsDatabaseFilesOnly() {
+    Fixture f;
+    f.settings.SetString("NumIPhoneUsers", "1");
+    f.settings.SetString("NameForIPhoneUser1", "Ana");
+    const QDir folder(f.UserFolder(QStringLiteral("Ana")));
+    QVERIFY(WriteTestDatabase(PartsDatabase(), folder.filePath(QStringLiteral("Parts.PDB"))));
+    const QByteArray real = ReadBytes(folder.filePath(QStringLiteral("Parts.PDB")));
+    QVERIFY(WriteBytes(folder.filePath(QStringLiteral("notes.PDB")), real.left(78)));
+    QVERIFY(WriteBytes(folder.filePath(QStringLiteral("header.pdb")), real.left(79)));
+    QVERIFY(WriteBytes(folder.filePath(QStringLiteral("text.pdb")), QByteArray(200, 'x')));
+    QVERIFY(WriteTestDatabase(PartsDatabase(), folder.filePath(QStringLiteral("Parts.txt"))));
+    f.Start();
+    CV3DatabaseListModel& list = f.app->LaunchWindow()->ListModel();
+    QStringList files;
+    for (int r = 0; r < list.rowCount(); ++r) files << QFileInfo(list.Entry(r).path).fileName();
+    QCOMPARE(files, (QStringList{"header.pdb", "Parts.PDB"}));
+    const int parts = files.indexOf(QStringLiteral("Parts.PDB"));
+    QCOMPARE(list.index(parts, CV3DatabaseListModel::kDatabaseName).data().toString(), QStringLiteral("Parts"));
+    QCOMPARE(list.index(parts, CV3DatabaseListModel::kNumberOfRecords).data().toString(), QStringLiteral("3"));
+    QVERIFY(!list.index(parts, CV3DatabaseListModel::kDateModified).data().toString().isEmpty());
+    QCOMPARE(CV3DatabaseListModel::ColumnIdentifier(CV3DatabaseListModel::kPathAndFileName),
+             QStringLiteral("path and file name"));
+  }
+
+  void ListFollowsTheFolder() {
+    Fixture f;
+    f.settings.SetString("NumIPhoneUsers", "1");
+    f.settings.SetString("NameForIPhoneUser1", "Ana");
+    const QDir folder(f.UserFolder(QStringLiteral("Ana")));
+    f.Start();
+    CV3DatabaseListModel& list = f.app->LaunchWindow()->ListModel();
+    QCOMPARE(list.rowCount(), 0);
+    QVERIFY(WriteTestDatabase(PartsDatabase(), folder.filePath(QStringLiteral("New.pdb"))));
+    QTRY_COMPARE_WITH_TIMEOUT(list.rowCount(), 1, 5000);
+    QVERIFY(QFile::remove(folder.filePath(QStringLiteral("New.pdb"))));
+    QTRY_COMPARE_WITH_TIMEOUT(list.rowCount(), 0, 5000);
+  }
+
+  void SavingAsksForOneRescan() {
+    Fixture f;
+    f.Start();
+    const QString path = f.dir.filePath(QStringLiteral("Parts.pdb"));
+    QVERIFY(WriteTestDatabase(PartsDatabase(), path));
+    Corvane3DatabaseWindow* w = f.app->OpenPath(path, std::nullopt);
+    QVERIFY(w->SaveDocument());
+    QCOMPARE(f.settings.StringOr("RescanDatabases", ""), std::string("YES"));
+    f.app->LaunchWindow()->CheckRescanFlags();
+    QCOMPARE(f.settings.StringOr("RescanDatabases", ""), std::string("NO"));
+  }
+
+  void OpeningChecksTheFileAndItsPermission_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QStringList>("passwords");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<bool>("opened");
+    QTest::newRow("not a database") << "text" << QStringList() << "Not a Corvane database file." << false;
+    QTest::newRow("denied") << "denied" << QStringList() << "Access Denied" << false;
+    QTest::newRow("view only") << "viewonly" << QStringList() << "Access Denied" << false;
+    QTest::newRow("password refused") << "password" << QStringList{"Sesame"} << "" << false;
+    QTest::newRow("password given") << "password" << QStringList{"nope", "sesame"} << "" << true;
+    QTest::newRow("allowed") << "allowed" << QStringList() << "" << true;
+  }
+  void OpeningChecksTheFileAndItsPermission() {
+    QFETCH(QString, kind);
+    QFETCH(QStringList, passwords);
+    QFETCH(QString, title);
+    QFETCH(bool, opened);
+    Fixture f;
+    f.Start();
+    const QString path = f.dir.filePath(QStringLiteral("file.pdb"));
+    if (kind == QLatin1String("text")) {
+      QVERIFY(WriteBytes(path, QByteArray(500, 'a')));
+    } else {
+      TestDatabase desc = PartsDatabase();
+      desc.permissions = kind == QLatin1String("denied") ? 2 : kind == QLatin1String("viewonly") ? 3
+                         : kind == QLatin1String("password") ? 1 : 0;
+      desc.password = "sesame";
+      QVERIFY(WriteTestDatabase(desc, path));
+    }
+    for (const QString& p : passwords) f.alerts.passwords.push_back(p);
+    Corvane3DatabaseWindow* w = f.app->OpenPath(path, std::nullopt);
+    QCOMPARE(w != nullptr, opened);
+    QCOMPARE(f.alerts.passwordWindows, kind == QLatin1String("password") ? 1 : 0);
+    if (title.isEmpty()) {
+      QVERIFY(f.alerts.asked.empty());
+    } else {
+      QCOMPARE(f.alerts.Titles(), QStringList{title});
+      if (kind == QLatin1String("text"))
+        QCOMPARE(f.alerts.asked[0].text, QStringLiteral("The selected file is not a Corvane database file."));
+      else
+        QCOMPARE(f.alerts.asked[0].text, QStringLiteral("This Database does not permit being opened directly."));
+    }
+  }
+
+  void OpenedFromADeviceKeepsTheDevice() {
+    Fixture f;
+    f.settings.SetString("NumIPhoneUsers", "1");
+    f.settings.SetString("NameForIPhoneUser1", "Ana");
+    const QDir folder(f.UserFolder(QStringLiteral("Ana")));
+    QVERIFY(WriteTestDatabase(PartsDatabase(), folder.filePath(QStringLiteral("Parts.pdb"))));
+    f.Start();
+    Corvane3LaunchWindow* launch = f.app->LaunchWindow();
+    launch->DatabaseList()->selectRow(0);
+    launch->OpenSelected();
+    QCOMPARE(f.app->NumberOfOpenDocuments(), 1);
+    const auto& device = f.app->DatabaseWindows().first()->Document().OwningDevice();
+    QVERIFY(device.has_value());
+    QCOMPARE(device->deviceUsername, QStringLiteral("Ana"));
+    QCOMPARE(RecentFiles(f.settings).first(), folder.filePath(QStringLiteral("Parts.pdb")));
+  }
+
+  void PreferencesStoreAndSelectTheirChoices() {
+    Fixture f;
+    f.Start();
+    {
+      CV3PreferencesWindow prefs(*f.app);
+      QComboBox* date = prefs.DateFormatPopup();
+      date->setCurrentIndex(date->findText(QStringLiteral("DD.MM.YY")));
+      Q_EMIT date->activated(date->currentIndex());
+      prefs.DecimalSeparatorPopup()->setCurrentIndex(0);
+      Q_EMIT prefs.DecimalSeparatorPopup()->activated(0);
+      prefs.AutoSaveBox()->setChecked(true);
+    }
+    QCOMPARE(f.settings.StringOr(keys::kDateFormat, ""), std::string("%d.%m.%y"));
+    QCOMPARE(f.settings.StringOr(keys::kDecimalSeparator, ""), std::string(", (comma)"));
+    QCOMPARE(f.settings.StringOr(keys::kAutoSaveOnClose, ""), std::string("YES"));
+    CV3PreferencesWindow again(*f.app);
+    QCOMPARE(again.DateFormatPopup()->currentText(), QStringLiteral("DD.MM.YY"));
+    QCOMPARE(again.DecimalSeparatorPopup()->currentText(), QStringLiteral(", (comma)"));
+    QVERIFY(again.AutoSaveBox()->isChecked());
+    QCOMPARE(FormatsFromPreferences(f.settings).decimal, std::string(", (comma)"));
+  }
+
+  void DeviceDetailsAreKept() {
+    Fixture f;
+    f.settings.SetString("NumAndroidUsers", "1");
+    f.settings.SetString("NameForAndroidUser1", "Tab");
+    f.Start();
+    {
+      CV3PreferencesWindow prefs(*f.app);
+      QCOMPARE(PopupTexts(prefs.DevicePopup()), QStringList{"Tab : (Android)"});
+      QVERIFY(prefs.DisplayInListBox()->isEnabled());
+      prefs.DisplayInListBox()->setChecked(false);
+    }
+    QCOMPARE(f.app->LaunchWindow()->DevicePopup()->count(), 0);
+    const auto devices = CollectDevices(f.settings, f.folders);
+    QCOMPARE(devices.size(), std::size_t(1));
+    QVERIFY(!devices[0].displayInUserList);
+  }
+
+  void PasswordWindowChecksWhatIsTyped() {
+    ScriptedAlerts alerts;
+    CV3PasswordDialog dialog(alerts, CV3PasswordDialog::kChecking,
+                             [](const QString& p) { return p == QLatin1String("sesame"); }, QStringLiteral("Password?"));
+    dialog.PasswordField()->setText(QStringLiteral("wrong"));
+    dialog.accept();
+    QCOMPARE(dialog.result(), int(QDialog::Rejected));
+    QCOMPARE(alerts.Titles(), QStringList{"Password Value Incorrect"});
+    QCOMPARE(alerts.asked[0].text, QStringLiteral("You must enter the correct password to continue."));
+    dialog.PasswordField()->setText(QStringLiteral("sesame"));
+    dialog.accept();
+    QCOMPARE(dialog.result(), int(QDialog::Accepted));
+    QVERIFY(dialog.PasswordField()->text().isEmpty());  // not kept
+
+    CV3PasswordDialog any(alerts, CV3PasswordDialog::kAnyNonEmpty, nullptr, QStringLiteral("Password?"));
+    any.accept();
+    QCOMPARE(alerts.asked.back().title, QStringLiteral("Password Value Required"));
+    QCOMPARE(alerts.asked.back().text, QStringLiteral("You must enter a valid password to continue."));
+    any.PasswordField()->setText(QStringLiteral("x"));
+    any.accept();
+    QCOMPARE(any.result(), int(QDialog::Accepted));
+  }
+};
+
+QTEST_MAIN(LaunchTest)
+#include "LaunchTest.moc"

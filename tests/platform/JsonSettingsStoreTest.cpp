@@ -1,0 +1,192 @@
+#include "platform/JsonSettingsStore.h"
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <map>
+#include <nlohmann/json.hpp>
+
+#include "TempFolder.h"
+
+namespace corvane {
+namespace {
+
+using testing::ReadText;
+using testing::TempFolder;
+using testing::WriteText;
+
+std::vector<std::string> FolderEntries(const std::filesystem::path& folder) {
+  std::vector<std::string> names;
+  for (const auto& e : std::filesystem::directory_iterator(folder)) names.push_back(e.path().filename());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+TEST(JsonSettingsStore, KeepsTheThreeFormsInOneJsonFileAcrossInstances) {
+  TempFolder dir;
+  const auto file = dir / "config" / "corvane" / "settings.json";
+  {
+    JsonSettingsStore store(file);
+    EXPECT_FALSE(store.GetString("NumIPhoneUsers"));  // no file yet
+    EXPECT_TRUE(store.SetString("NumIPhoneUsers", "2"));
+    EXPECT_TRUE(store.SetString("NameForIPhoneUser1", "Caf\xC3\xA9 phone"));
+    EXPECT_TRUE(store.SetArray("Lab::Databases", {"Contacts", "To Do"}));
+    EXPECT_TRUE(store.SetDictionary("Lab@@Contacts", {{"SyncMode", "Do Nothing"}, {"DBName", "Contacts"}}));
+  }
+  JsonSettingsStore again(file);
+  EXPECT_EQ(again.GetString("NumIPhoneUsers"), "2");
+  EXPECT_EQ(again.GetString("NameForIPhoneUser1"), "Caf\xC3\xA9 phone");
+  EXPECT_EQ(again.GetArray("Lab::Databases"), (SettingsArray{"Contacts", "To Do"}));
+  EXPECT_EQ(again.GetDictionary("Lab@@Contacts")->at("SyncMode"), "Do Nothing");
+  // A key of another form reads as missing.
+  EXPECT_FALSE(again.GetString("Lab::Databases"));
+  EXPECT_FALSE(again.GetArray("NumIPhoneUsers"));
+  EXPECT_EQ(again.Keys(), (std::vector<std::string>{"Lab::Databases", "Lab@@Contacts",
+                                                    "NameForIPhoneUser1", "NumIPhoneUsers"}));
+
+  const auto json = nlohmann::json::parse(ReadText(file));
+  EXPECT_EQ(json["NameForIPhoneUser1"], "Caf\xC3\xA9 phone");
+  EXPECT_EQ(json["Lab::Databases"][1], "To Do");
+  // Only the file and its lock file: no temporary file is left behind.
+  EXPECT_EQ(FolderEntries(file.parent_path()),
+            (std::vector<std::string>{"settings.json", "settings.json.lock"}));
+
+  EXPECT_TRUE(again.Remove("NumIPhoneUsers"));
+  EXPECT_EQ(again.RemoveWithPrefix("Lab"), 2);
+  EXPECT_EQ(again.Keys(), (std::vector<std::string>{"NameForIPhoneUser1"}));
+  EXPECT_TRUE(again.RegisterDefaults({{"NameForIPhoneUser1", "other"}, {"RescanUsers", "YES"}}));
+  EXPECT_EQ(again.GetString("NameForIPhoneUser1"), "Caf\xC3\xA9 phone");
+  EXPECT_EQ(again.GetString("RescanUsers"), "YES");
+}
+
+TEST(JsonSettingsStore, AChangeThatDeclinesOrCannotBeWrittenLeavesTheFileAsItWas) {
+  TempFolder dir;
+  const auto file = dir / "settings.json";
+  JsonSettingsStore store(file);
+  ASSERT_TRUE(store.SetString("A", "1"));
+  const std::string before = ReadText(file);
+
+  EXPECT_FALSE(store.Update([](SettingsSnapshot& s) {
+    s.SetString("A", "2");
+    s.SetString("B", "3");
+    return false;
+  }));
+  EXPECT_EQ(ReadText(file), before);
+
+  // Text that is not UTF-8 is refused, not written half-way.
+  EXPECT_FALSE(store.SetString("B", std::string("caf\xE9", 4)));
+  EXPECT_NE(store.LastError().find("UTF-8"), std::string::npos);
+  EXPECT_EQ(ReadText(file), before);
+  EXPECT_EQ(store.Keys(), (std::vector<std::string>{"A"}));
+}
+
+TEST(JsonSettingsStore, MembersOfOtherFormsReadAsMissingAndSurviveARewrite) {
+  TempFolder dir;
+  const auto file = dir / "settings.json";
+  WriteText(file, R"({"count": 3, "nested": {"a": {"b": 1}}, "mixed": ["x", 2], "name": "n"})");
+  JsonSettingsStore store(file);
+  EXPECT_FALSE(store.Contains("count"));
+  EXPECT_FALSE(store.GetArray("mixed"));
+  EXPECT_EQ(store.GetString("name"), "n");
+  ASSERT_TRUE(store.SetString("name", "m"));
+  const auto json = nlohmann::json::parse(ReadText(file));
+  EXPECT_EQ(json["count"], 3);
+  EXPECT_EQ(json["nested"]["a"]["b"], 1);
+  EXPECT_EQ(json["mixed"][1], 2);
+  EXPECT_EQ(json["name"], "m");
+}
+
+TEST(JsonSettingsStore, ADamagedFileIsSetAsideReportedOnceAndTheStoreStartsEmpty) {
+  const std::map<std::string, std::string> cases = {
+      {"not json", "{\"NumIPhoneUsers\": \"2\", "},
+      {"an array", "[\"NumIPhoneUsers\"]"},
+      {"binary", std::string("\x00\xFF\xFE garbage", 11)},
+      {"bad utf-8", "{\"Name\": \"caf\xE9\"}"},
+  };
+  for (const auto& [what, bytes] : cases) {
+    SCOPED_TRACE(what);
+    TempFolder dir;
+    const auto file = dir / "settings.json";
+    WriteText(file, bytes);
+    std::vector<std::string> reports;
+    JsonSettingsStore store(file, [&](const std::string& line) { reports.push_back(line); });
+    EXPECT_TRUE(store.Keys().empty());
+    EXPECT_FALSE(store.GetString("NumIPhoneUsers"));
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_NE(reports[0].find("moved to"), std::string::npos);
+
+    // The damaged bytes are kept under a dated name beside the file.
+    std::vector<std::filesystem::path> aside;
+    for (const auto& e : std::filesystem::directory_iterator(dir.path()))
+      if (e.path().filename().string().starts_with("settings.json.damaged-")) aside.push_back(e.path());
+    ASSERT_EQ(aside.size(), 1u);
+    EXPECT_EQ(ReadText(aside[0]), bytes);
+
+    // The program goes on: writes work and nothing more is reported.
+    EXPECT_TRUE(store.SetString("NumIPhoneUsers", "1"));
+    EXPECT_EQ(store.GetString("NumIPhoneUsers"), "1");
+    EXPECT_EQ(reports.size(), 1u);
+  }
+}
+
+TEST(JsonSettingsStore, TwoProcessesWritingAtTheSameTimeLoseNoWrite) {
+  TempFolder dir;
+  const auto file = dir / "settings.json";
+  constexpr int kWrites = 40;
+  // Each process sets keys of its own and bumps one shared counter, a
+  // read-modify-write that loses counts without the lock.
+  auto work = [&](const std::string& who) {
+    JsonSettingsStore store(file, nullptr);
+    bool ok = true;
+    for (int i = 0; i < kWrites; ++i) {
+      ok = store.SetString(who + std::to_string(i), std::to_string(i)) && ok;
+      ok = store.Update([](SettingsSnapshot& s) {
+        s.SetString("count", std::to_string(std::stoi(s.StringOr("count", "0")) + 1));
+        return true;
+      }) && ok;
+    }
+    return ok;
+  };
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) ::_exit(work("child") ? 0 : 1);
+  const bool parentOk = work("parent");
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_TRUE(parentOk);
+
+  JsonSettingsStore store(file);
+  EXPECT_EQ(store.GetString("count"), std::to_string(2 * kWrites));
+  for (int i = 0; i < kWrites; ++i) {
+    EXPECT_EQ(store.GetString("child" + std::to_string(i)), std::to_string(i));
+    EXPECT_EQ(store.GetString("parent" + std::to_string(i)), std::to_string(i));
+  }
+}
+
+TEST(JsonSettingsStore, DefaultPathFollowsXdgConfigHome) {
+  struct Case {
+    std::map<std::string, std::string> env;
+    std::string expected;
+  };
+  const std::vector<Case> cases = {
+      {{{"HOME", "/home/ann"}, {"XDG_CONFIG_HOME", "/cfg"}}, "/cfg/corvane/settings.json"},
+      {{{"HOME", "/home/ann"}}, "/home/ann/.config/corvane/settings.json"},
+      {{{"HOME", "/home/ann"}, {"XDG_CONFIG_HOME", ""}}, "/home/ann/.config/corvane/settings.json"},
+      // A relative value is not a usable XDG folder.
+      {{{"HOME", "/home/ann"}, {"XDG_CONFIG_HOME", "cfg"}}, "/home/ann/.config/corvane/settings.json"},
+  };
+  for (const auto& c : cases) {
+    auto lookup = [&](const char* name) -> std::optional<std::string> {
+      auto it = c.env.find(name);
+      if (it == c.env.end()) return std::nullopt;
+      return it->second;
+    };
+    EXPECT_EQ(JsonSettingsStore::DefaultPath(lookup), c.expected);
+  }
+}
+
+}  // namespace
+}  // namespace corvane
