@@ -114,8 +114,6 @@ class Corvane3Application : public QObject {
   void documentsChanged();
 
  private:
-  Corvane3DatabaseWindow* OpenAllowedPath(const QString& path, const std::optional<CV3HandheldDevice>& device,
-                                          QWidget* parent);
   void Track(Corvane3DatabaseWindow* window);
   // After a session: the last-sync lines, the database list and the open
   // documents of the user's files.
