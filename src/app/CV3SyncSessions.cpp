@@ -25,9 +25,6 @@ SyncSessionConfig ConfigFor(Corvane3Application& app, const QString& user) {
   config.applicationVersion = CORVANE_VERSION;
   config.dateFormat = app.Settings().StringOr(keys::kDateFormat, "%m/%d/%Y");
   config.timeFormat = app.Settings().StringOr(keys::kTimeFormat, "%H:%M:%S");
-  // Documents stay open during a session: merged files keep their re-sort
-  // and recalculation pending for whoever opens them next.
-  config.engine = nullptr;
   config.systemLog = SyslogSink();
   return config;
 }
