@@ -70,6 +70,25 @@ class SyncSessionWindowTest : public QObject {
     QTRY_VERIFY(alive.isNull());
   }
 
+  void TheLaunchWindowSyncsTheSelectedDevice() {
+    SyncTestWorld w;
+    w.AddAndroidUser();
+    QDir().mkpath(QDir(QString::fromStdString(w.settings.StringOr("cv3PalmUsersFolder", ""))).filePath(QStringLiteral("Carl")));
+    w.PutDatabase(QStringLiteral("Parts"), Pdb(w.VolumeAppFolder(), QStringLiteral("Parts")));
+    Corvane3LaunchWindow* launch = w.app->LaunchWindow();
+    launch->ReloadUserList();
+    launch->SelectDevice(QStringLiteral("Carl : (Palm OS)"));
+    QVERIFY(!launch->SyncButton()->isEnabled());  // a Palm device waits for its HotSync
+    launch->SelectDevice(QStringLiteral("Tab : (Android)"));
+    QVERIFY(launch->SyncButton()->isEnabled());
+    QCOMPARE(launch->ListModel().rowCount(), 0);
+    launch->SyncButton()->click();
+    QCOMPARE(w.app->Sessions().Windows().size(), 1);
+    QVERIFY(SyncTestWorld::WaitFinished(w.app->Sessions().Windows().first()));
+    // The session's new file is listed.
+    QTRY_COMPARE(launch->ListModel().rowCount(), 1);
+  }
+
   void ANetworkSessionFinishes() {
     SyncTestWorld w;
     const QString address = w.StartSimulator("Ana");
