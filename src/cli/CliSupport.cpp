@@ -59,7 +59,8 @@ bool WarnIfDamaged(const std::string& path) {
 
 bool DistinctFiles(const std::string& input, const std::string& output) {
   if (!IsSameFile(input, output)) return true;
-  Fail(output, "is the same file as " + input + "; give another output file (nothing was written)");
+  Fail(output, "the output is the same file as the input " + input +
+                   "; give another output file (nothing was written)");
   return false;
 }
 

@@ -130,7 +130,14 @@ int GetFieldOfPtrStr(const Database& db, ByteView record, int field, std::string
   }
 
   const int type = FieldType(field, master);
-  if (entry.empty()) return 1;
+  if (entry.empty()) {
+    // A Calculated field with nothing stored was never calculated.
+    if (type == kFieldCalculated) {
+      out = OutputCalcFieldAsString(master, field, record, db.Formats());
+      CutTo(out, capacity);
+    }
+    return 1;
+  }
   std::string text;
   switch (type) {
     case kFieldText:

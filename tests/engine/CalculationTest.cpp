@@ -285,10 +285,10 @@ TEST_F(CalculationTest, EditsChangeOnlyTheirRecordUntilARecalculationIsAskedFor)
   EXPECT_EQ(t.Column(kQty), (std::vector<std::string>{"4", "3", "0"}));
   EXPECT_EQ(t.Column(kRunning), (std::vector<std::string>{"19", "15", "10"}));
 
-  // A new record placed by the sort key is calculated against the record
-  // shown before it.
+  // A new record is calculated as the last one, before the sort key
+  // places it.
   EXPECT_EQ(t.Add({{kQty, "3"}}), 2);
-  EXPECT_EQ(t.Column(kRunning), (std::vector<std::string>{"19", "15", "18", "10"}));
+  EXPECT_EQ(t.Column(kRunning), (std::vector<std::string>{"19", "15", "13", "10"}));
   EXPECT_EQ(RecalculateDatabase(t.db), 3);
   EXPECT_EQ(t.Column(kRunning), (std::vector<std::string>{"4", "7", "10", "10"}));
 }

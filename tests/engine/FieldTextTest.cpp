@@ -103,7 +103,7 @@ TEST_F(FieldTextTest, EveryTypeRoundTripsThroughAStoredRecord) {
       {kNote, std::string(2500, 'n'), std::string(2001, 'n'), std::string(2001, 'n')},
       {kHeading, "ignored", "", ""},
       {kDBPopup, "Acme", "Acme", "Acme"},
-      {kCalc, "ignored", "", ""},
+      {kCalc, "ignored", "Error!", "Error!"},  // not set from text: never calculated
       {kRelationship, "ignored", "", ""},
       {kConditional, "ignored", "", ""},
       {kExternal, "ignored", "", ""},
