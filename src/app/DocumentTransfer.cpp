@@ -2,7 +2,10 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 #include <optional>
 
 #include "app/TextConvert.h"
@@ -11,6 +14,7 @@
 #include "engine/DelimitedReader.h"
 #include "engine/TextSource.h"
 #include "engine/Database.h"
+#include "storage/AtomicFile.h"
 
 namespace corvane::app {
 namespace {
@@ -65,28 +69,40 @@ TransferResult ExportDocument(DocumentEngine& engine, const QString& path, char 
     result.why = QStringLiteral("Some records could not be read.");
     return result;
   }
-  QSaveFile file(path);
-  if (!file.open(QIODevice::WriteOnly)) {
-    result.why = file.errorString();
+  // Through the program's one atomic write: a link is followed, only a
+  // regular file the user may write is replaced, and the temporary file
+  // goes when the export is cancelled or fails.
+  std::string why;
+  WriteTarget target;
+  if (!ResolveWriteTarget(PathToEngine(path), target, &why)) {
+    result.why = QString::fromStdString(why);
+    return result;
+  }
+  PendingFile file(target);
+  if (!file.ok()) {
+    result.why = QString::fromStdString(file.error());
     return result;
   }
   const qint64 total = static_cast<qint64>(text.size());
   for (qint64 done = 0; done < total;) {
     const qint64 n = std::min(kWriteChunk, total - done);
-    if (file.write(text.data() + done, n) != n) {
-      result.why = file.errorString();
-      file.cancelWriting();
-      return result;
+    for (qint64 written = 0; written < n;) {
+      const ssize_t w = ::write(file.fd(), text.data() + done + written, static_cast<std::size_t>(n - written));
+      if (w < 0 && errno == EINTR) continue;
+      if (w <= 0) {
+        result.why = QString::fromStdString(std::string("cannot write the file: ") + std::strerror(errno));
+        return result;
+      }
+      written += w;
     }
     done += n;
     if (progress && !progress(static_cast<std::uint64_t>(done), static_cast<std::uint64_t>(total))) {
-      file.cancelWriting();
       result.cancelled = true;
       return result;
     }
   }
-  if (!file.commit()) {
-    result.why = file.errorString();
+  if (!file.Commit(&why)) {
+    result.why = QString::fromStdString(why);
     return result;
   }
   result.ok = true;

@@ -2,10 +2,13 @@
 
 #include <algorithm>
 #include <ctime>
+#include <filesystem>
 #include <iostream>
 
 #include "cli/Choices.h"
 #include "engine/Cp1252.h"
+#include "storage/AtomicFile.h"
+#include "storage/FileCheck.h"
 
 namespace corvane::cli {
 
@@ -34,7 +37,43 @@ std::string OpenFailureText(const Result& result) {
   }
 }
 
-bool SaveDatabase(Database& db, const std::string& shownPath) {
+namespace {
+
+// The first problem and how many more there are, in one line.
+std::string DamageText(const std::vector<std::string>& problems) {
+  std::string text = problems.front();
+  if (problems.size() > 1)
+    text += " (and " + std::to_string(problems.size() - 1) + " more problem" +
+            (problems.size() == 2 ? "" : "s") + "; 'check' lists them)";
+  return text;
+}
+
+}  // namespace
+
+bool WarnIfDamaged(const std::string& path) {
+  const auto problems = CheckDatabaseFile(path);
+  if (problems.empty()) return true;
+  Fail(path, "warning: the file is damaged: " + DamageText(problems));
+  return false;
+}
+
+bool DistinctFiles(const std::string& input, const std::string& output) {
+  if (!IsSameFile(input, output)) return true;
+  Fail(output, "the output is the same file as the input " + input +
+                   "; give another output file (nothing was written)");
+  return false;
+}
+
+bool SaveDatabase(Database& db, const std::string& shownPath, const std::string& source) {
+  const std::string from = source.empty() ? db.GetFileName() : source;
+  std::error_code ec;
+  if (std::filesystem::exists(from, ec)) {
+    if (const auto problems = CheckDatabaseFile(from); !problems.empty()) {
+      Fail(shownPath, "not saved: " + from + " is damaged: " + DamageText(problems) +
+                          "; nothing was written");
+      return false;
+    }
+  }
   const Result saved = db.SavePDB();
   if (saved) return true;
   // Save errors name the file as the system does: no conversion.
@@ -49,6 +88,7 @@ std::unique_ptr<Database> OpenDatabase(EngineContext& context, const std::string
     Fail(path, OpenFailureText(opened));
     return nullptr;
   }
+  WarnIfDamaged(path);
   return db;
 }
 

@@ -23,8 +23,21 @@ std::unique_ptr<Database> OpenDatabase(EngineContext& context, const std::string
 // The reason an open failed, in one line.
 std::string OpenFailureText(const Result& result);
 // Saves the database (atomically, to its file name); on failure prints why
-// under `shownPath` and returns false.
-bool SaveDatabase(Database& db, const std::string& shownPath);
+// under `shownPath` and returns false. A database read from a damaged file
+// (one that `check` finds problems in) is not saved, so that the damage is
+// not carried into a new file: `source` names the file it was read from
+// (empty: the database's own file name, when that file exists).
+bool SaveDatabase(Database& db, const std::string& shownPath, const std::string& source = {});
+
+// When `check` would report problems in the database file at `path`, says
+// so on standard error ("warning: the file is damaged: ...") so that a
+// reading command does not pass over it in silence. True when sound.
+bool WarnIfDamaged(const std::string& path);
+
+// Refuses, on standard error, an output path that is the same file as an
+// input (a database written over its own export, a text file imported into
+// itself); true when `output` may be written.
+bool DistinctFiles(const std::string& input, const std::string& output);
 
 // Engine text (Windows-1252) for the terminal or JSON (UTF-8).
 std::string ToUtf8(const std::string& cp1252);

@@ -10,6 +10,7 @@ std::vector<std::unique_ptr<Command>> AllCommands() {
   all.push_back(MakeViewsCommand());
   all.push_back(MakeFindCommand());
   all.push_back(MakeSortCommand());
+  all.push_back(MakeRecalcCommand());
   all.push_back(MakeAddCommand());
   all.push_back(MakeSetCommand());
   all.push_back(MakeDeleteCommand());

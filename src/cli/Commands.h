@@ -20,6 +20,7 @@ std::unique_ptr<Command> MakeImportCommand();
 std::unique_ptr<Command> MakeCreateCommand();
 std::unique_ptr<Command> MakeViewsCommand();
 std::unique_ptr<Command> MakeSortCommand();
+std::unique_ptr<Command> MakeRecalcCommand();
 std::unique_ptr<Command> MakeFindCommand();
 std::unique_ptr<Command> MakeAddCommand();
 std::unique_ptr<Command> MakeSetCommand();

@@ -20,6 +20,7 @@ class CopyCommand : public Command {
   }
 
   int Run() override {
+    if (!DistinctFiles(path_, out_)) return kExitUsage;
     auto db = OpenDatabase(context_, path_);
     if (!db) return kExitFailure;
     if (!name_.empty()) {
@@ -31,7 +32,7 @@ class CopyCommand : public Command {
       db->SetDatabaseName(name);
     }
     db->SetFileName(out_);
-    if (!SaveDatabase(*db, out_)) return kExitFailure;
+    if (!SaveDatabase(*db, out_, path_)) return kExitFailure;
     return kExitOK;
   }
 

@@ -17,8 +17,9 @@ class DeleteCommand : public Command {
     auto* cmd = app.add_subcommand(
         "delete",
         "Delete a record. The deletion is logged so that synchronisation removes the record from "
-        "the other copies too; calculations that read the previous record are brought up to "
-        "date. The file is replaced only once the new one is completely written");
+        "the other copies too. Other records are not changed: calculations that read the "
+        "previous record keep their results until 'recalc'. The file is replaced only once the "
+        "new one is completely written");
     cmd->add_option("FILE", path_, "Database file (.pdb); it is rewritten in place")->required();
     cmd->add_option("RECORD", record_, "The record's number as dump prints the records: 1 for the first")
         ->required();

@@ -49,6 +49,7 @@ class ExportCommand : public Command {
       return kExitUsage;
     }
     if (!ApplyTextFormats(formats_, context_.formats)) return kExitUsage;
+    if (out_ != "-" && !DistinctFiles(path_, out_)) return kExitUsage;
     auto db = OpenUnlocked(context_, path_, passwords_);
     if (!db) return kExitFailure;
     if (view_ > 0 && !ChooseView(*db, view_, why)) return Fail(path_, why);

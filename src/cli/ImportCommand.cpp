@@ -55,6 +55,7 @@ class ImportCommand : public Command {
       return kExitUsage;
     }
     if (!ApplyTextFormats(formats_, context_.formats)) return kExitUsage;
+    if (!DistinctFiles(in_, path_)) return kExitUsage;
     auto db = OpenUnlocked(context_, path_, passwords_);
     if (!db || !MayChangeRecords(*db)) return kExitFailure;
     DelimitedInput input(in_, options_.utf8);

@@ -264,6 +264,7 @@ std::unique_ptr<Database> OpenUnlocked(EngineContext& context, const std::string
   if (counts.failed > 0)
     std::cerr << "corvane-cli: " << path << ": " << counts.failed
               << " record(s) could not be deciphered and are shown as stored\n";
+  WarnIfDamaged(path);
   return db;
 }
 

@@ -18,9 +18,11 @@ class SetCommand : public Command {
     auto* cmd = app.add_subcommand(
         "set",
         "Set one field of one record from text, then apply the values set at every save (dates "
-        "and times stamped on save), recalculate the record's Calculated and Conditional fields, "
-        "and recalculate the records whose calculations read the previous record. Prints the "
-        "record. The file is replaced only once the new one is completely written");
+        "and times stamped on save) and recalculate the record's Calculated and Conditional "
+        "fields. Other records are not changed (only the record a person edits is stamped as "
+        "edited): calculations of the records after it that read the previous record keep their "
+        "results until 'recalc'. Prints the record. The file is replaced only once the new one "
+        "is completely written");
     cmd->add_option("FILE", path_, "Database file (.pdb); it is rewritten in place")->required();
     cmd->add_option("RECORD", record_,
                     "The record's number as dump prints the records: 1 for the first")

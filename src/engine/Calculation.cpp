@@ -271,12 +271,22 @@ void CheckPrevRecordRecalc(Database& db, int oldNumber, int newNumber) {
     ReCalculateFields(db);
 }
 
-bool ReCalculateFields(Database& db) {
+bool ReCalculateFields(Database&) {
+  // A request, not the work: records are recalculated as a whole only
+  // when a person asks (RecalculateDatabase), because every record it
+  // changes takes a new stamp, and a copy restamped without an edit would
+  // win over a real edit in the other copy at the next merge.
+  return false;
+}
+
+int RecalculateDatabase(Database& db) {
   MasterRecord& m = db.GetMasterRecord(1);
   if (m.resort) {
     BriskQuickSort(db, false);
     m.resort = 0;
+    db.SetDBChanged(true);
   }
+  int changed = 0;
   if (db.AnyCalcFields()) {
     // The changed marks belong to whoever asked; each record's own changes
     // are seen through its bytes.
@@ -290,7 +300,7 @@ bool ReCalculateFields(Database& db) {
       ReCalc(db, m, *working, i);
       if (*working == before) continue;
       int n = i;
-      db.SaveRecord(&n, *working, false, true);
+      if (db.SaveRecord(&n, *working, false, true)) ++changed;
     }
     RestoreChangedFlags(db, flags);
   }
@@ -298,7 +308,8 @@ bool ReCalculateFields(Database& db) {
     m.recalc = 0;
     db.SetDBChanged(true);
   }
-  return true;
+  db.CreateFilterTable();
+  return changed;
 }
 
 }  // namespace corvane

@@ -64,7 +64,8 @@ int ReCalculateRecord(Database& db, int* n, bool reposition);
 // record and saves it in place when anything changed. 0 when unreadable.
 int ReCalculatePrevRecordCalcs(Database& db, int* n);
 // ReCalculatePrevRecordCalcs for every record (only the shown ones while a
-// filter is enabled), in order; stops at the first unreadable record.
+// filter is enabled), in order; stops at the first unreadable record. The
+// changed records are stamped: only for a person's request.
 void RecalculateAllPrevCalcs(Database& db);
 
 // After a save that moved a record (or a sort, a delete): when the record
@@ -72,13 +73,20 @@ void RecalculateAllPrevCalcs(Database& db);
 // calculation reads changed, asks the engine to recalculate the database.
 void CheckPrevRecordRecalc(Database& db, int oldNumber, int newNumber);
 
-// The whole-database recalculation: a pending re-sort is applied first
-// (the results depend on the order); then every record, in order, gets its
-// Calculated and Conditional fields recalculated against the record shown
-// before it, and is saved in place when anything changed. Records
-// enciphered whole are skipped. Clears the schema's recalculation request.
-// Always true.
+// Where the engine would recalculate the whole database (after a record
+// moved, a re-sort, a view change, a merge, or a pending request in the
+// schema): nothing is done, so that opening, viewing, sorting and merging
+// never change a record. Always false.
 bool ReCalculateFields(Database& db);
+
+// The whole-database recalculation, for when a person asks for it: a
+// pending re-sort is applied first (the results depend on the order); then
+// every record, in order, gets its Calculated and Conditional fields
+// recalculated against the record shown before it, and is saved in place,
+// stamped as an edit, when anything changed. Records enciphered whole and
+// enciphered fields are skipped. Clears the schema's recalculation request
+// and rebuilds the filter table. The number of records changed.
+int RecalculateDatabase(Database& db);
 
 // Whether a stored record is enciphered whole (its fields are unreadable).
 bool RecordEncipheredWhole(ByteView record);

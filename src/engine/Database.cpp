@@ -29,10 +29,10 @@ Result Database::OpenFile() {
   link_.reset();
   const int code = ReadFromFile();
   if (code != kFileOK) return Result::Fail(code, LastError());
-  // The records were entered in the ID map as they were read; sorting or
-  // recalculating on open moves them, and then they are entered again.
+  // The records were entered in the ID map as they were read; a re-sort on
+  // open moves them, and then they are entered again.
   const MasterRecord& m = GetMasterRecord();
-  const bool mayMove = m.recalc || m.resort;
+  const bool mayMove = m.resort;
   ReCheckFlags(true);
   if (mayMove) BuildUIDMap();
   return Result::Ok();
@@ -43,10 +43,13 @@ void Database::ReCheckFlags(bool afterOpen) {
   bool acted = false;
   if (m.recalc && !AnyCalcFields()) m.recalc = 0;
   if (m.recalc) {
-    if (ReCalculateFields(*this)) acted = true;
+    // The request stays in the schema for the handheld (or for a person's
+    // recalc); a pending re-sort waits with it, as the results depend on
+    // the order.
+    ReCalculateFields(*this);
   } else if (m.resort) {
     // Sorting with key 1 unset leaves the order as it is and still settles
-    // the request.
+    // the request. Moving records changes no record's bytes.
     BriskQuickSort(*this, false);
     CheckPrevRecordRecalc(*this, 0, 1);  // records may have moved
     m.resort = 0;

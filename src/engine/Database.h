@@ -83,8 +83,9 @@ class Database : private CorvanePDB {
   // recalculation is left for the handheld); no permission check.
   Result OpenFile(const std::string& path);
   Result OpenFile();
-  // Acts on the schema's pending recalculation or re-sort; rebuilds the
-  // filter table when anything was done or afterOpen is set.
+  // Acts on the schema's pending re-sort (a pending recalculation is left
+  // in the schema, and a re-sort waits with it); rebuilds the filter table
+  // when anything was done or afterOpen is set. Never changes a record.
   void ReCheckFlags(bool afterOpen);
   // Writes the whole file (enciphering the records first while a
   // re-encryption password is held). 1, or 1000 with the reason.

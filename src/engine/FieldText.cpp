@@ -82,6 +82,9 @@ std::string OutputCalcFieldAsString(const MasterRecord& master, int field, ByteV
   const ByteView entry = RecordSlot(field, record);
   if (FieldType(field, master) != kFieldCalculated || entry.empty()) return "Error!";
   const std::string stored = EntryText(entry);
+  // Nothing stored: no result was ever calculated, which is shown as an
+  // error rather than as a zero, an empty duration or no date.
+  if (stored.empty()) return "Error!";
   switch (static_cast<std::uint8_t>(master.Fields[field].dbname[kCalcResultKindByte])) {
     case 0:
     case 1:
@@ -127,7 +130,14 @@ int GetFieldOfPtrStr(const Database& db, ByteView record, int field, std::string
   }
 
   const int type = FieldType(field, master);
-  if (entry.empty()) return 1;
+  if (entry.empty()) {
+    // A Calculated field with nothing stored was never calculated.
+    if (type == kFieldCalculated) {
+      out = OutputCalcFieldAsString(master, field, record, db.Formats());
+      CutTo(out, capacity);
+    }
+    return 1;
+  }
   std::string text;
   switch (type) {
     case kFieldText:

@@ -60,18 +60,15 @@ int SetViewActive(int v, Database& db) {
 
   const bool previousRecordCalcs = AnyPreviousRecordDependents(m);
   bool tableRebuilt = false;
-  if (filtersChanged && previousRecordCalcs) {
-    // The whole recalculation applies a pending order first, so the view
-    // shows its own order and every calculation reads its new neighbour.
-    if (sortsChanged) m.resort = 1;
-    ReCalculateFields(db);
-  } else if (sortsChanged) {
+  // Switching views changes no record: the calculations that read the
+  // previous record would now read another one, but they are refreshed
+  // only when a person edits a record or asks for the recalculation (each
+  // record it changes is stamped as edited). Moving records is safe.
+  if (filtersChanged && previousRecordCalcs) ReCalculateFields(db);  // only a request
+  if (sortsChanged) {
     BriskQuickSort(db, true);
     tableRebuilt = true;
     m.resort = 0;
-    // The new order changes what "the previous record" is: refresh those
-    // calculations (of the shown records only when a filter is on).
-    if (previousRecordCalcs) RecalculateAllPrevCalcs(db);
   }
   if (filtersChanged && !tableRebuilt) db.CreateFilterTable();
   m.activeview = static_cast<std::uint8_t>(v);

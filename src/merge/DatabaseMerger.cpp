@@ -117,6 +117,15 @@ MergeReport DatabaseMerger::Run() {
   return report_;
 }
 
+void DatabaseMerger::NoteIfConflict(const SyncRecordHeader& a, const SyncRecordHeader& b) {
+  const RecordItem* inFirst = first_.GetRecord(a.index);
+  const RecordItem* inSecond = second_.GetRecord(b.index);
+  if (!inFirst || !inSecond || inFirst->data == inSecond->data) return;
+  // Edited on both sides within one minute: neither copy can be told to be
+  // the newer, so both stay as they are, and the user is told.
+  report_.conflicts.push_back(a.header);
+}
+
 bool DatabaseMerger::FirstPass() {
   bool changed = false;
   MultiSyncResults& counts = report_.counts;
@@ -138,6 +147,8 @@ bool DatabaseMerger::FirstPass() {
         ++counts.replacedInSecond;
         Note(MergeAction::RecordReplaced, MergeSide::Second, b.header);
         changed = true;
+      } else if (d == 0) {
+        NoteIfConflict(a, b);
       }
       b.matched = 1;
       continue;
@@ -199,6 +210,8 @@ bool DatabaseMerger::SecondPass() {
         ++counts.replacedInSecond;
         Note(MergeAction::RecordReplaced, MergeSide::Second, b.header);
         changed = true;
+      } else if (d == 0) {
+        NoteIfConflict(a, b);
       }
       continue;
     }

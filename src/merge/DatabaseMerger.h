@@ -44,6 +44,8 @@ class DatabaseMerger {
   bool Append(CorvanePDB& from, int index, CorvanePDB& to);
 
   void Note(MergeAction action, MergeSide side, const RecordHeader& header);
+  // Records of one identity and one stamp whose contents differ.
+  void NoteIfConflict(const SyncRecordHeader& a, const SyncRecordHeader& b);
   void Note(MergeAction action, MergeSide side, const PopupHeader& header, int field);
 
   CorvanePDB& first_;

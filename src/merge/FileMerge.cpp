@@ -8,6 +8,7 @@
 #include "merge/DatabaseMerger.h"
 #include "merge/Merge.h"
 #include "engine/Database.h"
+#include "storage/FileCheck.h"
 
 namespace corvane {
 namespace {
@@ -34,6 +35,16 @@ FileMergeOutcome MergeDatabaseFiles(const FileMergeRequest& request) {
     out.status = FileMergeStatus::OpenFailed;
     return out;
   }
+  if (request.refuseDamaged) {
+    for (const std::string& path : {request.firstPath, request.secondPath}) {
+      const auto problems = CheckDatabaseFile(path);
+      if (problems.empty()) continue;
+      out.status = FileMergeStatus::Damaged;
+      out.error = path + " is damaged: " + problems.front() +
+                  (problems.size() > 1 ? " (and more; 'check' lists them)" : "");
+      return out;
+    }
+  }
 
   DatabaseMerger merger(first->Store(), second->Store(), request.twoWay, request.options);
   MergeReport report = merger.Run();
@@ -44,12 +55,14 @@ FileMergeOutcome MergeDatabaseFiles(const FileMergeRequest& request) {
   out.result = report.result;
   out.counts = report.counts;
   out.changes = std::move(report.changes);
+  out.conflicts = std::move(report.conflicts);
 
   // What goes where: the merged copies to their own files, or the newer
   // copy over both.
   std::vector<std::pair<Database*, std::string>> writes;
   if (out.result >= 0) {
     out.status = FileMergeStatus::Merged;
+    if (out.result == kMergeUnchanged && !request.saveUnchanged) return out;
     if (request.saveFirst) writes.emplace_back(first.get(), request.firstPath);
     if (request.saveSecond) writes.emplace_back(second.get(), request.secondPath);
   } else if (!request.keepNewer) {
@@ -106,6 +119,7 @@ int SyncFiles(const std::string& firstPath, const std::string& secondPath, int t
   const FileMergeOutcome out = MergeDatabaseFiles(request);
   switch (out.status) {
     case FileMergeStatus::OpenFailed:
+    case FileMergeStatus::Damaged:
     case FileMergeStatus::BackupFailed:
     case FileMergeStatus::SaveFailed:
       return 0;

@@ -15,6 +15,7 @@ enum class FileMergeStatus {
   Refused,     // different databases or field types; nothing written
   KeptNewer,   // different databases or field types; the newer copy written
   OpenFailed,  // a file could not be opened; nothing written
+  Damaged,     // a file is damaged (refuseDamaged); nothing written
   BackupFailed,  // a backup could not be made; nothing written
   SaveFailed,  // a save failed; the files before it in `written` were saved
 };
@@ -32,6 +33,13 @@ struct FileMergeRequest {
   bool keepNewer = true;
   // Make a dated backup of each file before it is overwritten.
   bool backup = false;
+  // Save the files after a merge that changed nothing (only the sync
+  // bookkeeping moved on). When false such a merge writes neither file and
+  // makes no backups.
+  bool saveUnchanged = true;
+  // Refuse to merge a file that the structural check finds damaged, so
+  // that its damage is not written into both files.
+  bool refuseDamaged = false;
   // The context the databases are opened in (formats, clock, identities);
   // none: a fresh one with the defaults and the system clock.
   EngineContext* context = nullptr;
@@ -42,6 +50,7 @@ struct FileMergeOutcome {
   int result = kMergeUnchanged;  // the merge's result; 0 when a file could not be opened
   MultiSyncResults counts{};
   std::vector<MergeChange> changes;
+  std::vector<RecordHeader> conflicts;  // edited on both sides in one minute
   bool secondIsNewer = false;        // for -1 and -2: which copy is kept
   std::vector<std::string> written;  // files saved, in order
   std::vector<std::string> backups;  // backup copies made

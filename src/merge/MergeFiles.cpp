@@ -1,5 +1,8 @@
 #include "merge/MergeFiles.h"
 
+#include "storage/AtomicFile.h"
+#include "storage/Identity.h"
+
 namespace corvane {
 namespace {
 
@@ -11,6 +14,7 @@ std::string MismatchText(int result) {
 }  // namespace
 
 std::string FormatMergeCounters(const MultiSyncResults& counts, int result,
+                                const std::vector<RecordHeader>& conflicts,
                                 MergeOutputFormat format) {
   std::string out;
   if (format == MergeOutputFormat::Json) {
@@ -20,13 +24,19 @@ std::string FormatMergeCounters(const MultiSyncResults& counts, int result,
       out += counter.name;
       out += "\": " + std::to_string(counts.*counter.member) + ", ";
     }
-    out += "\"result\": " + std::to_string(result) + "}\n";
+    out += "\"conflicts\": " + std::to_string(conflicts.size()) + ", \"conflictRecords\": [";
+    for (std::size_t i = 0; i < conflicts.size(); ++i) {
+      // The identity text is hexadecimal digits and punctuation only.
+      out += (i ? ", \"" : "\"") + RowHeaderToText(conflicts[i], true) + "\"";
+    }
+    out += "], \"result\": " + std::to_string(result) + "}\n";
     return out;
   }
   for (const auto& counter : kMultiSyncCounters) {
     out += counter.name;
     out += ": " + std::to_string(counts.*counter.member) + "\n";
   }
+  out += "conflicts: " + std::to_string(conflicts.size()) + "\n";
   return out;
 }
 
@@ -57,7 +67,16 @@ MergeFilesResult MergeFiles(const std::string& firstPath, const std::string& sec
   request.backup = true;
   request.context = options.context;
 
+  request.saveUnchanged = false;
+  request.refuseDamaged = true;
+
   MergeFilesResult result;
+  if (IsSameFile(firstPath, secondPath)) {
+    result.messages += firstPath + " and " + secondPath +
+                       " are the same file; a merge needs two copies. Nothing was changed.\n";
+    result.exitCode = kMergeExitUsage;
+    return result;
+  }
   result.outcome = MergeDatabaseFiles(request);
   const FileMergeOutcome& out = result.outcome;
   for (const auto& backup : out.backups) result.messages += "Backed up to " + backup + "\n";
@@ -81,6 +100,7 @@ MergeFilesResult MergeFiles(const std::string& firstPath, const std::string& sec
       result.exitCode = kMergeExitRefused;
       break;
     case FileMergeStatus::OpenFailed:
+    case FileMergeStatus::Damaged:
     case FileMergeStatus::BackupFailed:
       result.messages += out.error + "; nothing was changed.\n";
       result.exitCode = kMergeExitFailed;
@@ -92,7 +112,14 @@ MergeFilesResult MergeFiles(const std::string& firstPath, const std::string& sec
       result.exitCode = kMergeExitFailed;
       return result;
   }
-  result.output = FormatMergeCounters(out.counts, out.result, options.format);
+  if (out.status == FileMergeStatus::Merged && out.result == kMergeUnchanged)
+    result.messages += "The copies already agree; neither file was written.\n";
+  if (!out.conflicts.empty())
+    result.messages += std::to_string(out.conflicts.size()) +
+                       (out.conflicts.size() == 1 ? " record was" : " records were") +
+                       " edited in both copies within the same minute and kept as they are; "
+                       "the copies still differ there.\n";
+  result.output = FormatMergeCounters(out.counts, out.result, out.conflicts, options.format);
   return result;
 }
 

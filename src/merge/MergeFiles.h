@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "merge/FileMerge.h"
 
@@ -26,6 +27,7 @@ enum MergeExitCode : int {
   kMergeExitOK = 0,       // merged (or the newer copy kept with --keep-newer)
   kMergeExitFailed = 1,   // a file could not be opened, backed up or saved
   kMergeExitRefused = 3,  // different databases or field types; nothing changed
+  kMergeExitUsage = 2,    // the two paths name one file
 };
 
 struct MergeFilesResult {
@@ -38,9 +40,11 @@ struct MergeFilesResult {
 MergeFilesResult MergeFiles(const std::string& firstPath, const std::string& secondPath,
                             const MergeFilesOptions& options);
 
-// "name: value" lines of the twelve counters, or one JSON object of them
-// and "result".
+// "name: value" lines of the twelve counters and of the conflicts (records
+// edited on both sides within one minute, left as they were), or one JSON
+// object of them, "result" and "conflictRecords" (their identities).
 std::string FormatMergeCounters(const MultiSyncResults& counts, int result,
+                                const std::vector<RecordHeader>& conflicts,
                                 MergeOutputFormat format);
 // "text" or "json"; false for anything else.
 bool ParseMergeOutputFormat(const std::string& text, MergeOutputFormat* format);

@@ -104,6 +104,11 @@ struct MergeReport {
   int result = kMergeUnchanged;
   MultiSyncResults counts{};
   std::vector<MergeChange> changes;
+  // Records edited on both sides within the same minute: same identity,
+  // same stamp, different contents. They are left as they are (neither is
+  // newer), so the two copies stay different; the headers are those of
+  // the first's records.
+  std::vector<RecordHeader> conflicts;
 };
 
 }  // namespace corvane

@@ -1,5 +1,7 @@
 #include "platform/SafeFile.h"
 
+#include "storage/AtomicFile.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -18,15 +20,6 @@ bool SetError(std::string* error, const std::string& why) {
 }
 
 std::string Errno() { return std::strerror(errno); }
-
-// Flushes a folder's entries (the rename) to the disk; failures are ignored:
-// some file systems cannot sync a folder.
-void SyncFolder(const std::filesystem::path& folder) {
-  const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return;
-  ::fsync(fd);
-  ::close(fd);
-}
 
 }  // namespace
 
@@ -68,34 +61,54 @@ bool CommitTempFile(const std::filesystem::path& temp, const std::filesystem::pa
     ::unlink(temp.c_str());
     return SetError(error, "cannot write " + target.string() + ": " + why);
   }
-  if (::rename(temp.c_str(), target.c_str()) != 0) {
+  // The rules of every write of the program: a link is followed, only a
+  // regular file the user may write is replaced.
+  WriteTarget resolved;
+  if (!ResolveWriteTarget(target.string(), resolved, error)) {
+    ::unlink(temp.c_str());
+    return false;
+  }
+  if (::rename(temp.c_str(), resolved.path.c_str()) != 0) {
     const std::string renameWhy = Errno();
     ::unlink(temp.c_str());
     return SetError(error, "cannot replace " + target.string() + ": " + renameWhy);
   }
-  SyncFolder(target.parent_path());
+  SyncFolderOf(resolved.path);
   return true;
+}
+
+struct TempFileBeside::Pending {
+  explicit Pending(const WriteTarget& target) : file(target) {}
+  PendingFile file;
+};
+
+TempFileBeside::TempFileBeside(const std::filesystem::path& target) {
+  WriteTarget resolved;
+  if (!ResolveWriteTarget(target.string(), resolved, &error_)) return;
+  auto pending = std::make_unique<Pending>(resolved);
+  if (!pending->file.ok()) {
+    error_ = pending->file.error();
+    return;
+  }
+  pending_ = std::move(pending);
+}
+
+TempFileBeside::~TempFileBeside() = default;
+
+std::filesystem::path TempFileBeside::path() const {
+  return pending_ ? std::filesystem::path(pending_->file.path()) : std::filesystem::path();
+}
+
+bool TempFileBeside::Commit(std::string* error) {
+  if (!pending_) return SetError(error, error_);
+  return pending_->file.Commit(error);
 }
 
 bool ReplaceFileContents(const std::filesystem::path& target, std::string_view bytes,
                          std::string* error) {
-  const auto temp = CreateTempFileBeside(target, error);
-  if (temp.empty()) return false;
-  std::FILE* file = std::fopen(temp.c_str(), "wb");
-  if (!file) {
-    const std::string why = Errno();
-    ::unlink(temp.c_str());
-    return SetError(error, "cannot write " + target.string() + ": " + why);
-  }
-  bool ok = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-  ok = std::fflush(file) == 0 && ok;
-  const std::string why = ok ? std::string() : Errno();
-  ok = std::fclose(file) == 0 && ok;
-  if (!ok) {
-    ::unlink(temp.c_str());
-    return SetError(error, "cannot write " + target.string() + ": " + (why.empty() ? Errno() : why));
-  }
-  return CommitTempFile(temp, target, error);
+  const auto* data = reinterpret_cast<const std::uint8_t*>(bytes.data());
+  return WriteFileAtomically(target.string(), ByteView(data, bytes.size()), WriteDevice::Default(),
+                             error);
 }
 
 bool ReadFileContents(const std::filesystem::path& path, std::uint64_t maxBytes, std::string& out,

@@ -7,25 +7,30 @@
 #include <cerrno>
 #include <cstring>
 #include <memory>
-#include <random>
 
 namespace corvane {
 namespace {
 
-// Creates a new file "<path>.XXXXXX" (six random letters and digits) with
-// the given mode; its descriptor, or -1 with errno set.
-int CreateTempFileNextTo(const std::string& path, mode_t mode, std::string& temp) {
-  static constexpr char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-  std::random_device random;
-  std::uniform_int_distribution<std::size_t> pick(0, sizeof kLetters - 2);
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    temp = path + ".";
-    for (int i = 0; i < 6; ++i) temp += kLetters[pick(random)];
-    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, mode);
-    if (fd >= 0 || errno != EEXIST) return fd;
-  }
-  errno = EEXIST;
-  return -1;
+std::string Errno(int e) { return std::strerror(e); }
+
+bool SetError(std::string* error, const std::string& why) {
+  if (error) *error = why;
+  return false;
+}
+
+std::string FolderOf(const std::string& path) {
+  const auto slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  if (slash == 0) return "/";
+  return path.substr(0, slash);
+}
+
+// May this process write the file? Write permission, and for the
+// superuser (who may write anything) at least one write bit: a file made
+// read-only on purpose stays as it is.
+bool Writable(const std::string& path, const struct stat& st) {
+  if ((st.st_mode & 0222) == 0) return false;
+  return ::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) == 0;
 }
 
 }  // namespace
@@ -39,46 +44,120 @@ const WriteDevice& WriteDevice::Default() {
   return device;
 }
 
-bool WriteFileAtomically(const std::string& path, ByteView bytes, const WriteDevice& device,
-                         std::string* error) {
-  auto fail = [&](const std::string& why) {
-    if (error) *error = why;
-    return false;
-  };
+bool ResolveWriteTarget(const std::string& path, WriteTarget& target, std::string* error) {
+  if (path.empty()) return SetError(error, "no file name given");
+  std::string current = path;
+  for (int hops = 0; hops <= 40; ++hops) {
+    struct stat st {};
+    if (::lstat(current.c_str(), &st) != 0) {
+      if (errno != ENOENT) return SetError(error, "cannot use " + current + ": " + Errno(errno));
+      target = WriteTarget{current, false, 0666};
+      return true;
+    }
+    if (S_ISLNK(st.st_mode)) {
+      std::string link(4096, '\0');
+      const ssize_t n = ::readlink(current.c_str(), link.data(), link.size());
+      if (n <= 0 || static_cast<std::size_t>(n) >= link.size())
+        return SetError(error, "cannot follow the link " + current);
+      link.resize(static_cast<std::size_t>(n));
+      current = (link.front() == '/') ? link : FolderOf(current) + "/" + link;
+      continue;
+    }
+    if (!S_ISREG(st.st_mode)) {
+      const char* kind = S_ISDIR(st.st_mode)                          ? "a folder"
+                         : S_ISFIFO(st.st_mode)                       ? "a named pipe"
+                         : (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode)) ? "a device"
+                                                                        : "not a regular file";
+      return SetError(error, current + " is " + kind + "; only a regular file is replaced");
+    }
+    if (!Writable(current, st))
+      return SetError(error, current + " is read-only; it was not replaced");
+    target = WriteTarget{current, true, static_cast<mode_t>(st.st_mode & 07777)};
+    return true;
+  }
+  return SetError(error, "too many symbolic links lead from " + path);
+}
+
+bool IsSameFile(const std::string& a, const std::string& b) {
+  struct stat sa {}, sb {};
+  if (::stat(a.c_str(), &sa) != 0 || ::stat(b.c_str(), &sb) != 0) return false;
+  return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}
+
+void SyncFolderOf(const std::string& path) {
+  const int fd = ::open(FolderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  ::fsync(fd);
+  ::close(fd);
+}
+
+// ---- the temporary file ---------------------------------------------------
+
+PendingFile::PendingFile(const WriteTarget& target) : target_(target.path) {
+  RemoveStaleTempFiles(target_);
   // The temporary file is created with its final permissions: those of the
   // file it replaces, or for a new file the usual rw-rw-rw- that the
   // process's umask narrows as it does for every file created. The umask
   // itself is only read by the system, never changed.
-  struct stat st {};
-  const bool replacing = ::stat(path.c_str(), &st) == 0;
-  const mode_t mode = replacing ? (st.st_mode & 07777) : 0666;
-  std::string temp;
-  const int fd = CreateTempFileNextTo(path, mode, temp);
-  if (fd < 0) return fail("cannot create a file next to " + path + ": " + std::strerror(errno));
-  // The mode given to open() passes through the umask; a replaced file's
-  // own mode is put back exactly (where the file system keeps modes).
-  if (replacing) ::fchmod(fd, mode);
-  std::FILE* file = ::fdopen(fd, "wb");
-  if (!file) {
-    ::close(fd);
-    ::unlink(temp.c_str());
-    return fail("cannot write " + temp);
+  fd_ = CreateTempFileFor(target_, target.mode, temp_, registration_);
+  if (fd_ < 0) {
+    error_ = "cannot create a file next to " + target_ + ": " + Errno(errno);
+    return;
   }
+  // open() narrows the mode by the umask; a replaced file's own mode is
+  // put back exactly (where the file system keeps modes).
+  if (target.exists) ::fchmod(fd_, target.mode);
+}
+
+PendingFile::~PendingFile() {
+  if (fd_ >= 0) ::close(fd_);
+  if (!committed_ && !temp_.empty()) ::unlink(temp_.c_str());
+}
+
+bool PendingFile::Commit(std::string* error) {
+  if (fd_ < 0) return SetError(error, error_);
+  // The bytes may have been written through another descriptor or the
+  // path: flush what the file holds, through a descriptor of its own.
+  const int fd = ::open(temp_.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+  const bool synced = fd >= 0 && ::fsync(fd) == 0;
+  const int syncErrno = errno;
+  if (fd >= 0) ::close(fd);
+  const bool closed = ::close(fd_) == 0;
+  fd_ = -1;
+  if (!synced || !closed)
+    return SetError(error, "writing " + target_ + " failed: " + Errno(synced ? EIO : syncErrno));
+  {
+    // Between the rename and the release of the registration a signal
+    // would remove a name that no longer is ours.
+    TermSignalsBlocked blocked;
+    if (::rename(temp_.c_str(), target_.c_str()) != 0)
+      return SetError(error, "cannot replace " + target_ + ": " + Errno(errno));
+    committed_ = true;
+    registration_.Release();
+  }
+  SyncFolderOf(target_);
+  return true;
+}
+
+bool WriteFileAtomically(const std::string& path, ByteView bytes, const WriteDevice& device,
+                         std::string* error) {
+  WriteTarget target;
+  if (!ResolveWriteTarget(path, target, error)) return false;
+  PendingFile pending(target);
+  if (!pending.ok()) return SetError(error, pending.error());
+  const int fd = ::dup(pending.fd());
+  std::FILE* file = fd >= 0 ? ::fdopen(fd, "wb") : nullptr;
+  if (!file) {
+    if (fd >= 0) ::close(fd);
+    return SetError(error, "cannot write " + pending.path());
+  }
+  errno = 0;
   bool ok = device.Write(file, bytes.data(), bytes.size()) == bytes.size();
   ok = (std::fflush(file) == 0) && ok;
-  ok = ok && ::fsync(::fileno(file)) == 0;
   const int savedErrno = errno;
   ok = (std::fclose(file) == 0) && ok;
-  if (!ok) {
-    ::unlink(temp.c_str());
-    return fail("writing " + path + " failed: " + std::strerror(savedErrno ? savedErrno : EIO));
-  }
-  if (std::rename(temp.c_str(), path.c_str()) != 0) {
-    const std::string why = std::strerror(errno);
-    ::unlink(temp.c_str());
-    return fail("cannot replace " + path + ": " + why);
-  }
-  return true;
+  if (!ok) return SetError(error, "writing " + path + " failed: " + Errno(savedErrno ? savedErrno : EIO));
+  return pending.Commit(error);
 }
 
 bool ReadWholeFile(const std::string& path, Bytes& out) {

@@ -1,12 +1,30 @@
 // Whole-file writes that never leave a half-written file behind: the bytes go
 // to a temporary file in the same folder, which replaces the target only once
-// every byte was written and flushed.
+// every byte was written and flushed; then the folder is flushed too, so the
+// rename itself survives a power cut.
+//
+// Every writer of the program goes through here (database, forms and text
+// files; the platform layer's file helpers too), so that all share the same
+// rules about what may be replaced:
+// - a symbolic link is followed, and the file it names is replaced in its
+//   own folder (the link stays a link);
+// - an existing target that is not a regular file (a device, a named pipe, a
+//   folder) is never replaced;
+// - a file the user may not write is not replaced, even where its folder
+//   would allow the rename;
+// - the temporary file is removed should SIGINT or SIGTERM end the process
+//   while it is written (storage/TempFiles.h), and those that an earlier,
+//   killed run left behind are removed at the next save of the same file.
+// A save replaces the file: other hard links to it keep the old content.
 #pragma once
+
+#include <sys/types.h>
 
 #include <cstdio>
 #include <string>
 
 #include "storage/RecordLayout.h"
+#include "storage/TempFiles.h"
 
 namespace corvane {
 
@@ -16,6 +34,56 @@ class WriteDevice {
   virtual ~WriteDevice() = default;
   virtual std::size_t Write(std::FILE* file, const std::uint8_t* bytes, std::size_t n) const;
   static const WriteDevice& Default();
+};
+
+// Where a write of `path` really goes (symbolic links followed), whether
+// that file exists, and its permission bits. False, with `error` saying
+// why, when it may not be replaced (see above).
+struct WriteTarget {
+  std::string path;
+  bool exists = false;
+  mode_t mode = 0666;
+};
+bool ResolveWriteTarget(const std::string& path, WriteTarget& target, std::string* error);
+
+// Whether two paths name one existing file (symbolic and hard links
+// included).
+bool IsSameFile(const std::string& a, const std::string& b);
+
+// Flushes the folder holding `path` (after a rename into it). Failures are
+// ignored: some file systems cannot flush a folder.
+void SyncFolderOf(const std::string& path);
+
+// A temporary file for a resolved target, open for writing, removed when
+// the object goes without Commit() having succeeded.
+class PendingFile {
+ public:
+  // Removes the target's stale temporary files and creates a new one with
+  // the target's permissions (or rw-rw-rw- narrowed by the umask for a new
+  // file). Check ok().
+  explicit PendingFile(const WriteTarget& target);
+  ~PendingFile();
+  PendingFile(const PendingFile&) = delete;
+  PendingFile& operator=(const PendingFile&) = delete;
+
+  bool ok() const { return fd_ >= 0 || committed_; }
+  const std::string& error() const { return error_; }
+  int fd() const { return fd_; }
+  const std::string& path() const { return temp_; }
+
+  // Closes the descriptor (the bytes were written through it or through
+  // the path), flushes the file, renames it over the target with SIGINT and
+  // SIGTERM held back, and flushes the folder. On failure the target is
+  // untouched and the temporary file removed.
+  bool Commit(std::string* error);
+
+ private:
+  std::string target_;
+  std::string temp_;
+  TempFileRegistration registration_;
+  int fd_ = -1;
+  bool committed_ = false;
+  std::string error_;
 };
 
 // True on success; on failure the target is untouched and `error` says why.

@@ -192,7 +192,9 @@ class Checker {
                  "linked text is not terminated where its length says");
         break;
       case kFieldExternal:
-        expect(static_cast<int>(v.size()) == master.Fields[f].sizealloc,
+        // Length 0 is an empty value: the record reader zeroes the slot,
+        // and an import writes it so.
+        expect(v.empty() || static_cast<int>(v.size()) == master.Fields[f].sizealloc,
                "value size differs from the field's size");
         break;
       default:

@@ -1,5 +1,7 @@
 #include "sync/FileOps.h"
 
+#include "storage/AtomicFile.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -93,25 +95,44 @@ fs::path WriteTemporaryCopy(const fs::path& from, const fs::path& to, std::strin
   return temp;
 }
 
-void SyncFolderOf(const fs::path& path) {
-  Fd dir{::open(path.parent_path().empty() ? "." : path.parent_path().c_str(),
-                O_RDONLY | O_DIRECTORY | O_CLOEXEC)};
-  if (dir.fd >= 0) ::fsync(dir.fd);
-}
-
 }  // namespace
 
 bool CopyFileReplacing(const fs::path& from, const fs::path& to, std::string* error,
                        const CopyProgress& progress, const std::atomic<bool>* abandon) {
-  const fs::path temp = WriteTemporaryCopy(from, to, error, progress, abandon);
-  if (temp.empty()) return false;
-  if (::rename(temp.c_str(), to.c_str()) != 0) {
-    const std::string why = Why();
-    ::unlink(temp.c_str());
-    return Fail(error, "cannot replace " + to.string() + ": " + why);
+  // Through the program's one atomic write: a link is followed, only a
+  // regular file the user may write is replaced, the temporary file is
+  // removed on SIGINT or SIGTERM and the folder is flushed after the rename.
+  WriteTarget target;
+  if (!ResolveWriteTarget(to.string(), target, error)) return false;
+  Fd in{::open(from.c_str(), O_RDONLY | O_CLOEXEC)};
+  struct stat st {};
+  if (in.fd < 0) return Fail(error, "cannot read " + from.string() + ": " + Why());
+  if (::fstat(in.fd, &st) != 0 || !S_ISREG(st.st_mode))
+    return Fail(error, "cannot read " + from.string() + ": not a file");
+  PendingFile out(target);
+  if (!out.ok()) return Fail(error, out.error());
+  if (!target.exists) ::fchmod(out.fd(), st.st_mode & 0666);
+  const auto total = static_cast<std::uint64_t>(st.st_size);
+  std::uint64_t done = 0;
+  std::vector<char> buffer(1 << 16);
+  for (;;) {
+    // An abandoned copy leaves the target as it was: the pending file is
+    // removed when `out` goes.
+    if (abandon && abandon->load()) return Fail(error, "the copy of " + from.string() + " was cancelled");
+    const ssize_t n = ::read(in.fd, buffer.data(), buffer.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return Fail(error, "cannot read " + from.string() + ": " + Why());
+    if (n == 0) break;
+    for (ssize_t written = 0; written < n;) {
+      const ssize_t w = ::write(out.fd(), buffer.data() + written, static_cast<std::size_t>(n - written));
+      if (w < 0 && errno == EINTR) continue;
+      if (w <= 0) return Fail(error, "cannot write " + to.string() + ": " + Why());
+      written += w;
+    }
+    done += static_cast<std::uint64_t>(n);
+    if (progress) progress(done, total);
   }
-  SyncFolderOf(to);
-  return true;
+  return out.Commit(error);
 }
 
 bool CopyFileKeeping(const fs::path& from, const fs::path& to, std::string* error) {
@@ -122,13 +143,13 @@ bool CopyFileKeeping(const fs::path& from, const fs::path& to, std::string* erro
   const std::string why = linked ? std::string() : Why();
   ::unlink(temp.c_str());
   if (!linked) return Fail(error, "cannot create " + to.string() + ": " + why);
-  SyncFolderOf(to);
+  SyncFolderOf(to.string());
   return true;
 }
 
 bool MoveFileReplacing(const fs::path& from, const fs::path& to, std::string* error) {
   if (::rename(from.c_str(), to.c_str()) == 0) {
-    SyncFolderOf(to);
+    SyncFolderOf(to.string());
     return true;
   }
   if (errno != EXDEV) return Fail(error, "cannot replace " + to.string() + ": " + Why());

@@ -46,9 +46,10 @@ bool WayfoldClient::GetFileFromiPhone(std::string_view deviceFileName, const std
     return false;
   }
   std::string error;
-  const auto temp = CreateTempFileBeside(target, &error);
+  TempFileBeside tempFile(target);
+  const auto temp = tempFile.path();
   if (temp.empty()) {
-    Log("Error: " + error);
+    Log("Error: " + tempFile.error());
     return false;
   }
   HttpRequest request = Get("/" + name);
@@ -63,9 +64,8 @@ bool WayfoldClient::GetFileFromiPhone(std::string_view deviceFileName, const std
   if (!response.ok) problem = response.error;
   else if (response.status != 200) problem = StatusDescription(response.status);
   else problem = KindProblem(temp, kind);
-  if (problem.empty() && !CommitTempFile(temp, target, &error)) problem = error;
+  if (problem.empty() && !tempFile.Commit(&error)) problem = error;
   if (!problem.empty()) {
-    ::unlink(temp.c_str());
     Log("Error: " + name + " was not saved: " + problem);
     return false;
   }

@@ -2,7 +2,9 @@
 // replace, cancelled and refused imports that leave the database as it
 // was, a new database from text, export with its answers, and reloading a
 // file changed on disk.
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QPrinter>
 #include <QTableWidget>
 #include <QtTest>
@@ -182,6 +184,32 @@ class TransferTest : public QObject {
     const TransferResult r = ExportDocument(*engine, path, ',', true, true, [](std::uint64_t, std::uint64_t) { return false; });
     QVERIFY(r.cancelled);
     QCOMPARE(ReadBytes(path), QByteArray("old\n"));
+    QCOMPARE(QDir(dir_.path()).entryList(QDir::Files | QDir::Hidden).filter(QStringLiteral(".corvane-")),
+             QStringList());
+  }
+
+  // The export writes through a link into the file it names, and leaves a
+  // read-only file and a device as they are.
+  void ExportFollowsALinkAndLeavesWhatItMayNotReplace() {
+    auto engine = Parts();
+    QVERIFY(QDir(dir_.path()).mkdir(QStringLiteral("real")));
+    const QString real = Write(QStringLiteral("real/out.csv"), "old\n");
+    const QString link = dir_.filePath(QStringLiteral("link.csv"));
+    QVERIFY(QFile::link(QStringLiteral("real/out.csv"), link));
+    TransferResult r = ExportDocument(*engine, link, ',', true, false);
+    QVERIFY2(r.ok, qPrintable(r.why));
+    QVERIFY(QFileInfo(link).isSymLink());
+    QVERIFY(ReadBytes(real).startsWith("Name,"));
+
+    const QString locked = Write(QStringLiteral("locked.csv"), "kept\n");
+    QVERIFY(QFile::setPermissions(locked, QFileDevice::ReadOwner | QFileDevice::ReadGroup));
+    r = ExportDocument(*engine, locked, ',', true, false);
+    QVERIFY(!r.ok);
+    QVERIFY2(r.why.contains(QStringLiteral("read-only")), qPrintable(r.why));
+    QCOMPARE(ReadBytes(locked), QByteArray("kept\n"));
+    r = ExportDocument(*engine, QStringLiteral("/dev/null"), ',', true, false);
+    QVERIFY(!r.ok);
+    QVERIFY(QFileInfo(QStringLiteral("/dev/null")).exists() && !QFileInfo(QStringLiteral("/dev/null")).isFile());
   }
 
   void ExportAndImportThroughTheWindow() {

@@ -184,7 +184,10 @@ TEST(CliEdit, AddRunsTheRecordFormsValues) {
   EXPECT_EQ(d.At(0, "Later"), std::to_string(hour + 1) + at.substr(2));
 }
 
-TEST(CliEdit, SetAndDeleteKeepPreviousRecordCalculationsCurrent) {
+// Set and delete change only the record a person edits (only it is
+// stamped as edited); the calculations of the records after it that read
+// the previous record are brought up to date by recalc, on request.
+TEST(CliEdit, SetAndDeleteChangeOnlyTheirRecordAndRecalcCatchesUp) {
   TempDir dir;
   const std::string shop = MakeShop(dir);
   for (const char* qty : {"Qty=1", "Qty=2", "Qty=3"})
@@ -196,6 +199,11 @@ TEST(CliEdit, SetAndDeleteKeepPreviousRecordCalculationsCurrent) {
   EXPECT_NE(r.out.find("Set record 1"), std::string::npos);
   Dump d = DumpOf(shop);
   EXPECT_EQ(d.Column("Total"), (std::vector<std::string>{"10.00", "2.00", "3.00"}));
+  EXPECT_EQ(d.Column("Running"), (std::vector<std::string>{"10.00", "3.00", "6.00"}));
+  r = RunCli({"recalc", shop});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_NE(r.out.find("2 records changed"), std::string::npos) << r.out;
+  d = DumpOf(shop);
   EXPECT_EQ(d.Column("Running"), (std::vector<std::string>{"10.00", "12.00", "15.00"}));
   EXPECT_EQ(d.Column("Status"), (std::vector<std::string>{"single", "single", "single"}));
   // A value that the condition tests, given by field number.
@@ -206,7 +214,9 @@ TEST(CliEdit, SetAndDeleteKeepPreviousRecordCalculationsCurrent) {
   ASSERT_EQ(r.exitCode, 0) << r.err;
   EXPECT_NE(r.out.find("Deleted record 1; 2 records left"), std::string::npos) << r.out;
   d = DumpOf(shop);
-  EXPECT_EQ(d.Column("Running"), (std::vector<std::string>{"11.00", "14.00"}));
+  EXPECT_EQ(d.Column("Running"), (std::vector<std::string>{"21.00", "15.00"}));
+  ASSERT_EQ(RunCli({"recalc", shop}).exitCode, 0);
+  EXPECT_EQ(DumpOf(shop).Column("Running"), (std::vector<std::string>{"11.00", "14.00"}));
   EXPECT_EQ(d.Column("Id"), (std::vector<std::string>{"19", "21"}));
   // The deletion is logged for synchronisation.
   CorvanePDB db;

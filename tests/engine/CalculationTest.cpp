@@ -13,6 +13,7 @@
 #include "engine/SlotText.h"
 #include "engine/Sorting.h"
 #include "engine/Views.h"
+#include "merge/FileMerge.h"
 #include "storage/ByteOrder.h"
 
 namespace corvane::test {
@@ -243,53 +244,53 @@ TEST_F(CalculationTest, DisplayOrderDecidesWhichCalculationSeesNewValues) {
   EXPECT_EQ(SlotText(WorkingSlot(kTaxed, w)), "6.0");
 }
 
-TEST_F(CalculationTest, PreviousRecordCalculationsStayCurrent) {
+// Edits, deletes and sorts change only the record a person edits: the
+// records after it keep the results that read their previous record (a
+// new stamp on them would win over edits made to them in another copy)
+// until the recalculation a person asks for.
+TEST_F(CalculationTest, EditsChangeOnlyTheirRecordUntilARecalculationIsAskedFor) {
   for (const char* qty : {"1", "2", "3", "4"}) t.Add({{kQty, qty}});
   ASSERT_EQ(t.Column(kRunning), (std::vector<std::string>{"1", "3", "6", "10"}));
+  auto others = [&](int except) {
+    std::vector<Bytes> bytes;
+    for (int i = 0; i < t.db.GetNumRecords(); ++i) {
+      if (i == except) continue;
+      const ByteView r = t.db.GetRawRecord(i);
+      bytes.emplace_back(r.begin(), r.end());
+    }
+    return bytes;
+  };
 
   // An edit in the form.
+  auto before = others(0);
   t.Edit(0, {{kQty, "10"}});
+  EXPECT_EQ(t.Column(kRunning), (std::vector<std::string>{"10", "3", "6", "10"}));
+  EXPECT_EQ(others(0), before);
+  EXPECT_EQ(RecalculateDatabase(t.db), 3);
   EXPECT_EQ(t.Column(kRunning), (std::vector<std::string>{"10", "12", "15", "19"}));
 
   // One field set from text.
+  before = others(1);
   int record = 1;
   ASSERT_EQ(SetFieldOFRecordNStr(t.db, &record, kQty, "0"), 1);
-  EXPECT_EQ(t.Column(kRunning), (std::vector<std::string>{"10", "10", "13", "17"}));
+  EXPECT_EQ(t.Column(kRunning), (std::vector<std::string>{"10", "10", "15", "19"}));
+  EXPECT_EQ(others(1), before);
   EXPECT_FALSE(t.db.AnyFieldsChanged());
 
-  // A delete.
+  // A delete, then a sort: records move, none changes.
   ASSERT_EQ(DeleteRecordFromForm(t.db, 0), 1);
-  EXPECT_EQ(t.Column(kRunning), (std::vector<std::string>{"0", "3", "7"}));
-
-  // A sort.
+  EXPECT_EQ(t.Column(kRunning), (std::vector<std::string>{"10", "15", "19"}));
   t.Master().Sorts[0] = SortType{kQty, 0};
   Sort(t.db);
   EXPECT_EQ(t.Column(kQty), (std::vector<std::string>{"4", "3", "0"}));
-  EXPECT_EQ(t.Column(kRunning), (std::vector<std::string>{"4", "7", "7"}));
+  EXPECT_EQ(t.Column(kRunning), (std::vector<std::string>{"19", "15", "10"}));
 
-  // A new record placed by the sort key.
+  // A new record is calculated as the last one, before the sort key
+  // places it.
   EXPECT_EQ(t.Add({{kQty, "3"}}), 2);
+  EXPECT_EQ(t.Column(kRunning), (std::vector<std::string>{"19", "15", "13", "10"}));
+  EXPECT_EQ(RecalculateDatabase(t.db), 3);
   EXPECT_EQ(t.Column(kRunning), (std::vector<std::string>{"4", "7", "10", "10"}));
-}
-
-// A view change can leave its new order pending; the recalculation that
-// follows a save applies it, and the saved record's number follows it.
-TEST_F(CalculationTest, TheSavedRecordIsFollowedWhenThePendingOrderIsApplied) {
-  for (const char* qty : {"1", "2", "3"}) t.AddPlain({{kQty, qty}});
-  t.Master().Sorts[0] = SortType{kQty, 0};
-  t.Master().resort = 1;
-  const int edited = t.Edit(0, {{kName, "edited"}});
-  ASSERT_EQ(t.Column(kQty), (std::vector<std::string>{"3", "2", "1"}));
-  EXPECT_EQ(edited, 2);
-  EXPECT_EQ(t.Text(edited, kName), "edited");
-  EXPECT_EQ(t.Column(kRunning), (std::vector<std::string>{"3", "5", "6"}));
-
-  t.Master().Sorts[0] = SortType{kQty, 1};
-  t.Master().resort = 1;
-  int record = 0;
-  ASSERT_EQ(SetFieldOFRecordNStr(t.db, &record, kQty, "7"), 1);
-  ASSERT_EQ(t.Column(kQty), (std::vector<std::string>{"1", "2", "7"}));
-  EXPECT_EQ(record, 2);
 }
 
 TEST_F(CalculationTest, PreviousShownRecordSkipsFilteredRecords) {
@@ -301,7 +302,7 @@ TEST_F(CalculationTest, PreviousShownRecordSkipsFilteredRecords) {
   f.values = {0, 10};
   t.db.CreateFilterTable();
   ASSERT_EQ(t.db.FilterTable(), (std::vector<std::int32_t>{0, 2}));
-  ASSERT_TRUE(ReCalculateFields(t.db));
+  ASSERT_EQ(RecalculateDatabase(t.db), 3);
   // Record 1 is hidden: record 2's previous shown record is record 0, and
   // record 1 itself counts on from record 0.
   EXPECT_EQ(t.Column(kRunning), (std::vector<std::string>{"1", "21", "4"}));
@@ -317,66 +318,77 @@ TEST_F(CalculationTest, RecalculatingAllPreviousRecordCalculationsTouchesOnlyThe
   for (const char* qty : {"1", "2", "3"}) t.AddPlain({{kPrice, "1"}, {kQty, qty}});
   RecalculateAllPrevCalcs(t.db);
   EXPECT_EQ(t.Column(kRunning), (std::vector<std::string>{"1", "3", "6"}));
-  EXPECT_EQ(t.Column(kTotal), (std::vector<std::string>{"", "", ""}));
+  // Never calculated: nothing stored, shown as an error.
+  EXPECT_EQ(t.Column(kTotal), (std::vector<std::string>{"Error!", "Error!", "Error!"}));
 }
 
-TEST_F(CalculationTest, AViewThatReSortsRefreshesThePreviousRecordCalculationsOfTheShownRecords) {
-  for (const char* qty : {"1", "20", "3"}) t.AddPlain({{kPrice, "1"}, {kQty, qty}});
-  MasterRecord& m = t.Master();
-  FilterType& f = m.Filters[0];
-  ClearFilter(f);
-  f.enabled = 1;
-  f.whichfield = kQty;
-  f.values = {0, 10};
-  m.numviews = 1;
-  m.views[0].Filters = m.Filters;  // the same filters: only the order changes
-  m.views[0].Sorts[0] = SortType{kQty, 0};
-  t.db.CreateFilterTable();
+// Switching views moves records but never changes one: the calculations
+// that read the previous record keep their stored results and every stamp
+// stays, whether only the order changes or the filters too.
+TEST_F(CalculationTest, SwitchingViewsReordersButChangesNoRecord) {
+  for (const bool filtersToo : {false, true}) {
+    t.db.DeleteAllRecordsNoSaveHeader();
+    for (const char* qty : {"1", "20", "3"}) t.AddPlain({{kPrice, "1"}, {kQty, qty}});
+    MasterRecord& m = t.Master();
+    m.Filters = {};
+    m.Sorts = {};
+    m.numviews = 1;
+    m.views[0] = ViewType{};
+    m.views[0].fieldorder = m.fieldorder;
+    FilterType& f = m.views[0].Filters[0];
+    ClearFilter(f);
+    f.enabled = 1;
+    f.whichfield = kQty;
+    f.values = {0, 10};
+    if (!filtersToo) m.Filters = m.views[0].Filters;  // the same filters: only the order changes
+    m.views[0].Sorts[0] = SortType{kQty, 0};
+    t.db.CreateFilterTable();
+    std::vector<Bytes> before;
+    for (int i = 0; i < t.db.GetNumRecords(); ++i) {
+      const ByteView r = t.db.GetRawRecord(i);
+      before.emplace_back(r.begin(), r.end());
+    }
 
-  ASSERT_EQ(SetViewActive(0, t.db), 0);
-  EXPECT_EQ(t.Column(kQty), (std::vector<std::string>{"20", "3", "1"}));
-  // The hidden record and the other calculations are left as stored.
-  EXPECT_EQ(t.Column(kRunning), (std::vector<std::string>{"", "3", "4"}));
-  EXPECT_EQ(t.Column(kTotal), (std::vector<std::string>{"", "", ""}));
+    ASSERT_EQ(SetViewActive(0, t.db), 0);
+    EXPECT_EQ(t.Column(kQty), (std::vector<std::string>{"20", "3", "1"})) << filtersToo;
+    EXPECT_EQ(t.db.FilterTable(), (std::vector<std::int32_t>{1, 2}));
+    EXPECT_EQ(m.resort, 0);
+    EXPECT_EQ(t.Column(kRunning), (std::vector<std::string>{"Error!", "Error!", "Error!"}))
+        << "never calculated, and still not";
+    std::vector<Bytes> after;
+    for (int i = 0; i < t.db.GetNumRecords(); ++i) {
+      const ByteView r = t.db.GetRawRecord(i);
+      after.emplace_back(r.begin(), r.end());
+    }
+    std::sort(before.begin(), before.end());
+    std::sort(after.begin(), after.end());
+    EXPECT_EQ(after, before) << "no record's bytes (values, stamps) changed";
+  }
 }
 
-// A view that changes both the filters and the order shows its own order at
-// once, with the calculations that read the previous record following it.
-TEST_F(CalculationTest, AViewThatFiltersAndReSortsShowsItsOrderAndRecalculates) {
-  for (const char* qty : {"1", "20", "3"}) t.AddPlain({{kPrice, "1"}, {kQty, qty}});
-  MasterRecord& m = t.Master();
-  m.numviews = 1;
-  FilterType& f = m.views[0].Filters[0];
-  ClearFilter(f);
-  f.enabled = 1;
-  f.whichfield = kQty;
-  f.values = {0, 10};
-  m.views[0].Sorts[0] = SortType{kQty, 0};
-
-  ASSERT_EQ(SetViewActive(0, t.db), 0);
-  EXPECT_EQ(t.Column(kQty), (std::vector<std::string>{"20", "3", "1"}));
-  EXPECT_EQ(t.db.FilterTable(), (std::vector<std::int32_t>{1, 2}));
-  EXPECT_EQ(m.resort, 0);
-  EXPECT_EQ(t.Column(kRunning), (std::vector<std::string>{"20", "3", "4"}));
-}
-
-TEST_F(CalculationTest, PendingResortOnOpenRecalculatesEvenASingleRecord) {
+TEST_F(CalculationTest, APendingResortOnOpenSortsButRecalculatesNothing) {
   TempDirForTest dir;
-  t.AddPlain({{kQty, "5"}});
+  for (const char* qty : {"5", "7"}) t.AddPlain({{kQty, qty}});
   t.Master().resort = 1;
-  t.Master().Sorts[0] = SortType{kQty, 1};
+  t.Master().Sorts[0] = SortType{kQty, 0};
   t.db.SetFileName(dir.File("one.pdb"));
   ASSERT_EQ(t.db.SavePDB(), kFileOK);
 
   Database back(TestContext());
   ASSERT_EQ(back.OpenFile(dir.File("one.pdb")), kFileOK);
-  std::string running;
+  std::string qty, running;
+  GetFieldOfRecordNStr(back, 0, kQty, qty);
   GetFieldOfRecordNStr(back, 0, kRunning, running);
-  EXPECT_EQ(running, "5");
+  EXPECT_EQ(qty, "7");
+  EXPECT_EQ(running, "Error!") << "never calculated, and still not";
   EXPECT_EQ(back.GetMasterRecord().resort, 0);
 }
 
-TEST_F(CalculationTest, WholeDatabaseRecalculationOnOpen) {
+// A pending recalculation is left in the schema when the file is opened
+// (with the re-sort that waits for it): no record changes, no stamp moves.
+// The recalculation runs when a person asks for it, sorts first, and stamps
+// the records it changes as edited now.
+TEST_F(CalculationTest, APendingRecalculationWaitsForAPersonsRequest) {
   TempDirForTest dir;
   for (const char* qty : {"1", "2"}) t.AddPlain({{kPrice, "2"}, {kQty, qty}});
   t.Master().recalc = 102;
@@ -387,8 +399,21 @@ TEST_F(CalculationTest, WholeDatabaseRecalculationOnOpen) {
 
   Database back(TestContext());
   ASSERT_EQ(back.OpenFile(dir.File("calc.pdb")), kFileOK);
+  EXPECT_EQ(back.GetMasterRecord().recalc, 102);
+  EXPECT_EQ(back.GetMasterRecord().resort, 1);
+  EXPECT_FALSE(back.DBChanged());
+  RecordHeader opened;
+  ASSERT_TRUE(back.GetRecordHeader(0, &opened));
+  for (int i = 0; i < 2; ++i) {
+    const ByteView got = back.GetRawRecord(i), made = t.db.GetRawRecord(i);
+    EXPECT_EQ(Bytes(got.begin(), got.end()), Bytes(made.begin(), made.end())) << "unchanged on open";
+  }
+
+  clock.Set(LocalTime{2024, 3, 15, 11, 45, 0, false}, 1700004500);
+  EXPECT_EQ(RecalculateDatabase(back), 2);
   EXPECT_EQ(back.GetMasterRecord().recalc, 0);
   EXPECT_EQ(back.GetMasterRecord().resort, 0);
+  EXPECT_TRUE(back.DBChanged());
   std::vector<std::string> running, totals;
   for (int i = 0; i < back.GetNumRecords(); ++i) {
     std::string text;
@@ -396,10 +421,69 @@ TEST_F(CalculationTest, WholeDatabaseRecalculationOnOpen) {
     running.push_back(text);
     GetFieldOfRecordNStr(back, i, kTotal, text);
     totals.push_back(text);
+    RecordHeader h;
+    ASSERT_TRUE(back.GetRecordHeader(i, &h));
+    EXPECT_GT(StampValue(h.modified), StampValue(opened.modified)) << "stamped as an edit";
   }
   EXPECT_EQ(running, (std::vector<std::string>{"2", "3"}));  // sorted first, then calculated
   EXPECT_EQ(totals, (std::vector<std::string>{"4.00", "2.00"}));
-  EXPECT_TRUE(back.DBChanged());
+  EXPECT_EQ(RecalculateDatabase(back), 0) << "nothing left to change";
+}
+
+// The case that lost an edit: the desktop copy holds a record edited at an
+// earlier minute than the merge; the handheld copy holds it unedited, with
+// a pending recalculation that would change its calculated value. Opening
+// the handheld copy for the merge must not restamp the record, so the edit
+// wins in both files.
+TEST_F(CalculationTest, AMergeKeepsAnEditAgainstACopyWithAPendingRecalculation) {
+  TempDirForTest dir;
+  t.AddPlain({{kName, "before"}, {kPrice, "2"}, {kQty, "3"}});
+  t.db.SetFileName(dir.File("base.pdb"));
+  ASSERT_EQ(t.db.SavePDB(), kFileOK);
+  const std::string handheld = dir.File("handheld.pdb");
+  const std::string desktop = dir.File("desktop.pdb");
+  std::filesystem::copy_file(dir.File("base.pdb"), handheld);
+  std::filesystem::copy_file(dir.File("base.pdb"), desktop);
+
+  // The edit on the desktop at 10:40.
+  clock.Set(LocalTime{2024, 3, 15, 10, 40, 0, false}, 1700000600);
+  RecordHeader edited;
+  {
+    Database d(TestContext());
+    ASSERT_EQ(d.OpenFile(desktop), kFileOK);
+    int record = 0;
+    ASSERT_EQ(SetFieldOFRecordNStr(d, &record, kName, "edited"), 1);
+    ASSERT_TRUE(d.GetRecordHeader(record, &edited));
+    ASSERT_EQ(d.SavePDB(), kFileOK);
+  }
+  // The handheld asks for a recalculation (its Total was never calculated).
+  {
+    Database h(TestContext());
+    ASSERT_EQ(h.OpenFile(handheld), kFileOK);
+    h.GetMasterRecord().recalc = 102;
+    ASSERT_EQ(h.SavePDB(), kFileOK);
+  }
+
+  // The merge at 11:00.
+  clock.Set(LocalTime{2024, 3, 15, 11, 0, 0, false}, 1700001800);
+  FileMergeRequest request;
+  request.firstPath = handheld;
+  request.secondPath = desktop;
+  request.context = &TestContext();
+  const FileMergeOutcome out = MergeDatabaseFiles(request);
+  ASSERT_EQ(out.status, FileMergeStatus::Merged) << out.error;
+  EXPECT_EQ(out.counts.replacedInFirst, 1u);
+  EXPECT_EQ(out.counts.replacedInSecond, 0u);
+  for (const std::string& path : {handheld, desktop}) {
+    Database back(TestContext());
+    ASSERT_EQ(back.OpenFile(path), kFileOK);
+    std::string name;
+    GetFieldOfRecordNStr(back, 0, kName, name);
+    EXPECT_EQ(name, "edited") << path;
+    RecordHeader h;
+    ASSERT_TRUE(back.GetRecordHeader(0, &h));
+    EXPECT_EQ(StampValue(h.modified), StampValue(edited.modified)) << path << ": the edit's stamp";
+  }
 }
 
 // ---- dependency tests ---------------------------------------------------

@@ -103,7 +103,7 @@ TEST_F(FieldTextTest, EveryTypeRoundTripsThroughAStoredRecord) {
       {kNote, std::string(2500, 'n'), std::string(2001, 'n'), std::string(2001, 'n')},
       {kHeading, "ignored", "", ""},
       {kDBPopup, "Acme", "Acme", "Acme"},
-      {kCalc, "ignored", "", ""},
+      {kCalc, "ignored", "Error!", "Error!"},  // not set from text: never calculated
       {kRelationship, "ignored", "", ""},
       {kConditional, "ignored", "", ""},
       {kExternal, "ignored", "", ""},
@@ -335,7 +335,11 @@ TEST_F(FieldTextTest, CalculatedResultKinds) {
   } cases[] = {{0, "3.1416", "3.1416"}, {1, "42", "42"},           {2, "90061", "25:01:01"},
                {3, "35124", "03/01/2000"}, {3, "0", "NO DATE"},    {4, "1,250", "1,250"},
                {5, "2.50", "2.50"},     {6, "7.5", "7.5"},        {7, "1", "Error!"},
-               {255, "1", "Error!"}};
+               {255, "1", "Error!"},
+               // Nothing stored (never calculated): an error, not a zero,
+               // an empty duration or no date.
+               {0, "", "Error!"},       {1, "", "Error!"},        {2, "", "Error!"},
+               {3, "", "Error!"}};
   for (const auto& c : cases) {
     Master().Fields[kCalc].dbname[kCalcResultKindByte] = static_cast<char>(c.kind);
     WorkingRecord working = Blank();

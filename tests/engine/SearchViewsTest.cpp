@@ -264,15 +264,15 @@ TEST_F(ViewTest, FieldOrderIsCopiedOnlyWhenItNamesEveryFieldOnce) {
   EXPECT_EQ(t.Master().fieldorder, order);
 }
 
-TEST_F(ViewTest, ChangedFiltersWithPreviousRecordCalculationsAskForRecalculation) {
+TEST_F(ViewTest, ChangedFiltersWithPreviousRecordCalculationsStillShowTheViewsOrder) {
   FieldDefType& calc = t.Master().Fields[5];
   calc.fieldtype = kFieldCalculated;
   calc.dbgroupnum = 1;
   calc.operations[0] = static_cast<std::uint8_t>(-2);  // field 1 of the previous record
   calc.defaultval[19] = 5;
   EXPECT_EQ(SetViewActive(1, t.db), 0);
-  // The new order is handed to the whole recalculation as pending, which
-  // applies it first and clears it.
+  // The whole recalculation is only asked for (a person runs it); the new
+  // order is applied at once.
   EXPECT_EQ(t.Column(kName), (std::vector<std::string>{"c", "b", "a"}));
   EXPECT_EQ(t.Master().resort, 0);
   EXPECT_EQ(t.Shown(kName), (std::vector<std::string>{"c", "b"}));

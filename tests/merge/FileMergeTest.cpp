@@ -144,7 +144,7 @@ TEST_F(FileMerge, TheCommandPrintsTheCountersAsJson) {
             "\"firstCountAfter\": 4, \"secondCountBefore\": 3, \"secondCountAfter\": 4, "
             "\"replacedInFirst\": 1, \"replacedInSecond\": 0, \"deletedFromFirst\": 0, "
             "\"deletedFromSecond\": 0, \"restoredToFirst\": 0, \"restoredToSecond\": 0, "
-            "\"result\": 1}\n");
+            "\"conflicts\": 0, \"conflictRecords\": [], \"result\": 1}\n");
   EXPECT_EQ(NamesIn(dtPath), "A B-dt C D");
 }
 
@@ -155,7 +155,7 @@ TEST_F(FileMerge, TheCommandPrintsOneCounterALine) {
             "addedToFirst: 0\naddedToSecond: 0\nfirstCountBefore: 3\nfirstCountAfter: 2\n"
             "secondCountBefore: 2\nsecondCountAfter: 2\nreplacedInFirst: 0\n"
             "replacedInSecond: 0\ndeletedFromFirst: 1\ndeletedFromSecond: 0\n"
-            "restoredToFirst: 0\nrestoredToSecond: 0\n");
+            "restoredToFirst: 0\nrestoredToSecond: 0\nconflicts: 0\n");
 }
 
 // Each file is backed up, under a dated name, before it is overwritten.
@@ -171,6 +171,12 @@ TEST_F(FileMerge, TheCommandBacksUpWhatItOverwrites) {
   EXPECT_EQ(Read(dir_.Path("Inventory.HH.20000104-112000.bak")), hhBefore);
   EXPECT_EQ(Read(dir_.Path("Inventory.PDB.20000104-112000.bak")), dtBefore);
   // A second run in the same second never replaces a backup.
+  {
+    auto hh = OpenOn(hhPath, handheld_);
+    AddNamed(*hh, "E");
+    hh->SetFileName(hhPath);
+    ASSERT_EQ(hh->SavePDB(), kFileOK);
+  }
   ASSERT_EQ(MergeFiles(hhPath, dtPath, Options()).exitCode, kMergeExitOK);
   EXPECT_EQ(Backups().size(), 4u);
   EXPECT_EQ(Read(dir_.Path("Inventory.PDB.20000104-112000.bak")), dtBefore);
@@ -208,7 +214,8 @@ TEST_F(FileMerge, TheCommandOptionsSwitchPartsOff) {
 // with it, the newer copy goes over both files after they are backed up.
 TEST_F(FileMerge, IncompatibleFilesAreRefusedUnlessKeepNewer) {
   Apply({{On::Desktop, 2000, Do::Add, "E"}});
-  desktop->GetMasterRecord(1).Fields[99].fieldtype = kFieldNote;
+  // Name becomes a Note: the records stay sound, the field types differ.
+  desktop->GetMasterRecord(1).Fields[kNameField].fieldtype = kFieldNote;
   UpdateHeader(desktop->GetMasterRecord(1).masterrecordheader, TestIds().clock());
   SaveBoth({});
   const Bytes hhBefore = Read(hhPath);
@@ -239,6 +246,83 @@ TEST_F(FileMerge, TheCommandReportsAFileItCannotOpen) {
   EXPECT_TRUE(r.output.empty());
   EXPECT_NE(r.messages.find("Cannot open " + dir_.Path("nowhere.pdb")), std::string::npos)
       << r.messages;
+  EXPECT_TRUE(Backups().empty());
+}
+
+// Records edited in both copies within the same minute are kept as they
+// are, so the copies stay different: the merge counts them as conflicts and
+// names them in JSON. Nothing else changed, so neither file is written.
+TEST_F(FileMerge, RecordsEditedOnBothSidesInOneMinuteAreCountedAsConflicts) {
+  SaveBoth({{On::Handheld, 2000, Do::Rename, "B", "B-hh"},
+            {On::Desktop, 2000, Do::Rename, "B", "B-dt"},
+            {On::Handheld, 2000, Do::Rename, "C", "C-both"},
+            {On::Desktop, 2000, Do::Rename, "C", "C-both"}});
+  const RecordHeader b = HeaderOf(*handheld, "B-hh");
+  const Bytes hhBefore = Read(hhPath);
+  const Bytes dtBefore = Read(dtPath);
+  const MergeFilesResult json = MergeFiles(hhPath, dtPath, Json(&context_));
+  EXPECT_EQ(json.exitCode, kMergeExitOK) << json.messages;
+  EXPECT_NE(json.output.find("\"conflicts\": 1, \"conflictRecords\": [\"" +
+                             RowHeaderToText(b, true) + "\"]"),
+            std::string::npos)
+      << json.output;
+  EXPECT_NE(json.messages.find("1 record was edited in both copies within the same minute"),
+            std::string::npos)
+      << json.messages;
+  const MergeFilesResult text = MergeFiles(hhPath, dtPath, Options());
+  EXPECT_NE(text.output.find("\nconflicts: 1\n"), std::string::npos) << text.output;
+  EXPECT_EQ(Read(hhPath), hhBefore);
+  EXPECT_EQ(Read(dtPath), dtBefore);
+  EXPECT_TRUE(Backups().empty());
+}
+
+// A merge that changes nothing writes neither file and makes no backups;
+// the sync's merge (SyncFiles) still saves both, for its bookkeeping.
+TEST_F(FileMerge, TheCommandWritesNothingWhenTheCopiesAgree) {
+  SaveBoth({});
+  const Bytes hhBefore = Read(hhPath);
+  const Bytes dtBefore = Read(dtPath);
+  const MergeFilesResult r = MergeFiles(hhPath, dtPath, Options());
+  EXPECT_EQ(r.exitCode, kMergeExitOK);
+  EXPECT_NE(r.messages.find("neither file was written"), std::string::npos) << r.messages;
+  EXPECT_TRUE(r.outcome.written.empty());
+  EXPECT_EQ(Read(hhPath), hhBefore);
+  EXPECT_EQ(Read(dtPath), dtBefore);
+  EXPECT_TRUE(Backups().empty());
+}
+
+// One file given twice (by its name, a link or a hard link) is refused
+// before anything is read or written.
+TEST_F(FileMerge, TheCommandRefusesTheSameFileTwice) {
+  SaveBoth({});
+  const std::string soft = dir_.Path("soft.pdb");
+  const std::string hard = dir_.Path("hard.pdb");
+  std::filesystem::create_symlink(hhPath, soft);
+  std::filesystem::create_hard_link(hhPath, hard);
+  const Bytes before = Read(hhPath);
+  for (const std::string& other : {hhPath, soft, hard}) {
+    const MergeFilesResult r = MergeFiles(hhPath, other, Options());
+    EXPECT_EQ(r.exitCode, kMergeExitUsage) << other;
+    EXPECT_NE(r.messages.find("are the same file"), std::string::npos) << r.messages;
+  }
+  EXPECT_EQ(Read(hhPath), before);
+  EXPECT_TRUE(Backups().empty());
+}
+
+// A copy that check finds damaged is not merged: its damage would be
+// written into both files.
+TEST_F(FileMerge, TheCommandRefusesADamagedCopy) {
+  SaveBoth({{On::Handheld, 2000, Do::Add, "D"}});
+  Bytes hh = Read(hhPath);
+  hh.pop_back();  // the last record loses its last byte
+  std::ofstream(hhPath, std::ios::binary | std::ios::trunc)
+      .write(reinterpret_cast<const char*>(hh.data()), static_cast<std::streamsize>(hh.size()));
+  const Bytes dtBefore = Read(dtPath);
+  const MergeFilesResult r = MergeFiles(hhPath, dtPath, Options());
+  EXPECT_EQ(r.exitCode, kMergeExitFailed);
+  EXPECT_NE(r.messages.find(hhPath + " is damaged: "), std::string::npos) << r.messages;
+  EXPECT_EQ(Read(dtPath), dtBefore);
+  EXPECT_EQ(Read(hhPath), hh);
   EXPECT_TRUE(Backups().empty());
 }
 

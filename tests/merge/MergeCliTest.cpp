@@ -81,7 +81,7 @@ TEST_F(MergeCli, MergesBothFilesAndPrintsTheCounters) {
   ASSERT_EQ(r.exitCode, 0) << r.err;
   EXPECT_NE(r.out.find("addedToSecond: 1\n"), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("replacedInFirst: 1\n"), std::string::npos) << r.out;
-  EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 12);
+  EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 13);  // twelve counters and the conflicts
   EXPECT_EQ(NamesIn(first_), "A B2 C D");
   EXPECT_EQ(NamesIn(second_), "A B2 C D");
   EXPECT_NE(r.err.find("Backed up to " + first_ + "."), std::string::npos) << r.err;

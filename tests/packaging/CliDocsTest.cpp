@@ -48,7 +48,7 @@ TEST_F(CliDocs, ReadsEveryCommandInHelpOrder) {
   std::vector<std::string> names;
   for (const auto& command : program_.commands) names.push_back(command.name);
   const std::vector<std::string> expected{"info",    "fields", "dump",  "views", "find",  "sort",
-                                          "add",     "set",    "delete", "formula", "check", "forms",
+                                          "recalc",  "add",     "set",    "delete", "formula", "check", "forms",
                                           "copy",    "merge",  "export", "import", "create", "device",
                                           "users",   "settings", "sync", "log",  "install"};
   EXPECT_EQ(names, expected);

@@ -123,7 +123,8 @@ TEST_P(ModeScenario, LeavesBothSidesAsTheModeSays) {
   // Nothing temporary is left behind.
   for (const auto& e : fs::recursive_directory_iterator(layout.root)) {
     const std::string name = e.path().filename().string();
-    EXPECT_FALSE(name.ends_with(".HH") || name.ends_with(".TMP") || name.find(".part-") != std::string::npos)
+    EXPECT_FALSE(name.ends_with(".HH") || name.ends_with(".TMP") || name.find(".part-") != std::string::npos ||
+                 name.find(".corvane-") != std::string::npos)
         << e.path();
   }
   // Whatever happened, every record is still somewhere.
