@@ -61,7 +61,7 @@ void Corvane3DatabaseWindow::EditRecord(int record) {
 }
 
 CV3RecordForm* Corvane3DatabaseWindow::OpenRecordForm(int record, bool isNew) {
-  if (form_) {
+  if (form_ && form_->isVisible()) {
     form_->raise();
     return form_;
   }
