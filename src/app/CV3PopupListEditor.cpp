@@ -51,12 +51,12 @@ void CV3PopupTree::FinishEdit() {
   closeEditor(editor, QAbstractItemDelegate::NoHint);
 }
 
-int CV3PopupTree::DropTarget(QTreeWidgetItem* at, DropIndicatorPosition where, int count) const {
-  if (!at || where == QAbstractItemView::OnViewport) return count;
+int CV3PopupTree::DropTarget(QTreeWidgetItem* at, DropAt where, int count) const {
+  if (!at || where == DropAt::kViewport) return count;
   switch (where) {
-    case QAbstractItemView::AboveItem:
+    case DropAt::kAbove:
       return IndexOf(at);
-    case QAbstractItemView::BelowItem: {
+    case DropAt::kBelow: {
       // Just after the item: its next sibling, or the last child plus one.
       QTreeWidgetItem* parent = at->parent();
       const int row = parent ? parent->indexOfChild(at) : indexOfTopLevelItem(at);
@@ -64,7 +64,7 @@ int CV3PopupTree::DropTarget(QTreeWidgetItem* at, DropIndicatorPosition where, i
       if (row + 1 < siblings) return IndexOf(parent ? parent->child(row + 1) : topLevelItem(row + 1));
       return IndexOf(at) + 1;
     }
-    case QAbstractItemView::OnItem:
+    case DropAt::kOn:
       // Into the item, after its last child.
       return IndexOf(LastChild(at)) + 1;
     default:
@@ -83,7 +83,11 @@ void CV3PopupTree::dropEvent(QDropEvent* event) {
   QTreeWidgetItem* at = itemAt(event->position().toPoint());
   int count = 0;
   for (QTreeWidgetItemIterator it(this); *it; ++it) ++count;
-  const int to = DropTarget(at, dropIndicatorPosition(), count);
+  const DropAt where = dropIndicatorPosition() == AboveItem   ? DropAt::kAbove
+                       : dropIndicatorPosition() == BelowItem ? DropAt::kBelow
+                       : dropIndicatorPosition() == OnItem    ? DropAt::kOn
+                                                              : DropAt::kViewport;
+  const int to = DropTarget(at, where, count);
   event->setDropAction(Qt::IgnoreAction);
   event->accept();
   if (dragged) Q_EMIT moveRequested(IndexOf(dragged), to);

@@ -26,8 +26,10 @@ class CV3PopupTree : public QTreeWidget {
   explicit CV3PopupTree(QWidget* parent = nullptr);
   // Ends a running edit of an item's text, keeping what was typed.
   void FinishEdit();
+  // Where a drop lands, relative to the item under the mouse.
+  enum class DropAt { kAbove, kBelow, kOn, kViewport };
   // The list index a drop at this place puts an item at.
-  int DropTarget(QTreeWidgetItem* at, DropIndicatorPosition where, int count) const;
+  int DropTarget(QTreeWidgetItem* at, DropAt where, int count) const;
 
  Q_SIGNALS:
   void moveRequested(int from, int to);

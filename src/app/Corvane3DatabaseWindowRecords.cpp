@@ -19,6 +19,7 @@ void Corvane3DatabaseWindow::BuildUndo() {
   undo_ = new DocumentUndo(document_->Engine(), this);
   undo_->Stack()->setUndoLimit(200);
   connect(undo_, &DocumentUndo::restored, this, &Corvane3DatabaseWindow::AfterUndo);
+  connect(undo_, &DocumentUndo::changed, this, [this] { document_->SetEdited(true); });
   // A cell edit is one step.
   connect(model_, &CV3DatabaseTableModel::cellAboutToBeEdited, undo_, &DocumentUndo::Begin);
   connect(model_, &CV3DatabaseTableModel::cellEdited, undo_, [this] { undo_->Commit(QStringLiteral("Edit Cell")); });

@@ -30,7 +30,15 @@ class SnapshotStep : public QUndoCommand {
 };
 
 DocumentUndo::DocumentUndo(DocumentEngine& engine, QObject* parent)
-    : QObject(parent), engine_(engine), stack_(new QUndoStack(this)) {}
+    : QObject(parent), engine_(engine), stack_(new QUndoStack(this)) {
+  // Told once the stack stands at its new place, so that listeners see
+  // whether it is back at the saved state.
+  connect(stack_, &QUndoStack::indexChanged, this, [this] {
+    if (!restoredPending_) return;
+    restoredPending_ = false;
+    Q_EMIT restored();
+  });
+}
 
 DocumentUndo::~DocumentUndo() {
   // The steps refer to this object: they go first.
@@ -44,6 +52,7 @@ void DocumentUndo::Commit(const QString& text) {
   auto before = std::move(pending_);
   pending_.reset();
   stack_->push(new SnapshotStep(*this, text, std::move(before), snapshots_.Take(engine_)));
+  Q_EMIT changed();
 }
 
 void DocumentUndo::Cancel() { pending_.reset(); }
@@ -73,7 +82,7 @@ void DocumentUndo::Forget(bool saved) {
 
 void DocumentUndo::Apply(const DatabaseState& state) {
   snapshots_.Restore(engine_, state);
-  Q_EMIT restored();
+  restoredPending_ = true;
 }
 
 }  // namespace corvane::app

@@ -47,6 +47,8 @@ class DocumentUndo : public QObject {
  Q_SIGNALS:
   // The database was put back into an earlier (or later) state.
   void restored();
+  // A change became a step.
+  void changed();
 
  private:
   friend class SnapshotStep;
@@ -56,6 +58,7 @@ class DocumentUndo : public QObject {
   DatabaseSnapshots snapshots_;
   QUndoStack* stack_;
   std::shared_ptr<const DatabaseState> pending_;
+  bool restoredPending_ = false;
 };
 
 }  // namespace corvane::app

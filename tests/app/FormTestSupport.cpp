@@ -171,6 +171,8 @@ bool WritePopupDatabase(const QString& path, int type, const std::vector<std::pa
   Define(db, 0, type, "Choice", type == kFieldFloat ? 2 : 40);
   Define(db, 1, kFieldText, "Label");
   AddPopups(db, 0, items);
+  // Stamps of long ago, so that a change shows in them.
+  for (PopupItem& item : db.GetPopupList(0)->items) item.header.modified = {0, 0, 0};
   int n = 0;
   for (int item : recordItems) {
     std::vector<std::pair<int, std::string>> texts{{1, "r" + std::to_string(n++)}};
