@@ -45,7 +45,9 @@ DocumentUndo::~DocumentUndo() {
   stack_->clear();
 }
 
-void DocumentUndo::Begin() { pending_ = snapshots_.Take(engine_); }
+void DocumentUndo::Begin() {
+  pending_ = snapshots_.Take(engine_);
+}
 
 void DocumentUndo::Commit(const QString& text) {
   if (!pending_) return;

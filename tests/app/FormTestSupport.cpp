@@ -25,6 +25,8 @@ void Define(CorvanePDB& db, int field, int type, const char* name, int size = 40
   f.visible = 1;
   f.behavior = 0;  // no date or time given to new records
   SetFixedText(f.fieldname, name);
+  for (ViewType& view : db.GetMasterRecord().views)
+    view.Fields[static_cast<std::size_t>(field)] = FieldView{f.pixelsshown, 1, 1};
 }
 
 void AddPopups(CorvanePDB& db, int field, const std::vector<std::pair<std::string, int>>& items) {
