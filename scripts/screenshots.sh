@@ -3,7 +3,8 @@
 # built in BUILD_DIR (corvane-desktop and corvane-make-samples; nothing is
 # built here) under a virtual X display on the sample databases and writes
 # PNGs of the launch window, a database window with a view and a sort, the
-# find panel and the preferences into OUT_DIR.
+# find panel, the preferences, the record form and the popup list editor
+# into OUT_DIR.
 set -euo pipefail
 if [ $# -ne 2 ]; then
   echo "usage: scripts/screenshots.sh BUILD_DIR OUT_DIR" >&2
@@ -30,5 +31,5 @@ mkdir -p "$folder"
 HOME="$home" XDG_CONFIG_HOME="$home/.config" XDG_DATA_HOME="$home/.local/share" \
   XDG_RUNTIME_DIR="$home/runtime" QT_QPA_PLATFORM=xcb \
   timeout 120 xvfb-run -a -s "-screen 0 1280x900x24" \
-  "$app" --screenshot-run "$out" --screenshot-user "$user" "$folder/Inventory.pdb" "$folder/Contacts.pdb"
+  "$app" --screenshot-run "$out" --screenshot-user "$user" "$folder/Inventory.pdb" "$folder/Contacts.pdb" "$folder/Workshop.pdb"
 ls "$out"/*.png

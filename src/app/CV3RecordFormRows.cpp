@@ -166,6 +166,8 @@ void CV3RecordForm::CreateRow(Row& row) {
     row.pulldown->setMenu(new QMenu(row.pulldown));
     row.pulldown->setAccessibleName(QStringLiteral("%1 choices").arg(f.name));
     row.pulldown->setFocusPolicy(Qt::NoFocus);
+    // The arrow is the whole button: no second menu arrow beside it.
+    row.pulldown->setStyleSheet(QStringLiteral("QToolButton::menu-indicator { image: none; width: 0px; }"));
   }
 }
 
