@@ -9,6 +9,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QToolButton>
+#include <QUndoStack>
 #include <QVBoxLayout>
 
 #include "app/Alerts.h"
@@ -217,10 +218,12 @@ void CV3RecordForm::ContinueDeleteRecord() {
 }
 
 void CV3RecordForm::ShowEditPopupsScreen(int field) {
+  const int steps = host_.undo ? host_.undo->Stack()->index() : -1;
   CV3PopupListEditor editor(engine_.Engine(), field, host_.undo, this);
   editor.exec();
   EditPopupsDone();
-  Q_EMIT recordsChanged();
+  // The lists changed (or, without a history, may have).
+  if (!host_.undo || host_.undo->Stack()->index() != steps) Q_EMIT recordsChanged();
 }
 
 bool CV3RecordForm::eventFilter(QObject* watched, QEvent* event) {

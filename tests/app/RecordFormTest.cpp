@@ -159,9 +159,12 @@ class RecordFormTest : public QObject {
   void IntegerTyped() {
     Fixture f;
     CV3RecordForm* form = f.Form(0);
+    // The calculation and the condition depending on it are shown at once.
+    form->RowOfField(kCount)->line->setText(QStringLiteral("42"));
+    QCOMPARE(form->RowOfField(kBig)->valueLabel->text(), QStringLiteral("big"));
     form->RowOfField(kCount)->line->setText(QStringLiteral("-42"));
-    // The calculation depending on it is shown at once.
     QCOMPARE(form->RowOfField(kDouble)->valueLabel->text(), QStringLiteral("-84"));
+    QCOMPARE(form->RowOfField(kBig)->valueLabel->text(), QStringLiteral("small"));
     form->SaveButtonPressed();
     const FileRecords saved = f.Saved();
     QCOMPARE(saved.Slot(0, kCount), (std::vector<std::uint8_t>{0xD6, 0xFF, 0xFF, 0xFF}));
@@ -318,7 +321,17 @@ class RecordFormTest : public QObject {
     QCOMPARE(again->RowOfField(kDue)->dateTime->WhatIsDate(), days(today));
     Choose(again, kDue, QStringLiteral("No Date"));
     QCOMPARE(again->Engine().DateDays(kDue), 0);
-    QVERIFY(!again->RowOfField(kDue)->dateTime->Editor()->isVisibleTo(again));
+    CV3DateTimeControl* due = again->RowOfField(kDue)->dateTime;
+    QVERIFY(!due->Editor()->isVisibleTo(again));
+    QVERIFY(due->NoValueLabel()->isVisibleTo(again));
+    // The check box gives today, and takes the value away again.
+    due->CheckBox()->click();
+    QCOMPARE(again->Engine().DateDays(kDue), days(today));
+    due->CheckBox()->click();
+    QCOMPARE(again->Engine().DateDays(kDue), 0);
+    // The picker's range ends with 2031.
+    QCOMPARE(due->Editor()->maximumDate(), QDate(2031, 12, 31));
+    QCOMPARE(due->Editor()->minimumDate(), QDate(1904, 1, 2));
   }
 
   void TimeBytes_data() {
