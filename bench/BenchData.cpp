@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "engine/DelimitedExport.h"
-#include "engine/Engine.h"
 #include "engine/FieldText.h"
 #include "engine/Formats.h"
 #include "storage/AtomicFile.h"
@@ -168,12 +167,19 @@ class BenchClock final : public Clock {
   }
 };
 
+// Makes a clock the context's for the guard's life.
 class ClockGuard {
  public:
-  explicit ClockGuard(const Clock& clock) { Clock::Set(&clock); }
-  ~ClockGuard() { Clock::Set(nullptr); }
+  ClockGuard(EngineContext& context, const Clock& clock) : context_(context), previous_(context.clock()) {
+    context.SetClock(clock);
+  }
+  ~ClockGuard() { context_.SetClock(previous_); }
   ClockGuard(const ClockGuard&) = delete;
   ClockGuard& operator=(const ClockGuard&) = delete;
+
+ private:
+  EngineContext& context_;
+  const Clock& previous_;
 };
 
 constexpr std::int64_t kFirstRecordCreated = 1609459200;  // 1 January 2021 00:00 UTC
@@ -213,7 +219,7 @@ std::string IdentityHex(const std::array<std::uint8_t, 8>& user,
 }
 
 // The value of a field as SQLite keeps it.
-std::string SqliteValue(const CorvanePDB& db, ByteView record, int field) {
+std::string SqliteValue(const Database& db, ByteView record, int field) {
   const ByteView slot = RecordSlot(field, record);
   switch (field) {
     case kPaid:
@@ -243,7 +249,7 @@ bool WriteText(const std::filesystem::path& path, const std::string& text, std::
                              error);
 }
 
-bool SaveAs(CorvanePDB& db, const std::filesystem::path& path, std::string* error) {
+bool SaveAs(Database& db, const std::filesystem::path& path, std::string* error) {
   db.SetFileName(path.string());
   if (db.SavePDB() == kFileOK) return true;
   *error = path.string() + ": " + db.LastError();
@@ -252,13 +258,20 @@ bool SaveAs(CorvanePDB& db, const std::filesystem::path& path, std::string* erro
 
 }  // namespace
 
-void UseBenchFormats() { SetGlobalFormats("%m/%d/%Y", "%H:%M:%S", "."); }
+void UseBenchFormats(DisplayFormats& formats) {
+  SetGlobalFormats(formats, "%m/%d/%Y", "%H:%M:%S", ".");
+}
 
-void BuildBenchDatabase(CorvanePDB& db, int count, std::uint32_t seed) {
-  UseBenchFormats();
+EngineContext& BenchContext() {
+  static EngineContext context;
+  return context;
+}
+
+void BuildBenchDatabase(Database& db, int count, std::uint32_t seed) {
+  UseBenchFormats(db.Context().formats);
   BenchClock clock;
-  const ClockGuard guard(clock);
-  SeedUniqueIDGenerator(seed);
+  const ClockGuard guard(db.Context(), clock);
+  db.Identities().Seed(seed);
   db.SetDatabaseName("Orders");
   MasterRecord& m = db.GetMasterRecord();
   for (int i = 0; i < kBenchFieldCount; ++i) {
@@ -280,9 +293,9 @@ void BuildBenchDatabase(CorvanePDB& db, int count, std::uint32_t seed) {
   db.SetDBChanged(true);
 }
 
-CopyChanges ChangeCopy(CorvanePDB& db, double editShare, double deleteShare, std::uint32_t seed,
+CopyChanges ChangeCopy(Database& db, double editShare, double deleteShare, std::uint32_t seed,
                        std::uint32_t stamp) {
-  UseBenchFormats();
+  UseBenchFormats(db.Context().formats);
   const int count = db.GetNumRecords();
   std::vector<int> order(static_cast<std::size_t>(count));
   std::iota(order.begin(), order.end(), 0);
@@ -330,7 +343,7 @@ std::string SqliteFieldColumns() {
   return columns;
 }
 
-std::string SqliteRowsCsv(const CorvanePDB& db) {
+std::string SqliteRowsCsv(const Database& db) {
   std::string out = "id,modified," + SqliteFieldColumns();
   out.erase(std::remove(out.begin(), out.end(), ' '), out.end());
   out.push_back('\n');
@@ -349,7 +362,7 @@ std::string SqliteRowsCsv(const CorvanePDB& db) {
   return out;
 }
 
-std::string SqliteDeletedCsv(const CorvanePDB& db) {
+std::string SqliteDeletedCsv(const Database& db) {
   std::string out = "id,modified\n";
   const DeletedLog& log = db.Deleted();
   for (int i = 0; i < log.Count(); ++i) {
@@ -368,7 +381,7 @@ bool WriteBenchFiles(const std::string& dirText, int count, std::string* error) 
     return false;
   }
   {
-    CorvanePDB db(&Engine::Instance());
+    Database db(BenchContext());
     BuildBenchDatabase(db, count, 20240501);
     if (!SaveAs(db, dir / kBenchPdb, error)) return false;
     if (!ExportRecords(db, false, true, (dir / kBenchCsv).string(), ",")) {
@@ -390,7 +403,7 @@ bool WriteBenchFiles(const std::string& dirText, int count, std::string* error) 
   } sides[2] = {{kMergeFirstPdb, kMergeFirstCsv, kMergeFirstLogCsv, 1, firstStamp},
                 {kMergeSecondPdb, kMergeSecondCsv, kMergeSecondLogCsv, 2, firstStamp + 1440}};
   for (const auto& side : sides) {
-    CorvanePDB db(&Engine::Instance());
+    Database db(BenchContext());
     if (db.OpenFile((dir / kBenchPdb).string()) != kFileOK) {
       *error = db.LastError();
       return false;

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <string>
 
+#include "engine/Database.h"
 #include "storage/CorvanePDB.h"
 
 namespace corvane::bench {
@@ -41,10 +42,12 @@ inline constexpr const char* kMergeFirstLogCsv = "merge-first-deleted.csv";
 inline constexpr const char* kMergeSecondLogCsv = "merge-second-deleted.csv";
 
 // Formats the benchmark works in: dates %m/%d/%Y, times %H:%M:%S, decimal point.
-void UseBenchFormats();
+void UseBenchFormats(DisplayFormats& formats);
+// The context every benchmark works in (one thread: the benchmark runner).
+EngineContext& BenchContext();
 
 // Defines the schema and adds `count` records to an empty database object.
-void BuildBenchDatabase(CorvanePDB& db, int count, std::uint32_t seed);
+void BuildBenchDatabase(Database& db, int count, std::uint32_t seed);
 
 // One copy's own changes since the copies parted: `editShare` of the
 // records edited (quantity and notes, stamped `stamp` minutes and later)
@@ -53,15 +56,15 @@ struct CopyChanges {
   int edited = 0;
   int deleted = 0;
 };
-CopyChanges ChangeCopy(CorvanePDB& db, double editShare, double deleteShare, std::uint32_t seed,
+CopyChanges ChangeCopy(Database& db, double editShare, double deleteShare, std::uint32_t seed,
                        std::uint32_t stamp);
 
 // The records as SQLite rows: a line of column names, then id (the record
 // identity in hex), modified (its stamp), and the fields typed as SQLite
 // keeps them (dates as YYYY-MM-DD, times as HH:MM:SS, the box as 0 or 1).
-std::string SqliteRowsCsv(const CorvanePDB& db);
+std::string SqliteRowsCsv(const Database& db);
 // The deleted-record log as rows: id, modified.
-std::string SqliteDeletedCsv(const CorvanePDB& db);
+std::string SqliteDeletedCsv(const Database& db);
 
 // The column names of SqliteRowsCsv, in order, for CREATE TABLE.
 std::string SqliteColumnsDefinition();

@@ -17,7 +17,7 @@
 #include "BenchData.h"
 #include "engine/DelimitedExport.h"
 #include "engine/DelimitedImport.h"
-#include "engine/Engine.h"
+#include "engine/Database.h"
 #include "engine/Sorting.h"
 #include "merge/Merge.h"
 #include "storage/CorvanePDB.h"
@@ -31,8 +31,8 @@ std::string DataPath(const char* name) {
   return (std::filesystem::path(dir && *dir ? dir : ".") / name).string();
 }
 
-std::unique_ptr<CorvanePDB> OpenOrSkip(benchmark::State& state, const char* name) {
-  auto db = std::make_unique<CorvanePDB>(&Engine::Instance());
+std::unique_ptr<Database> OpenOrSkip(benchmark::State& state, const char* name) {
+  auto db = std::make_unique<Database>(BenchContext());
   if (db->OpenFile(DataPath(name)) != kFileOK) {
     state.SkipWithError((DataPath(name) + ": " + db->LastError()).c_str());
     return nullptr;
@@ -68,11 +68,11 @@ BENCHMARK(BM_ReadIntoMemory)->Unit(benchmark::kMillisecond);
 // Opening the database: reading the file, every record, and building the
 // filter table (no filters: every record is shown).
 void BM_Open(benchmark::State& state) {
-  UseBenchFormats();
+  UseBenchFormats(BenchContext().formats);
   const std::string path = DataPath(kBenchPdb);
   int rows = 0;
   for (auto _ : state) {
-    auto db = std::make_unique<CorvanePDB>(&Engine::Instance());
+    auto db = std::make_unique<Database>(BenchContext());
     if (db->OpenFile(path) != kFileOK) {
       state.SkipWithError((path + ": " + db->LastError()).c_str());
       break;
@@ -89,7 +89,7 @@ BENCHMARK(BM_Open)->Unit(benchmark::kMillisecond);
 // Saving the whole database: encoding, writing a temporary file, flushing it
 // to the disk and renaming it over the target.
 void BM_Save(benchmark::State& state) {
-  UseBenchFormats();
+  UseBenchFormats(BenchContext().formats);
   auto db = OpenOrSkip(state, kBenchPdb);
   if (!db) return;
   db->SetFileName(DataPath("saved.pdb"));
@@ -106,7 +106,7 @@ BENCHMARK(BM_Save)->Unit(benchmark::kMillisecond);
 // The sort command on one key: the records sorted in place and the filter
 // table rebuilt. Each iteration starts from the order of the file.
 void SortOn(benchmark::State& state, int field) {
-  UseBenchFormats();
+  UseBenchFormats(BenchContext().formats);
   auto db = OpenOrSkip(state, kBenchPdb);
   if (!db) return;
   MasterRecord& m = db->GetMasterRecord();
@@ -133,7 +133,7 @@ BENCHMARK(BM_SortDate)->Unit(benchmark::kMillisecond);
 // Two filters (City contains "an", Quantity 100 ... 2499): the filter table
 // rebuilt.
 void BM_Filters(benchmark::State& state) {
-  UseBenchFormats();
+  UseBenchFormats(BenchContext().formats);
   auto db = OpenOrSkip(state, kBenchPdb);
   if (!db) return;
   MasterRecord& m = db->GetMasterRecord();
@@ -151,7 +151,7 @@ BENCHMARK(BM_Filters)->Unit(benchmark::kMillisecond);
 
 // The quick search: Name starting with "ma", ignoring case.
 void BM_QuickSearch(benchmark::State& state) {
-  UseBenchFormats();
+  UseBenchFormats(BenchContext().formats);
   auto db = OpenOrSkip(state, kBenchPdb);
   if (!db) return;
   db->GetMasterRecord().quicksearchfield = kName;
@@ -166,7 +166,7 @@ BENCHMARK(BM_QuickSearch)->Unit(benchmark::kMillisecond);
 
 // Export of every record with a line of field names, written as a save is.
 void BM_Export(benchmark::State& state) {
-  UseBenchFormats();
+  UseBenchFormats(BenchContext().formats);
   auto db = OpenOrSkip(state, kBenchPdb);
   if (!db) return;
   const std::string path = DataPath("exported.csv");
@@ -184,12 +184,12 @@ BENCHMARK(BM_Export)->Unit(benchmark::kMillisecond);
 // Import of the exported text into a new database (fields derived from the
 // text), saved as a new file.
 void BM_Import(benchmark::State& state) {
-  UseBenchFormats();
+  UseBenchFormats(BenchContext().formats);
   const std::string source = DataPath(kBenchCsv);
   const std::string target = DataPath("imported.pdb");
   int imported = 0;
   for (auto _ : state) {
-    auto db = std::make_unique<CorvanePDB>(&Engine::Instance());
+    auto db = std::make_unique<Database>(BenchContext());
     if (!CSVToPDB(source, *db, true, &imported, kImportNewDatabase, ",")) {
       state.SkipWithError(db->LastError().c_str());
       break;
@@ -210,7 +210,7 @@ BENCHMARK(BM_Import)->Unit(benchmark::kMillisecond);
 
 // The two-way merge of the two changed copies, in memory.
 void BM_Merge(benchmark::State& state) {
-  UseBenchFormats();
+  UseBenchFormats(BenchContext().formats);
   MultiSyncResults counts;
   for (auto _ : state) {
     state.PauseTiming();

@@ -79,7 +79,8 @@ void BM_MergeTwoLargeCopies(benchmark::State& state) {
   const int count = static_cast<int>(state.range(0));
   const int changes = static_cast<int>(state.range(1));
   MasterRecord master;
-  SetDefaultRecordInfo(master);
+  IdentitySource ids;
+  SetDefaultRecordInfo(master, ids);
   master.Fields[0].fieldtype = kFieldText;
   std::vector<Bytes> base;
   base.reserve(static_cast<std::size_t>(count));

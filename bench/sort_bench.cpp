@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/Engine.h"
+#include "engine/Database.h"
 #include "engine/Filters.h"
 #include "engine/Formats.h"
 #include "engine/Sorting.h"
@@ -33,10 +33,10 @@ Bytes Text(const std::string& s) {
 
 // A database of 65000 records with a text, an integer, a float, a popup
 // and a time field, in random order.
-class Database {
+class SortDatabase {
  public:
-  Database() : db(&Engine::Instance()) {
-    SetGlobalFormats("%m/%d/%Y", "%H:%M:%S", ",");
+  SortDatabase() : db(context) {
+    SetGlobalFormats(context.formats, "%m/%d/%Y", "%H:%M:%S", ",");
     MasterRecord& m = db.GetMasterRecord();
     const int types[] = {kFieldText, kFieldInteger, kFieldFloat, kFieldPopup, kFieldTime};
     for (int f = 0; f < 5; ++f) m.Fields[f].fieldtype = types[f];
@@ -66,17 +66,18 @@ class Database {
   void Restore() {
     for (int i = 0; i < kMaxRecords; ++i) db.GetRecord(i)->data = original[static_cast<std::size_t>(i)];
   }
-  CorvanePDB db;
+  EngineContext context;
+  corvane::Database db;
   std::vector<Bytes> original;
 };
 
-Database& Shared() {
-  static Database d;
+SortDatabase& Shared() {
+  static SortDatabase d;
   return d;
 }
 
 void SortBy(benchmark::State& state, std::vector<SortType> keys) {
-  Database& d = Shared();
+  SortDatabase& d = Shared();
   MasterRecord& m = d.db.GetMasterRecord();
   for (int k = 0; k < kNumSorts; ++k) m.Sorts[k] = k < static_cast<int>(keys.size()) ? keys[k] : SortType{};
   for (auto _ : state) {
@@ -100,7 +101,7 @@ BENCHMARK(BM_SortPopup)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SortThreeKeys)->Unit(benchmark::kMillisecond);
 
 void BM_FilterTable(benchmark::State& state) {
-  Database& d = Shared();
+  SortDatabase& d = Shared();
   MasterRecord& m = d.db.GetMasterRecord();
   m.Filters[0] = EnabledFilter(kName);
   SetFixedText(m.Filters[0].expressions[0], "ab");

@@ -19,7 +19,7 @@
 #include "engine/DelimitedExport.h"
 #include "engine/DelimitedImport.h"
 #include "engine/DelimitedReader.h"
-#include "engine/Engine.h"
+#include "engine/Database.h"
 #include "engine/FieldText.h"
 #include "engine/TextSource.h"
 #include "storage/CorvanePDB.h"
@@ -30,7 +30,7 @@ namespace corvane::fuzz {
 
 // A database with a field of every type (field n - 1 has type n) and two
 // records.
-inline void BuildEveryTypeDatabase(CorvanePDB& db) {
+inline void BuildEveryTypeDatabase(Database& db) {
   db.SetDatabaseName("Every type");
   MasterRecord& m = db.GetMasterRecord();
   for (int type = 1; type <= kMaxFieldType; ++type) {
@@ -80,7 +80,7 @@ inline void RunCsvImport(std::span<const std::uint8_t> data) {
   ChooseFormats(data[1]);
   const std::string_view text(reinterpret_cast<const char*>(data.data()) + 2, data.size() - 2);
 
-  CorvanePDB db(&Engine::Instance());
+  Database db(FuzzContext());
   if (o.mode != kImportNewDatabase) BuildEveryTypeDatabase(db);
   if (o.mode == 3) {
     std::size_t position = 0;
@@ -95,7 +95,9 @@ inline void RunCsvImport(std::span<const std::uint8_t> data) {
     MemoryTextSource memory(text);
     Utf8TextSource utf8(memory);
     TextSource& source = o.utf8 ? static_cast<TextSource&>(utf8) : memory;
-    (void)CSVToPDB(source, db, o.fieldNames, &added, o.mode, o.delimiter);
+    const Bytes before = db.EncodeFile();
+    if (!CSVToPDB(source, db, o.fieldNames, &added, o.mode, o.delimiter))
+      CORVANE_FUZZ_CHECK(db.EncodeFile() == before, "a failed import changed the database");
   }
   ReadRecordsAsText(db, 16);
   std::string exported;

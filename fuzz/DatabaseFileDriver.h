@@ -15,7 +15,7 @@
 #include "FuzzSetup.h"
 #include "crypto/DatabaseCrypto.h"
 #include "engine/DelimitedExport.h"
-#include "engine/Engine.h"
+#include "engine/Database.h"
 #include "storage/CorvanePDB.h"
 #include "storage/FileCheck.h"
 #include "storage/PopupList.h"
@@ -32,21 +32,21 @@ inline void RunDatabaseFile(std::span<const std::uint8_t> data) {
   const std::string input = dir.Write("input.pdb", data);
   (void)CheckDatabaseFile(input);
   {
-    CorvanePDB db(&Engine::Instance());
+    Database db(FuzzContext());
     if (db.OpenFile(input) == kFileOK) {
       ReadRecordsAsText(db);
       if (db.GetMasterRecord().encryptionsetting != 3 &&
-          DecryptDatabase(db, kSeedPassword, true) >= 0)
+          DecryptDatabase(db.Store(), kSeedPassword, true) >= 0)
         ReadRecordsAsText(db);
       std::string exported;
       ExportRecordsToText(db, false, true, ",", exported);
       const std::string copy = dir.File("copy.pdb");
       db.SetFileName(copy);
-      const int saved = db.SavePDB();
-      CORVANE_FUZZ_CHECK(saved == kFileOK, "an opened file could not be saved: " + db.LastError());
-      CorvanePDB again(&Engine::Instance());
-      const int reopened = again.OpenFile(copy);
-      CORVANE_FUZZ_CHECK(reopened == kFileOK, "a saved file did not open: " + again.LastError());
+      const Result saved = db.SavePDB();
+      CORVANE_FUZZ_CHECK(saved.ok(), "an opened file could not be saved: " + saved.message);
+      Database again(FuzzContext());
+      const Result reopened = again.OpenFile(copy);
+      CORVANE_FUZZ_CHECK(reopened.ok(), "a saved file did not open: " + reopened.message);
       CORVANE_FUZZ_CHECK(again.GetNumRecords() == db.GetNumRecords(),
                          "the saved file holds another number of records");
       for (int i = 0; i < db.GetNumRecords(); ++i) {

@@ -15,13 +15,14 @@
 #include "FuzzSetup.h"
 #include "engine/FieldText.h"
 #include "engine/Formats.h"
+#include "engine/Database.h"
 #include "storage/CorvanePDB.h"
 #include "storage/RecordLayout.h"
 
 namespace corvane::fuzz {
 
 // The export text of field 0 after storing `text` into a fresh record.
-inline std::string StoreAndRead(CorvanePDB& db, std::string_view text) {
+inline std::string StoreAndRead(Database& db, std::string_view text) {
   MasterRecord& m = db.GetMasterRecord();
   WorkingRecord working = InitWorkingRecordHandle(m);
   CORVANE_FUZZ_CHECK(SetFieldStr(db, 0, text, m, working) == 1, "the field has no slot");
@@ -50,7 +51,7 @@ inline bool ReadsBackExactly(int type) {
     case kFieldDBPopup:
       return true;
     case kFieldDate:
-      return DateFormat() <= 6;
+      return FuzzContext().formats.dateformat <= 6;
     default:
       return false;
   }
@@ -59,7 +60,7 @@ inline bool ReadsBackExactly(int type) {
 inline void RunFieldText(std::span<const std::uint8_t> data) {
   StartInput();
   if (data.size() < 3) return;
-  CorvanePDB db;
+  Database db(FuzzContext());
   MasterRecord& m = db.GetMasterRecord();
   const int type = data[0] % (kMaxFieldType + 1);
   m.Fields[0].fieldtype = type == kFieldUnused ? kFieldText : type;

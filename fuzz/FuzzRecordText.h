@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/FieldText.h"
+#include "engine/Database.h"
 #include "storage/CorvanePDB.h"
 
 namespace corvane::fuzz {
@@ -20,7 +21,7 @@ inline int FieldsToRead(const MasterRecord& m) {
 
 // The fields of a stored or working record as text, in the export form, cut
 // short, and in the display form.
-inline void ReadFieldsAsText(const CorvanePDB& db, ByteView record) {
+inline void ReadFieldsAsText(const Database& db, ByteView record) {
   std::string text;
   const MasterRecord& master = db.GetMasterRecord();
   const int fields = FieldsToRead(master);
@@ -33,7 +34,7 @@ inline void ReadFieldsAsText(const CorvanePDB& db, ByteView record) {
 
 // The first `limit` records as text, as their identity texts and loaded
 // for editing.
-inline void ReadRecordsAsText(const CorvanePDB& db, int limit = kMaxRecords) {
+inline void ReadRecordsAsText(const Database& db, int limit = kMaxRecords) {
   for (int i = 0; i < db.GetNumRecords() && i < limit; ++i) {
     ReadFieldsAsText(db, db.GetRawRecord(i));
     (void)db.ReadRecord(i);

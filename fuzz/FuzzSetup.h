@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "engine/DelimitedDefaults.h"
+#include "engine/EngineContext.h"
 #include "engine/Formats.h"
 #include "storage/Clock.h"
 #include "storage/Identity.h"
@@ -27,21 +27,27 @@ class FixedFuzzClock : public Clock {
   }
 };
 
-inline void StartInput() {
+// The engine context every input works in.
+inline EngineContext& FuzzContext() {
   static const FixedFuzzClock clock;
-  Clock::Set(&clock);
-  SeedUniqueIDGenerator(1);
-  SetDefaultGlobalFormats();
-  InitDelimitedTextDefaults();
+  static EngineContext context(clock);
+  return context;
 }
 
-// Puts back the system clock (for tests that replay inputs).
-inline void EndInput() { Clock::Set(nullptr); }
+inline void StartInput() {
+  EngineContext& context = FuzzContext();
+  context.identities.Seed(1);
+  SetDefaultGlobalFormats(context.formats);
+  context.delimited = DelimitedTextSettings{};
+}
+
+// Nothing is left to put back: every input starts from StartInput.
+inline void EndInput() {}
 
 // Chooses the display formats from one byte: date format 0-12, time format
 // 0-4 and the decimal point or comma.
 inline void ChooseFormats(std::uint8_t choice) {
-  DisplayFormats& f = GlobalFormats();
+  DisplayFormats& f = FuzzContext().formats;
   f.dateformat = choice % 13;
   f.timeformat = (choice / 13) % 5;
   f.numericformat = (choice / 65) % 2;

@@ -16,6 +16,7 @@
 #include "FuzzRecordText.h"
 #include "FuzzSetup.h"
 #include "engine/FieldText.h"
+#include "engine/Database.h"
 #include "storage/CorvanePDB.h"
 #include "storage/RecordLayout.h"
 #include "storage/Schema.h"
@@ -27,7 +28,7 @@ inline constexpr std::size_t kFieldEntrySize = 8;
 // The schema and formats of the input; `rest` receives the bytes after the entries.
 inline void DecodeSchema(std::span<const std::uint8_t> data, MasterRecord& m,
                          std::span<const std::uint8_t>& rest) {
-  SetDefaultRecordInfo(m);
+  SetDefaultRecordInfo(m, FuzzContext().identities);
   rest = {};
   if (data.size() < 2) return;
   std::size_t n = data[0];
@@ -48,7 +49,7 @@ inline void DecodeSchema(std::span<const std::uint8_t> data, MasterRecord& m,
 
 inline void RunRecordLayout(std::span<const std::uint8_t> data) {
   StartInput();
-  CorvanePDB db;
+  Database db(FuzzContext());
   MasterRecord& m = db.GetMasterRecord();
   std::span<const std::uint8_t> stored;
   DecodeSchema(data, m, stored);

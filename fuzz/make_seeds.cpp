@@ -19,7 +19,7 @@
 #include "crypto/DatabaseCrypto.h"
 #include "engine/Cp1252.h"
 #include "engine/DelimitedExport.h"
-#include "engine/Engine.h"
+#include "engine/Database.h"
 #include "engine/FieldText.h"
 #include "forms/FormPDB.h"
 #include "storage/AtomicFile.h"
@@ -81,7 +81,7 @@ Bytes RecordLayoutInput(const MasterRecord& m, ByteView record) {
 
 // Seeds taken from one database: its file, its popup and log records, its
 // records with their schema, their identity texts and its delimited text.
-void SeedsFromDatabase(SeedWriter& seeds, const std::string& name, CorvanePDB& db,
+void SeedsFromDatabase(SeedWriter& seeds, const std::string& name, Database& db,
                        const fs::path& file) {
   seeds.Copy("database_file_fuzz", file);
   for (int f = 0; f < kNumFields; ++f) {
@@ -136,10 +136,10 @@ void SeedsFromDatabase(SeedWriter& seeds, const std::string& name, CorvanePDB& d
   }
 }
 
-int Save(CorvanePDB& db, const fs::path& path) {
+int Save(Database& db, const fs::path& path) {
   db.SetFileName(path.string());
-  if (db.SavePDB() != kFileOK) {
-    std::cerr << "corvane-fuzz-seeds: " << path.string() << ": " << db.LastError() << "\n";
+  if (const Result saved = db.SavePDB(); !saved) {
+    std::cerr << "corvane-fuzz-seeds: " << path.string() << ": " << saved.message << "\n";
     return 0;
   }
   return 1;
@@ -148,24 +148,24 @@ int Save(CorvanePDB& db, const fs::path& path) {
 // Databases built here; each is saved into `work` and seeded from.
 void BuiltDatabases(SeedWriter& seeds, const fs::path& work) {
   {
-    CorvanePDB db(&Engine::Instance());
+    Database db(fuzz::FuzzContext());
     db.SetDatabaseName("Empty");
     if (Save(db, work / "Empty.pdb")) SeedsFromDatabase(seeds, "Empty", db, work / "Empty.pdb");
   }
   {
-    CorvanePDB db(&Engine::Instance());
+    Database db(fuzz::FuzzContext());
     fuzz::BuildEveryTypeDatabase(db);
     db.DeleteRecord(1, false, true);  // one entry in the deleted-record log
     if (Save(db, work / "EveryType.pdb")) SeedsFromDatabase(seeds, "EveryType", db, work / "EveryType.pdb");
   }
   // Enciphered: marked fields (setting 1) and whole records (setting 0).
   for (const int setting : {1, 0}) {
-    CorvanePDB db(&Engine::Instance());
+    Database db(fuzz::FuzzContext());
     fuzz::BuildEveryTypeDatabase(db);
     MasterRecord& m = db.GetMasterRecord();
     for (int f = 0; f < kMaxFieldType; ++f) m.Fields[f].encrypt = 1;
     m.encryptionsetting = static_cast<std::uint8_t>(setting);
-    if (EncryptDatabase(db, fuzz::kSeedPassword) != 1) {
+    if (EncryptDatabase(db.Store(), fuzz::kSeedPassword) != 1) {
       std::cerr << "corvane-fuzz-seeds: cannot encipher: " << db.LastError() << "\n";
       continue;
     }
@@ -189,7 +189,7 @@ void SizeLimitSeeds(SeedWriter& seeds) {
   }
 
   // A record whose Text and Note slots are as long as a schema allows.
-  CorvanePDB db(&Engine::Instance());
+  Database db(fuzz::FuzzContext());
   MasterRecord& m = db.GetMasterRecord();
   m.Fields[0].fieldtype = kFieldText;
   m.Fields[0].sizealloc = 32767;
@@ -267,7 +267,7 @@ int main(int argc, char** argv) {
     fs::create_directories(work);
     for (const auto& entry : fs::directory_iterator(samples)) {
       if (entry.path().extension() != ".pdb") continue;
-      CorvanePDB db(&Engine::Instance());
+      Database db(fuzz::FuzzContext());
       if (db.OpenFile(entry.path().string()) != kFileOK) {
         std::cerr << "corvane-fuzz-seeds: " << entry.path().string() << ": " << db.LastError() << "\n";
         return 1;

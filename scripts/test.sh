@@ -29,10 +29,10 @@ for variant in plain sanitize; do
 done
 
 # ThreadSanitizer: the suites whose code runs on more than one thread (the
-# HTTP client's cancel flag, the simulated handheld's serving thread, the
-# sync session against it). The desktop application is left out: Debian's
+# engine on different databases at once, the HTTP client's cancel flag, the
+# simulated handheld's serving thread, the sync session against it). The desktop application is left out: Debian's
 # Qt is not built with ThreadSanitizer, so it would only report Qt itself.
-tsan_targets=(platform_tests wayfold_client_tests wayfold_sim_tests sync_tests)
+tsan_targets=(concurrency_tests platform_tests wayfold_client_tests wayfold_sim_tests sync_tests)
 dir=build-test-thread
 echo "== thread build (${tsan_targets[*]})"
 cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCORVANE_SANITIZE_THREAD=ON \

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/Engine.h"
+#include "engine/Database.h"
 #include "engine/FieldText.h"
 #include "engine/Filters.h"
 #include "engine/Formats.h"
@@ -25,7 +25,7 @@ struct FieldSpec {
   int width = 60;   // list column width
 };
 
-void DefineFields(CorvanePDB& db, const std::vector<FieldSpec>& fields) {
+void DefineFields(Database& db, const std::vector<FieldSpec>& fields) {
   MasterRecord& m = db.GetMasterRecord();
   for (std::size_t i = 0; i < fields.size(); ++i) {
     FieldDefType& f = m.Fields[i];
@@ -38,7 +38,7 @@ void DefineFields(CorvanePDB& db, const std::vector<FieldSpec>& fields) {
     for (std::size_t i = 0; i < fields.size(); ++i) view.Fields[i].pixelsshown = fields[i].width;
 }
 
-void AddRow(CorvanePDB& db, const std::vector<std::string>& values) {
+void AddRow(Database& db, const std::vector<std::string>& values) {
   MasterRecord& m = db.GetMasterRecord();
   WorkingRecord working = InitWorkingRecordHandle(m);
   // An empty text leaves the field empty; Unique fields get their numbers
@@ -48,18 +48,18 @@ void AddRow(CorvanePDB& db, const std::vector<std::string>& values) {
   db.AddNewRecord(&working, true);
 }
 
-int Save(CorvanePDB& db, const std::filesystem::path& path) {
+int Save(Database& db, const std::filesystem::path& path) {
   db.SetFileName(path.string());
-  if (db.SavePDB() != kFileOK) {
-    std::cerr << "corvane-make-samples: " << path.string() << ": " << db.LastError() << "\n";
+  if (const Result saved = db.SavePDB(); !saved) {
+    std::cerr << "corvane-make-samples: " << path.string() << ": " << saved.message << "\n";
     return 1;
   }
   std::cout << "wrote " << path.string() << " (" << db.GetNumRecords() << " records)\n";
   return 0;
 }
 
-int MakeContacts(const std::filesystem::path& dir) {
-  CorvanePDB db(&Engine::Instance());
+int MakeContacts(EngineContext& context, const std::filesystem::path& dir) {
+  Database db(context);
   db.SetDatabaseName("Contacts");
   DefineFields(db, {{"Name", kFieldText, 40, 90},
                     {"Company", kFieldText, 40, 80},
@@ -99,7 +99,7 @@ ViewType& AddView(MasterRecord& m, const char* name) {
 // Views of the inventory: everything by item; what to reorder, emptiest
 // shelf first; paint and garden goods (a popup test joined by OR), by
 // best-before date.
-void AddInventoryViews(CorvanePDB& db) {
+void AddInventoryViews(Database& db) {
   constexpr int kCategory = 1, kQuantity = 3, kBestBefore = 6, kReorder = 7;
   MasterRecord& m = db.GetMasterRecord();
   AddView(m, "All by item").Sorts[0] = SortType{0, 1};
@@ -127,8 +127,8 @@ void AddInventoryViews(CorvanePDB& db) {
   SetViewActive(0, db);  // the file opens in its first view
 }
 
-int MakeInventory(const std::filesystem::path& dir) {
-  CorvanePDB db(&Engine::Instance());
+int MakeInventory(EngineContext& context, const std::filesystem::path& dir) {
+  Database db(context);
   db.SetDatabaseName("Inventory");
   DefineFields(db, {{"Item", kFieldText, 50, 100},
                     {"Category", kFieldPopup, 40, 70},
@@ -175,8 +175,8 @@ int MakeInventory(const std::filesystem::path& dir) {
 
 // A database with a field of every type, for the record form: repair jobs
 // of a bicycle workshop.
-int MakeWorkshop(const std::filesystem::path& dir) {
-  CorvanePDB db(&Engine::Instance());
+int MakeWorkshop(EngineContext& context, const std::filesystem::path& dir) {
+  Database db(context);
   db.SetDatabaseName("Workshop");
   enum : int { kJob, kHours, kRate, kStatus, kPaid, kJobNo, kSketch, kDue, kStart, kParts, kCustomer,
                kNotes, kBilling, kSupplier, kTotal, kRelated, kSize, kTag };
@@ -198,7 +198,7 @@ int MakeWorkshop(const std::filesystem::path& dir) {
   for (const auto& item : {CalcField(kHours), CalcField(kRate), CalcBinary(kOpMultiply)})
     total.items[static_cast<std::size_t>(total.count++)] = item;
   SetCalcResultKind(m.Fields[kTotal], 5);
-  SetFormulaToMasterRecord(total, kTotal, m);
+  SetFormulaToMasterRecord(total, kTotal, m, db.Formats());
   {
     // "big job" above 3 hours, else "quick job".
     FieldDefType& f = m.Fields[kSize];
@@ -272,6 +272,7 @@ int main(int argc, char** argv) {
     std::cerr << "corvane-make-samples: " << dir.string() << ": " << ec.message() << "\n";
     return 1;
   }
-  SetGlobalFormats("%m/%d/%Y", "%H:%M:%S", ".");
-  return MakeContacts(dir) | MakeInventory(dir) | MakeWorkshop(dir);
+  EngineContext context;
+  SetGlobalFormats(context.formats, "%m/%d/%Y", "%H:%M:%S", ".");
+  return MakeContacts(context, dir) | MakeInventory(context, dir) | MakeWorkshop(context, dir);
 }

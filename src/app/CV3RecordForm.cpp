@@ -210,9 +210,14 @@ void CV3RecordForm::ContinueDeleteRecord() {
     if (answer != 0 && answer != 1) return;
     linked = answer == 1;
   }
-  const auto remove = [&] { return engine_.DeleteRecord(linked); };
+  LinkedDeletion deletion;
+  const std::vector<DocumentEngine*> open = host_.openDocuments ? host_.openDocuments() : std::vector<DocumentEngine*>{};
+  const std::function<bool()> remove = [&] {
+    return linked ? engine_.DeleteRecord(&deletion, open) : engine_.DeleteRecord();
+  };
   const bool deleted = host_.undo ? host_.undo->Record(QStringLiteral("Delete Record"), remove) : remove();
   if (!deleted) return;
+  if (linked && host_.linkedDeleted) host_.linkedDeleted(std::move(deletion));
   Q_EMIT recordsChanged();
   accept();
 }

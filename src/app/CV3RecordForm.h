@@ -42,6 +42,10 @@ struct RecordFormHost {
   std::function<bool(RecordOperation)> permission;
   // A link button: follow field `field` of record `record`.
   std::function<void(int record, int field)> followLink;
+  // The documents open in windows (a linked delete reaches them first).
+  std::function<std::vector<DocumentEngine*>()> openDocuments;
+  // What a delete with linked records changed in other databases.
+  std::function<void(LinkedDeletion)> linkedDeleted;
 };
 
 class CV3RecordForm : public QDialog {

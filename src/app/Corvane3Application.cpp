@@ -96,33 +96,35 @@ Corvane3DatabaseWindow* Corvane3Application::OpenPath(const QString& path,
                  QStringLiteral("The selected file is not a Corvane database file."));
     return nullptr;
   }
-  switch (OpenPermissionOf(path)) {
-    case OpenPermission::kDenied:
-      alerts_.Tell(parent, QStringLiteral("Access Denied"),
-                   QStringLiteral("This Database does not permit being opened directly."));
-      return nullptr;
-    case OpenPermission::kPasswordRequired: {
-      const auto header = ReadDatabaseFileHeader(path);
-      const QString prompt = PasswordPrompt(PasswordPurpose::kOpen, header ? header->databaseName : QString());
-      if (!alerts_.CheckPassword(parent, prompt,
-                                 [&path](const QString& entered) { return OpenPasswordMatches(path, entered); }))
-        return nullptr;
-      break;
-    }
-    case OpenPermission::kAllowed:
-      break;
-  }
-  return OpenAllowedPath(path, device, parent);
-}
-
-Corvane3DatabaseWindow* Corvane3Application::OpenAllowedPath(const QString& path,
-                                                             const std::optional<CV3HandheldDevice>& device,
-                                                             QWidget* parent) {
+  // The engine checks the open permission; a guarded open asks for the
+  // password here, again until it is right or the user gives up.
+  auto askPassword = [&]() -> std::optional<QString> {
+    const auto header = ReadDatabaseFileHeader(path);
+    const QString prompt = PasswordPrompt(PasswordPurpose::kOpen, header ? header->databaseName : QString());
+    std::optional<QString> accepted;
+    alerts_.CheckPassword(parent, prompt, [&](const QString& entered) {
+      if (!OpenPasswordMatches(path, entered)) return false;
+      accepted = entered;
+      return true;
+    });
+    return accepted;
+  };
   auto document = std::make_unique<Corvane3DatabaseDocument>(settings_);
   QString why;
-  if (!document->OpenFile(path, &why)) {
-    alerts_.Tell(parent, QStringLiteral("Could not open the file."), why);
-    return nullptr;
+  switch (document->OpenFile(path, askPassword, &why)) {
+    case DocumentEngine::OpenOutcome::kOpened:
+      break;
+    case DocumentEngine::OpenOutcome::kCancelled:
+      return nullptr;
+    case DocumentEngine::OpenOutcome::kDenied:
+      alerts_.Tell(parent, QStringLiteral("Access Denied"), why);
+      return nullptr;
+    case DocumentEngine::OpenOutcome::kWrongPassword:
+      alerts_.Tell(parent, QStringLiteral("Password Value Incorrect"), why);
+      return nullptr;
+    case DocumentEngine::OpenOutcome::kUnreadable:
+      alerts_.Tell(parent, QStringLiteral("Could not open the file."), why);
+      return nullptr;
   }
   document->SetOwningDevice(device);
   auto* window = new Corvane3DatabaseWindow(*this, std::move(document));

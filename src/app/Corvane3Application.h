@@ -90,8 +90,6 @@ class Corvane3Application : public QObject {
   void documentsChanged();
 
  private:
-  Corvane3DatabaseWindow* OpenAllowedPath(const QString& path, const std::optional<CV3HandheldDevice>& device,
-                                          QWidget* parent);
   void Track(Corvane3DatabaseWindow* window);
 
   SettingsStore& settings_;

@@ -38,14 +38,16 @@ QString Corvane3DatabaseDocument::CleanedUpPath(const QString& path) {
   return clean.isEmpty() ? resolved : clean;
 }
 
-bool Corvane3DatabaseDocument::OpenFile(const QString& path, QString* why) {
+DocumentEngine::OpenOutcome Corvane3DatabaseDocument::OpenFile(
+    const QString& path, const std::function<std::optional<QString>()>& askPassword, QString* why) {
   engine_->SetFormats(FormatsFromPreferences(settings_));
   SystemLog("openPDBFileWithPath");
-  if (!engine_->Open(CleanedUpPath(path), why)) return false;
+  const auto outcome = engine_->OpenAsUser(CleanedUpPath(path), askPassword, why);
+  if (outcome != DocumentEngine::OpenOutcome::kOpened) return outcome;
   SystemLog("Database File opened.  Number of Records:  " + std::to_string(engine_->RecordCount()));
   SetEdited(false);
   Watch();
-  return true;
+  return outcome;
 }
 
 void Corvane3DatabaseDocument::Adopt(std::unique_ptr<DocumentEngine> engine) {

@@ -28,9 +28,11 @@ class Corvane3DatabaseDocument : public QObject {
   Corvane3DatabaseDocument(SettingsStore& settings, QObject* parent = nullptr);
   ~Corvane3DatabaseDocument() override;
 
-  // Opens the file (the open permission was checked by the caller); false
-  // with the reason in `why`.
-  bool OpenFile(const QString& path, QString* why);
+  // Opens the file as the user opens a document (DocumentEngine::OpenAsUser);
+  // the permission password, when the file asks for one, from `askPassword`.
+  DocumentEngine::OpenOutcome OpenFile(const QString& path,
+                                       const std::function<std::optional<QString>()>& askPassword,
+                                       QString* why);
   // Takes a database made elsewhere (an import into a new database).
   void Adopt(std::unique_ptr<DocumentEngine> engine);
 

@@ -8,6 +8,8 @@
 #include <QPointer>
 #include <memory>
 #include <optional>
+#include <utility>
+#include <vector>
 
 #include "app/CV3PasswordDialog.h"
 #include "app/DocumentEngine.h"
@@ -134,6 +136,8 @@ class Corvane3DatabaseWindow : public QMainWindow {
   void OnFileChangedOnDisk();
   void BuildUndo();
   void AfterUndo();
+  void TakeLinkedDeletion(LinkedDeletion deletion);
+  void SavePendingChildren();
   RecordFormHost FormHost();
   ProgressFn MakeProgress(const QString& label, std::shared_ptr<void>& keepAlive);
 
@@ -157,6 +161,9 @@ class Corvane3DatabaseWindow : public QMainWindow {
   DocumentUndo* undo_ = nullptr;
   QPointer<CV3RecordForm> form_;
   std::optional<LinkFilter> linkFilter_;
+  // Child databases changed by linked deletes, written after this file;
+  // with the history step that made them (an undone step drops them).
+  std::vector<std::pair<int, LinkedDeletion>> pendingChildren_;
   QLabel* linkLabel_ = nullptr;
 };
 

@@ -25,7 +25,10 @@ void Corvane3DatabaseWindow::BuildUndo() {
   connect(model_, &CV3DatabaseTableModel::cellEdited, undo_, [this] { undo_->Commit(QStringLiteral("Edit Cell")); });
   connect(model_, &CV3DatabaseTableModel::cellEditDropped, undo_, &DocumentUndo::Cancel);
   // The history goes back to the last save; a file read again starts anew.
-  connect(document_.get(), &Corvane3DatabaseDocument::saved, undo_, [this] { undo_->Forget(true); });
+  connect(document_.get(), &Corvane3DatabaseDocument::saved, undo_, [this] {
+    SavePendingChildren();
+    undo_->Forget(true);
+  });
   connect(document_.get(), &Corvane3DatabaseDocument::reloaded, this, [this] {
     if (form_) form_->CancelButtonPressed();
     undo_->Forget(false);
@@ -40,6 +43,10 @@ void Corvane3DatabaseWindow::BuildUndo() {
 CV3RecordForm* Corvane3DatabaseWindow::RecordForm() const { return form_; }
 
 void Corvane3DatabaseWindow::AfterUndo() {
+  // Children deleted with a record whose deletion was taken back are left
+  // as their files hold them.
+  const int index = undo_->Stack()->index();
+  std::erase_if(pendingChildren_, [index](const auto& pending) { return pending.first > index; });
   // Back at the state of the last save, the document has no changes.
   document_->SetEdited(!undo_->Stack()->isClean());
   if (linkFilter_) ApplyLinkFilter(document_->Engine(), linkFilter_);
@@ -53,6 +60,12 @@ RecordFormHost Corvane3DatabaseWindow::FormHost() {
   host.undo = undo_;
   host.permission = [this](RecordOperation op) { return PermissionGranted(op); };
   host.followLink = [this](int record, int field) { FollowLinkFrom(record, field); };
+  host.openDocuments = [this] {
+    std::vector<DocumentEngine*> open;
+    for (Corvane3DatabaseWindow* w : app_.DatabaseWindows()) open.push_back(&w->Document().Engine());
+    return open;
+  };
+  host.linkedDeleted = [this](LinkedDeletion deletion) { TakeLinkedDeletion(std::move(deletion)); };
   return host;
 }
 
@@ -86,6 +99,29 @@ CV3RecordForm* Corvane3DatabaseWindow::OpenRecordForm(int record, bool isNew) {
   });
   form->open();
   return form;
+}
+
+void Corvane3DatabaseWindow::TakeLinkedDeletion(LinkedDeletion deletion) {
+  for (const corvane::Database* changed : deletion.ChangedOpen())
+    for (Corvane3DatabaseWindow* w : app_.DatabaseWindows())
+      if (&w->Document().Engine().Database() == changed) {
+        w->Document().SetEdited(true);
+        w->ReloadRows();
+      }
+  if (deletion.Deleted() > 0)
+    statusBar()->showMessage(QStringLiteral("%1 linked records deleted; they are written when this database is saved.")
+                                 .arg(deletion.Deleted()),
+                             8000);
+  if (deletion.AnyChildren()) pendingChildren_.emplace_back(undo_->Stack()->index(), std::move(deletion));
+}
+
+void Corvane3DatabaseWindow::SavePendingChildren() {
+  QStringList failed;
+  for (auto& [step, deletion] : pendingChildren_) failed << deletion.SaveChildren();
+  pendingChildren_.clear();
+  if (!failed.isEmpty())
+    app_.Ui().Tell(this, QStringLiteral("Could not save the file."),
+                   QStringLiteral("The linked records could not be deleted in:\n%1").arg(failed.join(QLatin1Char('\n'))));
 }
 
 bool Corvane3DatabaseWindow::FollowLinkFrom(int record, int field) {

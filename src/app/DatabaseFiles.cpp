@@ -38,17 +38,6 @@ std::optional<DatabaseFileHeader> ReadDatabaseFileHeader(const QString& path) {
   return h;
 }
 
-OpenPermission OpenPermissionOf(const QString& path) {
-  switch (OpenAllowed(PathToEngine(path))) {
-    case kAllowed:
-      return OpenPermission::kAllowed;
-    case kAllowedWithPassword:
-      return OpenPermission::kPasswordRequired;
-    default:
-      return OpenPermission::kDenied;
-  }
-}
-
 bool OpenPasswordMatches(const QString& path, const QString& entered) {
   const auto text = ToEngineText(entered);
   if (!text) return false;

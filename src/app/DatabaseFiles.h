@@ -1,6 +1,6 @@
 // Questions about database files answered without opening them as
 // documents: whether a file is a database, its header's name, record count
-// and date for the launch window's list, and the open permission.
+// and date for the launch window's list, and the open password.
 #pragma once
 
 #include <QDateTime>
@@ -22,10 +22,6 @@ struct DatabaseFileHeader {
 };
 // The header of a database file; none when the file is not one.
 std::optional<DatabaseFileHeader> ReadDatabaseFileHeader(const QString& path);
-
-// Whether a file may be opened, from its header and schema alone.
-enum class OpenPermission { kDenied, kAllowed, kPasswordRequired };
-OpenPermission OpenPermissionOf(const QString& path);
 
 // Whether `entered` is the file's permission password (read from its
 // schema; never kept).

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+#include "engine/Database.h"
 #include "storage/CorvanePDB.h"
 
 namespace corvane::app {
@@ -42,7 +43,7 @@ void DatabaseSnapshots::Reset() { cache_->byAddress.clear(); }
 std::shared_ptr<const DatabaseState> DatabaseSnapshots::Take(const DocumentEngine& engine) {
   // The record table is reached through the non-const accessor only; it is
   // read, never changed, here.
-  auto& db = const_cast<CorvanePDB&>(engine.Database());
+  auto& db = const_cast<corvane::Database&>(engine.Database()).Store();
   auto state = std::make_shared<DatabaseState>();
   state->master = db.GetMasterRecord();
   state->schemaUid = db.SchemaUID();
@@ -72,7 +73,7 @@ std::shared_ptr<const DatabaseState> DatabaseSnapshots::Take(const DocumentEngin
 }
 
 void DatabaseSnapshots::Restore(DocumentEngine& engine, const DatabaseState& state) {
-  CorvanePDB& db = engine.Database();
+  CorvanePDB& db = engine.Database().Store();
   db.GetMasterRecord() = state.master;
   db.SchemaUID() = state.schemaUid;
   db.SchemaAttr() = state.schemaAttr;
@@ -95,7 +96,7 @@ void DatabaseSnapshots::Restore(DocumentEngine& engine, const DatabaseState& sta
   for (int f = 0; f < kNumFields; ++f) db.ClearFieldChanged(f);
   db.BuildUIDMap();
   db.SetDBChanged(true);
-  db.CreateFilterTable();
+  engine.Database().CreateFilterTable();
 }
 
 }  // namespace corvane::app

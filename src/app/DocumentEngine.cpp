@@ -4,7 +4,8 @@
 
 #include "app/TextConvert.h"
 #include "crypto/Permissions.h"
-#include "engine/Engine.h"
+#include "engine/Database.h"
+#include "engine/EngineContext.h"
 #include "engine/FieldText.h"
 #include "engine/Formats.h"
 #include "engine/NumberText.h"
@@ -48,55 +49,101 @@ CellKind KindOf(int type) {
   }
 }
 
+// Why a file could not be read, in the window's words.
+QString UnreadableText(const Result& opened) {
+  switch (opened.code) {
+    case kCannotOpen:
+      return QStringLiteral("The file cannot be opened for reading.");
+    case kHeaderWrong:
+      return QStringLiteral("The selected file is not a Corvane database file.");
+    default:
+      return opened.message.empty() ? QStringLiteral("The file cannot be read (error %1).").arg(opened.code)
+                                    : FromEngineText(opened.message).trimmed();
+  }
+}
+
 int ViewCount(const MasterRecord& m) { return std::clamp<int>(m.numviews, 0, kNumViews); }
 
 }  // namespace
 
-DocumentEngine::DocumentEngine() : db_(NewDatabaseObject()) {}
+DocumentEngine::DocumentEngine()
+    : context_(std::make_unique<EngineContext>()), db_(NewDatabaseObject()) {
+  SetFormats(formats_);
+}
 DocumentEngine::~DocumentEngine() = default;
 
-std::unique_ptr<CorvanePDB> DocumentEngine::NewDatabaseObject() {
-  return std::make_unique<CorvanePDB>(&Engine::Instance());
+std::unique_ptr<corvane::Database> DocumentEngine::NewDatabaseObject() {
+  return std::make_unique<corvane::Database>(*context_);
 }
 
-void DocumentEngine::ReplaceDatabase(std::unique_ptr<CorvanePDB> db) {
-  if (db) db_ = std::move(db);
+void DocumentEngine::ReplaceDatabase(std::unique_ptr<corvane::Database> db) {
+  // A database works in the context it was made with: only this engine's own.
+  if (db && &db->Context() == context_.get()) db_ = std::move(db);
 }
 
 void DocumentEngine::TakeOver(DocumentEngine& other) {
   if (&other == this) return;
+  // The database keeps its context: both move together, and the other
+  // engine starts again with a fresh pair.
+  context_ = std::move(other.context_);
   db_ = std::move(other.db_);
-  other.db_ = NewDatabaseObject();
+  formats_ = other.formats_;
+  other.context_ = std::make_unique<EngineContext>();
+  other.db_ = other.NewDatabaseObject();
+  other.SetFormats(other.formats_);
 }
 
 bool DocumentEngine::Open(const QString& path, QString* why) {
   auto db = NewDatabaseObject();
-  const int code = db->OpenFile(PathToEngine(path));
-  if (code != kFileOK) {
-    if (why) {
-      switch (code) {
-        case kCannotOpen:
-          *why = QStringLiteral("The file cannot be opened for reading.");
-          break;
-        case kHeaderWrong:
-          *why = QStringLiteral("The selected file is not a Corvane database file.");
-          break;
-        default:
-          *why = db->LastError().empty() ? QStringLiteral("The file cannot be read (error %1).").arg(code)
-                                         : FromEngineText(db->LastError()).trimmed();
-      }
-    }
+  const Result opened = db->OpenFile(PathToEngine(path));
+  if (!opened) {
+    if (why) *why = UnreadableText(opened);
     return false;
   }
   db_ = std::move(db);
   return true;
 }
 
+DocumentEngine::OpenOutcome DocumentEngine::OpenAsUser(const QString& path,
+                                                      const std::function<std::optional<QString>()>& askPassword,
+                                                      QString* why) {
+  OpenOptions options;
+  options.passwords = [&askPassword](PasswordKind kind, SecureString& password) {
+    // Enciphered values stay enciphered in the window: no encryption password.
+    if (kind != PasswordKind::kPermission || !askPassword) return false;
+    const std::optional<QString> entered = askPassword();
+    if (!entered) return false;
+    const auto text = ToEngineText(*entered);
+    if (!text) return false;
+    password.Assign(*text);
+    return true;
+  };
+  auto db = NewDatabaseObject();
+  const Result opened = db->Open(PathToEngine(path), options);
+  switch (opened.code) {
+    case kResultOK:
+      db_ = std::move(db);
+      return OpenOutcome::kOpened;
+    case kOpenDenied:
+      if (why) *why = QStringLiteral("This Database does not permit being opened directly.");
+      return OpenOutcome::kDenied;
+    case kPermissionPasswordMissing:
+      return OpenOutcome::kCancelled;
+    case kPermissionPasswordWrong:
+      if (why) *why = QStringLiteral("You must enter the correct password to continue.");
+      return OpenOutcome::kWrongPassword;
+    default:
+      if (why) *why = UnreadableText(opened);
+      return OpenOutcome::kUnreadable;
+  }
+}
+
 bool DocumentEngine::Save(QString* why) {
-  if (db_->SavePDB() == kFileOK) return true;
+  const Result saved = db_->SavePDB();
+  if (saved) return true;
   if (why)
-    *why = db_->LastError().empty() ? QStringLiteral("The file could not be written.")
-                                    : FromEngineText(db_->LastError()).trimmed();
+    *why = saved.message.empty() ? QStringLiteral("The file could not be written.")
+                                 : FromEngineText(saved.message).trimmed();
   return false;
 }
 
@@ -113,7 +160,7 @@ int DocumentEngine::RecordCount() const { return db_->GetNumRecords(); }
 
 void DocumentEngine::SetFormats(const FormatSettings& formats) {
   formats_ = formats;
-  SetGlobalFormats(formats.dateFormat, formats.timeFormat, formats.decimal);
+  SetGlobalFormats(context_->formats, formats.dateFormat, formats.timeFormat, formats.decimal);
 }
 
 bool DocumentEngine::DecimalComma() const {
@@ -211,7 +258,7 @@ QString DocumentEngine::CellText(int record, int field) const {
 double DocumentEngine::CellNumber(int record, int field) const {
   std::string text;
   GetFieldOfRecordNStr(*db_, record, field, text, kCellCapacity, 0);
-  return convertatof(text);
+  return convertatof(text, context_->formats);
 }
 
 std::optional<std::array<std::uint8_t, 4>> DocumentEngine::CellTime(int record, int field) const {
@@ -340,7 +387,7 @@ int DocumentEngine::AddNewRecord() {
 
 bool DocumentEngine::DeleteRecord(int record) {
   if (record < 0 || record >= db_->GetNumRecords()) return false;
-  return DeleteRecordFromForm(*db_, record, false) != 0;
+  return DeleteRecordFromForm(*db_, record) != 0;
 }
 
 }  // namespace corvane::app

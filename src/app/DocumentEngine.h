@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 #include <array>
+#include <functional>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -15,7 +16,8 @@
 #include <vector>
 
 namespace corvane {
-class CorvanePDB;
+class Database;
+class EngineContext;
 }
 
 namespace corvane::app {
@@ -87,8 +89,16 @@ class DocumentEngine {
   DocumentEngine& operator=(const DocumentEngine&) = delete;
 
   // ---- file ------------------------------------------------------------
-  // Opens the file into a new database object, which replaces the one
-  // held only when the file was read; false with the reason in `why`.
+  // Opens the file as the user opens a document: the file, its open
+  // permission and, when the open is guarded, the permission password,
+  // asked of `askPassword` (none: the user cancelled). The new database
+  // object replaces the one held only when the open succeeds.
+  enum class OpenOutcome { kOpened, kUnreadable, kDenied, kCancelled, kWrongPassword };
+  OpenOutcome OpenAsUser(const QString& path, const std::function<std::optional<QString>()>& askPassword,
+                         QString* why);
+  // Reads the file again into a new database object, without the open
+  // checks (the document passed them already); the object held is
+  // replaced only when the file was read; false with the reason in `why`.
   bool Open(const QString& path, QString* why);
   // Writes the whole file atomically; false with the reason in `why`.
   bool Save(QString* why);
@@ -168,17 +178,25 @@ class DocumentEngine {
   bool DeleteRecord(int record);
 
   // The database object, for DocumentTransfer only.
-  CorvanePDB& Database() { return *db_; }
-  const CorvanePDB& Database() const { return *db_; }
-  // Replaces the database object; a null one is ignored.
-  void ReplaceDatabase(std::unique_ptr<CorvanePDB> db);
-  // Takes the other engine's database object, leaving it an empty one.
+  corvane::Database& Database() { return *db_; }
+  const corvane::Database& Database() const { return *db_; }
+  // The document's own engine context: its formats, delimited-text
+  // settings, clock and identities.
+  EngineContext& Context() { return *context_; }
+  // Replaces the database object with one made by NewDatabaseObject of
+  // this engine; any other is ignored.
+  void ReplaceDatabase(std::unique_ptr<corvane::Database> db);
+  // Takes the other engine's database object and context, leaving it an
+  // empty pair.
   void TakeOver(DocumentEngine& other);
-  static std::unique_ptr<CorvanePDB> NewDatabaseObject();
+  // An empty database object in this engine's context.
+  std::unique_ptr<corvane::Database> NewDatabaseObject();
 
  private:
-  std::unique_ptr<CorvanePDB> db_;
   FormatSettings formats_;
+  // Declared before the database, which refers to it: destroyed after it.
+  std::unique_ptr<EngineContext> context_;
+  std::unique_ptr<corvane::Database> db_;
 };
 
 }  // namespace corvane::app

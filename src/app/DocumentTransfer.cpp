@@ -3,7 +3,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
-#include <array>
 #include <optional>
 
 #include "app/TextConvert.h"
@@ -11,7 +10,7 @@
 #include "engine/DelimitedImport.h"
 #include "engine/DelimitedReader.h"
 #include "engine/TextSource.h"
-#include "storage/CorvanePDB.h"
+#include "engine/Database.h"
 
 namespace corvane::app {
 namespace {
@@ -34,43 +33,6 @@ class ProgressAdapter final : public DelimitedProgress {
   const ProgressFn& fn_;
   std::uint64_t total_ = 0;
   bool cancelled_ = false;
-};
-
-// Everything of a database object that an import can change, to put it
-// back when the import does not complete.
-class DatabaseSnapshot {
- public:
-  explicit DatabaseSnapshot(CorvanePDB& db)
-      : master_(std::make_unique<MasterRecord>(db.GetMasterRecord())),
-        header_(db.Header()),
-        deleted_(db.Deleted()),
-        changed_(db.DBChanged()) {
-    records_.reserve(db.RecordTable().size());
-    for (const auto& item : db.RecordTable())
-      records_.push_back(item ? std::make_unique<RecordItem>(*item) : nullptr);
-    for (int f = 0; f < kNumFields; ++f)
-      if (const PopupField* p = db.GetPopupList(f)) popups_[static_cast<std::size_t>(f)] = *p;
-  }
-
-  void Restore(CorvanePDB& db) {
-    db.GetMasterRecord() = *master_;
-    db.Header() = header_;
-    db.Deleted() = deleted_;
-    db.RecordTable() = std::move(records_);
-    for (int f = 0; f < kNumFields; ++f)
-      if (PopupField* p = db.GetPopupList(f)) *p = popups_[static_cast<std::size_t>(f)];
-    db.SetDBChanged(changed_);
-    db.BuildUIDMap();
-    db.CreateFilterTable();
-  }
-
- private:
-  std::unique_ptr<MasterRecord> master_;
-  PDBHeader header_;
-  DeletedLog deleted_;
-  bool changed_;
-  std::vector<std::unique_ptr<RecordItem>> records_;
-  std::array<PopupField, kNumFields> popups_{};
 };
 
 // The text of a file as the engine reads it: Windows-1252 as it stands,
@@ -190,15 +152,14 @@ TransferResult ImportIntoDocument(DocumentEngine& engine, const QString& path, c
     result.why = QStringLiteral("The file cannot be opened for reading.");
     return result;
   }
-  CorvanePDB& db = engine.Database();
-  DatabaseSnapshot before(db);
+  // A failed or cancelled import leaves the database as it was.
+  Database& db = engine.Database();
   ProgressAdapter adapter(progress);
   const int importMode = mode == ImportInto::kReplace ? kImportReplace : kImportAppend;
   const char delimiterText[2] = {delimiter, '\0'};
   const int ok = CSVToPDB(in.Source(), db, firstLineHasFieldNames, &result.records, importMode,
                           delimiterText, &adapter);
   if (!ok || adapter.Cancelled()) {
-    before.Restore(db);
     result.cancelled = adapter.Cancelled();
     if (!result.cancelled)
       result.why = db.LastError().empty()

@@ -8,6 +8,7 @@
 #include "engine/LinkContext.h"
 #include "engine/Links.h"
 #include "storage/ByteOrder.h"
+#include "engine/Database.h"
 #include "storage/CorvanePDB.h"
 #include "storage/Schema.h"
 
@@ -19,7 +20,7 @@ std::string NameOf(const FieldDefType& def) {
   return std::string(def.dbname.begin(), end);
 }
 
-std::array<std::uint8_t, 14> IdentityOf(const CorvanePDB& db, int record) {
+std::array<std::uint8_t, 14> IdentityOf(const corvane::Database& db, int record) {
   std::array<std::uint8_t, 14> id{};
   RecordHeader header;
   if (db.GetRecordHeader(record, &header)) {
@@ -47,7 +48,7 @@ int LinkFieldFor(const MasterRecord& m, int relationship) {
 }  // namespace
 
 std::optional<LinkTarget> FollowLink(const DocumentEngine& engine, int record, int field, QString* why) {
-  const CorvanePDB& db = engine.Database();
+  const corvane::Database& db = engine.Database();
   const MasterRecord& m = db.GetMasterRecord();
   const auto fail = [why](const QString& text) -> std::optional<LinkTarget> {
     if (why) *why = text;
@@ -96,19 +97,49 @@ std::optional<LinkTarget> FollowLink(const DocumentEngine& engine, int record, i
 }
 
 void ApplyLinkFilter(DocumentEngine& engine, const std::optional<LinkFilter>& filter) {
-  CorvanePDB& db = engine.Database();
+  corvane::Database& db = engine.Database();
+  if (!filter) {
+    db.SetLinkContext(std::nullopt);
+  } else {
+    DBLinkInfoType link;
+    link.linkvalue = filter->linkValue;
+    link.field = filter->field;
+    ReadGUIDIntoStruct(filter->parent.data(), link.parent);
+    // New records made in this view become children of the same parent.
+    link.parentrecord = -1;
+    link.text = ToEngineTextLossy(filter->parentText);
+    db.SetLinkContext(std::move(link));
+  }
   db.CreateFilterTable();
-  if (!filter) return;
-  DBLinkInfoType link;
-  link.linkvalue = filter->linkValue;
-  link.field = filter->field;
-  ReadGUIDIntoStruct(filter->parent.data(), link.parent);
-  auto& table = db.FilterTable();
-  std::erase_if(table, [&](std::int32_t r) { return !CheckLink(link, db.GetRawRecord(r)); });
+}
+
+LinkedDeletion::LinkedDeletion() : changes_(std::make_unique<LinkedChanges>()) {}
+LinkedDeletion::~LinkedDeletion() = default;
+LinkedDeletion::LinkedDeletion(LinkedDeletion&&) noexcept = default;
+LinkedDeletion& LinkedDeletion::operator=(LinkedDeletion&&) noexcept = default;
+
+int LinkedDeletion::Deleted() const { return changes_ ? changes_->deleted : 0; }
+bool LinkedDeletion::AnyChildren() const { return changes_ && !changes_->children.empty(); }
+
+std::vector<const corvane::Database*> LinkedDeletion::ChangedOpen() const {
+  if (!changes_) return {};
+  return {changes_->changedOpen.begin(), changes_->changedOpen.end()};
+}
+
+QStringList LinkedDeletion::SaveChildren() {
+  QStringList failed;
+  if (!changes_) return failed;
+  for (const auto& child : changes_->children) {
+    const Result saved = child->SavePDB();
+    if (!saved)
+      failed << QStringLiteral("%1: %2").arg(PathFromEngine(child->GetFileName()), FromEngineText(saved.message).trimmed());
+  }
+  changes_->children.clear();
+  return failed;
 }
 
 int RecordWithIdentity(const DocumentEngine& engine, const std::array<std::uint8_t, 14>& identity) {
-  const CorvanePDB& db = engine.Database();
+  const corvane::Database& db = engine.Database();
   for (int r = 0; r < db.GetNumRecords(); ++r)
     if (IdentityOf(db, r) == identity) return r;
   return -1;

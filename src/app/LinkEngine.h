@@ -6,11 +6,19 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <optional>
+#include <vector>
 
 #include "app/DocumentEngine.h"
+
+namespace corvane {
+struct LinkedChanges;
+class Database;
+}  // namespace corvane
 
 namespace corvane::app {
 
@@ -37,6 +45,31 @@ std::optional<LinkTarget> FollowLink(const DocumentEngine& engine, int record, i
 // Shows only the filter's records in the database's view (none: every
 // record again).
 void ApplyLinkFilter(DocumentEngine& engine, const std::optional<LinkFilter>& filter);
+
+// What deleting a record with its linked records changed in other
+// databases: child databases opened for the deletion, changed in memory and
+// saved only after the parent's file (so that a failure never leaves
+// children deleted while their parent stays), and open documents that lost
+// records.
+class LinkedDeletion {
+ public:
+  LinkedDeletion();
+  ~LinkedDeletion();
+  LinkedDeletion(LinkedDeletion&&) noexcept;
+  LinkedDeletion& operator=(LinkedDeletion&&) noexcept;
+
+  corvane::LinkedChanges& Changes() { return *changes_; }
+  int Deleted() const;
+  bool AnyChildren() const;
+  // The open databases that lost records.
+  std::vector<const corvane::Database*> ChangedOpen() const;
+  // Writes the children opened for the deletion; the reasons of those that
+  // could not be written.
+  QStringList SaveChildren();
+
+ private:
+  std::unique_ptr<corvane::LinkedChanges> changes_;
+};
 
 // The record with this identity, or -1.
 int RecordWithIdentity(const DocumentEngine& engine, const std::array<std::uint8_t, 14>& identity);

@@ -5,6 +5,8 @@
 
 #include "app/PopupListOrder.h"
 #include "app/TextConvert.h"
+#include "engine/Calculation.h"
+#include "engine/Database.h"
 #include "engine/Dependencies.h"
 #include "engine/NumberText.h"
 #include "storage/CorvanePDB.h"
@@ -56,7 +58,7 @@ void PopupListEngine::Reorder(const std::vector<int>& order, const std::vector<i
     // A new nesting is a change of the item: it gets a new stamp.
     if (levels && item.header.level != (*levels)[k]) {
       item.header.level = static_cast<std::uint8_t>((*levels)[k]);
-      UpdatePopupHeader(item.header);
+      UpdatePopupHeader(item.header, engine_.Database().GetClock());
     }
     items.push_back(std::move(item));
   }
@@ -66,7 +68,7 @@ void PopupListEngine::Reorder(const std::vector<int>& order, const std::vector<i
 }
 
 int PopupListEngine::New(int selected) {
-  CorvanePDB& db = engine_.Database();
+  corvane::Database& db = engine_.Database();
   if (Count() >= kMaxPopupItems) return -1;
   const std::vector<int> levelsBefore = Levels();
   if (db.AddPopupValue(kNewPopupText, field_) < 0) return -1;
@@ -91,7 +93,7 @@ int PopupListEngine::New(int selected) {
 bool PopupListEngine::Rename(int index, const QString& text) {
   const std::vector<int> live = LiveIndexes();
   if (index < 0 || index >= static_cast<int>(live.size())) return false;
-  CorvanePDB& db = engine_.Database();
+  corvane::Database& db = engine_.Database();
   const std::string before = db.GetPopupList(field_)->items[static_cast<std::size_t>(live[static_cast<std::size_t>(index)])].text;
   const std::string after = ToEngineTextLossy(text.left(kMaxPopupText));
   if (before == after) return false;
@@ -104,7 +106,7 @@ bool PopupListEngine::Rename(int index, const QString& text) {
 int PopupListEngine::Delete(int index) {
   const std::vector<int> live = LiveIndexes();
   if (index < 0 || index >= static_cast<int>(live.size())) return -1;
-  CorvanePDB& db = engine_.Database();
+  corvane::Database& db = engine_.Database();
   const int slot = live[static_cast<std::size_t>(index)];
   const VeskGUID identity = PopupIdentity(db.GetPopupList(field_)->items[static_cast<std::size_t>(slot)].header);
   const MasterRecord& m = db.GetMasterRecord();
@@ -129,7 +131,7 @@ int PopupListEngine::Delete(int index) {
       // The record changed because the person deleted its value: stamped.
       if (db.SaveRecord(&number, *working, false, true)) ++cleared;
     }
-    if (cleared > 0 && CalcsDependOnField(field_, m)) db.Engine().ReCalculateFields(db);
+    if (cleared > 0 && CalcsDependOnField(field_, m)) ReCalculateFields(db);
   }
   db.DeletePopupItem(slot, field_, false);
   db.SetPopupModified(field_);
@@ -165,10 +167,11 @@ void PopupListEngine::Sort() {
   const bool numeric = type == kFieldInteger || type == kFieldFloat;
   std::vector<std::string> texts;
   for (int i : LiveIndexes()) texts.push_back(list->items[static_cast<std::size_t>(i)].text);
+  const DisplayFormats& formats = engine_.Database().Formats();
   const auto greater = [&](int a, int b) {
     const std::string& x = texts[static_cast<std::size_t>(a)];
     const std::string& y = texts[static_cast<std::size_t>(b)];
-    if (numeric) return convertatof(x) > convertatof(y);
+    if (numeric) return convertatof(x, formats) > convertatof(y, formats);
     // Byte-wise, as unsigned bytes.
     return std::lexicographical_compare(y.begin(), y.end(), x.begin(), x.end(), [](char p, char q) {
       return static_cast<unsigned char>(p) < static_cast<unsigned char>(q);

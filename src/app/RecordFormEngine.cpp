@@ -6,6 +6,7 @@
 
 #include "app/TextConvert.h"
 #include "engine/Calculation.h"
+#include "engine/Database.h"
 #include "engine/Dependencies.h"
 #include "engine/FieldText.h"
 #include "engine/Links.h"
@@ -84,11 +85,11 @@ bool ImagePixel(const ImageBytes& image, int x, int row) {
 }
 
 bool RecordFormEngine::Load(int record, bool isNew) {
-  CorvanePDB& db = engine_.Database();
+  corvane::Database& db = engine_.Database();
   working_.reset();
   loaded_.clear();
   if (!isNew && (record < 0 || record >= db.GetNumRecords())) return false;
-  auto working = LoadRecordForForm(db, isNew ? kNewRecord : record, isNew, CurrentLinkContext(db));
+  auto working = LoadRecordForForm(db, isNew ? kNewRecord : record, isNew, db.LinkContext());
   if (!working) return false;
   // Loading marks no field changed: what follows marks only real edits.
   for (int f = 0; f < kNumFields; ++f) db.ClearFieldChanged(f);
@@ -100,7 +101,7 @@ bool RecordFormEngine::Load(int record, bool isNew) {
 }
 
 std::vector<FormField> RecordFormEngine::Fields() const {
-  const CorvanePDB& db = engine_.Database();
+  const corvane::Database& db = engine_.Database();
   const MasterRecord& m = db.GetMasterRecord();
   std::vector<FormField> rows;
   std::array<bool, kNumFields> seen{};
@@ -164,7 +165,7 @@ QString RecordFormEngine::FloatText(int field) const {
   const std::uint8_t* slot = Slot(field);
   if (!slot || AllZero(slot, WorkingSize(field))) return QStringLiteral("0");
   const std::string text = ToEngineTextLossy(SlotString(slot, WorkingSize(field)));
-  return PrintFloat(convertatof(text), engine_.Database().GetMasterRecord().Fields[static_cast<std::size_t>(field)].sizealloc,
+  return PrintFloat(convertatof(text, engine_.Database().Formats()), engine_.Database().GetMasterRecord().Fields[static_cast<std::size_t>(field)].sizealloc,
                     DecimalComma());
 }
 
@@ -238,7 +239,7 @@ bool RecordFormEngine::SetInteger(int field, const QString& text) {
 
 bool RecordFormEngine::SetFloat(int field, const QString& text) {
   const int decimals = engine_.Database().GetMasterRecord().Fields[static_cast<std::size_t>(field)].sizealloc;
-  const double number = convertatof(ToEngineTextLossy(text.trimmed()));
+  const double number = convertatof(ToEngineTextLossy(text.trimmed()), engine_.Database().Formats());
   return SetText(field, PrintFloat(number, decimals, DecimalComma()));
 }
 
@@ -310,16 +311,16 @@ QString RecordFormEngine::PopupItemText(int field, int index) const {
 
 bool RecordFormEngine::CheckRecalc(int field, bool always) {
   if (!working_) return false;
-  CorvanePDB& db = engine_.Database();
+  corvane::Database& db = engine_.Database();
   if (!always && !(field >= 0 && field < kNumFields && CalcsDependOnField(field, db.GetMasterRecord()))) return false;
-  db.Engine().ReCalc(db, *working_, isNew_ ? kNewRecord : record_);
+  ReCalc(db, db.GetMasterRecord(), *working_, isNew_ ? kNewRecord : record_);
   return true;
 }
 
 bool RecordFormEngine::Edited() const { return working_ && *working_ != loaded_; }
 
 int RecordFormEngine::Save() {
-  CorvanePDB& db = engine_.Database();
+  corvane::Database& db = engine_.Database();
   if (!working_) {
     for (int f = 0; f < kNumFields; ++f) db.ClearFieldChanged(f);
     return 0;
@@ -339,21 +340,33 @@ int RecordFormEngine::Save() {
 }
 
 int RecordFormEngine::Neighbour(bool previous) const {
-  const CorvanePDB& db = engine_.Database();
+  const corvane::Database& db = engine_.Database();
   int number = isNew_ ? kNewRecord : record_;
   if (isNew_ && !previous) return -1;
   if (isNew_) number = db.GetNumRecords();
-  const int found = SeekRecord(db, &number, 1, previous, CurrentLinkContext(db));
+  const int found = SeekRecord(db, &number, 1, previous, db.LinkContext());
   return found == kNoRecord || found < 0 || found >= db.GetNumRecords() ? -1 : found;
 }
 
 bool RecordFormEngine::DatabaseHasLinks() const { return AnyLinks(engine_.Database().GetMasterRecord()) != 0; }
 
-bool RecordFormEngine::DeleteRecord(bool linked, int* linkedDeleted) {
+bool RecordFormEngine::DeleteRecord(LinkedDeletion* linked, const std::vector<DocumentEngine*>& openDocuments) {
   if (isNew_) return false;
-  CorvanePDB& db = engine_.Database();
+  corvane::Database& db = engine_.Database();
   if (record_ < 0 || record_ >= db.GetNumRecords()) return false;
-  const bool ok = DeleteRecordFromForm(db, record_, linked, linkedDeleted) != 0;
+  bool ok = false;
+  if (!linked) {
+    ok = DeleteRecordFromForm(db, record_) != 0;
+  } else {
+    // The databases open in windows are the ones the links reach first.
+    OpenDatabaseTable table;
+    std::vector<std::unique_ptr<OpenDatabaseEntry>> entries;
+    entries.push_back(std::make_unique<OpenDatabaseEntry>(table, db));
+    for (DocumentEngine* other : openDocuments)
+      if (other && &other->Database() != &db)
+        entries.push_back(std::make_unique<OpenDatabaseEntry>(table, other->Database()));
+    ok = DeleteRecordFromForm(db, record_, &linked->Changes()) != 0;
+  }
   if (ok) working_.reset();
   return ok;
 }

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "app/DocumentEngine.h"
+#include "app/LinkEngine.h"
 
 namespace corvane::app {
 
@@ -117,9 +118,11 @@ class RecordFormEngine {
 
   // ---- deleting ------------------------------------------------------------------
   bool DatabaseHasLinks() const;
-  // Deletes the loaded record (and with `linked` its linked records).
-  // False when there is no such record.
-  bool DeleteRecord(bool linked, int* linkedDeleted = nullptr);
+  // Deletes the loaded record; with `linked` its linked records too, in
+  // the child databases (those open in `openDocuments` are used as they
+  // are; the others are handed back in `linked` to be saved after this
+  // database). False when there is no such record.
+  bool DeleteRecord(LinkedDeletion* linked = nullptr, const std::vector<DocumentEngine*>& openDocuments = {});
 
   DocumentEngine& Engine() { return engine_; }
 

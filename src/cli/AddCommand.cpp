@@ -37,8 +37,8 @@ class AddCommand : public Command {
   }
 
   int Run() override {
-    if (!ApplyTextFormats(formats_)) return kExitUsage;
-    auto db = OpenForEditing(path_, passwords_, kPermAdd);
+    if (!ApplyTextFormats(formats_, context_.formats)) return kExitUsage;
+    auto db = OpenForEditing(context_, path_, passwords_, kPermAdd);
     if (!db) return kExitFailure;
     if (db->GetNumRecords() >= kMaxRecords)
       return Fail(path_, "Error: Sorry, You have reached the maximum allowed records for a database!");

@@ -6,7 +6,6 @@
 
 #include "cli/Choices.h"
 #include "engine/Cp1252.h"
-#include "engine/Engine.h"
 
 namespace corvane::cli {
 
@@ -18,35 +17,36 @@ int Fail(const std::string& file, const std::string& reason) {
   return 1;
 }
 
-std::unique_ptr<CorvanePDB> NewDatabase() {
-  return std::make_unique<CorvanePDB>(&Engine::Instance());
+std::unique_ptr<Database> NewDatabase(EngineContext& context) {
+  return std::make_unique<Database>(context);
 }
 
-std::string OpenFailureText(const CorvanePDB& db, int code) {
-  switch (code) {
+std::string OpenFailureText(const Result& result) {
+  switch (result.code) {
     case kCannotOpen:
       return "cannot open the file for reading (it does not exist)";
     case kHeaderWrong:
       return "not a Corvane database file (the header is unreadable or its creator is not "
              "'Corv')";
     default:
-      return db.LastError().empty() ? "cannot read the file (error " + std::to_string(code) + ")"
-                                    : db.LastError();
+      return result.message.empty() ? "cannot read the file (error " + std::to_string(result.code) + ")"
+                                    : result.message;
   }
 }
 
-bool SaveDatabase(CorvanePDB& db, const std::string& shownPath) {
-  if (db.SavePDB() == kFileOK) return true;
+bool SaveDatabase(Database& db, const std::string& shownPath) {
+  const Result saved = db.SavePDB();
+  if (saved) return true;
   // Save errors name the file as the system does: no conversion.
-  Fail(shownPath, db.LastError().empty() ? "the file could not be written" : db.LastError());
+  Fail(shownPath, saved.message.empty() ? "the file could not be written" : saved.message);
   return false;
 }
 
-std::unique_ptr<CorvanePDB> OpenDatabase(const std::string& path) {
-  auto db = NewDatabase();
-  const int code = db->OpenFile(path);
-  if (code != kFileOK) {
-    Fail(path, OpenFailureText(*db, code));
+std::unique_ptr<Database> OpenDatabase(EngineContext& context, const std::string& path) {
+  auto db = NewDatabase(context);
+  const Result opened = db->OpenFile(path);
+  if (!opened) {
+    Fail(path, OpenFailureText(opened));
     return nullptr;
   }
   return db;

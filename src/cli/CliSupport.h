@@ -8,22 +8,23 @@
 #include <string>
 #include <vector>
 
-#include "storage/CorvanePDB.h"
+#include "engine/Database.h"
 
 namespace corvane::cli {
 
 // Prints "corvane-cli: FILE: reason" on standard error and returns 1.
 int Fail(const std::string& file, const std::string& reason);
 
-// A database object wired to the engine.
-std::unique_ptr<CorvanePDB> NewDatabase();
-// Opens a database; on failure prints the one-line diagnosis and returns null.
-std::unique_ptr<CorvanePDB> OpenDatabase(const std::string& path);
+// An empty database in the command's context.
+std::unique_ptr<Database> NewDatabase(EngineContext& context);
+// Opens a database (no permission check); on failure prints the one-line
+// diagnosis and returns null.
+std::unique_ptr<Database> OpenDatabase(EngineContext& context, const std::string& path);
 // The reason an open failed, in one line.
-std::string OpenFailureText(const CorvanePDB& db, int code);
+std::string OpenFailureText(const Result& result);
 // Saves the database (atomically, to its file name); on failure prints why
 // under `shownPath` and returns false.
-bool SaveDatabase(CorvanePDB& db, const std::string& shownPath);
+bool SaveDatabase(Database& db, const std::string& shownPath);
 
 // Engine text (Windows-1252) for the terminal or JSON (UTF-8).
 std::string ToUtf8(const std::string& cp1252);

@@ -6,6 +6,8 @@
 #include <memory>
 #include <vector>
 
+#include "engine/EngineContext.h"
+
 namespace corvane::cli {
 
 // Exit codes shared by every command.
@@ -20,6 +22,11 @@ class Command {
   virtual CLI::App* Register(CLI::App& app) = 0;
   // Runs the command once its options were parsed; returns the exit code.
   virtual int Run() = 0;
+
+ protected:
+  // The formats, delimited-text settings, clock and identities of this
+  // command's databases.
+  EngineContext context_;
 };
 
 // Every command, in the order `--help` lists them.

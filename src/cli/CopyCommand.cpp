@@ -20,7 +20,7 @@ class CopyCommand : public Command {
   }
 
   int Run() override {
-    auto db = OpenDatabase(path_);
+    auto db = OpenDatabase(context_, path_);
     if (!db) return kExitFailure;
     if (!name_.empty()) {
       std::string name;

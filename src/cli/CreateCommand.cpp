@@ -57,7 +57,7 @@ class CreateCommand : public Command {
     DelimitedInput input(in_, options_.utf8);
     if (!input.IsOpen()) return Fail(in_, "cannot open the file for reading");
     WarnAboutEncoding(input, in_);
-    auto db = NewDatabase();
+    auto db = NewDatabase(context_);
     int added = 0;
     if (!CSVToPDB(input.Source(), *db, options_.names, &added, kImportNewDatabase,
                   std::string(1, delimiter)))

@@ -25,26 +25,37 @@ class DeleteCommand : public Command {
     cmd->add_flag("--linked", linked_,
                   "Also delete the record's linked records: for each Link field, its records in the "
                   "child database (a file in the same folder whose database name is the one the "
-                  "Link field names), and theirs in turn. Each child file is saved as it is done");
+                  "Link field names), and theirs in turn. The file is saved first, then each child file: "
+                  "a failure never leaves a child record deleted while its parent stays");
     AddPermissionPasswordOptions(*cmd, passwords_);
     return cmd;
   }
 
   int Run() override {
-    auto db = OpenForEditing(path_, passwords_, kPermDelete);
+    auto db = OpenForEditing(context_, path_, passwords_, kPermDelete);
     if (!db) return kExitFailure;
     std::string why;
     const int record = ResolveRecord(*db, record_, why);
     if (record < 0) return Fail(path_, why);
-    // In the table of open databases, so that a link leading back here
-    // works on this copy.
-    OpenDatabaseEntry entry(*db);
+    // In a table of open databases, so that a link leading back here works
+    // on this copy.
+    OpenDatabaseTable open;
+    OpenDatabaseEntry entry(open, *db);
     const std::string before = db->LastError();
-    int linkedDeleted = 0;
-    if (!DeleteRecordFromForm(*db, record, linked_, &linkedDeleted)) return Fail(path_, "the record could not be deleted");
+    LinkedChanges changes;
+    if (!DeleteRecordFromForm(*db, record, linked_ ? &changes : nullptr))
+      return Fail(path_, "the record could not be deleted");
     if (linked_ && db->LastError() != before)
       std::cerr << "corvane-cli: " << path_ << ": warning: " << ToUtf8(db->LastError());
+    // The parent first: when it cannot be saved no child has lost a record
+    // on disk. A child that then fails keeps records whose parent is gone,
+    // never the other way round.
     if (!SaveDatabase(*db, path_)) return kExitFailure;
+    bool childrenSaved = true;
+    for (const auto& child : changes.children)
+      childrenSaved = SaveDatabase(*child, child->GetFileName()) && childrenSaved;
+    if (!childrenSaved) return kExitFailure;
+    const int linkedDeleted = changes.deleted;
     std::cout << "Deleted record " << record + 1;
     if (linked_) std::cout << " and " << linkedDeleted << " linked record" << (linkedDeleted == 1 ? "" : "s");
     std::cout << "; " << db->GetNumRecords() << " record" << (db->GetNumRecords() == 1 ? "" : "s")

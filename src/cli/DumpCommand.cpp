@@ -34,9 +34,9 @@ class DumpCommand : public Command {
   }
 
   int Run() override {
-    if (!ApplyTextFormats(formats_)) return kExitUsage;
-    auto db = OpenDatabase(path_);
-    if (!db || !UnlockDatabase(*db, passwords_, path_)) return kExitFailure;
+    if (!ApplyTextFormats(formats_, context_.formats)) return kExitUsage;
+    auto db = OpenUnlocked(context_, path_, passwords_);
+    if (!db) return kExitFailure;
     std::vector<int> rows;
     for (int i = 0; i < db->GetNumRecords(); ++i) rows.push_back(i);
     if (view_ > 0 || !quick_.empty()) {

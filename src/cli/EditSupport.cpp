@@ -21,9 +21,10 @@ const char* OperationWord(int op) {
 
 }  // namespace
 
-std::unique_ptr<CorvanePDB> OpenForEditing(const std::string& path, const PasswordOptions& options, int op) {
-  auto db = OpenDatabase(path);
-  if (!db || !UnlockDatabase(*db, options, path)) return nullptr;
+std::unique_ptr<Database> OpenForEditing(EngineContext& context, const std::string& path,
+                                         const PasswordOptions& options, int op) {
+  auto db = OpenUnlocked(context, path, options);
+  if (!db) return nullptr;
   const MasterRecord& m = db->GetMasterRecord();
   switch (CheckPermissions(m, op)) {
     case kPermAllowed:
@@ -47,7 +48,7 @@ std::unique_ptr<CorvanePDB> OpenForEditing(const std::string& path, const Passwo
   }
 }
 
-int ResolveRecord(const CorvanePDB& db, const std::string& arg, std::string& why) {
+int ResolveRecord(const Database& db, const std::string& arg, std::string& why) {
   const int count = db.GetNumRecords();
   const bool digits = !arg.empty() && arg.size() <= 6 &&
                       std::all_of(arg.begin(), arg.end(), [](char c) { return c >= '0' && c <= '9'; });
@@ -58,7 +59,7 @@ int ResolveRecord(const CorvanePDB& db, const std::string& arg, std::string& why
   return -1;
 }
 
-bool FieldTakesText(const CorvanePDB& db, int field, std::string& why) {
+bool FieldTakesText(const Database& db, int field, std::string& why) {
   const MasterRecord& m = db.GetMasterRecord();
   const int type = FieldType(field, m);
   const std::string name = "field '" + ToUtf8(FieldName(field, m)) + "'";
@@ -89,7 +90,7 @@ bool FieldTakesText(const CorvanePDB& db, int field, std::string& why) {
   }
 }
 
-bool FieldEditable(const CorvanePDB& db, ByteView record, int field, std::string& why) {
+bool FieldEditable(const Database& db, ByteView record, int field, std::string& why) {
   const MasterRecord& m = db.GetMasterRecord();
   RecordHeader header;
   if (GetHeaderOfRecord(record, header) && (header.flags & kFlagRecordEnciphered)) {
@@ -103,7 +104,7 @@ bool FieldEditable(const CorvanePDB& db, ByteView record, int field, std::string
   return true;
 }
 
-void PrintRecordRow(CorvanePDB& db, int index, Format format, std::ostream& out) {
+void PrintRecordRow(Database& db, int index, Format format, std::ostream& out) {
   const std::vector<int> fields = ShownFields(db);
   const MasterRecord& m = db.GetMasterRecord();
   std::vector<std::string> names{"Record"}, values{std::to_string(index + 1)};

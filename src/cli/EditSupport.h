@@ -9,7 +9,7 @@
 
 #include "cli/CliSupport.h"
 #include "cli/Passwords.h"
-#include "storage/CorvanePDB.h"
+#include "engine/Database.h"
 
 namespace corvane::cli {
 
@@ -20,21 +20,22 @@ namespace corvane::cli {
 // Temporarily Denied: View Only Support still in Development.."); a
 // password-guarded operation asks for the permission password as the open
 // check does. Null after printing why.
-std::unique_ptr<CorvanePDB> OpenForEditing(const std::string& path, const PasswordOptions& options, int op);
+std::unique_ptr<Database> OpenForEditing(EngineContext& context, const std::string& path,
+                                         const PasswordOptions& options, int op);
 
 // A record given by its number as dump prints them (1 for the first
 // record); its index, or -1 with `why` set.
-int ResolveRecord(const CorvanePDB& db, const std::string& arg, std::string& why);
+int ResolveRecord(const Database& db, const std::string& arg, std::string& why);
 
 // Whether a field takes a value from text, with the reason when not.
-bool FieldTakesText(const CorvanePDB& db, int field, std::string& why);
+bool FieldTakesText(const Database& db, int field, std::string& why);
 // Whether the field can be changed in the record without its password:
 // false (with `why`) when the record is enciphered whole or the field is
 // enciphered in it.
-bool FieldEditable(const CorvanePDB& db, ByteView record, int field, std::string& why);
+bool FieldEditable(const Database& db, ByteView record, int field, std::string& why);
 
 
 // The record with its number and every used field in display order.
-void PrintRecordRow(CorvanePDB& db, int index, Format format, std::ostream& out);
+void PrintRecordRow(Database& db, int index, Format format, std::ostream& out);
 
 }  // namespace corvane::cli

@@ -48,9 +48,9 @@ class ExportCommand : public Command {
       Fail(out_, why);
       return kExitUsage;
     }
-    if (!ApplyTextFormats(formats_)) return kExitUsage;
-    auto db = OpenDatabase(path_);
-    if (!db || !UnlockDatabase(*db, passwords_, path_)) return kExitFailure;
+    if (!ApplyTextFormats(formats_, context_.formats)) return kExitUsage;
+    auto db = OpenUnlocked(context_, path_, passwords_);
+    if (!db) return kExitFailure;
     if (view_ > 0 && !ChooseView(*db, view_, why)) return Fail(path_, why);
 
     std::string text;

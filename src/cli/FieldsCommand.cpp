@@ -19,7 +19,7 @@ class FieldsCommand : public Command {
   }
 
   int Run() override {
-    auto db = OpenDatabase(path_);
+    auto db = OpenDatabase(context_, path_);
     if (!db) return kExitFailure;
     const MasterRecord& m = db->GetMasterRecord();
     std::vector<std::vector<std::string>> rows = {

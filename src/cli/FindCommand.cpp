@@ -44,9 +44,9 @@ class FindCommand : public Command {
   }
 
   int Run() override {
-    if (!ApplyTextFormats(formats_)) return kExitUsage;
-    auto db = OpenDatabase(path_);
-    if (!db || !UnlockDatabase(*db, passwords_, path_)) return kExitFailure;
+    if (!ApplyTextFormats(formats_, context_.formats)) return kExitUsage;
+    auto db = OpenUnlocked(context_, path_, passwords_);
+    if (!db) return kExitFailure;
     std::string why;
     std::string needle;
     if (!ToEngineText(text_, needle, why)) return Fail(path_, why);

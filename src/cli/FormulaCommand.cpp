@@ -29,8 +29,8 @@ class FormulaCommand : public Command {
   }
 
   int Run() override {
-    auto db = OpenDatabase(path_);
-    if (!db || !UnlockDatabase(*db, passwords_, path_)) return kExitFailure;
+    auto db = OpenUnlocked(context_, path_, passwords_);
+    if (!db) return kExitFailure;
     std::string why;
     const int field = ResolveField(*db, field_, why);
     if (field < 0) return Fail(path_, why);
@@ -38,7 +38,7 @@ class FormulaCommand : public Command {
     const int type = FieldType(field, m);
     std::string text, result;
     if (type == kFieldCalculated) {
-      text = CalculatedFieldToText(field, m);
+      text = CalculatedFieldToText(field, m, db->Formats());
       result = CalcResultKindText(CalcResultKindOf(m.Fields[static_cast<std::size_t>(field)]));
     } else if (type == kFieldConditional) {
       text = ConditionalFieldToText(field, m);

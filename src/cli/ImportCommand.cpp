@@ -54,9 +54,9 @@ class ImportCommand : public Command {
       Fail(in_, why);
       return kExitUsage;
     }
-    if (!ApplyTextFormats(formats_)) return kExitUsage;
-    auto db = OpenDatabase(path_);
-    if (!db || !UnlockDatabase(*db, passwords_, path_) || !MayChangeRecords(*db)) return kExitFailure;
+    if (!ApplyTextFormats(formats_, context_.formats)) return kExitUsage;
+    auto db = OpenUnlocked(context_, path_, passwords_);
+    if (!db || !MayChangeRecords(*db)) return kExitFailure;
     DelimitedInput input(in_, options_.utf8);
     if (!input.IsOpen()) return Fail(in_, "cannot open the file for reading");
     WarnAboutEncoding(input, in_);
@@ -72,17 +72,17 @@ class ImportCommand : public Command {
  private:
   // Adding records (and, when replacing, deleting them) must be permitted;
   // an operation guarded by the permission password needs it.
-  bool MayChangeRecords(const CorvanePDB& db) {
+  bool MayChangeRecords(const Database& db) {
     const MasterRecord& master = db.GetMasterRecord();
     bool needPassword = false;
     for (const auto& [op, what] : {std::pair{kPermAdd, "adding"}, std::pair{kPermDelete, "deleting"}}) {
       if (op == kPermDelete && !replace_) continue;
       const int allowed = OperationAllowed(master, op);
-      if (allowed == kNotAllowed) {
+      if (allowed == kPermissionDenied) {
         Fail(path_, std::string("Access Denied: This Database does not permit ") + what + " records.");
         return false;
       }
-      needPassword = needPassword || allowed == kAllowedWithPassword;
+      needPassword = needPassword || allowed == kPermissionWithPassword;
     }
     if (!needPassword) return true;
     SecureString entered;

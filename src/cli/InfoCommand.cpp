@@ -22,7 +22,7 @@ class InfoCommand : public Command {
   int Run() override {
     if (int handled = 0; ForwardFormsFile(path_, "info", format_ == Format::kJson, &handled), handled)
       return handled > 0 ? kExitOK : kExitFailure;
-    auto db = OpenDatabase(path_);
+    auto db = OpenDatabase(context_, path_);
     if (!db) return kExitFailure;
     const PDBHeader& h = db->Header();
     const MasterRecord& m = db->GetMasterRecord();

@@ -6,7 +6,6 @@
 #include "cli/CliSupport.h"
 #include "cli/Command.h"
 #include "cli/Commands.h"
-#include "engine/Engine.h"
 #include "merge/MergeFiles.h"
 
 namespace corvane::cli {
@@ -35,7 +34,7 @@ class MergeCommand : public Command {
 
   int Run() override {
     options_.format = format_ == Format::kJson ? MergeOutputFormat::Json : MergeOutputFormat::Text;
-    options_.engine = &Engine::Instance();
+    options_.context = &context_;
     const MergeFilesResult result = MergeFiles(first_, second_, options_);
     std::istringstream messages(result.messages);
     for (std::string line; std::getline(messages, line);) std::cerr << "corvane-cli: " << line << "\n";

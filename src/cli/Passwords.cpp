@@ -81,20 +81,6 @@ bool ObtainPassword(const std::string& file, bool ask, const std::string& prompt
   return ok;
 }
 
-bool CheckOpenPermission(const CorvanePDB& db, const PasswordOptions& options,
-                         const std::string& path) {
-  switch (OperationAllowed(db.GetMasterRecord(), kPermOpen)) {
-    case kAllowed:
-      return true;
-    case kAllowedWithPassword:
-      return CheckPermissionPassword(db.GetMasterRecord(), options, path, "it is opened",
-                                     "Password to open " + path + ": ");
-    default:
-      Fail(path, "Access Denied: This Database does not permit being opened directly.");
-      return false;
-  }
-}
-
 }  // namespace
 
 void AddPasswordOptions(CLI::App& cmd, PasswordOptions& options) {
@@ -237,25 +223,48 @@ bool AskPassword(const std::string& prompt, SecureString& password, std::string&
   return true;
 }
 
-bool UnlockDatabase(CorvanePDB& db, const PasswordOptions& options, const std::string& path) {
-  if (!CheckOpenPermission(db, options, path)) return false;
-  if (options.passwordFile.empty() && !options.askPassword) return true;
-  SecureString password;
-  if (!ObtainPassword(options.passwordFile, options.askPassword,
-                      "Encryption password for " + path + ": ", path, password))
-    return false;
+std::unique_ptr<Database> OpenUnlocked(EngineContext& context, const std::string& path,
+                                       const PasswordOptions& options) {
+  bool printed = false;       // a password could not be had and the reason is out
+  bool noEncryption = false;  // the encryption password was asked for but not had
+  OpenOptions open;
   DecipherCounts counts;
-  const int result = DecryptDatabase(db, password.str(), true, &counts);
-  // Nothing deciphered and something refused: the password is wrong even
-  // though it got past the short verifier.
-  if (result < 0 || (result == 0 && counts.deciphered == 0 && counts.failed > 0)) {
-    Fail(path, "wrong password");
-    return false;
+  open.deciphered = &counts;
+  open.passwords = [&](PasswordKind kind, SecureString& password) {
+    if (kind == PasswordKind::kPermission) {
+      const bool given = !options.openPasswordFile.empty() || options.askOpenPassword;
+      // Asked for on a terminal even when not named on the command line.
+      const bool ask = options.askOpenPassword || (!given && ::isatty(STDIN_FILENO));
+      if (!given && !ask) return false;
+      printed = !ObtainPassword(options.openPasswordFile, ask, "Password to open " + path + ": ", path,
+                                password);
+      return !printed;
+    }
+    if (options.passwordFile.empty() && !options.askPassword) return false;
+    noEncryption = !ObtainPassword(options.passwordFile, options.askPassword,
+                                   "Encryption password for " + path + ": ", path, password);
+    return !noEncryption;
+  };
+  auto db = NewDatabase(context);
+  const Result opened = db->Open(path, open);
+  if (!opened) {
+    if (opened.code == kPermissionPasswordMissing) {
+      if (!printed)
+        Fail(path, "Access Denied: This Database asks for its password before it is opened (give it "
+                   "with --open-password-file FILE or --open-password)");
+    } else if (opened.code == kOpenDenied || opened.code == kPermissionPasswordWrong ||
+               opened.code == kEncryptionPasswordWrong) {
+      Fail(path, opened.message);
+    } else {
+      Fail(path, OpenFailureText(opened));
+    }
+    return nullptr;
   }
+  if (noEncryption) return nullptr;
   if (counts.failed > 0)
     std::cerr << "corvane-cli: " << path << ": " << counts.failed
               << " record(s) could not be deciphered and are shown as stored\n";
-  return true;
+  return db;
 }
 
 }  // namespace corvane::cli

@@ -7,9 +7,10 @@
 #pragma once
 
 #include <CLI/CLI.hpp>
+#include <memory>
 #include <string>
 
-#include "storage/CorvanePDB.h"
+#include "engine/Database.h"
 #include "storage/SecureString.h"
 
 namespace corvane::cli {
@@ -35,13 +36,15 @@ bool CheckPermissionPassword(const MasterRecord& master, const PasswordOptions& 
                              const std::string& path, const std::string& before,
                              const std::string& prompt);
 
-// Run right after the database was opened: checks the open permission
-// (asking for the permission password when the database wants it; on a
-// terminal it is asked for even without --open-password) and, when an
-// encryption password was given, deciphers every record in memory. False
-// after printing the reason ("Access Denied: ...", "wrong password", ...);
-// the command then exits with kExitFailure and prints nothing else.
-bool UnlockDatabase(CorvanePDB& db, const PasswordOptions& options, const std::string& path);
+// Opens a database as the engine opens a document (Database::Open): the
+// open permission (asking for the permission password when the database
+// wants it; on a terminal it is asked for even without --open-password)
+// and, when an encryption password was given, every record deciphered in
+// memory. Null after printing the reason ("Access Denied: ...", "wrong
+// password", ...); the command then exits with kExitFailure and prints
+// nothing else.
+std::unique_ptr<Database> OpenUnlocked(EngineContext& context, const std::string& path,
+                                       const PasswordOptions& options);
 
 // The first line of a password file (or of standard input for "-"),
 // without its line end, converted to Windows-1252 when it is UTF-8 text

@@ -5,6 +5,7 @@
 #include "cli/Choices.h"
 #include "engine/FieldText.h"
 #include "engine/Formats.h"
+#include "text/RecordWords.h"
 
 namespace corvane::cli {
 
@@ -26,45 +27,24 @@ void AddTextFormatOptions(CLI::App& cmd, TextFormatOptions& o) {
   OneOf(cmd.add_option("--decimal", o.decimal, "Decimal separator: . (default) or ,"), {".", ","});
 }
 
-bool ApplyTextFormats(const TextFormatOptions& o) {
-  SetGlobalFormats(o.date.c_str(), o.time.c_str(), o.decimal.c_str());
+bool ApplyTextFormats(const TextFormatOptions& o, DisplayFormats& formats) {
+  SetGlobalFormats(formats, o.date.c_str(), o.time.c_str(), o.decimal.c_str());
   return true;
 }
 
-std::vector<int> ShownFields(const CorvanePDB& db) {
-  const MasterRecord& m = db.GetMasterRecord();
-  std::vector<int> fields;
-  for (int pos = 0; pos < kNumFields; ++pos) {
-    const int f = m.fieldorder[pos];
-    if (m.Fields[f].fieldtype != kFieldUnused) fields.push_back(f);
-  }
-  return fields;
-}
+std::vector<int> ShownFields(const Database& db) { return text::ShownFields(db); }
 
 std::string QuoteDelimited(const std::string& value, char delimiter) {
-  if (value.find_first_of(std::string("\"\r\n") + delimiter) == std::string::npos) return value;
-  std::string out = "\"";
-  for (char c : value) {
-    if (c == '"') out += '"';
-    out += c;
-  }
-  return out + "\"";
+  return text::QuoteDelimited(value, delimiter);
 }
 
-void PrintRecords(CorvanePDB& db, const std::vector<int>& records, Format format,
+void PrintRecords(Database& db, const std::vector<int>& records, Format format,
                   std::ostream& out) {
-  const std::vector<int> fields = ShownFields(db);
-  const MasterRecord& m = db.GetMasterRecord();
-  std::vector<std::string> names;
-  for (int f : fields) names.push_back(ToUtf8(FieldName(f, m)));
+  std::vector<std::string> names = text::ShownFieldNames(db);
+  for (std::string& name : names) name = ToUtf8(name);
   auto values = [&](int record) {
-    std::vector<std::string> row;
-    const ByteView bytes = db.GetRawRecord(record);
-    for (int f : fields) {
-      std::string text;
-      GetFieldOfPtrStr(db, bytes, f, text, -1, 1);
-      row.push_back(ToUtf8(text));
-    }
+    std::vector<std::string> row = text::RecordTexts(db, record);
+    for (std::string& cell : row) cell = ToUtf8(cell);
     return row;
   };
   switch (format) {

@@ -17,17 +17,17 @@ struct TextFormatOptions {
   std::string decimal = ".";
 };
 void AddTextFormatOptions(CLI::App& cmd, TextFormatOptions& options);
-// Sets the process-wide formats; false (with a message) for an unknown one.
-bool ApplyTextFormats(const TextFormatOptions& options);
+// Sets the formats of a context; false (with a message) for an unknown one.
+bool ApplyTextFormats(const TextFormatOptions& options, DisplayFormats& formats);
 
 // The used fields in display order.
-std::vector<int> ShownFields(const CorvanePDB& db);
+std::vector<int> ShownFields(const Database& db);
 // Quoting of a delimited value: enclosed in quotes when it holds a quote,
 // the delimiter, CR or LF, with every quote doubled.
 std::string QuoteDelimited(const std::string& value, char delimiter);
 
 // Prints the given records (by record number) in the chosen format. In text
 // form `labels` (when given) adds leading columns, e.g. row numbers.
-void PrintRecords(CorvanePDB& db, const std::vector<int>& records, Format format, std::ostream& out);
+void PrintRecords(Database& db, const std::vector<int>& records, Format format, std::ostream& out);
 
 }  // namespace corvane::cli

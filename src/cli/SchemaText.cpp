@@ -1,28 +1,16 @@
 #include "cli/SchemaText.h"
 
 #include "cli/CliSupport.h"
+#include "text/SchemaWords.h"
 
 namespace corvane::cli {
 
-const char* PermissionOpName(int op) {
-  static const char* names[] = {"open database", "add records",       "edit records",
-                                "delete records", "change properties", "delete database"};
-  return op >= 0 && op < 6 ? names[op] : "?";
-}
+const char* PermissionOpName(int op) { return text::PermissionOpName(op); }
 
-const char* PermissionValueName(int value) {
-  static const char* names[] = {"allowed", "password required", "not allowed", "view only"};
-  return names[value & 3];
-}
+const char* PermissionValueName(int value) { return text::PermissionValueName(value); }
 
 std::string SortKeysText(const std::array<SortType, kNumSorts>& sorts, const MasterRecord& m) {
-  std::string text;
-  for (const SortType& s : sorts) {
-    if (s.whichfield >= kNumFields) break;
-    if (!text.empty()) text += ", ";
-    text += ToUtf8(FieldName(s.whichfield, m)) + (s.direction == 1 ? " ascending" : " descending");
-  }
-  return text.empty() ? "none" : text;
+  return ToUtf8(text::SortKeysText(sorts, m));
 }
 
 nlohmann::json SortKeysJson(const std::array<SortType, kNumSorts>& sorts, const MasterRecord& m) {

@@ -35,8 +35,8 @@ class SetCommand : public Command {
   }
 
   int Run() override {
-    if (!ApplyTextFormats(formats_)) return kExitUsage;
-    auto db = OpenForEditing(path_, passwords_, kPermEdit);
+    if (!ApplyTextFormats(formats_, context_.formats)) return kExitUsage;
+    auto db = OpenForEditing(context_, path_, passwords_, kPermEdit);
     if (!db) return kExitFailure;
     std::string why, text;
     int record = ResolveRecord(*db, record_, why);

@@ -58,13 +58,13 @@ class SortCommand : public Command {
   }
 
   int Run() override {
-    if (!ApplyTextFormats(formats_)) return kExitUsage;
+    if (!ApplyTextFormats(formats_, context_.formats)) return kExitUsage;
     if (keys_.size() > kNumSorts) {
       Fail(path_, "at most three sort keys can be given");
       return kExitUsage;
     }
-    auto db = OpenDatabase(path_);
-    if (!db || !UnlockDatabase(*db, passwords_, path_)) return kExitFailure;
+    auto db = OpenUnlocked(context_, path_, passwords_);
+    if (!db) return kExitFailure;
     MasterRecord& m = db->GetMasterRecord(1);
     std::array<SortType, kNumSorts> sorts{};
     for (std::size_t k = 0; k < keys_.size(); ++k) {
@@ -85,7 +85,7 @@ class SortCommand : public Command {
 
  private:
   // Why Sortable refused the field: its own message for an encrypted field.
-  static std::string RefusalText(const CorvanePDB& db, int field) {
+  static std::string RefusalText(const Database& db, int field) {
     const MasterRecord& m = db.GetMasterRecord(0);
     const FieldDefType& def = m.Fields[static_cast<std::size_t>(field)];
     const std::string name = ToUtf8(FieldName(field, m));

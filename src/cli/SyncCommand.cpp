@@ -9,7 +9,6 @@
 #include "cli/Command.h"
 #include "cli/Commands.h"
 #include "cli/SyncSupport.h"
-#include "engine/Engine.h"
 #include "sync/FolderDevice.h"
 #include "sync/NetworkDevice.h"
 #include "sync/SessionText.h"
@@ -144,7 +143,6 @@ class SyncCommand : public Command {
     SyncSessionConfig config;
     config.user = user_;
     config.corvaneFolder = context.UserFolders().CorvaneFolder();
-    config.engine = &Engine::Instance();  // the command line runs alone: merged files are re-sorted now
     config.systemLog = SyslogSink();
     const bool json = format_ == Format::kJson;
     CommandLineObserver observer(json, restore_, ignoreRunning_);

@@ -27,7 +27,7 @@ bool ToEngineText(const std::string& utf8, std::string& out, std::string& why) {
   return false;
 }
 
-int ResolveField(const CorvanePDB& db, const std::string& arg, std::string& why) {
+int ResolveField(const Database& db, const std::string& arg, std::string& why) {
   const MasterRecord& m = db.GetMasterRecord(0);
   std::string name;
   if (!ToEngineText(arg, name, why)) return -1;
@@ -52,7 +52,7 @@ int ResolveField(const CorvanePDB& db, const std::string& arg, std::string& why)
 
 int ViewCount(const MasterRecord& m) { return std::clamp<int>(m.numviews, 0, kNumViews); }
 
-bool ChooseView(CorvanePDB& db, int number, std::string& why) {
+bool ChooseView(Database& db, int number, std::string& why) {
   MasterRecord& m = db.GetMasterRecord(0);
   const int count = ViewCount(m);
   if (number < 1 || number > count) {
@@ -76,7 +76,7 @@ bool ChooseView(CorvanePDB& db, int number, std::string& why) {
   return true;
 }
 
-bool ApplyQuickSearch(CorvanePDB& db, const std::string& engineText, std::string& why) {
+bool ApplyQuickSearch(Database& db, const std::string& engineText, std::string& why) {
   if (db.GetMasterRecord(0).quicksearchfield >= kNumFields) {
     why = "No Quick Search Field: This Database does not have a quick search field defined.  Please "
           "define a quick search field before using this search box, or consider using the Find "

@@ -7,13 +7,13 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
-#include "storage/CorvanePDB.h"
+#include "engine/Database.h"
 
 namespace corvane::cli {
 
 // A field given by name (exactly, then ignoring case; used fields first) or
 // by its number as `fields` shows it (1-100). -1 with `why` set otherwise.
-int ResolveField(const CorvanePDB& db, const std::string& arg, std::string& why);
+int ResolveField(const Database& db, const std::string& arg, std::string& why);
 
 // Command-line text (UTF-8) as engine text; false with `why` set when it
 // holds characters Windows-1252 cannot represent.
@@ -23,22 +23,22 @@ bool ToEngineText(const std::string& utf8, std::string& out, std::string& why);
 // choosing it in the database window does: the records are sorted and
 // filtered as the view says. False with `why` set for a view that does not
 // exist or cannot be chosen.
-bool ChooseView(CorvanePDB& db, int number, std::string& why);
+bool ChooseView(Database& db, int number, std::string& why);
 
 // Applies the quick search to the filter table; false with the window's
 // message when the database has no quick search field.
-bool ApplyQuickSearch(CorvanePDB& db, const std::string& engineText, std::string& why);
+bool ApplyQuickSearch(Database& db, const std::string& engineText, std::string& why);
 
 // The enabled filters of a filter set, joined as they are evaluated: left
 // to right without precedence, parentheses as the evaluation groups them.
 // "none" when no filter is enabled. UTF-8.
-std::string FiltersText(const CorvanePDB& db, const std::array<FilterType, kNumFilters>& filters);
+std::string FiltersText(const Database& db, const std::array<FilterType, kNumFilters>& filters);
 // The same as a list of enabled filters, one object each.
-nlohmann::json FiltersJson(const CorvanePDB& db, const std::array<FilterType, kNumFilters>& filters);
+nlohmann::json FiltersJson(const Database& db, const std::array<FilterType, kNumFilters>& filters);
 
 // Sort keys in words: "Name ascending, then Qty descending"; "none".
-std::string SortText(const CorvanePDB& db, const std::array<SortType, kNumSorts>& sorts);
-nlohmann::json SortJson(const CorvanePDB& db, const std::array<SortType, kNumSorts>& sorts);
+std::string SortText(const Database& db, const std::array<SortType, kNumSorts>& sorts);
+nlohmann::json SortJson(const Database& db, const std::array<SortType, kNumSorts>& sorts);
 
 // The number of views a damaged count still allows (at most 20).
 int ViewCount(const MasterRecord& m);

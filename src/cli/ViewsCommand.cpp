@@ -27,8 +27,8 @@ class ViewsCommand : public Command {
   }
 
   int Run() override {
-    if (!ApplyTextFormats(formats_)) return kExitUsage;
-    auto db = OpenDatabase(path_);
+    if (!ApplyTextFormats(formats_, context_.formats)) return kExitUsage;
+    auto db = OpenDatabase(context_, path_);
     if (!db) return kExitFailure;
     const MasterRecord& m = db->GetMasterRecord(0);
     const int count = ViewCount(m);

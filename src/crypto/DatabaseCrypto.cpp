@@ -106,7 +106,7 @@ int DecryptAllFieldsOfEncryptedRecords(CorvanePDB& db, const SaferKey& key, bool
       SetHeader(header, *working);
     }
     int index = i;
-    if (!db.SaveRecord(&index, *working, false, false)) {
+    if (!db.SaveRecord(&index, *working, false)) {
       ++local.failed;
       result = -1;
       continue;

@@ -5,7 +5,7 @@ namespace {
 
 int AllowedFromFile(const std::string& path, int op) {
   MasterRecord master{};
-  if (ReadRecordInfo(master, path) != 1) return kNotAllowed;
+  if (ReadRecordInfo(master, path) != 1) return kPermissionDenied;
   return OperationAllowed(master, op);
 }
 
@@ -13,9 +13,9 @@ int AllowedFromFile(const std::string& path, int op) {
 
 int OperationAllowed(const MasterRecord& master, int op) {
   switch (CheckPermissions(master, op)) {
-    case kPermAllowed: return kAllowed;
-    case kPermPassword: return kAllowedWithPassword;
-    default: return kNotAllowed;
+    case kPermAllowed: return kPermissionAllowed;
+    case kPermPassword: return kPermissionWithPassword;
+    default: return kPermissionDenied;
   }
 }
 

@@ -13,12 +13,10 @@
 
 namespace corvane {
 
-// Answers of the ...Allowed questions.
-enum AllowedResult : int {
-  kNotAllowed = 0,         // unreadable file, denied, or view only
-  kAllowed = 1,
-  kAllowedWithPassword = 2,
-};
+// The ...Allowed questions answer in the one permission encoding
+// (PermissionAnswer, storage/Schema.h), with three of its values:
+// kPermissionAllowed, kPermissionWithPassword, and kPermissionDenied for an
+// unreadable file, a denied operation or view only.
 
 // The answer for operation `op` of a schema already read.
 int OperationAllowed(const MasterRecord& master, int op);

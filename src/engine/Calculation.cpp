@@ -35,13 +35,13 @@ void ForEachCalcFieldInOrder(const MasterRecord& m, Fn&& fn) {
 
 using ChangedFlags = std::array<bool, kNumFields>;
 
-ChangedFlags SaveChangedFlags(const CorvanePDB& db) {
+ChangedFlags SaveChangedFlags(const Database& db) {
   ChangedFlags flags{};
   for (int f = 0; f < kNumFields; ++f) flags[static_cast<std::size_t>(f)] = db.FieldChanged(f);
   return flags;
 }
 
-void RestoreChangedFlags(CorvanePDB& db, const ChangedFlags& flags) {
+void RestoreChangedFlags(Database& db, const ChangedFlags& flags) {
   for (int f = 0; f < kNumFields; ++f) {
     if (flags[static_cast<std::size_t>(f)])
       db.SetFieldChanged(f);
@@ -50,7 +50,7 @@ void RestoreChangedFlags(CorvanePDB& db, const ChangedFlags& flags) {
   }
 }
 
-void CalculateField(CorvanePDB& db, const MasterRecord& m, WorkingRecord& working, int f, int type,
+void CalculateField(Database& db, const MasterRecord& m, WorkingRecord& working, int f, int type,
                     int recordNumber) {
   if (type == kFieldCalculated)
     PerformCalculation(db, f, m, &working, recordNumber);
@@ -98,7 +98,7 @@ double PerformBiCalcOperation(int op, double a, double b) {
   }
 }
 
-double GetFieldValueFloat(const CorvanePDB& db, ByteView record, int field) {
+double GetFieldValueFloat(const Database& db, ByteView record, int field) {
   if (!ValidField(field) || record.empty()) return 0;
   const MasterRecord& m = db.GetMasterRecord(0);
   if (IsFieldEncryptedByPtr(record, field, m)) return 0;
@@ -113,7 +113,7 @@ double GetFieldValueFloat(const CorvanePDB& db, ByteView record, int field) {
     case kFieldDBPopup:
     case kFieldCalculated:
     case kFieldConditional:
-      return cvt_atof(SlotText(entry));
+      return cvt_atof(SlotText(entry), db.Formats());
     case kFieldInteger:
     case kFieldUnique:
       return entry.size() >= 4 ? static_cast<double>(static_cast<std::int32_t>(LoadLE32(entry.data()))) : 0;
@@ -125,24 +125,24 @@ double GetFieldValueFloat(const CorvanePDB& db, ByteView record, int field) {
       if (entry.size() < kGuidSize) return 0;
       VeskGUID id;
       ReadGUIDIntoStruct(entry.data(), id);
-      return cvt_atof(db.GetPopupValue(field, id));
+      return cvt_atof(db.GetPopupValue(field, id), db.Formats());
     }
     case kFieldCheckbox:
       return !entry.empty() && entry[0] ? 1 : 0;
     case kFieldLinked:
-      return cvt_atof(SlotText(entry, kLinkedTextAt));
+      return cvt_atof(SlotText(entry, kLinkedTextAt), db.Formats());
     default:
       return 0;
   }
 }
 
-double GetPreviousRecordFloatVal(const CorvanePDB& db, int field, int recordNumber) {
+double GetPreviousRecordFloatVal(const Database& db, int field, int recordNumber) {
   int at = recordNumber;
   if (SeekRecord(db, &at, 1, true) == kNoRecord) return 0;
   return GetFieldValueFloat(db, db.GetRawRecord(at), field);
 }
 
-int GetPreviousRecordTextVal(const CorvanePDB& db, int field, int recordNumber, std::string& out,
+int GetPreviousRecordTextVal(const Database& db, int field, int recordNumber, std::string& out,
                              int capacity) {
   out.clear();
   int at = recordNumber;
@@ -152,7 +152,7 @@ int GetPreviousRecordTextVal(const CorvanePDB& db, int field, int recordNumber, 
 }
 
 double GetTheRealValue(const CalcFormulaItemType& item, int recordNumber, ByteView record,
-                       const CorvanePDB& db) {
+                       const Database& db) {
   switch (item.kind) {
     case kCalcInteger: return item.integer;
     case kCalcReal: return item.real;
@@ -165,7 +165,7 @@ double GetTheRealValue(const CalcFormulaItemType& item, int recordNumber, ByteVi
 }
 
 double EvaluateCalcField(const CalcDefType& def, int recordNumber, ByteView record,
-                         const CorvanePDB& db) {
+                         const Database& db) {
   std::array<double, kMaxCalcItems> stack{};
   std::size_t depth = 0;
   const int count = def.count < kMaxCalcItems ? def.count : kMaxCalcItems;
@@ -195,33 +195,35 @@ double EvaluateCalcField(const CalcDefType& def, int recordNumber, ByteView reco
   return depth ? stack[0] : 0;
 }
 
-std::string FormatCalcResult(double value, int field, const MasterRecord& master) {
-  std::string text = format_number(value, GetPlaces(field, master));
+std::string FormatCalcResult(double value, int field, const MasterRecord& master,
+                             const DisplayFormats& formats) {
+  std::string text = format_number(value, GetPlaces(field, master), formats);
   if (text.size() > kMaxResultChars) text.resize(kMaxResultChars);
   return text;
 }
 
-int PerformCalculation(CorvanePDB& db, int field, const MasterRecord& master, WorkingRecord* working,
+int PerformCalculation(Database& db, int field, const MasterRecord& master, WorkingRecord* working,
                        int recordNumber) {
   if (!working) return -1;
   if (!ValidField(field) || IsFieldEncryptedByPtr(*working, field, master)) return 0;
   const auto slot = WorkingSlot(field, *working);
   if (slot.empty()) return 0;
   CalcDefType def;
-  GetFormulaFromMasterRecord(def, field, master);
-  const std::string text = FormatCalcResult(EvaluateCalcField(def, recordNumber, *working, db), field, master);
+  GetFormulaFromMasterRecord(def, field, master, db.Formats());
+  const std::string text = FormatCalcResult(EvaluateCalcField(def, recordNumber, *working, db), field, master,
+                                            db.Formats());
   if (text != SlotText(slot)) db.SetFieldChanged(field);
   WriteSlotText(slot, text);
   return 0;
 }
 
-void ReCalc(CorvanePDB& db, const MasterRecord& master, WorkingRecord& working, int recordNumber) {
+void ReCalc(Database& db, const MasterRecord& master, WorkingRecord& working, int recordNumber) {
   ForEachCalcFieldInOrder(master, [&](int f, int type) {
     CalculateField(db, master, working, f, type, recordNumber);
   });
 }
 
-void ReCalcPrevs(CorvanePDB& db, WorkingRecord& working, int recordNumber) {
+void ReCalcPrevs(Database& db, WorkingRecord& working, int recordNumber) {
   const MasterRecord& m = db.GetMasterRecord(1);
   ForEachCalcFieldInOrder(m, [&](int f, int type) {
     if (OperandReferencePreviousRecords(db, f)) CalculateField(db, m, working, f, type, recordNumber);
@@ -233,7 +235,7 @@ bool RecordEncipheredWhole(ByteView record) {
   return GetHeaderOfRecord(record, header) && (header.flags & kFlagRecordEnciphered);
 }
 
-int ReCalculateRecord(CorvanePDB& db, int* n, bool reposition) {
+int ReCalculateRecord(Database& db, int* n, bool reposition) {
   if (!n || RecordEncipheredWhole(db.GetRawRecord(*n))) return 0;
   auto working = db.ReadRecord(*n);
   if (!working) return 0;
@@ -241,7 +243,7 @@ int ReCalculateRecord(CorvanePDB& db, int* n, bool reposition) {
   return db.SaveRecord(n, *working, reposition, true);
 }
 
-int ReCalculatePrevRecordCalcs(CorvanePDB& db, int* n) {
+int ReCalculatePrevRecordCalcs(Database& db, int* n) {
   if (!n) return 0;
   auto working = db.ReadRecord(*n);
   if (!working) return 0;
@@ -252,7 +254,7 @@ int ReCalculatePrevRecordCalcs(CorvanePDB& db, int* n) {
   return 1;
 }
 
-void RecalculateAllPrevCalcs(CorvanePDB& db) {
+void RecalculateAllPrevCalcs(Database& db) {
   const ChangedFlags flags = SaveChangedFlags(db);
   const bool shownOnly = AnyFilters(db) != 0;
   for (int i = 0; i < db.GetNumRecords(); ++i) {
@@ -263,13 +265,13 @@ void RecalculateAllPrevCalcs(CorvanePDB& db) {
   RestoreChangedFlags(db, flags);
 }
 
-void CheckPrevRecordRecalc(CorvanePDB& db, int oldNumber, int newNumber) {
+void CheckPrevRecordRecalc(Database& db, int oldNumber, int newNumber) {
   const bool moved = oldNumber != newNumber;
   if ((moved && AnyPrevRecordCalcFields(db)) || AnyPrevRecordCalcFieldsChanged(db))
-    db.Engine().ReCalculateFields(db);
+    ReCalculateFields(db);
 }
 
-bool ReCalculateFields(CorvanePDB& db) {
+bool ReCalculateFields(Database& db) {
   MasterRecord& m = db.GetMasterRecord(1);
   if (m.resort) {
     BriskQuickSort(db, false);

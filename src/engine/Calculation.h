@@ -8,7 +8,7 @@
 #include <string>
 
 #include "engine/Formula.h"
-#include "storage/CorvanePDB.h"
+#include "engine/Database.h"
 
 namespace corvane {
 
@@ -21,55 +21,56 @@ double PerformBiCalcOperation(int op, double a, double b);
 // date's day count, a time's seconds since midnight, a popup item's leading
 // number, a checkbox's 0 or 1, a Linked field's display text's leading
 // number; 0 for the other types, an enciphered field or a missing entry.
-double GetFieldValueFloat(const CorvanePDB& db, ByteView record, int field);
+double GetFieldValueFloat(const Database& db, ByteView record, int field);
 
 // The value of the field in the shown record before record `recordNumber`
 // (65000: before the end, i.e. the last shown record); 0 when there is none.
-double GetPreviousRecordFloatVal(const CorvanePDB& db, int field, int recordNumber);
+double GetPreviousRecordFloatVal(const Database& db, int field, int recordNumber);
 // Its text in export form, cut to `capacity` characters (kUnbounded: no
 // limit); empty when there is none. 1 when there was a previous record.
-int GetPreviousRecordTextVal(const CorvanePDB& db, int field, int recordNumber, std::string& out,
+int GetPreviousRecordTextVal(const Database& db, int field, int recordNumber, std::string& out,
                              int capacity);
 
 // The value of a constant or field-reference item; 0 for other items.
 double GetTheRealValue(const CalcFormulaItemType& item, int recordNumber, ByteView record,
-                       const CorvanePDB& db);
+                       const Database& db);
 // Runs the formula: the bottom value of the stack (0 when nothing was
 // pushed), or -1 when an operator lacks operands.
 double EvaluateCalcField(const CalcDefType& def, int recordNumber, ByteView record,
-                         const CorvanePDB& db);
+                         const Database& db);
 
 // The text a result is stored as: formatted to the places of the result
 // kind (4, 3, 2, 1 for kinds 0, 4, 5, 6; none otherwise) and cut to 16
 // characters.
-std::string FormatCalcResult(double value, int field, const MasterRecord& master);
+std::string FormatCalcResult(double value, int field, const MasterRecord& master,
+                             const DisplayFormats& formats);
 
 // Calculates one field into the working record (an enciphered field is left
 // as it is), setting the field's changed flag when the text changes. -1 when
 // there is no working record, else 0.
-int PerformCalculation(CorvanePDB& db, int field, const MasterRecord& master, WorkingRecord* working,
+int PerformCalculation(Database& db, int field, const MasterRecord& master, WorkingRecord* working,
                        int recordNumber);
 // Calculates every Calculated field and checks every Conditional field of a
 // working record, in display order: a field sees the new value of another
 // only when that one comes earlier in the display order.
-void ReCalc(CorvanePDB& db, const MasterRecord& master, WorkingRecord& working, int recordNumber);
+void ReCalc(Database& db, const MasterRecord& master, WorkingRecord& working, int recordNumber);
 // The same for the fields that depend on the previous record only.
-void ReCalcPrevs(CorvanePDB& db, WorkingRecord& working, int recordNumber);
+void ReCalcPrevs(Database& db, WorkingRecord& working, int recordNumber);
 
 // Reads record *n, recalculates it and saves it (moving it to its sorted
 // place when asked; *n follows it). The save's result, 0 when unreadable.
-int ReCalculateRecord(CorvanePDB& db, int* n, bool reposition);
+int ReCalculateRecord(Database& db, int* n, bool reposition);
 // Reads record *n, recalculates the fields that depend on the previous
 // record and saves it in place when anything changed. 0 when unreadable.
-int ReCalculatePrevRecordCalcs(CorvanePDB& db, int* n);
+int ReCalculatePrevRecordCalcs(Database& db, int* n);
 // ReCalculatePrevRecordCalcs for every record (only the shown ones while a
 // filter is enabled), in order; stops at the first unreadable record.
-void RecalculateAllPrevCalcs(CorvanePDB& db);
+void RecalculateAllPrevCalcs(Database& db);
 
 // After a save that moved a record (or a sort, a delete): when the record
 // moved and previous-record calculations exist, or a field that such a
 // calculation reads changed, asks the engine to recalculate the database.
-void CheckPrevRecordRecalc(CorvanePDB& db, int oldNumber, int newNumber);
+void CheckPrevRecordRecalc(Database& db, int oldNumber, int newNumber);
 
 // The whole-database recalculation: a pending re-sort is applied first
 // (the results depend on the order); then every record, in order, gets its
@@ -77,7 +78,7 @@ void CheckPrevRecordRecalc(CorvanePDB& db, int oldNumber, int newNumber);
 // before it, and is saved in place when anything changed. Records
 // enciphered whole are skipped. Clears the schema's recalculation request.
 // Always true.
-bool ReCalculateFields(CorvanePDB& db);
+bool ReCalculateFields(Database& db);
 
 // Whether a stored record is enciphered whole (its fields are unreadable).
 bool RecordEncipheredWhole(ByteView record);

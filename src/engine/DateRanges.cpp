@@ -30,9 +30,10 @@ std::int32_t SameDayMonthsAway(const Today& t, int months) {
 
 }  // namespace
 
-int GetDateRangeValues(int preset, int n, std::int32_t* fromDay, std::int32_t* toDay) {
+int GetDateRangeValues(const Clock& clock, int preset, int n, std::int32_t* fromDay,
+                       std::int32_t* toDay) {
   if (preset < kPresetThisYear || preset > kPresetNextNYears) return 0;
-  const LocalTime now = Clock::Get().LocalNow();
+  const LocalTime now = clock.LocalNow();
   Today t{now.month, now.day, now.year, ConvertDateToDays(now.month, now.day, now.year)};
   const std::int32_t weekday = ((t.days + 5) % 7 + 7) % 7;  // 1 January 1904 was a Friday
   const std::int32_t lastSunday = t.days - weekday;

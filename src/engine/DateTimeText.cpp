@@ -65,10 +65,10 @@ std::string PutTime(const std::tm& tm, const char* pattern) {
 
 }  // namespace
 
-std::string Date2Str(int month, int day, int year) {
+std::string Date2Str(const DisplayFormats& formats, int month, int day, int year) {
   if (year < 1904) year = 1904;
   if (month < 2 && day < 2 && year < 1905) return "NO DATE";
-  const DateLayout layout = LayoutOf(DateFormat());
+  const DateLayout layout = LayoutOf(formats.dateformat);
   const int first = layout.dayFirst ? day : month;
   const int second = layout.dayFirst ? month : day;
   const char sep = layout.separator;
@@ -80,16 +80,16 @@ std::string Date2Str(int month, int day, int year) {
   return text;
 }
 
-std::string ExpandDateToStr(const std::uint8_t stored[4]) {
+std::string ExpandDateToStr(const DisplayFormats& formats, const std::uint8_t stored[4]) {
   DateTriple date;
   ExpandDate(stored, &date);
-  return Date2Str(date.month, date.day, date.year);
+  return Date2Str(formats, date.month, date.day, date.year);
 }
 
-std::string ExpandTime(const std::uint8_t stored[4]) {
+std::string ExpandTime(const DisplayFormats& formats, const std::uint8_t stored[4]) {
   const int second = stored[0], minute = stored[1], hour = stored[2];
   if (hour == kNoTimeHour) return "No Time";
-  const int format = TimeFormat();
+  const int format = formats.timeformat;
   char text[48];
   if (IsTwelveHour(format)) {
     const char* suffix = hour >= 12 ? "pm" : "am";
@@ -116,13 +116,14 @@ std::string ExpandLongToTimeDurStr(long seconds) {
   return text;
 }
 
-int str2datevars(std::string_view text, int& month, int& day, int& year) {
+int str2datevars(const DisplayFormats& formats, std::string_view text, int& month, int& day,
+                 int& year) {
   text = CText(text);
   if (text.empty() || strstri(text, "NO DATE") != std::string_view::npos) {
     month = 1, day = 1, year = 1904;
     return 0;
   }
-  const DateLayout layout = LayoutOf(DateFormat());
+  const DateLayout layout = LayoutOf(formats.dateformat);
   const int first = NumberItem(text, 0, layout.separator);
   const int second = NumberItem(text, 1, layout.separator);
   int y = NumberItem(text, 2, layout.separator);
@@ -140,13 +141,14 @@ int str2datevars(std::string_view text, int& month, int& day, int& year) {
   return 0;
 }
 
-int str2timevars(std::string_view text, int& hour, int& minute, int& second) {
+int str2timevars(const DisplayFormats& formats, std::string_view text, int& hour, int& minute,
+                 int& second) {
   text = CText(text);
   if (strstri(text, "No Time") != std::string_view::npos) {
     hour = kNoTimeHour, minute = 0, second = 0;
     return 0;
   }
-  const int format = TimeFormat();
+  const int format = formats.timeformat;
   int h = NumberItem(text, 0, ':');
   const int m = NumberItem(text, 1, ':');
   const int s = HasSeconds(format) ? NumberItem(text, 2, ':') : 0;

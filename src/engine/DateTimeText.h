@@ -1,4 +1,4 @@
-// Dates and times as text, in the process-wide date and time formats
+// Dates and times as text, in the date and time formats given
 // (engine/Formats.h), and in the user's locale for display.
 #pragma once
 
@@ -6,15 +6,17 @@
 #include <string>
 #include <string_view>
 
+#include "engine/Formats.h"
+
 namespace corvane {
 
 // A date in the current date format; "NO DATE" for 1 January 1904 (the
 // stored day 0). Years below 1904 count as 1904.
-std::string Date2Str(int month, int day, int year);
+std::string Date2Str(const DisplayFormats& formats, int month, int day, int year);
 // The 4-byte stored day count as Date2Str writes it.
-std::string ExpandDateToStr(const std::uint8_t stored[4]);
+std::string ExpandDateToStr(const DisplayFormats& formats, const std::uint8_t stored[4]);
 // The 4-byte stored time in the current time format; "No Time" for hour 255.
-std::string ExpandTime(const std::uint8_t stored[4]);
+std::string ExpandTime(const DisplayFormats& formats, const std::uint8_t stored[4]);
 // A count of seconds as "h:mm:ss", hours neither padded nor limited to 24.
 // A negative count is written as "-" and the duration of its magnitude.
 std::string ExpandLongToTimeDurStr(long seconds);
@@ -24,11 +26,13 @@ std::string ExpandLongToTimeDurStr(long seconds);
 // outside 1-31 and a month outside 1-12 become 1; years 20-99 are 19xx,
 // years below 20 are 20xx; the year is then kept within 1904-9999 (the
 // years a stored date can represent). Result 0.
-int str2datevars(std::string_view text, int& month, int& day, int& year);
+int str2datevars(const DisplayFormats& formats, std::string_view text, int& month, int& day,
+                 int& year);
 // Reads a time in the current time format. Text containing "No Time" (any
 // case) gives hour 255 and result 0. A time out of range gives 00:00:00
 // and result -1.
-int str2timevars(std::string_view text, int& hour, int& minute, int& second);
+int str2timevars(const DisplayFormats& formats, std::string_view text, int& hour, int& minute,
+                 int& second);
 
 // The user's short date and medium time styles: strftime's "%x" and "%X" in
 // the process's global C++ locale, as Windows-1252 text.

@@ -21,17 +21,17 @@ constexpr std::size_t kLinkedTextAt = 24;
 
 bool ValidField(int f) { return f >= 0 && f < kNumFields; }
 
-void StoreToday(std::span<std::uint8_t> slot) {
+void StoreToday(const Clock& clock, std::span<std::uint8_t> slot) {
   if (slot.size() < 4) return;
   int month = 1, day = 1, year = 1904;
-  GetDate(&month, &day, &year);
+  GetDate(clock, &month, &day, &year);
   SaveDate(month, day, year, slot.data());
 }
 
-void StoreNow(std::span<std::uint8_t> slot) {
+void StoreNow(const Clock& clock, std::span<std::uint8_t> slot) {
   if (slot.size() < 4) return;
   int hour = 0, minute = 0, second = 0;
-  GetCurrentTime(&hour, &minute, &second);
+  GetCurrentTime(clock, &hour, &minute, &second);
   SaveTime(hour, minute, second, slot.data());
 }
 
@@ -41,7 +41,7 @@ void StoreNoTime(std::span<std::uint8_t> slot) {
 
 // The default of a field: its constant text, or the text of the field it
 // names in the previous shown record.
-std::string DefaultText(const CorvanePDB& db, const FieldDefType& def, int recordNumber, int capacity) {
+std::string DefaultText(const Database& db, const FieldDefType& def, int recordNumber, int capacity) {
   const int source = def.operatefieldnums[1];
   if (source == kNoField) {
     std::string text = FixedText(def.defaultval);
@@ -60,7 +60,7 @@ bool IsTextual(int type) {
 
 // The stored text of field A for a textual comparison; false when the
 // record holds no entry for it.
-bool TestedText(const CorvanePDB& db, ByteView record, int field, int type, std::string& text) {
+bool TestedText(const Database& db, ByteView record, int field, int type, std::string& text) {
   constexpr std::size_t kMaxCompared = 79;
   int size = 0;
   const int offset = FindFieldDataOffsetAndSizeOfString(field, record, &size);
@@ -87,7 +87,7 @@ std::string ConditionalConstant(const FieldDefType& def, std::size_t at, std::si
 
 // The text a Conditional field takes from field `source` or, for 255, its
 // constant.
-std::string ChosenValue(const CorvanePDB& db, const FieldDefType& def, ByteView record, int source,
+std::string ChosenValue(const Database& db, const FieldDefType& def, ByteView record, int source,
                         std::size_t at, std::size_t end) {
   constexpr int kMaxValueChars = 253;
   if (source == kNoField) return ConditionalConstant(def, at, end);
@@ -106,11 +106,11 @@ void StoreLinkedFromContext(const DBLinkInfoType& link, std::span<std::uint8_t> 
 
 }  // namespace
 
-void CheckInitValues(CorvanePDB& db, bool isNew, MasterRecord& master, WorkingRecord& working,
+void CheckInitValues(Database& db, bool isNew, MasterRecord& master, WorkingRecord& working,
                      const DBLinkInfoType* link, bool applyDefaults, int recordNumber) {
   if (isNew && master.saveusername && working.size() > kRecordHeaderSize) {
     RecordHeader header;
-    InitNewHeader(header, master);
+    InitNewHeader(header, master, db.Identities());
     SetHeader(header, working);
   }
   for (std::uint8_t f : master.fieldorder) {
@@ -163,10 +163,10 @@ void CheckInitValues(CorvanePDB& db, bool isNew, MasterRecord& master, WorkingRe
         break;
       case kFieldDate:
         if (isNew) {
-          if (def.behavior >= 1 && def.behavior <= 3) StoreToday(slot);
+          if (def.behavior >= 1 && def.behavior <= 3) StoreToday(db.GetClock(), slot);
         } else if (def.behavior == 3 && slot.size() >= 4) {
           std::array<std::uint8_t, 4> today{};
-          StoreToday(today);
+          StoreToday(db.GetClock(), today);
           if (!std::equal(today.begin(), today.end(), slot.begin())) {
             std::copy(today.begin(), today.end(), slot.begin());
             db.SetFieldChanged(f);
@@ -176,7 +176,7 @@ void CheckInitValues(CorvanePDB& db, bool isNew, MasterRecord& master, WorkingRe
       case kFieldTime:
         if (isNew) {
           if (def.behavior == 1 || def.behavior == 2)
-            StoreNow(slot);
+            StoreNow(db.GetClock(), slot);
           else
             StoreNoTime(slot);
         }
@@ -199,11 +199,11 @@ void CheckInitValues(CorvanePDB& db, bool isNew, MasterRecord& master, WorkingRe
       PerformCalculation(db, f, master, &working, recordNumber);
 }
 
-void CheckSaveValues(CorvanePDB& db, bool isNew, const MasterRecord& master, WorkingRecord& working,
+void CheckSaveValues(Database& db, bool isNew, const MasterRecord& master, WorkingRecord& working,
                      int /*recordNumber*/) {
   RecordHeader header;
   if (!isNew && master.saveusername && GetHeaderOfRecord(working, header)) {
-    UpdateHeader(header);
+    UpdateHeader(header, db.GetClock());
     WriteRecordHeaderIntoMemory(header, working.data() + 1);
   }
   for (int f = 0; f < kNumFields; ++f) {
@@ -215,14 +215,14 @@ void CheckSaveValues(CorvanePDB& db, bool isNew, const MasterRecord& master, Wor
     const auto slot = WorkingSlot(f, working);
     if (slot.size() < 4) continue;
     if (date)
-      StoreToday(slot);
+      StoreToday(db.GetClock(), slot);
     else
-      StoreNow(slot);
+      StoreNow(db.GetClock(), slot);
     db.SetFieldChanged(f);
   }
 }
 
-int CheckConditional(CorvanePDB& db, int field, const MasterRecord& master, WorkingRecord& working,
+int CheckConditional(Database& db, int field, const MasterRecord& master, WorkingRecord& working,
                      int /*recordNumber*/) {
   if (!ValidField(field) || IsFieldEncryptedByPtr(working, field, master)) return 0;
   const auto slot = WorkingSlot(field, working);
@@ -241,7 +241,7 @@ int CheckConditional(CorvanePDB& db, int field, const MasterRecord& master, Work
     if (TestedText(db, working, a, aType, aText)) holds = (aText == bText) == (op == kCondEqual);
   } else {
     const double av = GetFieldValueFloat(db, working, a);
-    const double bv = b == kNoField ? cvt_atof(ConditionalConstant(def, 0, 9))
+    const double bv = b == kNoField ? cvt_atof(ConditionalConstant(def, 0, 9), db.Formats())
                                     : GetFieldValueFloat(db, working, b);
     holds = CompareValues(av, bv, op) != 0;
   }
@@ -264,7 +264,7 @@ double CompareValues(double a, double b, int op) {
   }
 }
 
-void SetNewUniques(CorvanePDB& db, WorkingRecord& working) {
+void SetNewUniques(Database& db, WorkingRecord& working) {
   MasterRecord& master = db.GetMasterRecord(1);
   for (int f = 0; f < kNumFields; ++f) {
     const int type = master.Fields[static_cast<std::size_t>(f)].fieldtype;

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "engine/LinkContext.h"
-#include "storage/CorvanePDB.h"
+#include "engine/Database.h"
 
 namespace corvane {
 
@@ -29,19 +29,19 @@ enum ConditionalOp : int {
 // Conditional fields evaluated, in display order; finally the Calculated
 // fields that read a Relationship field. Enciphered fields are left alone.
 // `master` is the database's schema; its Unique counter advances.
-void CheckInitValues(CorvanePDB& db, bool isNew, MasterRecord& master, WorkingRecord& working,
+void CheckInitValues(Database& db, bool isNew, MasterRecord& master, WorkingRecord& working,
                      const DBLinkInfoType* link, bool applyDefaults, int recordNumber);
 
 // Run before a record is saved: an existing record's header gets its
 // modification stamp; Date fields with behavior 2 or 3 become today and Time
 // fields with behavior 2 the current time (field-number order; enciphered
 // fields left alone).
-void CheckSaveValues(CorvanePDB& db, bool isNew, const MasterRecord& master, WorkingRecord& working,
+void CheckSaveValues(Database& db, bool isNew, const MasterRecord& master, WorkingRecord& working,
                      int recordNumber);
 
 // Evaluates Conditional field `field` into the working record. 0, or -1
 // (nothing written) when the tested field is enciphered.
-int CheckConditional(CorvanePDB& db, int field, const MasterRecord& master, WorkingRecord& working,
+int CheckConditional(Database& db, int field, const MasterRecord& master, WorkingRecord& working,
                      int recordNumber);
 
 // 1.0 when `a op b` holds (operators above), else 0.0.
@@ -49,7 +49,7 @@ double CompareValues(double a, double b, int op);
 
 // Gives every Unique and Link field of a new record the next unique number
 // (field-number order; enciphered fields left alone).
-void SetNewUniques(CorvanePDB& db, WorkingRecord& working);
+void SetNewUniques(Database& db, WorkingRecord& working);
 
 // 1 when the field's working-size bytes differ from `newValue`.
 int IsChanged(int field, ByteView newValue, const WorkingRecord& working, const MasterRecord& master);

@@ -6,6 +6,7 @@
 
 #include "engine/DelimitedSettings.h"
 #include "engine/FieldText.h"
+#include "engine/Filters.h"
 #include "storage/AtomicFile.h"
 
 namespace corvane {
@@ -18,7 +19,7 @@ namespace {
 // item, a date, a time, a box) are converted once per distinct value.
 class ExportValues {
  public:
-  ExportValues(const CorvanePDB& db, const std::vector<int>& columns)
+  ExportValues(const Database& db, const std::vector<int>& columns)
       : db_(db), master_(db.GetMasterRecord(0)) {
     for (int field : columns) {
       columns_.push_back({field, KindOf(FieldType(field, master_)), {}, {}, 0});
@@ -159,7 +160,7 @@ class ExportValues {
     return value_;
   }
 
-  const CorvanePDB& db_;
+  const Database& db_;
   const MasterRecord& master_;
   std::vector<Column> columns_;
   int lastField_ = -1;
@@ -217,14 +218,16 @@ void AppendDelimitedValue(std::string& out, std::string_view value, char delimit
   out.push_back('"');
 }
 
-void FixQuotesAndCommas(std::string_view value, std::string& out, bool forceQuotes) {
+void FixQuotesAndCommas(const DelimitedTextSettings& settings, std::string_view value,
+                        std::string& out, bool forceQuotes) {
   std::string quoted;
-  AppendDelimitedValue(quoted, value, DelimitedSettings().utilsImportDelimiter, forceQuotes);
+  AppendDelimitedValue(quoted, value, settings.utilsImportDelimiter, forceQuotes);
   out = std::move(quoted);
 }
 
-void FixQuotesAndCommas(std::string_view value, std::string& out) {
-  FixQuotesAndCommas(value, out, DelimitedSettings().utilsUseQuotes != 0);
+void FixQuotesAndCommas(const DelimitedTextSettings& settings, std::string_view value,
+                        std::string& out) {
+  FixQuotesAndCommas(settings, value, out, settings.utilsUseQuotes != 0);
 }
 
 std::vector<int> ExportColumns(const MasterRecord& master) {
@@ -239,9 +242,9 @@ std::vector<int> ExportColumns(const MasterRecord& master) {
   return columns;
 }
 
-int ExportRecordsToText(CorvanePDB& db, bool useQuotes, bool firstLineHasFieldNames,
+int ExportRecordsToText(Database& db, bool useQuotes, bool firstLineHasFieldNames,
                         std::string_view delimiter, std::string& out, int* exported) {
-  DelimitedTextSettings& settings = DelimitedSettings();
+  DelimitedTextSettings& settings = db.Context().delimited;
   settings.utilsImportDelimiter = DelimiterChar(delimiter);
   const char d = settings.utilsImportDelimiter;
   const MasterRecord& master = db.GetMasterRecord();
@@ -267,7 +270,7 @@ int ExportRecordsToText(CorvanePDB& db, bool useQuotes, bool firstLineHasFieldNa
 
   ExportValues values(db, columns);
   for (int record = 0; record < db.GetNumRecords(); ++record) {
-    if (!db.Engine().ShouldInclude(db, record)) continue;
+    if (!ShouldInclude(db, record)) continue;
     const RecordItem* item = db.GetRecord(record);
     if (!item) {
       result = 0;
@@ -283,7 +286,7 @@ int ExportRecordsToText(CorvanePDB& db, bool useQuotes, bool firstLineHasFieldNa
   return result;
 }
 
-int ExportRecords(CorvanePDB& db, bool useQuotes, bool firstLineHasFieldNames,
+int ExportRecords(Database& db, bool useQuotes, bool firstLineHasFieldNames,
                   const std::string& path, std::string_view delimiter, int* exported) {
   std::string text;
   const int result =
@@ -296,6 +299,12 @@ int ExportRecords(CorvanePDB& db, bool useQuotes, bool firstLineHasFieldNames,
     return 0;
   }
   return result;
+}
+
+Result ExportDelimited(Database& db, bool useQuotes, bool firstLineHasFieldNames, const std::string& path,
+                       std::string_view delimiter, int* exported) {
+  if (ExportRecords(db, useQuotes, firstLineHasFieldNames, path, delimiter, exported)) return Result::Ok();
+  return Result::Fail(kExportFailed, db.LastError().empty() ? "the export failed" : db.LastError());
 }
 
 }  // namespace corvane

@@ -6,7 +6,10 @@
 #include <string_view>
 #include <vector>
 
-#include "storage/CorvanePDB.h"
+#include "engine/Database.h"
+#include "engine/DelimitedSettings.h"
+#include "storage/Result.h"
+#include "engine/DelimitedSettings.h"
 
 namespace corvane {
 
@@ -15,10 +18,12 @@ inline constexpr int kExportValueCapacity = 4095;
 
 // The value as one delimited item: every quote doubled, and the whole
 // enclosed in quotes when it holds a quote, the delimiter character
-// (utilsImportDelimiter), CR or LF, or when forceQuotes is set. The
-// two-argument form forces quotes when utilsUseQuotes is set.
-void FixQuotesAndCommas(std::string_view value, std::string& out, bool forceQuotes);
-void FixQuotesAndCommas(std::string_view value, std::string& out);
+// (the settings' utilsImportDelimiter), CR or LF, or when forceQuotes is
+// set. The form without forceQuotes forces quotes when utilsUseQuotes is set.
+void FixQuotesAndCommas(const DelimitedTextSettings& settings, std::string_view value,
+                        std::string& out, bool forceQuotes);
+void FixQuotesAndCommas(const DelimitedTextSettings& settings, std::string_view value,
+                        std::string& out);
 // Appends the quoted form with an explicit delimiter character.
 void AppendDelimitedValue(std::string& out, std::string_view value, char delimiter,
                           bool forceQuotes);
@@ -36,11 +41,14 @@ std::vector<int> ExportColumns(const MasterRecord& master);
 // utilsImportDelimiter. 1 when every record was written, 0 when a record
 // slot was empty. `exported` (if given) receives the number of records
 // written.
-int ExportRecordsToText(CorvanePDB& db, bool useQuotes, bool firstLineHasFieldNames,
+int ExportRecordsToText(Database& db, bool useQuotes, bool firstLineHasFieldNames,
                         std::string_view delimiter, std::string& out, int* exported = nullptr);
 // The same into a file, which is replaced only once the whole text is
 // written. 0 (the reason in db.LastError()) when it can't be written.
-int ExportRecords(CorvanePDB& db, bool useQuotes, bool firstLineHasFieldNames,
+int ExportRecords(Database& db, bool useQuotes, bool firstLineHasFieldNames,
                   const std::string& path, std::string_view delimiter, int* exported = nullptr);
+// ExportRecords with the reason in the result (kExportFailed and the message).
+Result ExportDelimited(Database& db, bool useQuotes, bool firstLineHasFieldNames, const std::string& path,
+                       std::string_view delimiter, int* exported = nullptr);
 
 }  // namespace corvane

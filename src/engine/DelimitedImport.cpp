@@ -54,7 +54,7 @@ class SchemaDeriver {
 // Deletes every record, entering each in the deleted-record log as
 // deleting them one by one does. The log keeps only its newest entries, so
 // only the last records that fit are entered.
-void DeleteAllRecordsLogged(CorvanePDB& db) {
+void DeleteAllRecordsLogged(Database& db) {
   std::vector<int> logged;
   for (int i = db.GetNumRecords() - 1;
        i >= 0 && logged.size() < kMaxDeletedEntries; --i)
@@ -65,9 +65,9 @@ void DeleteAllRecordsLogged(CorvanePDB& db) {
 
 }  // namespace
 
-int CSVToPDB(TextSource& source, CorvanePDB& db, bool firstLineHasFieldNames, int* recordCount,
+int CSVToPDB(TextSource& source, Database& db, bool firstLineHasFieldNames, int* recordCount,
              int importMode, std::string_view delimiter, DelimitedProgress* progress) {
-  DelimitedSettings().utilsImportDelimiter = DelimiterChar(delimiter);
+  db.Context().delimited.utilsImportDelimiter = DelimiterChar(delimiter);
   const char d = DelimiterChar(delimiter);
   if (recordCount) *recordCount = 0;
   if (IsUnusableDelimiter(d)) {
@@ -79,10 +79,13 @@ int CSVToPDB(TextSource& source, CorvanePDB& db, bool firstLineHasFieldNames, in
     return 0;
   }
 
+  // A failed or cancelled import leaves the database as it found it:
+  // records, popup lists, schema and unique counters, changed flags.
+  const auto before = db.TakeSnapshot();
   MasterRecord& master = db.GetMasterRecord();
   if (importMode == kImportNewDatabase) {
     db.DeleteAllRecordsNoSaveHeader();
-    SetDefaultRecordInfo(master);
+    SetDefaultRecordInfo(master, db.Identities());
   } else if (importMode == kImportReplace) {
     DeleteAllRecordsLogged(db);
   }
@@ -122,7 +125,11 @@ int CSVToPDB(TextSource& source, CorvanePDB& db, bool firstLineHasFieldNames, in
   } else {
     db.CreateFilterTable();
   }
-  if (recordCount) *recordCount = added;
+  if (read == DelimitedReadResult::kDone) {
+    if (recordCount) *recordCount = added;
+    return 1;
+  }
+  db.RestoreSnapshot(*before);
   switch (read) {
     case DelimitedReadResult::kDone:
       return 1;
@@ -140,10 +147,10 @@ int CSVToPDB(TextSource& source, CorvanePDB& db, bool firstLineHasFieldNames, in
   return 0;
 }
 
-int CSVToPDB(const std::string& path, CorvanePDB& db, bool firstLineHasFieldNames,
+int CSVToPDB(const std::string& path, Database& db, bool firstLineHasFieldNames,
              int* recordCount, int importMode, std::string_view delimiter,
              DelimitedProgress* progress) {
-  DelimitedSettings().utilsImportDelimiter = DelimiterChar(delimiter);
+  db.Context().delimited.utilsImportDelimiter = DelimiterChar(delimiter);
   if (recordCount) *recordCount = 0;
   FileTextSource source(path);
   if (!source.IsOpen()) {
@@ -153,16 +160,25 @@ int CSVToPDB(const std::string& path, CorvanePDB& db, bool firstLineHasFieldName
   return CSVToPDB(source, db, firstLineHasFieldNames, recordCount, importMode, delimiter, progress);
 }
 
-int InitMasterRecord(CorvanePDB& db, std::istream& file, bool firstLineHasFieldNames) {
+Result ImportDelimited(TextSource& source, Database& db, bool firstLineHasFieldNames, int importMode,
+                       std::string_view delimiter, DelimitedProgress* progress, int* recordCount) {
+  const std::string before = db.LastError();
+  if (CSVToPDB(source, db, firstLineHasFieldNames, recordCount, importMode, delimiter, progress))
+    return Result::Ok();
+  return Result::Fail(kImportFailed, db.LastError() != before || !before.empty() ? db.LastError()
+                                                                                 : "the import failed");
+}
+
+int InitMasterRecord(Database& db, std::istream& file, bool firstLineHasFieldNames) {
   MasterRecord& master = db.GetMasterRecord();
-  SetDefaultRecordInfo(master);
+  SetDefaultRecordInfo(master, db.Identities());
   file.clear();
   file.seekg(0);
   if (file.fail()) return 0;
   SchemaDeriver deriver(master, firstLineHasFieldNames);
   bool first = true;
   StreamTextSource source(file);
-  ReadDelimitedRecords(source, DelimitedSettings().utilsImportDelimiter,
+  ReadDelimitedRecords(source, db.Context().delimited.utilsImportDelimiter,
                        [&](const DelimitedRecord& record) {
                          if (first) deriver.First(record);
                          if (!first || !firstLineHasFieldNames) deriver.Measure(record);
@@ -176,7 +192,7 @@ int InitMasterRecord(CorvanePDB& db, std::istream& file, bool firstLineHasFieldN
   return file.fail() ? 0 : 1;
 }
 
-int ImportCSVToRecord(CorvanePDB& db, const DelimitedRecord& line,
+int ImportCSVToRecord(Database& db, const DelimitedRecord& line,
                       bool columnsInFieldNumberOrder) {
   RecordImporter importer(db, columnsInFieldNumberOrder);
   return importer.Import(line);

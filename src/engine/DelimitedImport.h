@@ -8,7 +8,8 @@
 #include <string_view>
 
 #include "engine/DelimitedReader.h"
-#include "storage/CorvanePDB.h"
+#include "storage/Result.h"
+#include "engine/Database.h"
 
 namespace corvane {
 
@@ -24,19 +25,27 @@ inline constexpr int kLongestTextColumn = 244;
 
 // Imports the text of `source`, each record appended in text order (no
 // sort, recalculation or default values), then rebuilds the filter table.
-// Sets utilsImportDelimiter from the delimiter. `recordCount` receives the
-// number of records added. 1 on success; 0 with the reason in
+// Sets the context's utilsImportDelimiter from the delimiter. `recordCount`
+// receives the number of records added. 1 on success; 0 with the reason in
 // db.LastError() when the delimiter or mode is unusable, the text can't be
 // read ("Error:Reading Line n! ..."), the progress cancels, or a record
-// can't be stored. The records added before a failure stay in the
-// database object: a caller that must not keep a partial import discards
-// the object (or does not save it).
-int CSVToPDB(TextSource& source, CorvanePDB& db, bool firstLineHasFieldNames, int* recordCount,
+// can't be stored. A failed or cancelled import leaves the database object
+// exactly as it was (records, popup lists, schema with its unique counters,
+// changed flags; no record added). `progress` (optional) hears how far the
+// reading got and can cancel it; DelimitedProgressCallback adapts a
+// function.
+int CSVToPDB(TextSource& source, Database& db, bool firstLineHasFieldNames, int* recordCount,
              int importMode, std::string_view delimiter, DelimitedProgress* progress = nullptr);
 // The same for a file; 0 when it can't be opened (nothing changed).
-int CSVToPDB(const std::string& path, CorvanePDB& db, bool firstLineHasFieldNames,
+int CSVToPDB(const std::string& path, Database& db, bool firstLineHasFieldNames,
              int* recordCount, int importMode, std::string_view delimiter,
              DelimitedProgress* progress = nullptr);
+
+// CSVToPDB with the reason in the result (kImportFailed and the message)
+// rather than in the database's error text.
+Result ImportDelimited(TextSource& source, Database& db, bool firstLineHasFieldNames, int importMode,
+                       std::string_view delimiter, DelimitedProgress* progress = nullptr,
+                       int* recordCount = nullptr);
 
 // Resets the schema to the defaults and derives its fields from the text:
 // one Text field per value of the first record, in display order, named by
@@ -44,13 +53,13 @@ int CSVToPDB(const std::string& path, CorvanePDB& db, bool firstLineHasFieldName
 // longest value (over the data records) passes 244 characters becomes a
 // Note; sizealloc is that length + 10. Marks the database open. 1, or 0
 // when the stream can't be rewound. The stream is left rewound.
-int InitMasterRecord(CorvanePDB& db, std::istream& file, bool firstLineHasFieldNames);
+int InitMasterRecord(Database& db, std::istream& file, bool firstLineHasFieldNames);
 
 // Builds one stored record from a parsed line and appends it. Columns match
 // the exported fields in display order, or the field numbers when
 // columnsInFieldNumberOrder is set. 1, or 0 (reason in db.LastError()).
 // Each call looks through the records already stored (for the numbers and
 // identities they hold); CSVToPDB imports a whole text in one pass.
-int ImportCSVToRecord(CorvanePDB& db, const DelimitedRecord& line, bool columnsInFieldNumberOrder);
+int ImportCSVToRecord(Database& db, const DelimitedRecord& line, bool columnsInFieldNumberOrder);
 
 }  // namespace corvane

@@ -1,10 +1,14 @@
-// The process-wide delimited-text settings shared by import, export and the
-// readers of delimited lists.
+// The delimited-text settings of import, export and the readers of delimited
+// lists. Each engine context (engine/EngineContext.h) holds a set.
 #pragma once
 
 #include <string_view>
 
 namespace corvane {
+
+// Codes of the results of ImportDelimited and ExportDelimited.
+inline constexpr int kImportFailed = 5001;
+inline constexpr int kExportFailed = 5002;
 
 struct DelimitedTextSettings {
   // Delimiter of the line reader, the line-length scanner and quoting; each
@@ -15,9 +19,6 @@ struct DelimitedTextSettings {
   // Non-zero: every field name of an export header is enclosed in quotes.
   int utilsUseQuotes = 0;
 };
-
-// The one set of settings of the process.
-DelimitedTextSettings& DelimitedSettings();
 
 // The delimiter character of a delimiter setting: its first character, or
 // "," when it is empty.

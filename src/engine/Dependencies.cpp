@@ -35,7 +35,7 @@ bool Visit(Visited& visited, int f) {
   return true;
 }
 
-bool OperandReferencesPrevious(const CorvanePDB& db, int f, Visited& visited) {
+bool OperandReferencesPrevious(const Database& db, int f, Visited& visited) {
   if (!Visit(visited, f)) return false;
   const MasterRecord& m = db.GetMasterRecord();
   const FieldDefType& def = Def(m, f);
@@ -58,7 +58,7 @@ bool OperandReferencesPrevious(const CorvanePDB& db, int f, Visited& visited) {
   return false;
 }
 
-bool OperandReferencesPreviousChanged(const CorvanePDB& db, int f, Visited& visited) {
+bool OperandReferencesPreviousChanged(const Database& db, int f, Visited& visited) {
   if (!Visit(visited, f)) return false;
   const MasterRecord& m = db.GetMasterRecord();
   const FieldDefType& def = Def(m, f);
@@ -110,7 +110,7 @@ bool Reaches(const MasterRecord& m, int from, int target, Visited& visited) {
 
 }  // namespace
 
-bool DoesFieldReferencePreviousRecords(const CorvanePDB& db, int f) {
+bool DoesFieldReferencePreviousRecords(const Database& db, int f) {
   if (!ValidField(f)) return false;
   const FieldDefType& def = Def(db.GetMasterRecord(), f);
   if (def.fieldtype != kFieldCalculated) return false;
@@ -121,13 +121,13 @@ bool DoesFieldReferencePreviousRecords(const CorvanePDB& db, int f) {
   return false;
 }
 
-bool OperandReferencePreviousRecords(CorvanePDB& db, int f) {
+bool OperandReferencePreviousRecords(Database& db, int f) {
   Visited& visited = db.FieldVisited();
   visited.fill(false);
   return OperandReferencesPrevious(db, f, visited);
 }
 
-bool DoesFieldReferencePreviousRecordsChanged(const CorvanePDB& db, int f) {
+bool DoesFieldReferencePreviousRecordsChanged(const Database& db, int f) {
   if (!ValidField(f)) return false;
   const FieldDefType& def = Def(db.GetMasterRecord(), f);
   if (def.fieldtype != kFieldCalculated) return false;
@@ -138,13 +138,13 @@ bool DoesFieldReferencePreviousRecordsChanged(const CorvanePDB& db, int f) {
   return false;
 }
 
-bool OperandReferencePreviousRecordsChanged(CorvanePDB& db, int f) {
+bool OperandReferencePreviousRecordsChanged(Database& db, int f) {
   Visited& visited = db.FieldVisited();
   visited.fill(false);
   return OperandReferencesPreviousChanged(db, f, visited);
 }
 
-bool AnyPrevRecordCalcFields(CorvanePDB& db) {
+bool AnyPrevRecordCalcFields(Database& db) {
   // One set of marks for the whole question: a field already visited was
   // either found not to depend on the previous record or is being followed.
   Visited& visited = db.FieldVisited();
@@ -158,7 +158,7 @@ bool AnyPrevRecordCalcFields(CorvanePDB& db) {
   return false;
 }
 
-bool AnyPrevRecordCalcFieldsChanged(CorvanePDB& db) {
+bool AnyPrevRecordCalcFieldsChanged(Database& db) {
   Visited& visited = db.FieldVisited();
   visited.fill(false);
   for (int f = 0; f < kNumFields; ++f)

@@ -4,26 +4,26 @@
 // so circular references between fields end it.
 #pragma once
 
-#include "storage/CorvanePDB.h"
+#include "engine/Database.h"
 #include "storage/Schema.h"
 
 namespace corvane {
 
 // f is Calculated and one of its items is a reference to a field of the
 // previous record.
-bool DoesFieldReferencePreviousRecords(const CorvanePDB& db, int f);
+bool DoesFieldReferencePreviousRecords(const Database& db, int f);
 // The same, or reached through an operand: a field that Calculated f reads
 // in the same record, or operand 1 or 2 of Conditional f, does so in turn.
-bool OperandReferencePreviousRecords(CorvanePDB& db, int f);
+bool OperandReferencePreviousRecords(Database& db, int f);
 // f refers to a field of the previous record whose changed flag is set.
-bool DoesFieldReferencePreviousRecordsChanged(const CorvanePDB& db, int f);
+bool DoesFieldReferencePreviousRecordsChanged(const Database& db, int f);
 // The same through operands. A Conditional field's operand 1 is followed
 // only when bit 0 of its prevrecord is clear, operand 2 only when bit 1 is.
-bool OperandReferencePreviousRecordsChanged(CorvanePDB& db, int f);
+bool OperandReferencePreviousRecordsChanged(Database& db, int f);
 // Some Calculated or Conditional field depends on the previous record.
-bool AnyPrevRecordCalcFields(CorvanePDB& db);
+bool AnyPrevRecordCalcFields(Database& db);
 // Some field depends on a previous-record field whose changed flag is set.
-bool AnyPrevRecordCalcFieldsChanged(CorvanePDB& db);
+bool AnyPrevRecordCalcFieldsChanged(Database& db);
 
 // Some Calculated field reads field f of the same record (any of its 11
 // item slots), or some Conditional field has f as operand 1 or 2: a change

@@ -95,7 +95,7 @@ void StoreLink(std::span<std::uint8_t> slot, std::string_view text) {
 
 }  // namespace
 
-int SetFieldStr(CorvanePDB& db, int field, std::string_view text, MasterRecord& master,
+int SetFieldStr(Database& db, int field, std::string_view text, MasterRecord& master,
                 WorkingRecord& working) {
   text = CText(text);
   if (FindFieldDataOffsetOfString(field, working) < 0) return 0;
@@ -131,7 +131,7 @@ int SetFieldStr(CorvanePDB& db, int field, std::string_view text, MasterRecord& 
       break;
     case kFieldDate: {
       int month = 1, day = 1, year = 1904;
-      str2datevars(text, month, day, year);
+      str2datevars(db.Formats(), text, month, day, year);
       std::uint8_t bytes[4];
       SaveDate(month, day, year, bytes);
       FillSlot(slot, bytes, sizeof bytes);
@@ -139,7 +139,7 @@ int SetFieldStr(CorvanePDB& db, int field, std::string_view text, MasterRecord& 
     }
     case kFieldTime: {
       int hour = 0, minute = 0, second = 0;
-      str2timevars(text, hour, minute, second);
+      str2timevars(db.Formats(), text, hour, minute, second);
       std::uint8_t bytes[4];
       SaveTime(hour, minute, second, bytes);
       FillSlot(slot, bytes, sizeof bytes);
@@ -155,7 +155,7 @@ int SetFieldStr(CorvanePDB& db, int field, std::string_view text, MasterRecord& 
   return 1;
 }
 
-int SetFieldStr(CorvanePDB& db, int field, const char* text, MasterRecord& master,
+int SetFieldStr(Database& db, int field, const char* text, MasterRecord& master,
                 WorkingRecord& working) {
   return SetFieldStr(db, field, std::string_view(text ? text : ""), master, working);
 }

@@ -57,14 +57,18 @@ RecordHeader LinkedRecordHeader(ByteView entry) {
   return header;
 }
 
-std::string PopupText(const CorvanePDB& db, int field, ByteView entry) {
+std::string PopupText(const Database& db, int field, ByteView entry) {
   VeskGUID identity;
   ReadPopupValueIntoStruct(EntryBytes<kGuidSize>(entry).data(), identity);
   return db.GetPopupValue(field, identity);
 }
 
-std::string DateText(ByteView entry) { return ExpandDateToStr(EntryBytes<4>(entry).data()); }
-std::string TimeText(ByteView entry) { return ExpandTime(EntryBytes<4>(entry).data()); }
+std::string DateText(const Database& db, ByteView entry) {
+  return ExpandDateToStr(db.Formats(), EntryBytes<4>(entry).data());
+}
+std::string TimeText(const Database& db, ByteView entry) {
+  return ExpandTime(db.Formats(), EntryBytes<4>(entry).data());
+}
 
 void CutTo(std::string& text, int capacity) {
   if (capacity >= 0 && text.size() > static_cast<std::size_t>(capacity))
@@ -73,7 +77,8 @@ void CutTo(std::string& text, int capacity) {
 
 }  // namespace
 
-std::string OutputCalcFieldAsString(const MasterRecord& master, int field, ByteView record) {
+std::string OutputCalcFieldAsString(const MasterRecord& master, int field, ByteView record,
+                                    const DisplayFormats& formats) {
   const ByteView entry = RecordSlot(field, record);
   if (FieldType(field, master) != kFieldCalculated || entry.empty()) return "Error!";
   const std::string stored = EntryText(entry);
@@ -90,18 +95,18 @@ std::string OutputCalcFieldAsString(const MasterRecord& master, int field, ByteV
       DateTriple date;
       NewDateDaysToDate(static_cast<std::int32_t>(std::clamp<long>(AtoL(stored), INT_MIN, INT_MAX)),
                         &date);
-      return Date2Str(date.month, date.day, date.year);
+      return Date2Str(formats, date.month, date.day, date.year);
     }
     default:
       return "Error!";
   }
 }
 
-std::string OutputCalcFieldAsString(const CorvanePDB& db, int field, ByteView record) {
-  return OutputCalcFieldAsString(db.GetMasterRecord(0), field, record);
+std::string OutputCalcFieldAsString(const Database& db, int field, ByteView record) {
+  return OutputCalcFieldAsString(db.GetMasterRecord(0), field, record, db.Formats());
 }
 
-int GetFieldOfPtrStr(const CorvanePDB& db, ByteView record, int field, std::string& out,
+int GetFieldOfPtrStr(const Database& db, ByteView record, int field, std::string& out,
                      int capacity, int exportFlag) {
   out.clear();
   if (record.empty()) return 0;
@@ -143,10 +148,10 @@ int GetFieldOfPtrStr(const CorvanePDB& db, ByteView record, int field, std::stri
       text = entry[0] ? "1" : "0";
       break;
     case kFieldDate:
-      text = DateText(entry);
+      text = DateText(db, entry);
       break;
     case kFieldTime:
-      text = TimeText(entry);
+      text = TimeText(db, entry);
       break;
     case kFieldLink:
       if (exportFlag) {
@@ -160,7 +165,7 @@ int GetFieldOfPtrStr(const CorvanePDB& db, ByteView record, int field, std::stri
                         : EntryText(entry, kLinkedTextOffset);
       break;
     case kFieldCalculated:
-      text = OutputCalcFieldAsString(master, field, record);
+      text = OutputCalcFieldAsString(master, field, record, db.Formats());
       break;
     default:  // not used, Image, Heading, Relationship, External, invalid codes
       break;
@@ -170,7 +175,7 @@ int GetFieldOfPtrStr(const CorvanePDB& db, ByteView record, int field, std::stri
   return 1;
 }
 
-int GetFieldOfRecordNStr(const CorvanePDB& db, int recordNumber, int field, std::string& out,
+int GetFieldOfRecordNStr(const Database& db, int recordNumber, int field, std::string& out,
                          int capacity, int exportFlag) {
   out.clear();
   const ByteView record = db.GetRawRecord(recordNumber);
@@ -179,16 +184,16 @@ int GetFieldOfRecordNStr(const CorvanePDB& db, int recordNumber, int field, std:
   return GetFieldOfPtrStr(db, record, field, out, capacity, exportFlag);
 }
 
-int GetFieldOfRecordNStr(const CorvanePDB& db, int recordNumber, int field, std::string& out,
+int GetFieldOfRecordNStr(const Database& db, int recordNumber, int field, std::string& out,
                          int capacity) {
   return GetFieldOfRecordNStr(db, recordNumber, field, out, capacity, 0);
 }
 
-int GetFieldOfRecordNStr(const CorvanePDB& db, int recordNumber, int field, std::string& out) {
+int GetFieldOfRecordNStr(const Database& db, int recordNumber, int field, std::string& out) {
   return GetFieldOfRecordNStr(db, recordNumber, field, out, kUnbounded, 0);
 }
 
-std::optional<std::string> GetFieldValueStr(const CorvanePDB& db, const MasterRecord& master,
+std::optional<std::string> GetFieldValueStr(const Database& db, const MasterRecord& master,
                                             ByteView record, int field) {
   const int type = FieldType(field, master);
   if (IsFieldEncryptedByPtr(record, field, master)) return std::nullopt;
@@ -229,7 +234,7 @@ std::optional<std::string> GetFieldValueStr(const CorvanePDB& db, const MasterRe
     case kFieldLinked:
       return EntryText(entry, kLinkedTextOffset);
     case kFieldCalculated:
-      return missing ? std::string("0") : OutputCalcFieldAsString(master, field, record);
+      return missing ? std::string("0") : OutputCalcFieldAsString(master, field, record, db.Formats());
     default:  // Relationship
       return std::string();
   }

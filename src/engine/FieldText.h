@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "storage/CorvanePDB.h"
+#include "engine/Database.h"
 #include "storage/RecordLayout.h"
 #include "storage/Schema.h"
 
@@ -25,24 +25,25 @@ inline constexpr std::size_t kCalcResultKindByte = 19;
 // a Link gives "", a Linked field its display text, and an enciphered field
 // "X" repeated min(capacity - 1, stored size) times. 1 on success, 0 when
 // the record is empty or holds no entry for the field.
-int GetFieldOfPtrStr(const CorvanePDB& db, ByteView record, int field, std::string& out,
+int GetFieldOfPtrStr(const Database& db, ByteView record, int field, std::string& out,
                      int capacity, int exportFlag);
 
 // GetFieldOfPtrStr on record `recordNumber` of the database. 0 with an
 // empty text when the record does not exist. Integer fields always use
 // export flag 0. The shorter forms use export flag 0 and, without a
 // capacity, no limit.
-int GetFieldOfRecordNStr(const CorvanePDB& db, int recordNumber, int field, std::string& out,
+int GetFieldOfRecordNStr(const Database& db, int recordNumber, int field, std::string& out,
                          int capacity, int exportFlag);
-int GetFieldOfRecordNStr(const CorvanePDB& db, int recordNumber, int field, std::string& out,
+int GetFieldOfRecordNStr(const Database& db, int recordNumber, int field, std::string& out,
                          int capacity);
-int GetFieldOfRecordNStr(const CorvanePDB& db, int recordNumber, int field, std::string& out);
+int GetFieldOfRecordNStr(const Database& db, int recordNumber, int field, std::string& out);
 
 // The text of a Calculated field: the stored result, a duration for a time
 // result, a date for a date result; "Error!" when the entry is missing or
 // empty or the result kind is not 0-6.
-std::string OutputCalcFieldAsString(const CorvanePDB& db, int field, ByteView record);
-std::string OutputCalcFieldAsString(const MasterRecord& master, int field, ByteView record);
+std::string OutputCalcFieldAsString(const Database& db, int field, ByteView record);
+std::string OutputCalcFieldAsString(const MasterRecord& master, int field, ByteView record,
+                                    const DisplayFormats& formats);
 
 // Parses text into the field's slot of a working record, by the field's type
 // in `master` (whose Unique counter a Unique field advances). Popup texts are
@@ -50,15 +51,15 @@ std::string OutputCalcFieldAsString(const MasterRecord& master, int field, ByteV
 // text (Image, Heading, Calculated, Relationship, Conditional, External)
 // are left as they were. 1 when the working record has the field's slot,
 // 0 when it has not (nothing changed). A null text counts as "".
-int SetFieldStr(CorvanePDB& db, int field, std::string_view text, MasterRecord& master,
+int SetFieldStr(Database& db, int field, std::string_view text, MasterRecord& master,
                 WorkingRecord& working);
-int SetFieldStr(CorvanePDB& db, int field, const char* text, MasterRecord& master,
+int SetFieldStr(Database& db, int field, const char* text, MasterRecord& master,
                 WorkingRecord& working);
 
 // The display text of a field for the record form; none for an enciphered
 // field, an invalid type, and types that show no text (not used, Image,
 // Link, Heading, External). Dates and times are in the locale's styles.
-std::optional<std::string> GetFieldValueStr(const CorvanePDB& db, const MasterRecord& master,
+std::optional<std::string> GetFieldValueStr(const Database& db, const MasterRecord& master,
                                             ByteView record, int field);
 
 }  // namespace corvane

@@ -57,9 +57,9 @@ bool TextPasses(std::string_view value, std::string_view expression) {
   return strstri(value, expression) != std::string_view::npos;
 }
 
-bool RealPasses(const FilterType& f, std::string_view value) {
-  const double v = convertatof(value);
-  return convertatof(Expression(f, 0)) <= v && v <= convertatof(Expression(f, 1));
+bool RealPasses(const DisplayFormats& formats, const FilterType& f, std::string_view value) {
+  const double v = convertatof(value, formats);
+  return convertatof(Expression(f, 0), formats) <= v && v <= convertatof(Expression(f, 1), formats);
 }
 
 template <typename T>
@@ -67,24 +67,25 @@ bool Between(T low, T value, T high) {
   return low <= value && value <= high;
 }
 
-bool DatePasses(const FilterType& f, std::int64_t day) {
+bool DatePasses(const Clock& clock, const FilterType& f, std::int64_t day) {
   std::int32_t from = 0;
   std::int32_t to = 0;
-  if (!GetDateRangeValues(f.values[0], f.values[1], &from, &to)) {
+  if (!GetDateRangeValues(clock, f.values[0], f.values[1], &from, &to)) {
     from = static_cast<std::int32_t>(ExpressionU32(f, 0));
     to = static_cast<std::int32_t>(ExpressionU32(f, 1));
   }
   return Between<std::int64_t>(from, day, to);
 }
 
-bool CalculatedPasses(const MasterRecord& m, const FilterType& f, int field, const Entry& e) {
+bool CalculatedPasses(const DisplayFormats& formats, const MasterRecord& m, const FilterType& f,
+                      int field, const Entry& e) {
   const std::string_view text = e.text();
   switch (static_cast<std::uint8_t>(m.Fields[static_cast<std::size_t>(field)].dbname[kCalcResultKindByte])) {
     case 0:
     case 4:
     case 5:
     case 6:
-      return RealPasses(f, text);
+      return RealPasses(formats, f, text);
     case 1:
       return Between<long>(f.values[0], AtoL(text), f.values[1]);
     case 2:
@@ -97,7 +98,7 @@ bool CalculatedPasses(const MasterRecord& m, const FilterType& f, int field, con
   }
 }
 
-bool QuickSearchActive(const CorvanePDB& db) {
+bool QuickSearchActive(const Database& db) {
   return db.GetMasterRecord(0).quicksearchfield < kNumFields && !db.QuickSearchText().empty();
 }
 
@@ -109,7 +110,7 @@ bool AnyFilterEnabled(const MasterRecord& m) {
 
 }  // namespace
 
-int CheckFilter(const CorvanePDB& db, int filter, ByteView record) {
+int CheckFilter(const Database& db, int filter, ByteView record) {
   if (filter < 0 || filter >= kNumFilters) return 0;
   const MasterRecord& m = db.GetMasterRecord(0);
   const FilterType& f = m.Filters[static_cast<std::size_t>(filter)];
@@ -127,7 +128,7 @@ int CheckFilter(const CorvanePDB& db, int filter, ByteView record) {
     case kFieldInteger:
       return Between<std::int64_t>(f.values[0], static_cast<std::int32_t>(e.u32()), f.values[1]);
     case kFieldFloat:
-      return RealPasses(f, e.text());
+      return RealPasses(db.Formats(), f, e.text());
     case kFieldPopup:
       return e.size >= kGuidSize && std::memcmp(e.data, f.expressions[0].data(), kGuidSize) == 0;
     case kFieldCheckbox:
@@ -136,7 +137,7 @@ int CheckFilter(const CorvanePDB& db, int filter, ByteView record) {
       return Between<std::uint32_t>(static_cast<std::uint32_t>(f.values[0]), e.u32(),
                                     static_cast<std::uint32_t>(f.values[1]));
     case kFieldDate:
-      return DatePasses(f, e.u32());
+      return DatePasses(db.GetClock(), f, e.u32());
     case kFieldTime:
       return Between(ExpressionTimeKey(f, 0), TimeKey(e.byte(0), e.byte(1), e.byte(2)),
                      ExpressionTimeKey(f, 1));
@@ -144,13 +145,13 @@ int CheckFilter(const CorvanePDB& db, int filter, ByteView record) {
       if (e.size <= kLinkedTextAt) return 0;
       return TextPasses(Entry{e.data + kLinkedTextAt, e.size - kLinkedTextAt}.text(), Expression(f, 0));
     case kFieldCalculated:
-      return CalculatedPasses(m, f, field, e);
+      return CalculatedPasses(db.Formats(), m, f, field, e);
     default:  // nothing to test: unused, Image, Link, Heading, Relationship, External
       return 1;
   }
 }
 
-int EvaluateFilterExpression(const CorvanePDB& db, int start, int* end, ByteView record,
+int EvaluateFilterExpression(const Database& db, int start, int* end, ByteView record,
                              bool inGroup) {
   const MasterRecord& m = db.GetMasterRecord(0);
   int result = -1;
@@ -182,16 +183,16 @@ int EvaluateFilterExpression(const CorvanePDB& db, int start, int* end, ByteView
   return result;
 }
 
-int AnyFilters(const CorvanePDB& db) {
-  return AnyFilterEnabled(db.GetMasterRecord(0)) || CurrentLinkContext(db) != nullptr ? 1 : 0;
+int AnyFilters(const Database& db) {
+  return AnyFilterEnabled(db.GetMasterRecord(0)) || db.LinkContext() != nullptr ? 1 : 0;
 }
 
-int QuickSearchSingleRecord(const CorvanePDB& db, int field, std::string_view text,
+int QuickSearchSingleRecord(const Database& db, int field, std::string_view text,
                             ByteView record) {
   return SearchField(db, record, field, LowerSearchText(text), false, true);
 }
 
-int InFilterRange(const CorvanePDB& db, ByteView record) {
+int InFilterRange(const Database& db, ByteView record) {
   if (EvaluateFilterExpression(db, 0, nullptr, record, false) == 0) return 0;
   if (QuickSearchActive(db) &&
       !QuickSearchSingleRecord(db, db.GetMasterRecord(0).quicksearchfield, db.QuickSearchText(), record))
@@ -199,7 +200,7 @@ int InFilterRange(const CorvanePDB& db, ByteView record) {
   return 1;
 }
 
-int ShouldInclude(const CorvanePDB& db, int recordNumber, const DBLinkInfoType* link) {
+int ShouldInclude(const Database& db, int recordNumber, const DBLinkInfoType* link) {
   const RecordItem* item = db.GetRecord(recordNumber);
   if (!item || item->data.empty()) return 0;
   if (!link && !AnyFilterEnabled(db.GetMasterRecord(0)) && db.QuickSearchText().empty()) return 1;
@@ -207,16 +208,16 @@ int ShouldInclude(const CorvanePDB& db, int recordNumber, const DBLinkInfoType* 
   return InFilterRange(db, item->data);
 }
 
-int ShouldInclude(const CorvanePDB& db, int recordNumber) {
-  return ShouldInclude(db, recordNumber, CurrentLinkContext(db));
+int ShouldInclude(const Database& db, int recordNumber) {
+  return ShouldInclude(db, recordNumber, db.LinkContext());
 }
 
-void CreateFilterTable(CorvanePDB& db) {
+void CreateFilterTable(Database& db) {
   auto& table = db.FilterTable();
   table.clear();
   const int count = db.GetNumRecords();
   table.reserve(static_cast<std::size_t>(count));
-  const DBLinkInfoType* link = CurrentLinkContext(db);
+  const DBLinkInfoType* link = db.LinkContext();
   for (int i = 0; i < count; ++i)
     if (ShouldInclude(db, i, link)) table.push_back(i);
 }

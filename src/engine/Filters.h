@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "engine/LinkContext.h"
-#include "storage/CorvanePDB.h"
+#include "engine/Database.h"
 
 namespace corvane {
 
@@ -45,37 +45,38 @@ enum DateRangePreset : int {
 
 // The day range of a preset, "today" being the local date of the clock
 // (storage/Clock.h). 1 with the days filled in for presets 1-21, else 0.
-int GetDateRangeValues(int preset, int n, std::int32_t* fromDay, std::int32_t* toDay);
+int GetDateRangeValues(const Clock& clock, int preset, int n, std::int32_t* fromDay,
+                       std::int32_t* toDay);
 
 // 1 when the stored record passes the test of filter `filter` (0-5) of the
 // schema, before its negation. A record without an entry for the field
 // fails; fields whose type holds nothing to test pass.
-int CheckFilter(const CorvanePDB& db, int filter, ByteView record);
+int CheckFilter(const Database& db, int filter, ByteView record);
 
 // The enabled filters from `start` on, joined left to right without
 // precedence: -1 when none is enabled, else 0 or 1. `end` receives the last
 // filter used. `inGroup` is set when evaluating a parenthesised group that
 // starts at `start`.
-int EvaluateFilterExpression(const CorvanePDB& db, int start, int* end, ByteView record,
+int EvaluateFilterExpression(const Database& db, int start, int* end, ByteView record,
                              bool inGroup);
 
 // 1 when any of the six filters is enabled or a link context is current.
-int AnyFilters(const CorvanePDB& db);
+int AnyFilters(const Database& db);
 
 // 1 when the stored record passes the filters and the quick search.
-int InFilterRange(const CorvanePDB& db, ByteView record);
+int InFilterRange(const Database& db, ByteView record);
 
 // 1 when the record's quick search field starts with the text, ignoring case.
-int QuickSearchSingleRecord(const CorvanePDB& db, int field, std::string_view text,
+int QuickSearchSingleRecord(const Database& db, int field, std::string_view text,
                             ByteView record);
 
 // 1 when record `recordNumber` is shown under the link context (none when
 // null) and the current filters and quick search.
-int ShouldInclude(const CorvanePDB& db, int recordNumber, const DBLinkInfoType* link);
+int ShouldInclude(const Database& db, int recordNumber, const DBLinkInfoType* link);
 // The same under the current link context.
-int ShouldInclude(const CorvanePDB& db, int recordNumber);
+int ShouldInclude(const Database& db, int recordNumber);
 
 // Rebuilds the filter table: the shown records, in record order.
-void CreateFilterTable(CorvanePDB& db);
+void CreateFilterTable(Database& db);
 
 }  // namespace corvane

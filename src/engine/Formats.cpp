@@ -2,7 +2,6 @@
 
 #include <array>
 
-#include "engine/DelimitedDefaults.h"
 
 namespace corvane {
 namespace {
@@ -15,14 +14,8 @@ constexpr std::array<std::string_view, 12> kDateFormatTexts = {
 
 }  // namespace
 
-DisplayFormats& GlobalFormats() {
-  static DisplayFormats formats;
-  return formats;
-}
-
-void SetGlobalFormats(std::string_view dateText, std::string_view timeText,
+void SetGlobalFormats(DisplayFormats& f, std::string_view dateText, std::string_view timeText,
                       std::string_view decimalText) {
-  DisplayFormats& f = GlobalFormats();
   for (std::size_t i = 0; i < kDateFormatTexts.size(); ++i)
     if (dateText == kDateFormatTexts[i]) f.dateformat = static_cast<int>(i) + 1;
 
@@ -38,18 +31,16 @@ void SetGlobalFormats(std::string_view dateText, std::string_view timeText,
   f.numericformat = (!decimalText.empty() && decimalText.front() == ',') ? 1 : 0;
 }
 
-void SetDefaultGlobalFormats() {
-  SetGlobalFormats(kDefaultDateFormatText, kDefaultTimeFormatText, kDefaultDecimalText);
+void SetDefaultGlobalFormats(DisplayFormats& formats) {
+  SetGlobalFormats(formats, kDefaultDateFormatText, kDefaultTimeFormatText, kDefaultDecimalText);
 }
 
 int GetNumericFormat() { return 1; }
 
-void InitDefaults() {
-  DisplayFormats& f = GlobalFormats();
+void InitDefaults(DisplayFormats& f) {
   f.dateformat = 1;
   f.timeformat = 1;
   f.numericformat = GetNumericFormat();
-  InitDelimitedTextDefaults();
 }
 
 }  // namespace corvane

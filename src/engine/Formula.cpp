@@ -105,7 +105,7 @@ char* GetStoragePtrCalcNumValue(int slot, int field, MasterRecord& master) {
   return GetStoragePtrCalcNumValueFromField(slot, master.Fields[static_cast<std::size_t>(field)]);
 }
 
-void GetFormulaFromField(CalcDefType& def, const FieldDefType& f) {
+void GetFormulaFromField(CalcDefType& def, const FieldDefType& f, const DisplayFormats& formats) {
   def = CalcDefType{};
   def.count = f.dbgroupnum < kMaxCalcItems ? f.dbgroupnum : kMaxCalcItems;
   def.prevrecord = f.prevrecord;
@@ -124,7 +124,7 @@ void GetFormulaFromField(CalcDefType& def, const FieldDefType& f) {
           item.integer = static_cast<std::int32_t>(AtoL(ConstantText(f, byte)));
         break;
       case kCalcReal:
-        if (byte >= 1 && byte <= kMaxCalcConstants) item.real = cvt_atof(ConstantText(f, byte));
+        if (byte >= 1 && byte <= kMaxCalcConstants) item.real = cvt_atof(ConstantText(f, byte), formats);
         break;
       case kCalcField:
         item.field = static_cast<std::int8_t>(byte);
@@ -135,15 +135,16 @@ void GetFormulaFromField(CalcDefType& def, const FieldDefType& f) {
   }
 }
 
-void GetFormulaFromMasterRecord(CalcDefType& def, int field, const MasterRecord& master) {
+void GetFormulaFromMasterRecord(CalcDefType& def, int field, const MasterRecord& master,
+                                const DisplayFormats& formats) {
   if (field < 0 || field >= kNumFields) {
     def = CalcDefType{};
     return;
   }
-  GetFormulaFromField(def, master.Fields[static_cast<std::size_t>(field)]);
+  GetFormulaFromField(def, master.Fields[static_cast<std::size_t>(field)], formats);
 }
 
-int SetFormulaToField(const CalcDefType& def, FieldDefType& f) {
+int SetFormulaToField(const CalcDefType& def, FieldDefType& f, const DisplayFormats& formats) {
   if (def.count < 0 || def.count > kMaxCalcItems) return 0;
   FieldDefType out = f;
   const char resultKind = out.dbname[19];
@@ -170,7 +171,7 @@ int SetFormulaToField(const CalcDefType& def, FieldDefType& f) {
       case kCalcInteger:
       case kCalcReal: {
         const std::string text =
-            item.kind == kCalcInteger ? IntegerConstantText(item.integer) : format_number(item.real, 4);
+            item.kind == kCalcInteger ? IntegerConstantText(item.integer) : format_number(item.real, 4, formats);
         if (constants == kMaxCalcConstants || text.size() > kMaxConstantChars) return 0;
         byte = static_cast<std::uint8_t>(++constants);
         char* slot = GetStoragePtrCalcNumValueFromField(constants, out);
@@ -193,10 +194,11 @@ int SetFormulaToField(const CalcDefType& def, FieldDefType& f) {
   return 1;
 }
 
-int SetFormulaToMasterRecord(const CalcDefType& def, int field, MasterRecord& master) {
+int SetFormulaToMasterRecord(const CalcDefType& def, int field, MasterRecord& master,
+                             const DisplayFormats& formats) {
   if (field < 0 || field >= kNumFields) return 0;
   FieldDefType written = master.Fields[static_cast<std::size_t>(field)];
-  if (!SetFormulaToField(def, written)) return 0;
+  if (!SetFormulaToField(def, written, formats)) return 0;
   // Tried on a copy of the schema in which the field is Calculated.
   auto trial = std::make_unique<MasterRecord>(master);
   trial->Fields[static_cast<std::size_t>(field)] = written;

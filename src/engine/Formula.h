@@ -9,6 +9,7 @@
 #include <array>
 #include <cstdint>
 
+#include "engine/Formats.h"
 #include "storage/Schema.h"
 
 namespace corvane {
@@ -82,19 +83,24 @@ char* GetStoragePtrCalcNumValue(int slot, int field, MasterRecord& master);
 
 // Reads the stored formula. A count above 11 is read as 11; a constant item
 // whose slot number is not 1-6 reads as 0.
-void GetFormulaFromField(CalcDefType& def, const FieldDefType& fieldDef);
-void GetFormulaFromMasterRecord(CalcDefType& def, int field, const MasterRecord& master);
+// Real constants are kept as text in the decimal style of `formats`.
+void GetFormulaFromField(CalcDefType& def, const FieldDefType& fieldDef,
+                         const DisplayFormats& formats);
+void GetFormulaFromMasterRecord(CalcDefType& def, int field, const MasterRecord& master,
+                                const DisplayFormats& formats);
 
 // Writes a formula: clears dbname (keeping the result kind) and defaultval,
 // sets behavior 1, writes the items, the constants numbered from 1 in item
 // order, and the kinds. 1, or 0 with the field unchanged when the formula
 // does not fit: more than 11 items, more than 6 constants, a constant whose
 // text is longer than 8 characters, or a field reference outside 1-100.
-int SetFormulaToField(const CalcDefType& def, FieldDefType& fieldDef);
+int SetFormulaToField(const CalcDefType& def, FieldDefType& fieldDef,
+                      const DisplayFormats& formats);
 // The same for field `field` of a schema; also 0 (unchanged) when the
 // formula would read its own field in the same record, directly or through
 // other Calculated and Conditional fields (a circular reference).
-int SetFormulaToMasterRecord(const CalcDefType& def, int field, MasterRecord& master);
+int SetFormulaToMasterRecord(const CalcDefType& def, int field, MasterRecord& master,
+                             const DisplayFormats& formats);
 
 // The result kind of a Calculated field.
 inline int CalcResultKindOf(const FieldDefType& def) { return static_cast<std::uint8_t>(def.dbname[19]); }

@@ -29,8 +29,8 @@ std::string FieldText(int field, const MasterRecord& m) {
   return PlainWord(name) ? name : "[" + name + "]";
 }
 
-std::string RealText(double value) {
-  std::string text = format_number(value, 4);
+std::string RealText(double value, const DisplayFormats& formats) {
+  std::string text = format_number(value, 4, formats);
   const std::size_t point = text.find_first_of(".,");
   if (point != std::string::npos) {
     while (text.size() > point + 2 && text.back() == '0') text.pop_back();
@@ -106,7 +106,8 @@ std::string ConstantAt(const FieldDefType& def, std::size_t at, std::size_t end)
 
 }  // namespace
 
-std::string FormulaToText(const CalcDefType& def, const MasterRecord& m) {
+std::string FormulaToText(const CalcDefType& def, const MasterRecord& m,
+                          const DisplayFormats& formats) {
   std::vector<Piece> stack;
   const int count = def.count < kMaxCalcItems ? def.count : kMaxCalcItems;
   for (int i = 0; i < count; ++i) {
@@ -116,7 +117,7 @@ std::string FormulaToText(const CalcDefType& def, const MasterRecord& m) {
         stack.push_back({std::to_string(item.integer), false});
         break;
       case kCalcReal:
-        stack.push_back({RealText(item.real), false});
+        stack.push_back({RealText(item.real, formats), false});
         break;
       case kCalcField:
         if (item.field >= 1)
@@ -163,10 +164,10 @@ std::string FormulaToText(const CalcDefType& def, const MasterRecord& m) {
   return text;
 }
 
-std::string CalculatedFieldToText(int field, const MasterRecord& m) {
+std::string CalculatedFieldToText(int field, const MasterRecord& m, const DisplayFormats& formats) {
   CalcDefType def;
-  GetFormulaFromMasterRecord(def, field, m);
-  return FormulaToText(def, m);
+  GetFormulaFromMasterRecord(def, field, m, formats);
+  return FormulaToText(def, m, formats);
 }
 
 std::string ConditionalFieldToText(int field, const MasterRecord& m) {

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "engine/Formula.h"
+#include "engine/Formats.h"
 #include "storage/Schema.h"
 
 namespace corvane {
@@ -17,9 +18,12 @@ namespace corvane {
 // not a plain word is put in brackets. A formula whose operator lacks
 // operands is described as such; operands left over at the end are listed
 // as ignored.
-std::string FormulaToText(const CalcDefType& def, const MasterRecord& master);
+// Real constants are written in the decimal style of `formats`.
+std::string FormulaToText(const CalcDefType& def, const MasterRecord& master,
+                          const DisplayFormats& formats);
 // The stored formula of a Calculated field.
-std::string CalculatedFieldToText(int field, const MasterRecord& master);
+std::string CalculatedFieldToText(int field, const MasterRecord& master,
+                                  const DisplayFormats& formats);
 
 // The rule of a Conditional field.
 std::string ConditionalFieldToText(int field, const MasterRecord& master);

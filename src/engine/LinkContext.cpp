@@ -8,8 +8,6 @@
 
 namespace corvane {
 
-const DBLinkInfoType* CurrentLinkContext(const CorvanePDB&) { return nullptr; }
-
 int CheckLink(const DBLinkInfoType& link, ByteView record) {
   int size = 0;
   const int offset = FindFieldDataOffsetAndSizeOfString(link.field, record, &size);

@@ -10,7 +10,7 @@
 
 namespace corvane {
 
-class CorvanePDB;
+class Database;
 
 // Link value that admits the children of any parent.
 inline constexpr std::uint32_t kAnyLinkValue = 0xFFFFFFFE;
@@ -22,10 +22,6 @@ struct DBLinkInfoType {
   VeskGUID parent{};                        // the parent record's identity
   std::string text;                         // display text carried to new children
 };
-
-// The link context the database window works under. The window never sets
-// one, so this answers none (nullptr) for every database.
-const DBLinkInfoType* CurrentLinkContext(const CorvanePDB& db);
 
 // 1 when the stored record belongs to the link context: its entry for the
 // link's field holds the link value (or the link admits any value) and,

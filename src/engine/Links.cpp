@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/Calculation.h"
 #include "engine/RecordValues.h"
 #include "engine/Search.h"
 #include "storage/ByteOrder.h"
@@ -37,7 +38,7 @@ bool SameFile(const std::string& a, const std::string& b) {
 }
 
 // The link number in a parent record's Link field; 0 when it has none.
-std::uint32_t ParentLinkValue(const CorvanePDB& parent, int parentRecord, int linkField) {
+std::uint32_t ParentLinkValue(const Database& parent, int parentRecord, int linkField) {
   const ByteView slot = RecordSlot(linkField, parent.GetRawRecord(parentRecord));
   return slot.size() >= 4 ? LoadLE32(slot.data()) : 0;
 }
@@ -46,7 +47,7 @@ std::uint32_t ParentLinkValue(const CorvanePDB& parent, int parentRecord, int li
 // walked, so that every child of the parent is reached, and put back after.
 class FiltersSetAside {
  public:
-  explicit FiltersSetAside(CorvanePDB& db) : db_(db), quick_(db.QuickSearchText()) {
+  explicit FiltersSetAside(Database& db) : db_(db), quick_(db.QuickSearchText()) {
     MasterRecord& m = db.GetMasterRecord(1);
     for (std::size_t k = 0; k < m.Filters.size(); ++k) {
       enabled_[k] = m.Filters[k].enabled;
@@ -63,14 +64,19 @@ class FiltersSetAside {
   FiltersSetAside& operator=(const FiltersSetAside&) = delete;
 
  private:
-  CorvanePDB& db_;
+  Database& db_;
   std::string quick_;
   std::array<std::int32_t, kNumFilters> enabled_{};
 };
 
 struct LinkWalk {
   std::vector<const RecordItem*> path;  // records whose children are being deleted
-  std::vector<const CorvanePDB*> databases;  // the databases of those records
+  std::vector<const Database*> databases;  // the databases of those records
+  // Every child reached, kept (and registered in the table of open
+  // databases) until the walk ends, so that a second link to the same file
+  // finds the same copy.
+  std::vector<LinkedDatabase> children;
+  std::vector<Database*> changedOpen;
   int deleted = 0;
   bool tooDeep = false;
 };
@@ -79,10 +85,10 @@ bool OnPath(const LinkWalk& walk, const RecordItem* item) {
   return std::find(walk.path.begin(), walk.path.end(), item) != walk.path.end();
 }
 
-void DeleteChildren(LinkWalk& walk, CorvanePDB& parent, const RecordItem* parentItem, int parentRecord);
+void DeleteChildren(LinkWalk& walk, Database& parent, const RecordItem* parentItem, int parentRecord);
 
 // Deletes the children of one parent record in one child database.
-void DeleteChildrenIn(LinkWalk& walk, CorvanePDB& child, const DBLinkInfoType& link) {
+void DeleteChildrenIn(LinkWalk& walk, Database& child, const DBLinkInfoType& link) {
   const bool grandchildren = AnyLinks(child.GetMasterRecord(1)) != 0;
   const int before = child.GetNumRecords();
   {
@@ -112,11 +118,11 @@ void DeleteChildrenIn(LinkWalk& walk, CorvanePDB& child, const DBLinkInfoType& l
   const bool walkedAbove =
       std::find(walk.databases.begin(), walk.databases.end(), &child) != walk.databases.end();
   if (child.GetNumRecords() == before || walkedAbove) return;
-  child.Engine().CheckPrevRecordRecalc(child, 0, 1);
+  CheckPrevRecordRecalc(child, 0, 1);
   child.CreateFilterTable();
 }
 
-void DeleteChildren(LinkWalk& walk, CorvanePDB& parent, const RecordItem* parentItem, int parentRecord) {
+void DeleteChildren(LinkWalk& walk, Database& parent, const RecordItem* parentItem, int parentRecord) {
   const MasterRecord& m = parent.GetMasterRecord(1);
   const auto order = m.fieldorder;
   walk.databases.push_back(&parent);
@@ -131,58 +137,73 @@ void DeleteChildren(LinkWalk& walk, CorvanePDB& parent, const RecordItem* parent
     DBLinkInfoType link;
     LinkedDatabase child = NestIntoLinkDatabase(f, parent, parentRecord, kPermDelete, link);
     if (!child) continue;
+    const int before = walk.deleted;
     DeleteChildrenIn(walk, *child.get(), link);
-    if (ReturnToPreviousDatabase(child) != kFileOK)
-      parent.Error("The linked database %s could not be saved", FixedText(m.Fields[f].dbname).c_str());
+    if (!child.owned() && walk.deleted != before &&
+        std::find(walk.changedOpen.begin(), walk.changedOpen.end(), child.get()) == walk.changedOpen.end())
+      walk.changedOpen.push_back(child.get());
+    walk.children.push_back(std::move(child));
   }
   walk.databases.pop_back();
 }
 
 }  // namespace
 
-OpenDatabaseTable& OpenDatabases() {
-  static OpenDatabaseTable table;
-  return table;
+OpenDatabaseTable::~OpenDatabaseTable() {
+  for (Database* db : pdbfiles_)
+    if (db) db->openDatabases_ = nullptr;
 }
 
-int GetCurrentDB() { return OpenDatabases().currentdb; }
-
-int PushOpenDatabase(CorvanePDB& db) {
-  OpenDatabaseTable& t = OpenDatabases();
-  for (int slot = 0; slot < kMaxOpenDatabases; ++slot) {
-    if (t.pdbfiles[static_cast<std::size_t>(slot)]) continue;
-    t.pdbfiles[static_cast<std::size_t>(slot)] = &db;
-    db.SetCurrentDBVars(slot, t.currentdb);
-    t.currentdb = slot;
-    return slot;
+int OpenDatabaseTable::Push(Database& db) {
+  if (db.openDatabases_ && db.openDatabases_ != this) return -1;
+  if (db.openDatabases_ == this) {
+    const auto it = std::find(pdbfiles_.begin(), pdbfiles_.end(), &db);
+    return static_cast<int>(it - pdbfiles_.begin());
   }
-  return -1;
+  auto it = std::find(pdbfiles_.begin(), pdbfiles_.end(), nullptr);
+  if (it == pdbfiles_.end()) it = pdbfiles_.insert(pdbfiles_.end(), nullptr);
+  *it = &db;
+  const int slot = static_cast<int>(it - pdbfiles_.begin());
+  db.SetCurrentDBVars(slot, currentdb_);
+  db.openDatabases_ = this;
+  currentdb_ = slot;
+  return slot;
 }
 
-void PopOpenDatabase(CorvanePDB& db) {
-  OpenDatabaseTable& t = OpenDatabases();
-  for (int slot = 0; slot < kMaxOpenDatabases; ++slot) {
-    if (t.pdbfiles[static_cast<std::size_t>(slot)] != &db) continue;
-    t.pdbfiles[static_cast<std::size_t>(slot)] = nullptr;
-    if (t.currentdb == slot) {
-      const int previous = db.PreviousSlot();
-      t.currentdb = previous >= 0 && previous < kMaxOpenDatabases && t.pdbfiles[static_cast<std::size_t>(previous)]
-                        ? previous
-                        : 0;
-    }
-    return;
+void OpenDatabaseTable::Pop(Database& db) {
+  const auto it = std::find(pdbfiles_.begin(), pdbfiles_.end(), &db);
+  if (it == pdbfiles_.end()) return;
+  *it = nullptr;
+  db.openDatabases_ = nullptr;
+  const int slot = static_cast<int>(it - pdbfiles_.begin());
+  if (currentdb_ == slot) {
+    const int previous = db.PreviousSlot();
+    currentdb_ = previous >= 0 && previous < static_cast<int>(pdbfiles_.size()) &&
+                         pdbfiles_[static_cast<std::size_t>(previous)]
+                     ? previous
+                     : 0;
   }
+  while (!pdbfiles_.empty() && !pdbfiles_.back()) pdbfiles_.pop_back();
 }
 
-bool IsOpenDatabase(const CorvanePDB& db) {
-  const auto& files = OpenDatabases().pdbfiles;
-  return std::find(files.begin(), files.end(), &db) != files.end();
+bool OpenDatabaseTable::Contains(const Database& db) const {
+  return std::find(pdbfiles_.begin(), pdbfiles_.end(), &db) != pdbfiles_.end();
 }
 
-CorvanePDB* FindAlreadyOpenDatabaseByFile(const std::string& path) {
-  for (CorvanePDB* db : OpenDatabases().pdbfiles)
+Database* OpenDatabaseTable::Current() const {
+  return currentdb_ >= 0 && currentdb_ < static_cast<int>(pdbfiles_.size())
+             ? pdbfiles_[static_cast<std::size_t>(currentdb_)]
+             : nullptr;
+}
+
+Database* OpenDatabaseTable::FindByFile(const std::string& path) const {
+  for (Database* db : pdbfiles_)
     if (db && SameFile(db->GetFileName(), path)) return db;
   return nullptr;
+}
+
+int OpenDatabaseTable::Count() const {
+  return static_cast<int>(std::count_if(pdbfiles_.begin(), pdbfiles_.end(), [](Database* d) { return d; }));
 }
 
 std::string FindDatabaseFile(const std::string& parentPath, const std::string& name) {
@@ -213,36 +234,41 @@ std::string FindDatabaseFile(const std::string& parentPath, const std::string& n
   return matches.front().string();
 }
 
-LinkedDatabase::LinkedDatabase(LinkedDatabase&& other) noexcept
-    : db_(std::exchange(other.db_, nullptr)), owned_(std::move(other.owned_)) {}
-
 LinkedDatabase& LinkedDatabase::operator=(LinkedDatabase&& other) noexcept {
   if (this != &other) {
     Release();
     db_ = std::exchange(other.db_, nullptr);
     owned_ = std::move(other.owned_);
+    status_ = std::move(other.status_);
   }
   return *this;
 }
 
-LinkedDatabase::~LinkedDatabase() { Release(); }
-
 void LinkedDatabase::Release() {
-  if (owned_) PopOpenDatabase(*owned_);
-  owned_.reset();
+  owned_.reset();  // leaves the table of open databases as it goes
   db_ = nullptr;
 }
 
-LinkedDatabase NestIntoLinkDatabase(int linkField, CorvanePDB& parent, int parentRecord, int operation,
+std::unique_ptr<Database> LinkedDatabase::TakeOwned() {
+  if (!owned_) return nullptr;
+  if (OpenDatabaseTable* table = owned_->OpenDatabases()) table->Pop(*owned_);
+  db_ = nullptr;
+  return std::move(owned_);
+}
+
+LinkedDatabase NestIntoLinkDatabase(int linkField, Database& parent, int parentRecord, int operation,
                                     DBLinkInfoType& link) {
   const MasterRecord& m = parent.GetMasterRecord(1);
   if (FieldType(linkField, m) != kFieldLink || !parent.GetRecord(parentRecord)) return {};
   const FieldDefType& def = m.Fields[static_cast<std::size_t>(linkField)];
   const std::string path = FindDatabaseFile(parent.GetFileName(), FixedText(def.dbname));
-  if (path.empty()) {
-    parent.Error("Linked database is not present in this folder!\n");
-    return {};
-  }
+  LinkedDatabase result;
+  auto fail = [&](int code, const std::string& why) {
+    parent.Error("%s", why.c_str());
+    result.status_ = Result::Fail(code, why);
+    return std::move(result);
+  };
+  if (path.empty()) return fail(kLinkedDatabaseMissing, "Linked database is not present in this folder!\n");
 
   link = DBLinkInfoType{};
   link.linkvalue = ParentLinkValue(parent, parentRecord, linkField);
@@ -251,69 +277,76 @@ LinkedDatabase NestIntoLinkDatabase(int linkField, CorvanePDB& parent, int paren
   RecordHeader header;
   if (parent.GetRecordHeader(parentRecord, &header)) ConvertHeaderToGUID(header, link.parent);
 
-  auto usable = [&](const CorvanePDB& child) {
-    if (Permissible(child.GetMasterRecord(1), operation) == 0) {
-      parent.Error("The linked database %s does not permit this\n", child.GetDatabaseName().c_str());
-      return false;
-    }
-    if (FieldType(link.field, child.GetMasterRecord(1)) != kFieldLinked) {
-      parent.Error("Field %d of the linked database %s is not a Linked field\n", link.field + 1,
-                   child.GetDatabaseName().c_str());
-      return false;
-    }
-    return true;
+  // Why the child cannot be used; empty when it can.
+  auto refusal = [&](const Database& child) -> std::string {
+    if (Permissible(child.GetMasterRecord(1), operation) == 0)
+      return "The linked database " + child.GetDatabaseName() + " does not permit this\n";
+    if (FieldType(link.field, child.GetMasterRecord(1)) != kFieldLinked)
+      return "Field " + std::to_string(link.field + 1) + " of the linked database " +
+             child.GetDatabaseName() + " is not a Linked field\n";
+    return {};
   };
 
-  LinkedDatabase result;
-  if (CorvanePDB* open = FindAlreadyOpenDatabaseByFile(path)) {
-    if (usable(*open)) result.db_ = open;
+  OpenDatabaseTable* table = parent.OpenDatabases();
+  if (Database* open = table ? table->FindByFile(path) : nullptr) {
+    if (const std::string why = refusal(*open); !why.empty()) return fail(kLinkedDatabaseRefuses, why);
+    result.db_ = open;
     return result;
   }
-  auto child = std::make_unique<CorvanePDB>(&parent.Engine());
-  if (child->OpenFile(path) != kFileOK) {
-    parent.Error("Unable to open linked database in this user's folder!\n");
-    return {};
-  }
-  if (!usable(*child)) return {};
-  if (PushOpenDatabase(*child) < 0) {
-    parent.Error("Too many databases are open to open the linked database %s\n",
-                 child->GetDatabaseName().c_str());
-    return {};
-  }
+  auto child = std::make_unique<Database>(parent.Context());
+  if (!child->OpenFile(path)) return fail(kLinkedDatabaseUnreadable, "Unable to open linked database in this user's folder!\n");
+  if (const std::string why = refusal(*child); !why.empty()) return fail(kLinkedDatabaseRefuses, why);
+  if (table) table->Push(*child);
   result.db_ = child.get();
   result.owned_ = std::move(child);
   return result;
 }
 
-int ReturnToPreviousDatabase(LinkedDatabase& child) {
-  int result = kFileOK;
+Result ReturnToPreviousDatabase(LinkedDatabase& child) {
+  Result result;
   if (child.owned_ && child.owned_->DBChanged()) result = child.owned_->SavePDB();
   child.Release();
   return result;
 }
 
-int DeleteLinkedRecords(int parentRecord, CorvanePDB& parent) {
+int DeleteLinkedRecords(int parentRecord, Database& parent, LinkedChanges& changes) {
   const RecordItem* item = parent.GetRecord(parentRecord);
   if (!item || !AnyLinks(parent.GetMasterRecord(1))) return 0;
-  // In the table while its children are deleted, so that a link back to it
-  // works on this copy rather than on its file.
+  // In a table of open databases while its children are deleted, so that a
+  // link back to it works on this copy rather than on its file.
+  OpenDatabaseTable local;
   std::optional<OpenDatabaseEntry> entry;
-  if (!IsOpenDatabase(parent)) entry.emplace(parent);
+  if (!parent.OpenDatabases()) entry.emplace(local, parent);
+  OpenDatabaseTable& table = *parent.OpenDatabases();
+  // Children changed by an earlier deletion (of another parent) are used
+  // again, so that every change to one file is made in one copy.
+  std::vector<Database*> lent;
+  for (const auto& child : changes.children)
+    if (table.Push(*child) >= 0) lent.push_back(child.get());
   LinkWalk walk;
   walk.path.push_back(item);
   DeleteChildren(walk, parent, item, parentRecord);
   if (walk.tooDeep)
     parent.Error("Linked records nested more than %d levels deep were not deleted\n", kMaxLinkDepth);
+  for (LinkedDatabase& child : walk.children)
+    if (std::unique_ptr<Database> owned = child.TakeOwned(); owned && owned->DBChanged())
+      changes.children.push_back(std::move(owned));
+  for (auto it = lent.rbegin(); it != lent.rend(); ++it) table.Pop(**it);
+  for (Database* open : walk.changedOpen) {
+    const bool handedBack = std::find(lent.begin(), lent.end(), open) != lent.end();
+    if (open != &parent && !handedBack &&
+        std::find(changes.changedOpen.begin(), changes.changedOpen.end(), open) == changes.changedOpen.end())
+      changes.changedOpen.push_back(open);
+  }
+  changes.deleted += walk.deleted;
   return walk.deleted;
 }
 
-int DeleteRecordWithLinks(CorvanePDB& db, int index, bool linked, int* linkedDeleted) {
-  if (linkedDeleted) *linkedDeleted = 0;
+int DeleteRecordWithLinks(Database& db, int index, LinkedChanges* linked) {
   const RecordItem* item = db.GetRecord(index);
   if (!item) return 0;
   if (linked) {
-    const int deleted = DeleteLinkedRecords(index, db);
-    if (linkedDeleted) *linkedDeleted = deleted;
+    DeleteLinkedRecords(index, db, *linked);
     index = IndexOfRecordItem(db, item, index);
     if (index < 0) return 0;
   }

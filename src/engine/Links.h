@@ -8,52 +8,63 @@
 #include <array>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/LinkContext.h"
-#include "storage/CorvanePDB.h"
+#include "engine/Database.h"
+#include "storage/Result.h"
 
 namespace corvane {
 
-inline constexpr int kMaxOpenDatabases = 4;
+// The table of open databases (`pdbfiles`) and the index of the current one
+// (`currentdb`). The caller owns it (the desktop application keeps one for
+// all its documents) and registers the databases it wants links to reach:
+// a database in the table is used instead of opening its file a second
+// time. Entries do not own their databases; a database leaves the table
+// when it is destroyed. There is no limit on the number of entries. Used by
+// one thread at a time.
+class OpenDatabaseTable {
+ public:
+  OpenDatabaseTable() = default;
+  ~OpenDatabaseTable();
+  OpenDatabaseTable(const OpenDatabaseTable&) = delete;
+  OpenDatabaseTable& operator=(const OpenDatabaseTable&) = delete;
 
-// The process-wide table of open databases (`pdbfiles`) and the index of
-// the current one (`currentdb`). A database in the table is used instead of
-// opening its file a second time. Entries do not own their databases: whoever
-// registers one removes it before destroying it (OpenDatabaseEntry does).
-struct OpenDatabaseTable {
-  std::array<CorvanePDB*, kMaxOpenDatabases> pdbfiles{};
-  int currentdb = 0;
+  // Puts a database into the first free slot and makes it current; the
+  // slot, or -1 when it is already in another table.
+  int Push(Database& db);
+  // Takes it out again; the database it was opened from becomes current.
+  void Pop(Database& db);
+  bool Contains(const Database& db) const;
+  int GetCurrentDB() const { return currentdb_; }
+  Database* Current() const;
+  // The open database whose file is `path`: the same file on disk, or, for
+  // a file that does not exist, the same path text. Null when none.
+  Database* FindByFile(const std::string& path) const;
+  int Count() const;
+
+ private:
+  std::vector<Database*> pdbfiles_;
+  int currentdb_ = 0;
 };
-OpenDatabaseTable& OpenDatabases();
-int GetCurrentDB();
 
-// Puts a database into the first free slot and makes it current; the slot,
-// or -1 when the table is full.
-int PushOpenDatabase(CorvanePDB& db);
-// Takes it out again; the database it was opened from becomes current.
-void PopOpenDatabase(CorvanePDB& db);
-// Whether the database is in the table.
-bool IsOpenDatabase(const CorvanePDB& db);
-
-// Keeps a database in the table for its own lifetime.
+// Keeps a database in a table for its own lifetime.
 class OpenDatabaseEntry {
  public:
-  explicit OpenDatabaseEntry(CorvanePDB& db) : db_(db), slot_(PushOpenDatabase(db)) {}
+  OpenDatabaseEntry(OpenDatabaseTable& table, Database& db)
+      : table_(table), db_(db), slot_(table.Push(db)) {}
   ~OpenDatabaseEntry() {
-    if (slot_ >= 0) PopOpenDatabase(db_);
+    if (slot_ >= 0) table_.Pop(db_);
   }
   OpenDatabaseEntry(const OpenDatabaseEntry&) = delete;
   OpenDatabaseEntry& operator=(const OpenDatabaseEntry&) = delete;
   bool registered() const { return slot_ >= 0; }
 
  private:
-  CorvanePDB& db_;
+  OpenDatabaseTable& table_;
+  Database& db_;
   int slot_;
 };
-
-// The open database whose file is `path`: the same file on disk, or, for a
-// file that does not exist, the same path text. Null when none.
-CorvanePDB* FindAlreadyOpenDatabaseByFile(const std::string& path);
 
 // The file of the database named `name` next to `parentPath`: a regular
 // file in the same folder whose header names that database (exactly), a
@@ -66,54 +77,85 @@ std::string FindDatabaseFile(const std::string& parentPath, const std::string& n
 // A child database reached through a link: either one of the open
 // databases (borrowed) or one opened for the occasion (owned, in the table
 // while it is in use). Destroying an owned one without
-// ReturnToPreviousDatabase discards its changes.
+// ReturnToPreviousDatabase or TakeOwned discards its changes. An empty
+// handle says why in status().
 class LinkedDatabase {
  public:
   LinkedDatabase() = default;
-  LinkedDatabase(LinkedDatabase&& other) noexcept;
+  LinkedDatabase(LinkedDatabase&& other) noexcept = default;
   LinkedDatabase& operator=(LinkedDatabase&& other) noexcept;
   LinkedDatabase(const LinkedDatabase&) = delete;
   LinkedDatabase& operator=(const LinkedDatabase&) = delete;
-  ~LinkedDatabase();
+  ~LinkedDatabase() = default;
 
-  CorvanePDB* get() const { return db_; }
-  CorvanePDB* operator->() const { return db_; }
+  Database* get() const { return db_; }
+  Database* operator->() const { return db_; }
   explicit operator bool() const { return db_ != nullptr; }
   bool owned() const { return owned_ != nullptr; }
+  const Result& status() const { return status_; }
+  // The owned database, out of the table of open databases; null for a
+  // borrowed one (which stays where it is).
+  std::unique_ptr<Database> TakeOwned();
 
  private:
-  friend LinkedDatabase NestIntoLinkDatabase(int, CorvanePDB&, int, int, DBLinkInfoType&);
-  friend int ReturnToPreviousDatabase(LinkedDatabase&);
+  friend LinkedDatabase NestIntoLinkDatabase(int, Database&, int, int, DBLinkInfoType&);
+  friend Result ReturnToPreviousDatabase(LinkedDatabase&);
   void Release();
 
-  CorvanePDB* db_ = nullptr;
-  std::unique_ptr<CorvanePDB> owned_;
+  Database* db_ = nullptr;
+  std::unique_ptr<Database> owned_;
+  Result status_;
+};
+
+// Codes of the status of a link that could not be followed.
+enum LinkResult : int {
+  kLinkedDatabaseMissing = 4001,   // no file of that database next to the parent
+  kLinkedDatabaseUnreadable = 4002,
+  kLinkedDatabaseRefuses = 4003,   // its permissions or fields do not allow it
 };
 
 // Opens the child database of Link field `linkField` of `parent` for record
 // `parentRecord` and fills `link` with the link context selecting that
-// record's children. Its permission for `operation` (PermissionOp) must not
-// be denied; no password is asked. An empty handle (with the reason in the
-// parent's LastError) when the child's file is missing, cannot be opened,
-// refuses the operation, or the table of open databases is full.
-LinkedDatabase NestIntoLinkDatabase(int linkField, CorvanePDB& parent, int parentRecord,
+// record's children. A database open in the parent's table of open
+// databases is used as it is; otherwise the file is opened with the
+// parent's engine context and registered in that table while in use. Its
+// permission for `operation` (PermissionOp) must not be denied; no password
+// is asked. An empty handle when the child's file is missing, cannot be
+// opened or refuses the operation (the reason in its status(), and in the
+// parent's LastError).
+LinkedDatabase NestIntoLinkDatabase(int linkField, Database& parent, int parentRecord,
                                     int operation, DBLinkInfoType& link);
 // Done with a child: one that is not among the open databases is saved when
-// it changed and destroyed; an open one is left as it is. 1, or the save's
-// error code (the child is destroyed all the same).
-int ReturnToPreviousDatabase(LinkedDatabase& child);
+// it changed and destroyed; an open one is left as it is. The save's result
+// (the child is destroyed all the same).
+Result ReturnToPreviousDatabase(LinkedDatabase& child);
+
+// What deleting records with their linked records changed besides the
+// database they were deleted from. Nothing here is saved yet: the caller
+// saves the parent first and then these, so that a failure never leaves a
+// child deleted while its parent stays.
+struct LinkedChanges {
+  // Child databases opened for the deletion, changed in memory.
+  std::vector<std::unique_ptr<Database>> children;
+  // Databases of the table of open databases (the caller's documents)
+  // that lost records.
+  std::vector<Database*> changedOpen;
+  int deleted = 0;  // linked records deleted
+};
 
 // Deletes the children of record `parentRecord` of `parent` in the child
 // database of each of its Link fields (display order), their children first
-// (deleting a record logs it for synchronisation). Records of the parent
-// itself are deleted too when a link leads back to it, so the parent
-// record's number may change; callers find it again by its item. The number
-// of records deleted.
-int DeleteLinkedRecords(int parentRecord, CorvanePDB& parent);
+// (deleting a record logs it for synchronisation), in memory; the child
+// databases are handed back in `changes`. Records of the parent itself are
+// deleted too when a link leads back to it, so the parent record's number
+// may change; callers find it again by its item. Warnings (a link that
+// could not be followed) go to the parent's LastError. The number of
+// records deleted.
+int DeleteLinkedRecords(int parentRecord, Database& parent, LinkedChanges& changes);
 
-// Deletes record `index` and, with `linked`, its linked records first
-// (their number in `linkedDeleted` when given); logs every deletion. 1, or 0
-// when there is no such record.
-int DeleteRecordWithLinks(CorvanePDB& db, int index, bool linked, int* linkedDeleted = nullptr);
+// Deletes record `index` and, when `linked` is given, its linked records
+// first (handed back there); logs every deletion. 1, or 0 when there is no
+// such record.
+int DeleteRecordWithLinks(Database& db, int index, LinkedChanges* linked = nullptr);
 
 }  // namespace corvane

@@ -107,7 +107,7 @@ int AtoI(std::string_view text) {
   return static_cast<int>(std::clamp<long>(v, INT_MIN, INT_MAX));
 }
 
-std::string format_number(double value, int places) {
+std::string format_number(double value, int places, const DisplayFormats& formats) {
   // Fixed point as "%12.<places>f" writes it, without the padding, and with
   // "." whatever the C locale says.
   places = std::clamp(places, 0, 30);
@@ -116,17 +116,19 @@ std::string format_number(double value, int places) {
                                places);
   if (r.ec != std::errc()) return {};
   std::string text = strcpystrip(std::string_view(buffer, static_cast<std::size_t>(r.ptr - buffer)));
-  if (NumericFormat() == 1) std::replace(text.begin(), text.end(), '.', ',');
+  if (formats.numericformat == 1) std::replace(text.begin(), text.end(), '.', ',');
   return text;
 }
 
-double convertatof(std::string_view text) {
+double convertatof(std::string_view text, const DisplayFormats& formats) {
   std::string copy(CText(text));
-  if (NumericFormat() == 1) std::replace(copy.begin(), copy.end(), ',', '.');
+  if (formats.numericformat == 1) std::replace(copy.begin(), copy.end(), ',', '.');
   return AtoF(copy);
 }
 
-double cvt_atof(std::string_view text, int) { return convertatof(text); }
+double cvt_atof(std::string_view text, const DisplayFormats& formats) {
+  return convertatof(text, formats);
+}
 
 std::string StrLToA(long value) { return std::to_string(value); }
 std::string StrIToA(int value) { return std::to_string(value); }

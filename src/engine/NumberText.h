@@ -6,18 +6,20 @@
 #include <string>
 #include <string_view>
 
+#include "engine/Formats.h"
+
 namespace corvane {
 
 // The value in fixed point with `places` decimals (cut to 0 ... 30), as
 // "%12.<places>f" gives it, without the leading spaces; "." becomes "," when
 // the decimal comma is selected.
-std::string format_number(double value, int places);
+std::string format_number(double value, int places, const DisplayFormats& formats);
 
 // The number at the start of the text; with the decimal comma selected every
 // "," counts as the decimal point. Thousands separators are not recognised.
-double convertatof(std::string_view text);
-// The same as convertatof; the second argument is not used.
-double cvt_atof(std::string_view text, int unused = 0);
+double convertatof(std::string_view text, const DisplayFormats& formats);
+// The same as convertatof.
+double cvt_atof(std::string_view text, const DisplayFormats& formats);
 
 std::string StrLToA(long value);  // "%ld"
 std::string StrIToA(int value);   // "%d"

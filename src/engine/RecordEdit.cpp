@@ -1,32 +1,34 @@
 #include "engine/RecordEdit.h"
 
+#include "engine/Calculation.h"
 #include "engine/DefaultValues.h"
+#include "engine/Filters.h"
 #include "engine/Links.h"
 #include "engine/RecordValues.h"
 #include "engine/Sorting.h"
 
 namespace corvane {
 
-std::optional<WorkingRecord> LoadRecordForForm(CorvanePDB& db, int recordNumber, bool isNew,
+std::optional<WorkingRecord> LoadRecordForForm(Database& db, int recordNumber, bool isNew,
                                                const DBLinkInfoType* link) {
   MasterRecord& master = db.GetMasterRecord(1);
-  auto working = LoadRecordForEdit(db, recordNumber, master, isNew);
+  auto working = LoadRecordForEdit(db.Store(), recordNumber, master, isNew);
   if (!working) return std::nullopt;
   CheckInitValues(db, isNew, master, *working, link, true, isNew ? kNewRecord : recordNumber);
   return working;
 }
 
-int SaveRecordToPDB(CorvanePDB& db, WorkingRecord& working, int* recordNumber, bool isNew) {
+int SaveRecordToPDB(Database& db, WorkingRecord& working, int* recordNumber, bool isNew) {
   int number = isNew ? kNewRecord : *recordNumber;
-  db.Engine().CheckSaveValues(db, working, number);
-  db.Engine().ReCalc(db, working, number);
+  CheckSaveValues(db, number == kNewRecord, db.GetMasterRecord(1), working, number);
+  ReCalc(db, db.GetMasterRecord(1), working, number);
   const bool resort = isNew || AnySortFieldsChanged(db);
   const int oldNumber = number;
   const int result = db.SaveRecord(&number, working, resort, true);
   if (result) {
     // The recalculation applies a re-sort left pending, which moves records.
     const RecordItem* item = db.GetRecord(number);
-    db.Engine().CheckPrevRecordRecalc(db, oldNumber, number);
+    CheckPrevRecordRecalc(db, oldNumber, number);
     *recordNumber = IndexOfRecordItem(db, item, number);
     db.CreateFilterTable();
   }
@@ -34,9 +36,9 @@ int SaveRecordToPDB(CorvanePDB& db, WorkingRecord& working, int* recordNumber, b
   return result;
 }
 
-int DeleteRecordFromForm(CorvanePDB& db, int recordNumber, bool linked, int* linkedDeleted) {
-  if (!DeleteRecordWithLinks(db, recordNumber, linked, linkedDeleted)) return 0;
-  db.Engine().CheckPrevRecordRecalc(db, recordNumber - 1, recordNumber);
+int DeleteRecordFromForm(Database& db, int recordNumber, LinkedChanges* linked) {
+  if (!DeleteRecordWithLinks(db, recordNumber, linked)) return 0;
+  CheckPrevRecordRecalc(db, recordNumber - 1, recordNumber);
   db.CreateFilterTable();
   return 1;
 }

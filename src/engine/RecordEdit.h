@@ -7,7 +7,7 @@
 #include <optional>
 
 #include "engine/LinkContext.h"
-#include "storage/CorvanePDB.h"
+#include "engine/Database.h"
 
 namespace corvane {
 
@@ -15,7 +15,7 @@ namespace corvane {
 // record (isNew; its number is 65000), with the initial values applied
 // (defaults, unique numbers, dates, times, calculations). None when the
 // record does not exist.
-std::optional<WorkingRecord> LoadRecordForForm(CorvanePDB& db, int recordNumber, bool isNew,
+std::optional<WorkingRecord> LoadRecordForForm(Database& db, int recordNumber, bool isNew,
                                                const DBLinkInfoType* link = nullptr);
 
 // Saves a working record: save-time values, recalculation, the save (a new
@@ -23,13 +23,13 @@ std::optional<WorkingRecord> LoadRecordForForm(CorvanePDB& db, int recordNumber,
 // *recordNumber follows it), the previous-record recalculation between the
 // old and new place, the filter table; the fields' changed marks are
 // cleared. The save's result (1, or 0 when the record could not be stored).
-int SaveRecordToPDB(CorvanePDB& db, WorkingRecord& working, int* recordNumber, bool isNew);
+int SaveRecordToPDB(Database& db, WorkingRecord& working, int* recordNumber, bool isNew);
 
-// Deletes record `recordNumber` (logged for synchronisation) and, with
-// `linked`, its linked records in the child databases first; then the
-// previous-record recalculation and the filter table. 1, or 0 when there is
-// no such record. `linkedDeleted` (when given) receives the number of
-// linked records deleted.
-int DeleteRecordFromForm(CorvanePDB& db, int recordNumber, bool linked, int* linkedDeleted = nullptr);
+// Deletes record `recordNumber` (logged for synchronisation) and, when
+// `linked` is given, its linked records in the child databases first (in
+// memory: the changed child databases are handed back there for the caller
+// to save after this one); then the previous-record recalculation and the
+// filter table. 1, or 0 when there is no such record.
+int DeleteRecordFromForm(Database& db, int recordNumber, LinkedChanges* linked = nullptr);
 
 }  // namespace corvane

@@ -50,7 +50,7 @@ RecordImporter::IdentityKey RecordImporter::KeyOf(const RecordHeader& header) {
   return key;
 }
 
-RecordImporter::RecordImporter(CorvanePDB& db, bool columnsInFieldNumberOrder)
+RecordImporter::RecordImporter(Database& db, bool columnsInFieldNumberOrder)
     : db_(db), master_(db.GetMasterRecord()) {
   column_.fill(-1);
   if (columnsInFieldNumberOrder) {
@@ -122,13 +122,13 @@ RecordHeader RecordImporter::MakeHeader(const DelimitedRecord& line) {
     header.user = parsed.user;
     header.created = parsed.created;
     header.unique = parsed.unique;
-    SetStamp(header.modified, CurrentStamp());
+    SetStamp(header.modified, CurrentStamp(db_.GetClock()));
     identities_.insert(key);
     DeletedRecordGUID found;
     if (db_.IsDeleted(header, &found)) db_.RemoveDeletedHeader(found);
     return header;
   }
-  InitNewHeader(header, master_);
+  InitNewHeader(header, master_, db_.Identities());
   if (trackIdentities_) identities_.insert(KeyOf(header));
   return header;
 }
@@ -231,7 +231,7 @@ void RecordImporter::PutField(int field, std::string_view value) {
       break;
     case kFieldDate: {
       int month = 1, day = 1, year = 1904;
-      str2datevars(value, month, day, year);
+      str2datevars(db_.Formats(), value, month, day, year);
       SaveDate(month, day, year, bytes);
       PutLength(4);
       PutBytes(bytes, 4);
@@ -239,7 +239,7 @@ void RecordImporter::PutField(int field, std::string_view value) {
     }
     case kFieldTime: {
       int hour = 0, minute = 0, second = 0;
-      str2timevars(value, hour, minute, second);
+      str2timevars(db_.Formats(), value, hour, minute, second);
       SaveTime(hour, minute, second, bytes);
       PutLength(4);
       PutBytes(bytes, 4);
@@ -255,7 +255,7 @@ void RecordImporter::PutField(int field, std::string_view value) {
       if (comma == std::string_view::npos ||
           TextToRowHeader(std::string(value.substr(comma + 2)), linked, true) != 1) {
         linked = RecordHeader{};
-        InitNewHeader(linked, master_);
+        InitNewHeader(linked, master_, db_.Identities());
       }
       VeskGUID identity;
       ConvertHeaderToGUID(linked, identity);

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "engine/DelimitedSplitter.h"
-#include "storage/CorvanePDB.h"
+#include "engine/Database.h"
 
 namespace corvane {
 
@@ -25,7 +25,7 @@ class RecordImporter {
   // Columns follow the display order of the exported fields (used, valid
   // and exportable), or, with columnsInFieldNumberOrder, the field numbers.
   // The schema must not change while the importer is used.
-  RecordImporter(CorvanePDB& db, bool columnsInFieldNumberOrder);
+  RecordImporter(Database& db, bool columnsInFieldNumberOrder);
 
   // Text values of this field are kept up to the length of a Note (for a
   // schema that is being derived from the text as it is read).
@@ -56,7 +56,7 @@ class RecordImporter {
   void PutText(std::string_view text);
   void PutField(int field, std::string_view value);
 
-  CorvanePDB& db_;
+  Database& db_;
   MasterRecord& master_;
   std::array<int, kNumFields> column_{};  // -1: the field has no column
   std::array<std::size_t, kNumFields> textLimit_{};

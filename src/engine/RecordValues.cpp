@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "engine/Calculation.h"
+#include "engine/DefaultValues.h"
 #include "engine/FieldText.h"
 
 namespace corvane {
@@ -27,7 +29,7 @@ std::size_t RecordValueSize(int fieldType) {
   }
 }
 
-void AllocateReadRecordFieldStrings(CapiRecordValueType& values, const CorvanePDB& db) {
+void AllocateReadRecordFieldStrings(CapiRecordValueType& values, const Database& db) {
   const MasterRecord& master = db.GetMasterRecord(0);
   for (int f = 0; f < kNumFields; ++f) {
     values.sizes[f] = RecordValueSize(master.Fields[f].fieldtype);
@@ -48,7 +50,7 @@ void InitializeRecord(CapiRecordValueType& values) {
     if (text) text->clear();
 }
 
-int GetRecord(const CorvanePDB& db, CapiRecordValueType& values) {
+int GetRecord(const Database& db, CapiRecordValueType& values) {
   InitializeRecord(values);
   if (db.GetRawRecord(values.recordNumber).empty()) return 0;
   for (int f = 0; f < kNumFields; ++f) {
@@ -61,7 +63,7 @@ int GetRecord(const CorvanePDB& db, CapiRecordValueType& values) {
 
 namespace {
 
-void SetTexts(CorvanePDB& db, const CapiRecordValueType& values, WorkingRecord& working) {
+void SetTexts(Database& db, const CapiRecordValueType& values, WorkingRecord& working) {
   MasterRecord& master = db.GetMasterRecord(0);
   for (int f = 0; f < kNumFields; ++f)
     if (values.fields[f] && !values.fields[f]->empty())
@@ -70,12 +72,12 @@ void SetTexts(CorvanePDB& db, const CapiRecordValueType& values, WorkingRecord& 
 
 }  // namespace
 
-int AddRecord(CorvanePDB& db, CapiRecordValueType& values) {
+int AddRecord(Database& db, CapiRecordValueType& values) {
   MasterRecord& master = db.GetMasterRecord(0);
   WorkingRecord working = InitWorkingRecordHandle(master);
   if (master.saveusername) {
     RecordHeader header;
-    InitNewHeader(header, master);
+    InitNewHeader(header, master, db.Identities());
     SetHeader(header, working);
   }
   SetTexts(db, values, working);
@@ -85,7 +87,7 @@ int AddRecord(CorvanePDB& db, CapiRecordValueType& values) {
   return result;
 }
 
-int SetRecord(CorvanePDB& db, CapiRecordValueType& values) {
+int SetRecord(Database& db, CapiRecordValueType& values) {
   auto working = db.ReadRecord(values.recordNumber);
   if (!working) return 0;
   SetTexts(db, values, *working);
@@ -93,7 +95,7 @@ int SetRecord(CorvanePDB& db, CapiRecordValueType& values) {
   return db.SaveRecord(&index, *working, false, true);
 }
 
-int SetFieldOFRecordNStr(CorvanePDB& db, int* recordNumber, int field, std::string_view text) {
+int SetFieldOFRecordNStr(Database& db, int* recordNumber, int field, std::string_view text) {
   if (!recordNumber) return 0;
   auto working = db.ReadRecord(*recordNumber);
   if (!working) return 0;
@@ -104,14 +106,14 @@ int SetFieldOFRecordNStr(CorvanePDB& db, int* recordNumber, int field, std::stri
   SetFieldStr(db, field, text, db.GetMasterRecord(0), *working);
   const auto now = WorkingSlot(field, *working);
   if (!std::equal(old.begin(), old.end(), now.begin(), now.end())) db.SetFieldChanged(field);
-  db.Engine().CheckSaveValues(db, *working, *recordNumber);
-  db.Engine().ReCalc(db, *working, *recordNumber);
+  CheckSaveValues(db, *recordNumber == kNewRecord, db.GetMasterRecord(1), *working, *recordNumber);
+  ReCalc(db, db.GetMasterRecord(1), *working, *recordNumber);
   const int oldNumber = *recordNumber;
   const int result = db.SaveRecord(recordNumber, *working, false, true);
   if (result) {
     // The recalculation applies a re-sort left pending, which moves records.
     const RecordItem* item = db.GetRecord(*recordNumber);
-    db.Engine().CheckPrevRecordRecalc(db, oldNumber, *recordNumber);
+    CheckPrevRecordRecalc(db, oldNumber, *recordNumber);
     *recordNumber = IndexOfRecordItem(db, item, *recordNumber);
     db.CreateFilterTable();
   }
@@ -119,7 +121,7 @@ int SetFieldOFRecordNStr(CorvanePDB& db, int* recordNumber, int field, std::stri
   return result;
 }
 
-int IndexOfRecordItem(const CorvanePDB& db, const RecordItem* item, int hint) {
+int IndexOfRecordItem(const Database& db, const RecordItem* item, int hint) {
   if (item && db.GetRecord(hint) == item) return hint;
   for (int i = 0; item && i < db.GetNumRecords(); ++i)
     if (db.GetRecord(i) == item) return i;

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "storage/CorvanePDB.h"
+#include "engine/Database.h"
 #include "storage/FieldTypes.h"
 
 namespace corvane {
@@ -27,7 +27,7 @@ struct CapiRecordValueType {
 std::size_t RecordValueSize(int fieldType);
 
 // Gives every slot its empty text by the field types of the database.
-void AllocateReadRecordFieldStrings(CapiRecordValueType& values, const CorvanePDB& db);
+void AllocateReadRecordFieldStrings(CapiRecordValueType& values, const Database& db);
 // Drops every slot's text.
 void DeallocateReadRecordFieldStrings(CapiRecordValueType& values);
 // Empties every slot that has a text.
@@ -36,25 +36,25 @@ void InitializeRecord(CapiRecordValueType& values);
 // Fills every slot that has a text with its field of record
 // values.recordNumber in export form, cut to the slot's size less one.
 // 1, or 0 (all slots empty) when the record does not exist.
-int GetRecord(const CorvanePDB& db, CapiRecordValueType& values);
+int GetRecord(const Database& db, CapiRecordValueType& values);
 // Builds a new record (with a new header when the schema keeps headers),
 // sets every field whose slot holds a non-empty text, appends it without
 // re-sorting and stores its number in values.recordNumber. The result of
 // the save (1, or 0 when it could not be stored).
-int AddRecord(CorvanePDB& db, CapiRecordValueType& values);
+int AddRecord(Database& db, CapiRecordValueType& values);
 // Sets every field whose slot holds a non-empty text in record
 // values.recordNumber and saves it in place. The result of the save, or 0
 // when the record does not exist.
-int SetRecord(CorvanePDB& db, CapiRecordValueType& values);
+int SetRecord(Database& db, CapiRecordValueType& values);
 
 // Sets one field of record *recordNumber from text, then applies the
 // save-time values, recalculates, saves (the record may move; the number is
 // updated), re-checks previous-record calculations and rebuilds the filter
 // table. The result of the save, or 0 when the record does not exist.
-int SetFieldOFRecordNStr(CorvanePDB& db, int* recordNumber, int field, std::string_view text);
+int SetFieldOFRecordNStr(Database& db, int* recordNumber, int field, std::string_view text);
 
 // Where a record is now (-1 when it is gone): `hint` is where it was. For
 // following a record across operations that may re-sort or delete others.
-int IndexOfRecordItem(const CorvanePDB& db, const RecordItem* item, int hint);
+int IndexOfRecordItem(const Database& db, const RecordItem* item, int hint);
 
 }  // namespace corvane

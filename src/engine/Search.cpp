@@ -34,14 +34,14 @@ std::optional<std::string> NonEmpty(std::string_view text) {
   return std::string(text);
 }
 
-std::string DateText(std::int32_t days) {
+std::string DateText(const DisplayFormats& formats, std::int32_t days) {
   DateTriple d;
   NewDateDaysToDate(days, &d);
-  return Date2Str(d.month, d.day, d.year);
+  return Date2Str(formats, d.month, d.day, d.year);
 }
 
 // The text a field is searched in; none when the field can't match.
-std::optional<std::string> ComparisonText(const CorvanePDB& db, int field, int type,
+std::optional<std::string> ComparisonText(const Database& db, int field, int type,
                                           const std::uint8_t* p, std::size_t n) {
   const MasterRecord& m = db.GetMasterRecord(0);
   switch (type) {
@@ -63,12 +63,12 @@ std::optional<std::string> ComparisonText(const CorvanePDB& db, int field, int t
     }
     case kFieldDate: {
       const auto days = static_cast<std::int32_t>(Entry32(p, n));
-      return days == 0 ? std::string("No Date") : DateText(days);
+      return days == 0 ? std::string("No Date") : DateText(db.Formats(), days);
     }
     case kFieldTime: {
       std::uint8_t t[4] = {0, 0, 0, 0};
       std::memcpy(t, p, std::min<std::size_t>(n, 4));
-      return t[2] == kNoTimeHour ? std::string("No Time") : ExpandTime(t);
+      return t[2] == kNoTimeHour ? std::string("No Time") : ExpandTime(db.Formats(), t);
     }
     case kFieldLinked:
       if (n <= kLinkedTextAt) return std::nullopt;
@@ -86,7 +86,7 @@ std::optional<std::string> ComparisonText(const CorvanePDB& db, int field, int t
         case 2:
           return ExpandLongToTimeDurStr(AtoL(text));
         case 3:
-          return DateText(static_cast<std::int32_t>(AtoL(text)));
+          return DateText(db.Formats(), static_cast<std::int32_t>(AtoL(text)));
         default:
           return std::nullopt;
       }
@@ -105,7 +105,7 @@ std::string LowerSearchText(std::string_view text) {
   return lowered;
 }
 
-int SearchField(const CorvanePDB& db, ByteView record, int field, std::string_view needle,
+int SearchField(const Database& db, ByteView record, int field, std::string_view needle,
                 bool caseSensitive, bool mustStartWith) {
   const MasterRecord& m = db.GetMasterRecord(0);
   if (field < 0 || field >= kNumFields || IsFieldEncryptedByPtr(record, field, m)) return 0;
@@ -131,7 +131,7 @@ int SearchField(const CorvanePDB& db, ByteView record, int field, std::string_vi
   return text->find(needle) != std::string::npos ? 1 : 0;
 }
 
-int PerformSearch(const CorvanePDB& db, int startRow, int startField, int* recordOut,
+int PerformSearch(const Database& db, int startRow, int startField, int* recordOut,
                   int* columnOut, int* fieldOut) {
   const MasterRecord& m = db.GetMasterRecord(0);
   const bool caseSensitive = m.SearchCaseSensitive != 0;
@@ -164,7 +164,7 @@ int PerformSearch(const CorvanePDB& db, int startRow, int startField, int* recor
   return -1;
 }
 
-int SeekRecord(const CorvanePDB& db, int* recordNumber, int count, bool backwards,
+int SeekRecord(const Database& db, int* recordNumber, int count, bool backwards,
                const DBLinkInfoType* link) {
   const int total = db.GetNumRecords();
   int at = recordNumber ? *recordNumber : -1;
@@ -184,8 +184,8 @@ int SeekRecord(const CorvanePDB& db, int* recordNumber, int count, bool backward
   return result;
 }
 
-int SeekRecord(const CorvanePDB& db, int* recordNumber, int count, bool backwards) {
-  return SeekRecord(db, recordNumber, count, backwards, CurrentLinkContext(db));
+int SeekRecord(const Database& db, int* recordNumber, int count, bool backwards) {
+  return SeekRecord(db, recordNumber, count, backwards, db.LinkContext());
 }
 
 }  // namespace corvane

@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "engine/LinkContext.h"
-#include "storage/CorvanePDB.h"
+#include "engine/Database.h"
 
 namespace corvane {
 
@@ -17,7 +17,7 @@ inline constexpr int kNoRecord = 65536;
 // needle (`mustStartWith`) or contains it. Without `caseSensitive` the text
 // is lowered first and the needle must already be lowered. Enciphered
 // fields and records without the field never match.
-int SearchField(const CorvanePDB& db, ByteView record, int field, std::string_view needle,
+int SearchField(const Database& db, ByteView record, int field, std::string_view needle,
                 bool caseSensitive, bool mustStartWith);
 
 // ASCII letters lowered, as the search compares them.
@@ -31,15 +31,15 @@ std::string LowerSearchText(std::string_view text);
 // `fieldOut` (when given) the field, and `columnOut` the field's display
 // position (left untouched for field 0 when searching one field, and for
 // position 0 when searching all).
-int PerformSearch(const CorvanePDB& db, int startRow, int startField, int* recordOut,
+int PerformSearch(const Database& db, int startRow, int startField, int* recordOut,
                   int* columnOut, int* fieldOut = nullptr);
 
 // Steps from `*recordNumber` to the count-th shown record after it (before
 // it when `backwards`). A start below 0 steps forwards onto record 0; a
 // start past the last record steps backwards onto the last. The record
 // reached, also stored in `*recordNumber`, or kNoRecord.
-int SeekRecord(const CorvanePDB& db, int* recordNumber, int count, bool backwards,
+int SeekRecord(const Database& db, int* recordNumber, int count, bool backwards,
                const DBLinkInfoType* link);
-int SeekRecord(const CorvanePDB& db, int* recordNumber, int count, bool backwards);
+int SeekRecord(const Database& db, int* recordNumber, int count, bool backwards);
 
 }  // namespace corvane

@@ -87,7 +87,7 @@ SortKeyKind SortKeyKindOf(const MasterRecord& m, int field) {
   }
 }
 
-SortKeyValue ExtractSortKey(const CorvanePDB& db, SortKeyKind kind, int field, ByteView record) {
+SortKeyValue ExtractSortKey(const Database& db, SortKeyKind kind, int field, ByteView record) {
   SortKeyValue v;
   int size = 0;
   const int offset = FindFieldDataOffsetAndSizeOfString(field, record, &size);
@@ -103,7 +103,7 @@ SortKeyValue ExtractSortKey(const CorvanePDB& db, SortKeyKind kind, int field, B
       v.text = LoweredText(p, n);
       break;
     case SortKeyKind::kReal:
-      v.real = convertatof(EntryText(p, n));
+      v.real = convertatof(EntryText(p, n), db.Formats());
       break;
     case SortKeyKind::kNumber:
       switch (FieldType(field, m)) {

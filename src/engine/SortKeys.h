@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-#include "storage/CorvanePDB.h"
+#include "engine/Database.h"
 
 namespace corvane {
 
@@ -37,7 +37,7 @@ struct SortKeyValue {
 
 // The value of `field` in a stored record. Reads the Float texts in the
 // current decimal style.
-SortKeyValue ExtractSortKey(const CorvanePDB& db, SortKeyKind kind, int field, ByteView record);
+SortKeyValue ExtractSortKey(const Database& db, SortKeyKind kind, int field, ByteView record);
 
 // Negative, 0 or positive: A against B ascending. A record without an entry
 // comes first in both directions, so `ascending` only swaps present values.

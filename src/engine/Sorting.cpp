@@ -3,6 +3,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/Calculation.h"
 #include "engine/PreviousRecordRefs.h"
 #include "engine/SortKeys.h"
 
@@ -31,7 +32,7 @@ struct RecordKeys {
   std::vector<SortKeyValue> values;
 };
 
-RecordKeys ExtractKeys(const CorvanePDB& db, const std::vector<ActiveKey>& keys,
+RecordKeys ExtractKeys(const Database& db, const std::vector<ActiveKey>& keys,
                        const RecordItem* item) {
   RecordKeys r;
   r.hasData = HasData(item);
@@ -57,7 +58,7 @@ int CompareKeys(const std::vector<ActiveKey>& keys, const RecordKeys& a, const R
 // RecordKeys.
 class SortColumns {
  public:
-  SortColumns(const CorvanePDB& db, const std::vector<ActiveKey>& keys,
+  SortColumns(const Database& db, const std::vector<ActiveKey>& keys,
               const std::vector<std::unique_ptr<RecordItem>>& table, std::size_t first,
               std::size_t n)
       : hasData_(n) {
@@ -175,24 +176,24 @@ void QuickSortOrder(std::vector<int>& order, Compare cmp) {
 
 bool SortKeySet(const SortType& key) { return key.whichfield < kNumFields; }
 
-int RecordCompare(const CorvanePDB& db, ByteView a, ByteView b, int field, int direction) {
+int RecordCompare(const Database& db, ByteView a, ByteView b, int field, int direction) {
   const SortKeyKind kind = SortKeyKindOf(db.GetMasterRecord(1), field);
   return CompareSortKeys(kind, ExtractSortKey(db, kind, field, a), ExtractSortKey(db, kind, field, b),
                          direction != 0);
 }
 
-int CompareRecordToHandle(const CorvanePDB& db, int number, const RecordItem& item) {
+int CompareRecordToHandle(const Database& db, int number, const RecordItem& item) {
   const auto keys = ActiveKeys(db.GetMasterRecord(1));
   return CompareKeys(keys, ExtractKeys(db, keys, db.GetRecord(number)), ExtractKeys(db, keys, &item));
 }
 
-int CompareRecords(const CorvanePDB& db, int a, int b) {
+int CompareRecords(const Database& db, int a, int b) {
   const RecordItem* other = db.GetRecord(b);
   if (!HasData(other)) return 0;
   return CompareRecordToHandle(db, a, *other);
 }
 
-void PerformQuickSort(CorvanePDB& db, int first, int last) {
+void PerformQuickSort(Database& db, int first, int last) {
   auto& table = db.RecordTable();
   if (first < 0) first = 0;
   if (last >= static_cast<int>(table.size())) last = static_cast<int>(table.size()) - 1;
@@ -212,19 +213,19 @@ void PerformQuickSort(CorvanePDB& db, int first, int last) {
   db.SetDBChanged(true);
 }
 
-void BriskQuickSort(CorvanePDB& db, bool rebuildFilter) {
+void BriskQuickSort(Database& db, bool rebuildFilter) {
   if (SortKeySet(db.GetMasterRecord(1).Sorts[0]) && db.GetNumRecords() > 1)
     PerformQuickSort(db, 0, db.GetNumRecords() - 1);
   if (rebuildFilter) db.CreateFilterTable();
 }
 
-void Sort(CorvanePDB& db) {
+void Sort(Database& db) {
   BriskQuickSort(db, true);
-  db.Engine().CheckPrevRecordRecalc(db, 0, 1);
+  CheckPrevRecordRecalc(db, 0, 1);
   db.GetMasterRecord(1).resort = 0;
 }
 
-int FixRecordOutOfPlace(CorvanePDB& db, int n) {
+int FixRecordOutOfPlace(Database& db, int n) {
   const MasterRecord& m = db.GetMasterRecord(1);
   const RecordItem* item = db.GetRecord(n);
   if (!SortKeySet(m.Sorts[0]) || !HasData(item)) return n;
@@ -246,13 +247,13 @@ int FixRecordOutOfPlace(CorvanePDB& db, int n) {
   return count - 1;
 }
 
-int AnySortFieldsChanged(const CorvanePDB& db) {
+int AnySortFieldsChanged(const Database& db) {
   for (const SortType& s : db.GetMasterRecord(1).Sorts)
     if (SortKeySet(s) && db.FieldChanged(s.whichfield)) return 1;
   return 0;
 }
 
-int Sortable(CorvanePDB& db, int field) {
+int Sortable(Database& db, int field) {
   if (field < 0 || field >= kNumFields) return 0;
   const MasterRecord& m = db.GetMasterRecord(1);
   const FieldDefType& def = m.Fields[static_cast<std::size_t>(field)];

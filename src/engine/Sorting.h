@@ -2,7 +2,7 @@
 // table at once, or one saved record moved to its place.
 #pragma once
 
-#include "storage/CorvanePDB.h"
+#include "engine/Database.h"
 
 namespace corvane {
 
@@ -12,35 +12,35 @@ bool SortKeySet(const SortType& key);
 // The order of two stored records on one field: negative, 0 or positive.
 // `direction` non-zero is ascending. A record without an entry for the
 // field comes first in both directions.
-int RecordCompare(const CorvanePDB& db, ByteView a, ByteView b, int field, int direction);
+int RecordCompare(const Database& db, ByteView a, ByteView b, int field, int direction);
 
 // The three-key comparison of two records of the table: key 1, then key 2
 // when set, then key 3 when set. 0 when either slot holds no record.
-int CompareRecords(const CorvanePDB& db, int a, int b);
+int CompareRecords(const Database& db, int a, int b);
 // The same between a record of the table and one held aside.
-int CompareRecordToHandle(const CorvanePDB& db, int number, const RecordItem& item);
+int CompareRecordToHandle(const Database& db, int number, const RecordItem& item);
 
 // Sorts the records first ... last (inclusive) in place by the sort keys:
 // an iterative quicksort with median-of-three pivots that always defers the
 // larger side. Records equal on every key may change their relative order.
 // Marks the database changed.
-void PerformQuickSort(CorvanePDB& db, int first, int last);
+void PerformQuickSort(Database& db, int first, int last);
 // Sorts the whole table when key 1 is set and there is more than one
 // record; then, when asked, rebuilds the filter table.
-void BriskQuickSort(CorvanePDB& db, bool rebuildFilter);
+void BriskQuickSort(Database& db, bool rebuildFilter);
 // The sort command: sort, rebuild the filter table, re-check the
 // calculations that read the previous record, and clear the pending re-sort.
-void Sort(CorvanePDB& db);
+void Sort(Database& db);
 
 // Moves record n to its sorted place, after every record equal to it on
 // all keys, and returns its new number.
-int FixRecordOutOfPlace(CorvanePDB& db, int n);
+int FixRecordOutOfPlace(Database& db, int n);
 
 // 1 when the changed flag of a key field is set.
-int AnySortFieldsChanged(const CorvanePDB& db);
+int AnySortFieldsChanged(const Database& db);
 
 // 1 when the field may be chosen as a sort key. An encrypted field is
 // refused with a message passed to the database's error routine.
-int Sortable(CorvanePDB& db, int field);
+int Sortable(Database& db, int field);
 
 }  // namespace corvane

@@ -26,7 +26,7 @@ bool IsPermutation(const std::array<std::uint8_t, kNumFields>& order) {
 
 }  // namespace
 
-int SetViewActive(int v, CorvanePDB& db) {
+int SetViewActive(int v, Database& db) {
   MasterRecord& m = db.GetMasterRecord(1);
   const int views = std::clamp<int>(m.numviews, 0, kNumViews);
   if (v < 0 || v >= views) return -1;
@@ -64,7 +64,7 @@ int SetViewActive(int v, CorvanePDB& db) {
     // The whole recalculation applies a pending order first, so the view
     // shows its own order and every calculation reads its new neighbour.
     if (sortsChanged) m.resort = 1;
-    db.Engine().ReCalculateFields(db);
+    ReCalculateFields(db);
   } else if (sortsChanged) {
     BriskQuickSort(db, true);
     tableRebuilt = true;

@@ -2,7 +2,7 @@
 // Making a view active copies them into the schema.
 #pragma once
 
-#include "storage/CorvanePDB.h"
+#include "engine/Database.h"
 
 namespace corvane {
 
@@ -11,6 +11,6 @@ namespace corvane {
 // the filter table when the filters changed. -1 for a view number not
 // below `numviews`; 0 otherwise, also for a view whose `action` is set,
 // which is left inactive.
-int SetViewActive(int v, CorvanePDB& db);
+int SetViewActive(int v, Database& db);
 
 }  // namespace corvane

@@ -196,7 +196,7 @@ Bytes FormPDB::EncodeFile() {
   return file;
 }
 
-int FormPDB::SavePDB(const WriteDevice* device) {
+int FormPDB::SavePDB(const Clock& clock, const WriteDevice* device) {
   lastError_.clear();
   if (fileName_.empty()) return Fail("ERROR: The forms file has no file name");
   for (int i = 0; i < GetNumRecords(); ++i) {
@@ -206,7 +206,7 @@ int FormPDB::SavePDB(const WriteDevice* device) {
                   std::to_string(record->controls.size()) + " controls, more than 100");
     }
   }
-  header_.modificationTime = AdjustedTime();
+  header_.modificationTime = AdjustedTime(clock);
   const Bytes bytes = EncodeFile();
   if (bytes.empty()) return Fail("ERROR: Cannot save " + fileName_ + ": a form cannot be encoded");
   std::string why;

@@ -46,7 +46,9 @@ class FormPDB {
   int OpenFile();
   // Writes every form to the file name through a temporary file renamed over
   // the original. 1 on success; 0 with LastError() set and the file untouched.
-  int SavePDB(const WriteDevice* device = nullptr);
+  // The modification time is that of `clock` (the system clock without one).
+  int SavePDB(const Clock& clock, const WriteDevice* device = nullptr);
+  int SavePDB(const WriteDevice* device = nullptr) { return SavePDB(SystemClock(), device); }
   // The bytes SavePDB writes (SavePDB stamps the modification time first).
   // Sets the header's offset and count and drops slots left empty by a
   // delete; empty when a form holds more than 100 controls.

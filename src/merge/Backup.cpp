@@ -8,9 +8,9 @@
 
 namespace corvane {
 
-std::string MakeDatedBackup(const std::string& path, std::string* error) {
+std::string MakeDatedBackup(const std::string& path, const Clock& clock, std::string* error) {
   namespace fs = std::filesystem;
-  const LocalTime t = Clock::Get().LocalNow();
+  const LocalTime t = clock.LocalNow();
   char stamp[32];
   std::snprintf(stamp, sizeof stamp, "%04d%02d%02d-%02d%02d%02d", t.year % 10000, t.month % 100,
                 t.day % 100, t.hour % 100, t.minute % 100, t.second % 100);

@@ -73,8 +73,8 @@ int ComparePopupHeaderDates(const PopupHeader* a, const PopupHeader* b) {
   return StampDifference(a->modified, b->modified);
 }
 
-void UpdatePopupHeader(PopupHeader* header) {
-  if (header) UpdatePopupHeader(*header);
+void UpdatePopupHeader(PopupHeader* header, const Clock& clock) {
+  if (header) UpdatePopupHeader(*header, clock);
 }
 
 int ReadDeletedRecordGUIDIntoStruct(DeletedRecordGUID* out, const unsigned char* in) {

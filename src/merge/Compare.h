@@ -41,7 +41,7 @@ int FindPopupHeader(const PopupHeader* header, const PopupField& list, unsigned*
 int ComparePopupHeaderDates(const PopupHeader* a, const PopupHeader* b);
 // Stamps the header with the current time (the reference form is in
 // storage/PopupList.h); a null header is left alone.
-void UpdatePopupHeader(PopupHeader* header);
+void UpdatePopupHeader(PopupHeader* header, const Clock& clock);
 
 // Unpacks one 16-byte log entry; returns 16.
 int ReadDeletedRecordGUIDIntoStruct(DeletedRecordGUID* out, const unsigned char* in);

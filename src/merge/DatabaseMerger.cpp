@@ -17,12 +17,13 @@ VeskGUID IdentityOf(const RecordHeader& header) {
   return id;
 }
 
-// Asks the engine to re-sort and recalculate after records arrived.
+// Asks for a re-sort and a recalculation after records arrived. The
+// request stays in the schema: the engine's database object acts on it
+// (ReCheckFlags) once the merge is done, or the handheld on its next open.
 void RequestRecheck(CorvanePDB& db) {
   MasterRecord& master = db.GetMasterRecord(1);
   master.resort = 1;
-  master.recalc = 1;
-  db.ReCheckFlags(false);
+  master.recalc = db.AnyCalcFields() ? 1 : 0;
 }
 
 }  // namespace
@@ -102,7 +103,7 @@ MergeReport DatabaseMerger::Run() {
     if (twoWay_) RequestRecheck(second_);
   }
 
-  const std::uint32_t now = AdjustedTime();
+  const std::uint32_t now = AdjustedTime(first_.GetClock());
   first_.GetMasterRecord(1).lastsynceduser = secondUser;
   first_.GetMasterRecord(1).lastsyncedon = now;
   if (twoWay_) {

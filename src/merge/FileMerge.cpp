@@ -7,16 +7,16 @@
 #include "merge/Backup.h"
 #include "merge/DatabaseMerger.h"
 #include "merge/Merge.h"
-#include "storage/CorvanePDB.h"
+#include "engine/Database.h"
 
 namespace corvane {
 namespace {
 
-bool Open(CorvanePDB& db, const std::string& path, std::string* error) {
-  const int r = db.OpenFile(path);
-  if (r == kFileOK) return true;
-  *error = "Cannot open " + path + " (error " + std::to_string(r) + ")";
-  if (!db.LastError().empty()) *error += ": " + db.LastError();
+bool Open(Database& db, const std::string& path, std::string* error) {
+  const Result r = db.OpenFile(path);
+  if (r.ok()) return true;
+  *error = "Cannot open " + path + " (error " + std::to_string(r.code) + ")";
+  if (!r.message.empty()) *error += ": " + r.message;
   while (!error->empty() && error->back() == '\n') error->pop_back();
   return false;
 }
@@ -25,35 +25,41 @@ bool Open(CorvanePDB& db, const std::string& path, std::string* error) {
 
 FileMergeOutcome MergeDatabaseFiles(const FileMergeRequest& request) {
   FileMergeOutcome out;
-  auto first = std::make_unique<CorvanePDB>(request.engine);
-  auto second = std::make_unique<CorvanePDB>(request.engine);
+  EngineContext fresh;
+  EngineContext& context = request.context ? *request.context : fresh;
+  auto first = std::make_unique<Database>(context);
+  auto second = std::make_unique<Database>(context);
   if (!Open(*first, request.firstPath, &out.error) ||
       !Open(*second, request.secondPath, &out.error)) {
     out.status = FileMergeStatus::OpenFailed;
     return out;
   }
 
-  DatabaseMerger merger(*first, *second, request.twoWay, request.options);
+  DatabaseMerger merger(first->Store(), second->Store(), request.twoWay, request.options);
   MergeReport report = merger.Run();
+  if (report.result == kMergeChanged) {
+    first->ReCheckFlags(false);
+    if (request.twoWay) second->ReCheckFlags(false);
+  }
   out.result = report.result;
   out.counts = report.counts;
   out.changes = std::move(report.changes);
 
   // What goes where: the merged copies to their own files, or the newer
   // copy over both.
-  std::vector<std::pair<CorvanePDB*, std::string>> writes;
+  std::vector<std::pair<Database*, std::string>> writes;
   if (out.result >= 0) {
     out.status = FileMergeStatus::Merged;
     if (request.saveFirst) writes.emplace_back(first.get(), request.firstPath);
     if (request.saveSecond) writes.emplace_back(second.get(), request.secondPath);
   } else if (!request.keepNewer) {
     out.status = FileMergeStatus::Refused;
-    out.secondIsNewer = WhichIsNewer(*first, *second) == 1;
+    out.secondIsNewer = WhichIsNewer(first->Store(), second->Store()) == 1;
     return out;
   } else {
     out.status = FileMergeStatus::KeptNewer;
-    out.secondIsNewer = WhichIsNewer(*first, *second) == 1;
-    CorvanePDB* winner = out.secondIsNewer ? second.get() : first.get();
+    out.secondIsNewer = WhichIsNewer(first->Store(), second->Store()) == 1;
+    Database* winner = out.secondIsNewer ? second.get() : first.get();
     const bool winnerSave = out.secondIsNewer ? request.saveSecond : request.saveFirst;
     const bool otherSave = out.secondIsNewer ? request.saveFirst : request.saveSecond;
     const std::string& winnerPath = out.secondIsNewer ? request.secondPath : request.firstPath;
@@ -67,7 +73,7 @@ FileMergeOutcome MergeDatabaseFiles(const FileMergeRequest& request) {
     for (const auto& [db, path] : writes) {
       if (std::find(done.begin(), done.end(), path) != done.end()) continue;
       done.push_back(path);
-      std::string backup = MakeDatedBackup(path, &out.error);
+      std::string backup = MakeDatedBackup(path, context.clock(), &out.error);
       if (backup.empty()) {
         out.status = FileMergeStatus::BackupFailed;
         return out;
@@ -78,9 +84,9 @@ FileMergeOutcome MergeDatabaseFiles(const FileMergeRequest& request) {
 
   for (const auto& [db, path] : writes) {
     db->SetFileName(path);
-    if (db->SavePDB() != kFileOK) {
+    if (const Result saved = db->SavePDB(); !saved) {
       out.status = FileMergeStatus::SaveFailed;
-      out.error = "Cannot save " + path + ": " + db->LastError();
+      out.error = "Cannot save " + path + ": " + saved.message;
       return out;
     }
     out.written.push_back(path);
@@ -89,14 +95,14 @@ FileMergeOutcome MergeDatabaseFiles(const FileMergeRequest& request) {
 }
 
 int SyncFiles(const std::string& firstPath, const std::string& secondPath, int twoWay,
-              int saveFirst, int saveSecond, EngineSeams* engine) {
+              int saveFirst, int saveSecond, EngineContext* context) {
   FileMergeRequest request;
   request.firstPath = firstPath;
   request.secondPath = secondPath;
   request.twoWay = twoWay != 0;
   request.saveFirst = saveFirst != 0;
   request.saveSecond = saveSecond != 0;
-  request.engine = engine;
+  request.context = context;
   const FileMergeOutcome out = MergeDatabaseFiles(request);
   switch (out.status) {
     case FileMergeStatus::OpenFailed:

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "merge/MergeTypes.h"
-#include "storage/EngineSeams.h"
+#include "engine/EngineContext.h"
 
 namespace corvane {
 
@@ -32,7 +32,9 @@ struct FileMergeRequest {
   bool keepNewer = true;
   // Make a dated backup of each file before it is overwritten.
   bool backup = false;
-  EngineSeams* engine = nullptr;  // for the database objects; none attaches the defaults
+  // The context the databases are opened in (formats, clock, identities);
+  // none: a fresh one with the defaults and the system clock.
+  EngineContext* context = nullptr;
 };
 
 struct FileMergeOutcome {
@@ -54,6 +56,6 @@ FileMergeOutcome MergeDatabaseFiles(const FileMergeRequest& request);
 // both flagged files. Returns the merge result, or 0 when a file cannot be
 // opened (nothing is saved) or a save fails.
 int SyncFiles(const std::string& firstPath, const std::string& secondPath, int twoWay,
-              int saveFirst, int saveSecond, EngineSeams* engine = nullptr);
+              int saveFirst, int saveSecond, EngineContext* context = nullptr);
 
 }  // namespace corvane

@@ -32,6 +32,22 @@ int MultiSyncDatabases(CorvanePDB& first, CorvanePDB& second, int twoWay) {
   return MultiSyncDatabasesVerbose(first, second, twoWay, MultiSyncOptions::All(), &discarded);
 }
 
+int MultiSyncDatabasesVerbose(Database& first, Database& second, int twoWay,
+                              const MultiSyncOptions& options, MultiSyncResults* results) {
+  const int result =
+      MultiSyncDatabasesVerbose(first.Store(), second.Store(), twoWay, options, results);
+  if (result == kMergeChanged) {
+    first.ReCheckFlags(false);
+    if (twoWay) second.ReCheckFlags(false);
+  }
+  return result;
+}
+
+int MultiSyncDatabases(Database& first, Database& second, int twoWay) {
+  MultiSyncResults discarded;
+  return MultiSyncDatabasesVerbose(first, second, twoWay, MultiSyncOptions::All(), &discarded);
+}
+
 int SyncPopups(CorvanePDB& first, CorvanePDB& second, int twoWay) {
   DatabaseMerger merger(first, second, twoWay != 0);
   return merger.MergePopups() ? 1 : 0;

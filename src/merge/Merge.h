@@ -5,6 +5,7 @@
 #include "merge/Compare.h"
 #include "merge/DatabaseMerger.h"
 #include "merge/MergeTypes.h"
+#include "engine/Database.h"
 #include "storage/CorvanePDB.h"
 
 namespace corvane {
@@ -26,6 +27,13 @@ int MultiSyncDatabasesVerbose(CorvanePDB& first, CorvanePDB& second, int twoWay,
                               const MultiSyncOptions& options, MultiSyncResults* results);
 // The same with every option on, discarding the counters.
 int MultiSyncDatabases(CorvanePDB& first, CorvanePDB& second, int twoWay);
+
+// The merge of two engine databases: as above, and then each database that
+// received changes acts on the re-sort and recalculation the merge asked for
+// (Database::ReCheckFlags).
+int MultiSyncDatabasesVerbose(Database& first, Database& second, int twoWay,
+                              const MultiSyncOptions& options, MultiSyncResults* results);
+int MultiSyncDatabases(Database& first, Database& second, int twoWay);
 
 // The popup lists of fields 0 ... 99, or of one field; 1 when changed.
 int SyncPopups(CorvanePDB& first, CorvanePDB& second, int twoWay);

@@ -55,7 +55,7 @@ MergeFilesResult MergeFiles(const std::string& firstPath, const std::string& sec
   request.options.mergeSchema = options.noSchema ? 0 : 1;
   request.keepNewer = options.keepNewer;
   request.backup = true;
-  request.engine = options.engine;
+  request.context = options.context;
 
   MergeFilesResult result;
   result.outcome = MergeDatabaseFiles(request);

@@ -18,7 +18,7 @@ struct MergeFilesOptions {
   bool noDeletes = false;  // --no-deletes: deletions are not carried over
   bool keepNewer = false;  // --keep-newer: for copies that cannot be merged
   MergeOutputFormat format = MergeOutputFormat::Text;
-  EngineSeams* engine = nullptr;
+  EngineContext* context = nullptr;  // none: a fresh one (defaults, system clock)
 };
 
 // Exit codes of the command.

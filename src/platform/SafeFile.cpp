@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <random>
 
 namespace corvane {
 namespace {
@@ -31,25 +32,30 @@ void SyncFolder(const std::filesystem::path& folder) {
 
 std::filesystem::path CreateTempFileBeside(const std::filesystem::path& target,
                                            std::string* error) {
-  std::string pattern =
-      (target.parent_path() / ("." + target.filename().string() + ".tmp-XXXXXX")).string();
-  const int fd = ::mkostemp(pattern.data(), O_CLOEXEC);
-  if (fd < 0) {
-    SetError(error, "cannot create a temporary file beside " + target.string() + ": " + Errno());
-    return {};
-  }
-  // Give the new file the permissions of the one it will replace, or the
-  // usual ones less the umask.
+  // The new file gets the permissions of the one it will replace, or the
+  // usual rw-rw-rw- that the system narrows by the process's umask (which
+  // is never changed here: other threads create files too).
   struct stat st {};
-  if (::stat(target.c_str(), &st) == 0) {
-    ::fchmod(fd, st.st_mode & 0777);
-  } else {
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    ::fchmod(fd, 0666 & ~mask);
+  const bool replacing = ::stat(target.c_str(), &st) == 0;
+  const mode_t mode = replacing ? (st.st_mode & 0777) : 0666;
+  static constexpr char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+  std::random_device random;
+  std::uniform_int_distribution<std::size_t> pick(0, sizeof kLetters - 2);
+  const std::string stem = (target.parent_path() / ("." + target.filename().string() + ".tmp-")).string();
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    std::string temp = stem;
+    for (int i = 0; i < 6; ++i) temp += kLetters[pick(random)];
+    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, mode);
+    if (fd < 0 && errno == EEXIST) continue;
+    if (fd < 0) break;
+    // open() narrows the mode by the umask; a replaced file's own mode is
+    // put back exactly.
+    if (replacing) ::fchmod(fd, mode);
+    ::close(fd);
+    return temp;
   }
-  ::close(fd);
-  return pattern;
+  SetError(error, "cannot create a temporary file beside " + target.string() + ": " + Errno());
+  return {};
 }
 
 bool CommitTempFile(const std::filesystem::path& temp, const std::filesystem::path& target,

@@ -3,10 +3,6 @@
 #include <ctime>
 
 namespace corvane {
-namespace {
-const Clock* g_installed = nullptr;
-}
-
 std::int64_t Clock::UnixNow() const { return static_cast<std::int64_t>(std::time(nullptr)); }
 
 LocalTime Clock::LocalNow() const {
@@ -24,29 +20,28 @@ LocalTime Clock::LocalNow() const {
   return t;
 }
 
-const Clock& Clock::Get() {
+const Clock& SystemClock() {
   static const Clock system;
-  return g_installed ? *g_installed : system;
+  return system;
 }
 
-void Clock::Set(const Clock* clock) { g_installed = clock; }
-
-std::uint32_t AdjustedTime() {
-  const Clock& c = Clock::Get();
+std::uint32_t AdjustedTime(const Clock& c) {
   return static_cast<std::uint32_t>(c.UnixNow() + (c.LocalNow().dst ? 3600 : 0));
 }
 
-void GetTime(int* hour, int* minute, int* second) {
-  const LocalTime t = Clock::Get().LocalNow();
+void GetTime(const Clock& clock, int* hour, int* minute, int* second) {
+  const LocalTime t = clock.LocalNow();
   *hour = t.hour;
   *minute = t.minute;
   *second = t.second;
 }
 
-void GetCurrentTime(int* hour, int* minute, int* second) { GetTime(hour, minute, second); }
+void GetCurrentTime(const Clock& clock, int* hour, int* minute, int* second) {
+  GetTime(clock, hour, minute, second);
+}
 
-void GetDate(int* month, int* day, int* year) {
-  const LocalTime t = Clock::Get().LocalNow();
+void GetDate(const Clock& clock, int* month, int* day, int* year) {
+  const LocalTime t = clock.LocalNow();
   *month = t.month;
   *day = t.day;
   *year = t.year;

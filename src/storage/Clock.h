@@ -1,5 +1,6 @@
-// The clock the storage layer stamps records and headers with. Tests replace
-// it with a fixed clock so that stamps and "today" are predictable.
+// The clock records and headers are stamped with. Every operation that reads
+// the time is given the clock to use: the system clock, or in tests a fixed
+// one so that stamps and "today" are predictable.
 #pragma once
 
 #include <cstdint>
@@ -24,18 +25,16 @@ class Clock {
   // The local calendar time now.
   virtual LocalTime LocalNow() const;
 
-  // The clock in use; the system clock unless a test installed another.
-  static const Clock& Get();
-  // Installs a clock (nullptr restores the system clock). The caller keeps
-  // ownership and must keep it alive while installed.
-  static void Set(const Clock* clock);
 };
+
+// The system's clock. It holds no state: any thread may use it.
+const Clock& SystemClock();
 
 // Seconds since 1970 plus 3600 while daylight-saving time is in effect: the
 // unit of the file header's stamps.
-std::uint32_t AdjustedTime();
-void GetTime(int* hour, int* minute, int* second);
-void GetCurrentTime(int* hour, int* minute, int* second);
-void GetDate(int* month, int* day, int* year);
+std::uint32_t AdjustedTime(const Clock& clock);
+void GetTime(const Clock& clock, int* hour, int* minute, int* second);
+void GetCurrentTime(const Clock& clock, int* hour, int* minute, int* second);
+void GetDate(const Clock& clock, int* month, int* day, int* year);
 
 }  // namespace corvane

@@ -28,7 +28,8 @@ class RecordIOMemory : public RecordIO {
 
 }  // namespace
 
-CorvanePDB::CorvanePDB(EngineSeams* engine) : engine_(engine ? engine : &EngineSeams::None()) {
+CorvanePDB::CorvanePDB(IdentitySource* ids)
+    : ownIds_(ids ? nullptr : std::make_unique<IdentitySource>()), ids_(ids ? ids : ownIds_.get()) {
   Init();
 }
 
@@ -37,12 +38,12 @@ CorvanePDB::~CorvanePDB() = default;
 void CorvanePDB::Init() {
   records_.clear();
   for (auto& p : popups_) p = PopupField{};
-  SetDefaultRecordInfo(master_);
+  SetDefaultRecordInfo(master_, *ids_);
   quickSearch_.clear();
   schemaUid_ = {0, 0, 0};
   schemaAttr_ = 0;
   deleted_ = DeletedLog{};
-  InitPDBHeader("", header_);
+  InitPDBHeader("", header_, ids_->clock());
   CreateFilterTable();
 }
 
@@ -55,9 +56,29 @@ void CorvanePDB::Error(const char* format, ...) {
   lastError_ = buffer;
 }
 
+int CorvanePDB::ReadFromFile(const std::string& path) {
+  SetFileName(path);
+  return ReadFromFile();
+}
+
 int CorvanePDB::OpenFile(const std::string& path) {
   SetFileName(path);
   return OpenFile();
+}
+
+int CorvanePDB::OpenFile() {
+  const int result = ReadFromFile();
+  if (result != kFileOK) return result;
+  if (master_.recalc && !AnyCalcFields()) master_.recalc = 0;
+  fileOpen_ = true;
+  CreateFilterTable();
+  return kFileOK;
+}
+
+void CorvanePDB::CreateFilterTable() {
+  filterTable_.clear();
+  for (int i = 0; i < GetNumRecords(); ++i)
+    if (records_[static_cast<std::size_t>(i)]) filterTable_.push_back(i);
 }
 
 int CorvanePDB::FailOpen(int code) {
@@ -66,7 +87,7 @@ int CorvanePDB::FailOpen(int code) {
   return code;
 }
 
-int CorvanePDB::OpenFile() {
+int CorvanePDB::ReadFromFile() {
   FreeRecords();
   FreePopups();
   changed_ = false;
@@ -98,11 +119,6 @@ int CorvanePDB::OpenFile() {
     }
     return FailOpen(kCouldNotRead);
   }
-  // The records were entered in the ID map as they were read; sorting or
-  // recalculating on open moves them, and then they are entered again.
-  const bool mayMove = master_.recalc || master_.resort;
-  ReCheckFlags(true);
-  if (mayMove) BuildUIDMap();
   return kFileOK;
 }
 
@@ -165,27 +181,19 @@ int CorvanePDB::ReadRecords(RecordIO& io) {
   return 1;
 }
 
-void CorvanePDB::ReCheckFlags(bool afterOpen) {
-  bool acted = false;
-  if (master_.recalc && !AnyCalcFields()) master_.recalc = 0;
-  if (master_.recalc) {
-    if (engine_->ReCalculateFields(*this)) acted = true;
-  } else if (master_.resort) {
-    if (engine_->SortRecords(*this)) {
-      engine_->CheckPrevRecordRecalc(*this, 0, 1);  // records may have moved
-      master_.resort = 0;
-      acted = true;
-    }
-  }
-  if (afterOpen) fileOpen_ = true;
-  if (acted || afterOpen) CreateFilterTable();
-}
-
 void CorvanePDB::ReencryptOnSave(const std::string& password) {
   reencrypt_ = std::make_unique<SecureString>(password);
 }
 
 Bytes CorvanePDB::EncodeFile() {
+  if (reencrypt_) {
+    Error("The records are held deciphered and must be enciphered before they are written");
+    return {};
+  }
+  return EncodeRecords();
+}
+
+Bytes CorvanePDB::EncodeRecords() {
   DeleteMarkedRecords();
   const std::size_t n = records_.size();
   header_.numRecords = static_cast<std::uint16_t>(n + 102);
@@ -267,8 +275,13 @@ Bytes CorvanePDB::EncodeFile() {
   return file;
 }
 
-int CorvanePDB::SavePDB(const WriteDevice* device) {
-  header_.modificationTime = AdjustedTime();
+int CorvanePDB::SavePDB(const WriteDevice* device, const RecordEncipher* encipher) {
+  if (reencrypt_ && !(encipher && *encipher)) {
+    Error("Could not save: the records are held deciphered and nothing was given to encipher "
+          "them; nothing was written");
+    return kWriteFailed;
+  }
+  header_.modificationTime = AdjustedTime(ids_->clock());
   if (header_.creationTime > header_.modificationTime)
     header_.creationTime = header_.modificationTime - 5;
   // The file gets enciphered records, while the records held here stay as
@@ -284,13 +297,15 @@ int CorvanePDB::SavePDB(const WriteDevice* device) {
     DeleteMarkedRecords();
     held.reserve(records_.size());
     for (const auto& item : records_) held.push_back(item ? item->data.ToBytes() : Bytes{});
-    if (!engine_->EncryptForSave(*this, reencrypt_->str())) {
+    lastError_.clear();
+    if (!(*encipher)(*this, reencrypt_->str())) {
       putBack();
-      Error("Could not encipher the records for saving: %s", LastError().c_str());
+      const std::string why = lastError_.empty() ? "the records cannot be enciphered" : lastError_;
+      Error("Could not encipher the records for saving: %s", why.c_str());
       return kWriteFailed;
     }
   }
-  const Bytes bytes = EncodeFile();
+  const Bytes bytes = EncodeRecords();
   if (reencrypt_) putBack();
   if (bytes.empty()) return kWriteFailed;  // EncodeFile said why
   std::string why;
@@ -300,6 +315,64 @@ int CorvanePDB::SavePDB(const WriteDevice* device) {
   }
   changed_ = false;
   return kFileOK;
+}
+
+struct CorvanePDB::Snapshot {
+  MasterRecord master;
+  std::array<std::uint8_t, 3> schemaUid;
+  std::uint8_t schemaAttr;
+  std::vector<RecordItem> records;
+  std::vector<bool> present;  // false for a slot kept empty by a deletion
+  DeletedLog deleted;
+  PDBHeader header;
+  std::array<PopupField, kNumFields> popups;
+  bool fileOpen;
+  std::array<bool, kNumFields> fieldChanged;
+  std::string quickSearch;
+  bool changed;
+  std::vector<std::int32_t> filterTable;
+};
+
+std::shared_ptr<const CorvanePDB::Snapshot> CorvanePDB::TakeSnapshot() const {
+  auto s = std::make_shared<Snapshot>();
+  s->master = master_;
+  s->schemaUid = schemaUid_;
+  s->schemaAttr = schemaAttr_;
+  // Records read from a file share its image: copying them copies no bytes.
+  s->records.reserve(records_.size());
+  s->present.reserve(records_.size());
+  for (const auto& item : records_) {
+    s->present.push_back(item != nullptr);
+    s->records.push_back(item ? *item : RecordItem{});
+  }
+  s->deleted = deleted_;
+  s->header = header_;
+  s->popups = popups_;
+  s->fileOpen = fileOpen_;
+  s->fieldChanged = fieldChanged_;
+  s->quickSearch = quickSearch_;
+  s->changed = changed_;
+  s->filterTable = filterTable_;
+  return s;
+}
+
+void CorvanePDB::RestoreSnapshot(const Snapshot& s) {
+  master_ = s.master;
+  schemaUid_ = s.schemaUid;
+  schemaAttr_ = s.schemaAttr;
+  records_.clear();
+  records_.reserve(s.records.size());
+  for (std::size_t i = 0; i < s.records.size(); ++i)
+    records_.push_back(s.present[i] ? std::make_unique<RecordItem>(s.records[i]) : nullptr);
+  deleted_ = s.deleted;
+  header_ = s.header;
+  popups_ = s.popups;
+  fileOpen_ = s.fileOpen;
+  fieldChanged_ = s.fieldChanged;
+  quickSearch_ = s.quickSearch;
+  changed_ = s.changed;
+  filterTable_ = s.filterTable;
+  BuildUIDMap();
 }
 
 void CorvanePDB::CloseFile() {

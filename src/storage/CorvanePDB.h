@@ -1,16 +1,21 @@
 // The in-memory database: a whole database file (schema, popup lists,
 // deleted-record log and up to 65000 records), opened from and saved to disk.
+//
+// This is the storage layer's object: it reads, holds and writes the file and
+// changes records as told, and never sorts, filters, calculates or enciphers.
+// Those sequences belong to the engine's database object (engine/Database.h),
+// which owns one of these and is what applications use.
 #pragma once
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "storage/DeletedLog.h"
-#include "storage/EngineSeams.h"
 #include "storage/PdbHeader.h"
 #include "storage/PopupList.h"
 #include "storage/RecordBytes.h"
@@ -21,6 +26,7 @@
 
 namespace corvane {
 
+class CorvanePDB;
 class RecordIO;
 class WriteDevice;
 
@@ -46,31 +52,57 @@ struct RecordItem {
   std::uint32_t uid() const { return uidLow | (uidMid << 8) | (std::uint32_t{uidHigh} << 16); }
 };
 
+// Enciphers the records of a database with a password just before they are
+// written (the save's third step); false, with the database's error set,
+// when they cannot be. The crypto library provides the real one.
+using RecordEncipher = std::function<bool(CorvanePDB& db, const std::string& password)>;
+
 class CorvanePDB {
  public:
-  explicit CorvanePDB(EngineSeams* engine = nullptr);
+  // New identities and stamps come from `ids`, which the caller keeps alive
+  // for this object's life; without one the object has its own (system
+  // clock, randomly seeded).
+  explicit CorvanePDB(IdentitySource* ids = nullptr);
   ~CorvanePDB();
   CorvanePDB(const CorvanePDB&) = delete;
   CorvanePDB& operator=(const CorvanePDB&) = delete;
 
   void Init();
-  EngineSeams& Engine() { return *engine_; }
+  // The storage object itself (the engine's database object answers the
+  // one it owns), so that storage-level code takes either.
+  CorvanePDB& Store() { return *this; }
+  const CorvanePDB& Store() const { return *this; }
+  IdentitySource& Identities() const { return *ids_; }
+  const Clock& GetClock() const { return ids_->clock(); }
 
   // ---- lifecycle -------------------------------------------------------
+  // Reads the file (steps 1-5 of opening, and the record-list ID map)
+  // without acting on the schema's pending re-sort or recalculation. 1 or
+  // one of the FileResult codes.
+  int ReadFromFile(const std::string& path);
+  int ReadFromFile();
+  // ReadFromFile, then what opening does without the engine: a pending
+  // recalculation is dropped when there is nothing to calculate, a pending
+  // re-sort stays requested, and the filter table lists every record.
   int OpenFile(const std::string& path);
   int OpenFile();
   int ReadFile(RecordIO& io, bool withRecords);
   int ReadRecords(RecordIO& io);
   void ReadDatabaseInfo();
   // Writes the whole file through a temporary file renamed over the
-  // original. 1, or 1000 with the original left untouched.
-  int SavePDB(const WriteDevice* device = nullptr);
+  // original. 1, or 1000 with the original left untouched. While a
+  // re-encryption password is held the records are first enciphered with
+  // `encipher`; without one the save is refused (1000): what should be
+  // enciphered is never written in clear.
+  int SavePDB(const WriteDevice* device = nullptr, const RecordEncipher* encipher = nullptr);
   // The bytes SavePDB writes, with every offset assigned; empty (and
-  // LastError set) when a record is too large for the format.
+  // LastError set) when a record is too large for the format, or while a
+  // re-encryption password is held (the records are in clear).
   Bytes EncodeFile();
   void CloseFile();
   void FreeRecords();
-  void ReCheckFlags(bool afterOpen);
+  // Remembers the password the records are to be enciphered with at every
+  // save from now on.
   void ReencryptOnSave(const std::string& password);
   const SecureString* ReencryptionPassword() const { return reencrypt_.get(); }
   void ClearReencryption() { reencrypt_.reset(); }
@@ -87,6 +119,7 @@ class CorvanePDB {
   void SetDatabaseName(const std::string& name) { header_.SetName(name); }
   int GetNumRecords() const { return static_cast<int>(records_.size()); }
   bool FileOpen() const { return fileOpen_; }
+  void MarkFileOpen() { fileOpen_ = true; }
   bool DBChanged() const { return changed_; }
   void SetDBChanged(bool v) { changed_ = v; }
   void SetQuickSearchText(const std::string& text) { quickSearch_ = text.substr(0, 399); }
@@ -109,7 +142,9 @@ class CorvanePDB {
   std::vector<std::int32_t>& FilterTable() { return filterTable_; }
   const std::vector<std::int32_t>& FilterTable() const { return filterTable_; }
   int NumFilteredRows() const { return static_cast<int>(filterTable_.size()); }
-  void CreateFilterTable() { engine_->CreateFilterTable(*this); }
+  // Every record in order: the table without filters. The engine's database
+  // object builds the filtered one.
+  void CreateFilterTable();
   int FindFilteredRow(int record) const;
 
   // ---- popup lists -----------------------------------------------------
@@ -154,11 +189,16 @@ class CorvanePDB {
   std::optional<WorkingRecord> ReadRecord(int index) const;
   int GetFieldOfRecordN(int index, int field, std::uint8_t* value, int* size) const;
 
-  int SaveRecord(int* index, WorkingRecord& working, bool resort, bool stamp);
-  int AddRecord(WorkingRecord& working, bool newHeader = true);
-  int AddNewRecord(WorkingRecord* working, bool assignUniques);
+  // Stores the working record at *index (65000 appends) without moving
+  // it; marks it modified (stamped when asked). 1, or 0 when it cannot be
+  // stored.
+  int SaveRecord(int* index, WorkingRecord& working, bool stamp);
+  // Appends a record (a new identity when it carries a header and
+  // newHeader is set), marked modified and stamped. Its index, or -1.
+  int AppendRecord(WorkingRecord& working, bool newHeader = true);
+  // Appends stored bytes; with isNew the record gets a new header when the
+  // schema keeps them (its Unique and Link numbers are the engine's).
   int AddRawRecord(ByteView bytes, bool isNew, const std::uint8_t* uid);
-  int AddRawDataRecord(ByteView data);
   int SetRecord(int index, ByteView bytes);
   int UpdateRawDataRecord(int index, ByteView data);
   int SetFieldOfRecordN(int* index, int field, const std::uint8_t* value);
@@ -180,14 +220,22 @@ class CorvanePDB {
   void DeleteRecord(int index, bool keepSlot, bool log);
   void DeleteMarkedRecords();
   void DeleteAllRecordsNoSaveHeader();
-  int DeleteRecords(int mode, bool deleteLinked, bool filteredOnly);
+
+  // What an import or another all-or-nothing change can be undone to:
+  // records, popup lists, schema (with its unique counters), deleted log,
+  // header and the changed flags.
+  struct Snapshot;
+  std::shared_ptr<const Snapshot> TakeSnapshot() const;
+  void RestoreSnapshot(const Snapshot& snapshot);
 
  private:
   int FailOpen(int code);
+  Bytes EncodeRecords();
   // Starts the record-list ID map with the schema and the popup lists.
   void StartUIDMap();
 
-  EngineSeams* engine_;
+  std::unique_ptr<IdentitySource> ownIds_;
+  IdentitySource* ids_;
   MasterRecord master_{};
   std::uint32_t schemaOffset_ = 0;
   std::array<std::uint8_t, 3> schemaUid_{};
@@ -214,7 +262,5 @@ class CorvanePDB {
 // empty working record is returned without loading.
 std::optional<WorkingRecord> LoadRecordForEdit(const CorvanePDB& db, int index,
                                                const MasterRecord& master, bool blankOnly);
-// Copies a record of one database into another with the same schema.
-int CopyRecord(int index, CorvanePDB& from, CorvanePDB& to);
 
 }  // namespace corvane

@@ -53,7 +53,7 @@ void CorvanePDB::FreeDeletedRecordsInfo() { deleted_.entries.clear(); }
 
 void CorvanePDB::InitDeletedRecordsHeader(bool newHeader) {
   FreeDeletedRecordsInfo();
-  if (newHeader) InitNewHeader(deleted_.header, master_);
+  if (newHeader) InitNewHeader(deleted_.header, master_, *ids_);
 }
 
 std::string CorvanePDB::RowHeaderToText(int index, bool idPart) const {

@@ -13,20 +13,17 @@
 #include "storage/Schema.h"
 
 namespace corvane {
-namespace {
 
-std::mt19937& IdGenerator() {
-  static std::mt19937 generator{std::random_device{}()};
-  return generator;
-}
+IdentitySource::IdentitySource() : IdentitySource(SystemClock()) {}
 
-// A draw of the size the handheld's generator gives (15 bits).
-std::uint32_t Draw() { return IdGenerator()() & 0x7FFF; }
+IdentitySource::IdentitySource(const Clock& clock)
+    : clock_(&clock), generator_(std::random_device{}()) {}
 
-}  // namespace
+IdentitySource::IdentitySource(std::uint32_t seed, const Clock& clock)
+    : clock_(&clock), generator_(seed) {}
 
-std::uint32_t CurrentStamp() {
-  const LocalTime t = Clock::Get().LocalNow();
+std::uint32_t CurrentStamp(const Clock& clock) {
+  const LocalTime t = clock.LocalNow();
   const std::uint32_t days = static_cast<std::uint32_t>(ConvertDateToDays(t.month, t.day, t.year));
   const std::uint32_t seconds = days * 86400u + std::uint32_t(t.hour) * 3600u +
                                 std::uint32_t(t.minute) * 60u + std::uint32_t(t.second) -
@@ -42,28 +39,28 @@ void SetStamp(std::array<std::uint8_t, 3>& stamp, std::uint32_t minutes) {
   Write3ByteLong(minutes, stamp.data(), false);
 }
 
-void GetUniqueIDBase(std::uint8_t out[8]) {
+void GetUniqueIDBase(std::uint8_t out[8], IdentitySource& ids) {
   std::memcpy(out, "duvid", 5);
-  const std::uint32_t first = Draw();
+  const std::uint32_t first = ids.Draw();
   out[5] = static_cast<std::uint8_t>(first);
   out[6] = static_cast<std::uint8_t>(first >> 8);
-  out[7] = static_cast<std::uint8_t>(Draw());
+  out[7] = static_cast<std::uint8_t>(ids.Draw());
 }
 
-void SeedUniqueIDGenerator(std::uint32_t seed) { IdGenerator().seed(seed); }
-
-void InitNewHeader(RecordHeader& header, MasterRecord& master) {
+void InitNewHeader(RecordHeader& header, MasterRecord& master, IdentitySource& ids) {
   header.unique = static_cast<std::uint16_t>(master.recordunique);
   master.recordunique = static_cast<std::uint16_t>(master.recordunique + 1);
-  const std::uint32_t now = CurrentStamp();
+  const std::uint32_t now = CurrentStamp(ids.clock());
   SetStamp(header.created, now);
   SetStamp(header.modified, now);
   header.alarmtime = {0, 0, 0};
   header.flags = 0;
-  GetUniqueIDBase(header.user.data());
+  GetUniqueIDBase(header.user.data(), ids);
 }
 
-void UpdateHeader(RecordHeader& header) { SetStamp(header.modified, CurrentStamp()); }
+void UpdateHeader(RecordHeader& header, const Clock& clock) {
+  SetStamp(header.modified, CurrentStamp(clock));
+}
 
 void ConvertHeaderToGUID(const RecordHeader& header, VeskGUID& guid) {
   guid.user = header.user;
@@ -221,9 +218,10 @@ int TextToRowHeader(const std::string& text, RecordHeader& h, bool idPart) {
   return 1;
 }
 
-void GetNewRowHeaderStrs(MasterRecord& master, std::string& id, std::string& info) {
+void GetNewRowHeaderStrs(MasterRecord& master, std::string& id, std::string& info,
+                         IdentitySource& ids) {
   RecordHeader header;
-  InitNewHeader(header, master);
+  InitNewHeader(header, master, ids);
   id = RowHeaderToText(header, true);
   info = RowHeaderToText(header, false);
 }

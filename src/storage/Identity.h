@@ -3,7 +3,10 @@
 
 #include <array>
 #include <cstdint>
+#include <random>
 #include <string>
+
+#include "storage/Clock.h"
 
 namespace corvane {
 
@@ -43,18 +46,43 @@ struct DeletedRecordGUID {
   std::uint16_t unique = 0;
 };
 
+// Where new identities and stamps come from: a clock and the pseudo-random
+// generator whose draws make the device part of an identity. Each document,
+// sync session or command owns one (usually inside its engine context) and
+// passes it to what it creates; one source is used by one thread at a time.
+class IdentitySource {
+ public:
+  // The system clock, seeded from the system's random device.
+  IdentitySource();
+  explicit IdentitySource(const Clock& clock);
+  // Repeatable identities, for tests and sample data.
+  IdentitySource(std::uint32_t seed, const Clock& clock);
+  IdentitySource(const IdentitySource&) = delete;
+  IdentitySource& operator=(const IdentitySource&) = delete;
+
+  const Clock& clock() const { return *clock_; }
+  // The clock is the caller's and must outlive its use here.
+  void SetClock(const Clock& clock) { clock_ = &clock; }
+  // Restarts the generator: the same seed gives the same identities.
+  void Seed(std::uint32_t seed) { generator_.seed(seed); }
+  // A draw of the size the handheld's generator gives (15 bits).
+  std::uint32_t Draw() { return generator_() & 0x7FFF; }
+
+ private:
+  const Clock* clock_;
+  std::mt19937 generator_;
+};
+
 // Minutes since 00:00 on 1 January 2000, local time, cut to 24 bits.
-std::uint32_t CurrentStamp();
+std::uint32_t CurrentStamp(const Clock& clock);
 std::uint32_t StampValue(const std::array<std::uint8_t, 3>& stamp);
 void SetStamp(std::array<std::uint8_t, 3>& stamp, std::uint32_t minutes);
 
 // "duvid", two bytes of one draw, the low byte of a second draw.
-void GetUniqueIDBase(std::uint8_t out[8]);
-// Reseeds the identity generator (tests make identities repeatable with it).
-void SeedUniqueIDGenerator(std::uint32_t seed);
+void GetUniqueIDBase(std::uint8_t out[8], IdentitySource& ids);
 
-void InitNewHeader(RecordHeader& header, MasterRecord& master);
-void UpdateHeader(RecordHeader& header);
+void InitNewHeader(RecordHeader& header, MasterRecord& master, IdentitySource& ids);
+void UpdateHeader(RecordHeader& header, const Clock& clock);
 void ConvertHeaderToGUID(const RecordHeader& header, VeskGUID& guid);
 
 // 0 when equal (user, created, unique), 1 otherwise.
@@ -80,6 +108,7 @@ int ReadVeskGUID(VeskGUID& guid, RecordIO& io);
 std::string RowHeaderToText(const RecordHeader& header, bool idPart);
 // 1 on success, 0 when the text is in neither form (header partly filled).
 int TextToRowHeader(const std::string& text, RecordHeader& header, bool idPart);
-void GetNewRowHeaderStrs(MasterRecord& master, std::string& id, std::string& info);
+void GetNewRowHeaderStrs(MasterRecord& master, std::string& id, std::string& info,
+                         IdentitySource& ids);
 
 }  // namespace corvane

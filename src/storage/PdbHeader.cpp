@@ -20,12 +20,12 @@ void PDBHeader::SetName(std::string_view name) {
   std::copy_n(name.begin(), n, pdbname.begin());
 }
 
-void InitPDBHeader(std::string_view name, PDBHeader& header) {
+void InitPDBHeader(std::string_view name, PDBHeader& header, const Clock& clock) {
   header = PDBHeader{};
   header.SetName(name);
   header.pdbflags = kBackupFlag;
   header.pdbversion = 0;
-  header.creationTime = AdjustedTime();
+  header.creationTime = AdjustedTime(clock);
   header.modificationTime = header.creationTime + 5;
   header.backupTime = 0;
   header.modificationNumber = 86;

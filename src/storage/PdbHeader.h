@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "storage/Clock.h"
+
 namespace corvane {
 
 inline constexpr std::size_t kPdbHeaderSize = 78;
@@ -42,7 +44,7 @@ struct PDBHeader {
 };
 
 // A new header: name, backup flag, now-stamps, type and creator "Corv".
-void InitPDBHeader(std::string_view name, PDBHeader& header);
+void InitPDBHeader(std::string_view name, PDBHeader& header, const Clock& clock);
 // Lowers the creation time to the modification time when it is later.
 void ClampHeaderTimes(PDBHeader& header);
 

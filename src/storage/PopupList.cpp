@@ -65,18 +65,20 @@ int ReadPopupMemoryIntoStruct(PopupHeader& h, RecordIO& io) {
   return r;
 }
 
-void InitNewPopupHeader(PopupHeader& h, MasterRecord& master) {
+void InitNewPopupHeader(PopupHeader& h, MasterRecord& master, IdentitySource& ids) {
   h.unique = master.recordunique;
   master.recordunique = static_cast<std::uint16_t>(master.recordunique + 1);
-  const std::uint32_t now = CurrentStamp();
+  const std::uint32_t now = CurrentStamp(ids.clock());
   SetStamp(h.created, now);
   SetStamp(h.modified, now);
   h.flags = 0;
   h.level = 0;
-  GetUniqueIDBase(h.user.data());
+  GetUniqueIDBase(h.user.data(), ids);
 }
 
-void UpdatePopupHeader(PopupHeader& h) { SetStamp(h.modified, CurrentStamp()); }
+void UpdatePopupHeader(PopupHeader& h, const Clock& clock) {
+  SetStamp(h.modified, CurrentStamp(clock));
+}
 
 std::size_t PopupRecordSize(const PopupField& list) {
   // A slot kept by a deletion until DeleteMarkedPopups is not written.

@@ -59,8 +59,8 @@ void ReadPopupHeaderIntoMemory(const PopupHeader& header, std::uint8_t* out20);
 void WritePopupHeader(const PopupHeader& header, RecordIO& io);
 int ReadPopupMemoryIntoStruct(PopupHeader& header, RecordIO& io);
 
-void InitNewPopupHeader(PopupHeader& header, MasterRecord& master);
-void UpdatePopupHeader(PopupHeader& header);
+void InitNewPopupHeader(PopupHeader& header, MasterRecord& master, IdentitySource& ids);
+void UpdatePopupHeader(PopupHeader& header, const Clock& clock);
 
 // Record form of one list.
 std::size_t PopupRecordSize(const PopupField& list);

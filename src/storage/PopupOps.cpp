@@ -78,7 +78,7 @@ std::string CorvanePDB::SetPopupValue(const std::string& text, int field, int in
   if (index < 0 || index >= list->numpopups()) {
     if (list->numpopups() >= kMaxPopups) return {};
     PopupItem item;
-    InitNewPopupHeader(item.header, master_);
+    InitNewPopupHeader(item.header, master_, *ids_);
     item.text = text;
     list->items.push_back(std::move(item));
     changed_ = true;
@@ -87,13 +87,13 @@ std::string CorvanePDB::SetPopupValue(const std::string& text, int field, int in
   PopupItem& item = list->items[index];
   if (item.emptySlot) {
     // The deleted item's identity went to the log; this is a new item.
-    InitNewPopupHeader(item.header, master_);
+    InitNewPopupHeader(item.header, master_, *ids_);
     item.text = text;
     item.emptySlot = false;
     changed_ = true;
     return item.text;
   }
-  if (stampChange && item.text != text) UpdatePopupHeader(item.header);
+  if (stampChange && item.text != text) UpdatePopupHeader(item.header, ids_->clock());
   if (item.text != text) changed_ = true;
   item.text = text;
   item.emptySlot = false;

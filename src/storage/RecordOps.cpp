@@ -57,7 +57,7 @@ std::optional<WorkingRecord> LoadRecordForEdit(const CorvanePDB& db, int index,
   return working;
 }
 
-int CorvanePDB::SaveRecord(int* index, WorkingRecord& working, bool resort, bool stamp) {
+int CorvanePDB::SaveRecord(int* index, WorkingRecord& working, bool stamp) {
   Bytes stored = WriteWorkingRecord(working, master_);
   if (stored.size() > kMaxRecordSize) {
     Error("The record needs %zu bytes, more than the 65535 a record can hold", stored.size());
@@ -76,31 +76,22 @@ int CorvanePDB::SaveRecord(int* index, WorkingRecord& working, bool resort, bool
     records_[*index] = std::make_unique<RecordItem>();
   }
   records_[*index]->data = std::move(stored);
-  if (resort) *index = engine_->FixRecordOutOfPlace(*this, *index);
   changed_ = true;
   SetModified(*index, stamp);
   return 1;
 }
 
-int CorvanePDB::AddRecord(WorkingRecord& working, bool newHeader) {
+int CorvanePDB::AppendRecord(WorkingRecord& working, bool newHeader) {
   if (!working.empty() && working[0] != 0 && newHeader) {
     RecordHeader header;
-    InitNewHeader(header, master_);
+    InitNewHeader(header, master_, *ids_);
     SetHeader(header, working);
   }
   int index = kNewRecord;
-  if (!SaveRecord(&index, working, true, true)) return 0;
+  if (!SaveRecord(&index, working, true)) return -1;
   if (RecordItem* item = GetRecord(index)) item->attr |= kAttrDirty;
   changed_ = true;
-  return 1;
-}
-
-int CorvanePDB::AddNewRecord(WorkingRecord* working, bool assignUniques) {
-  if (!working) return -1;
-  if (Permissible(master_, kPermAdd) == 0) return 0;
-  if (assignUniques) engine_->SetNewUniques(*this, *working);
-  AddRecord(*working);
-  return 0;
+  return index;
 }
 
 int CorvanePDB::AddRawRecord(ByteView bytes, bool isNew, const std::uint8_t* uid) {
@@ -120,35 +111,13 @@ int CorvanePDB::AddRawRecord(ByteView bytes, bool isNew, const std::uint8_t* uid
     // read, so that the fields are found after it.
     if (master_.saveusername && data.size() >= 1 + kRecordHeaderSize) {
       RecordHeader header;
-      InitNewHeader(header, master_);
+      InitNewHeader(header, master_, *ids_);
       data[0] = kRecordHeaderSize;
       WriteRecordHeaderIntoMemory(header, data.data() + 1);
-    }
-    // Unique and Link numbers are set in the working form; without such
-    // fields the bytes stay as given.
-    const bool anyNumbered =
-        std::any_of(master_.Fields.begin(), master_.Fields.end(), [](const FieldDefType& f) {
-          return f.fieldtype == kFieldUnique || f.fieldtype == kFieldLink;
-        });
-    if (anyNumbered) {
-      WorkingRecord working = InitWorkingRecordHandle(master_);
-      LoadWorkingRecord(data, working, master_);
-      engine_->SetNewUniques(*this, working);
-      Bytes rewritten = WriteWorkingRecord(working, master_);
-      if (rewritten.size() <= kMaxRecordSize) data = std::move(rewritten);
     }
   }
   changed_ = true;
   return index;
-}
-
-int CorvanePDB::AddRawDataRecord(ByteView data) {
-  // Room for a header: the first byte says a header is there, so that the
-  // fields are read after it (it gets a real one when headers are kept).
-  Bytes bytes(23 + data.size(), 0);
-  bytes[0] = kRecordHeaderSize;
-  std::copy(data.begin(), data.end(), bytes.begin() + 23);
-  return AddRawRecord(bytes, true, nullptr);
 }
 
 int CorvanePDB::SetRecord(int index, ByteView bytes) {
@@ -183,7 +152,7 @@ int CorvanePDB::SetFieldOfRecordN(int* index, int field, const std::uint8_t* val
   auto working = ReadRecord(*index);
   if (!working) return 0;
   SetField(field, value, *working, master_);
-  return SaveRecord(index, *working, false, true);
+  return SaveRecord(index, *working, true);
 }
 
 bool CorvanePDB::AnyFieldsChanged() const {
@@ -196,7 +165,7 @@ int CorvanePDB::SetModified(int index, bool stamp) {
   item->attr |= kAttrDirty;
   RecordHeader header;
   if (stamp && GetHeaderOfRecord(item->data, header)) {
-    UpdateHeader(header);
+    UpdateHeader(header, ids_->clock());
     WriteRecordHeaderIntoMemory(header, item->data.Mutable().data() + 1);
   }
   return 1;
@@ -256,43 +225,6 @@ void CorvanePDB::DeleteMarkedRecords() {
 void CorvanePDB::DeleteAllRecordsNoSaveHeader() {
   if (!records_.empty()) changed_ = true;
   records_.clear();
-}
-
-int CorvanePDB::DeleteRecords(int mode, bool deleteLinked, bool filteredOnly) {
-  if (mode < 0 || mode > 2) return 0;
-  int index = 0;
-  while (index < GetNumRecords()) {
-    const bool inView = !filteredOnly || engine_->ShouldInclude(*this, index);
-    const bool remove = mode == 2 || (mode == 0 && inView) || (mode == 1 && !inView);
-    if (!remove) {
-      ++index;
-      continue;
-    }
-    if (deleteLinked) {
-      // A database linked to itself loses records of its own with the
-      // linked ones, so the record is found again by its item.
-      const RecordItem* item = records_[index].get();
-      engine_->DeleteLinkedRecords(*this, index);
-      if (GetRecord(index) != item) {
-        const auto it = std::find_if(records_.begin(), records_.end(),
-                                     [&](const std::unique_ptr<RecordItem>& r) { return r.get() == item; });
-        if (it == records_.end()) continue;
-        index = static_cast<int>(it - records_.begin());
-      }
-    }
-    DeleteRecord(index, false, true);
-  }
-  return 0;
-}
-
-int CopyRecord(int index, CorvanePDB& from, CorvanePDB& to) {
-  auto working = from.ReadRecord(index);
-  if (!working) return 1;
-  if (Permissible(to.GetMasterRecord(), kPermAdd) != 0) {
-    to.Engine().SetNewUniques(to, *working);
-    to.AddRecord(*working);
-  }
-  return 1;
 }
 
 }  // namespace corvane

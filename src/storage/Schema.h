@@ -155,11 +155,21 @@ enum PermissionOp : int {
   kPermProperties = 4,
   kPermDeleteDatabase = 5,
 };
+// The stored 2-bit value of an operation (the file's form).
 enum PermissionValue : int {
   kPermAllowed = 0,
   kPermPassword = 1,
   kPermNotAllowed = 2,
   kPermViewOnly = 3,
+};
+// The answer every permission question gives (Permissible, and the
+// OperationAllowed / OpenAllowed family of crypto/Permissions.h, which
+// answer only allowed, with password or denied).
+enum PermissionAnswer : int {
+  kPermissionDenied = 0,
+  kPermissionAllowed = 1,
+  kPermissionViewOnly = 2,
+  kPermissionWithPassword = 3,
 };
 
 // Serialisation of the schema record and its parts.
@@ -179,7 +189,8 @@ void WriteFieldView(const FieldView& view, RecordIO& io);
 void ReadFieldView(FieldView& view, RecordIO& io);
 
 // Defaults and repairs.
-void SetDefaultRecordInfo(MasterRecord& master);
+// New identities for the schema and its users come from `ids`.
+void SetDefaultRecordInfo(MasterRecord& master, IdentitySource& ids);
 void ClearFilter(FilterType& filter);
 // A cleared filter, enabled, on `field`.
 FilterType EnabledFilter(int field);
@@ -209,7 +220,8 @@ inline std::string FieldName(int field, const MasterRecord& master) {
 int CheckPermissions(const MasterRecord& master, int op);
 // Replaces the 2-bit value of one operation, leaving the others; returns 1.
 int SetPermissions(MasterRecord& master, int op, int value);
-// 1 allowed, 3 password required, 0 refused, 2 view only.
+// The PermissionAnswer: 1 allowed, 3 password required, 0 refused, 2 view
+// only.
 int Permissible(const MasterRecord& master, int op);
 // 0 allowed, 1 password required, -1 anything else.
 int OpenRequiresPassword(const MasterRecord& master);

@@ -19,7 +19,7 @@ FilterType EnabledFilter(int field) {
   return filter;
 }
 
-void SetDefaultRecordInfo(MasterRecord& m) {
+void SetDefaultRecordInfo(MasterRecord& m, IdentitySource& ids) {
   m = MasterRecord{};
   std::memcpy(m.header.data(), "Corva", 5);
   m.version = 3;
@@ -66,9 +66,9 @@ void SetDefaultRecordInfo(MasterRecord& m) {
   }
 
   m.encryptionsetting = 3;
-  InitNewHeader(m.masterrecordheader, m);
-  GetUniqueIDBase(m.lastsynceduser.data());
-  GetUniqueIDBase(m.currentuser.data());
+  InitNewHeader(m.masterrecordheader, m, ids);
+  GetUniqueIDBase(m.lastsynceduser.data(), ids);
+  GetUniqueIDBase(m.currentuser.data(), ids);
 }
 
 }  // namespace corvane

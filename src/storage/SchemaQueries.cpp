@@ -143,10 +143,10 @@ int SetPermissions(MasterRecord& m, int op, int value) {
 
 int Permissible(const MasterRecord& m, int op) {
   switch (CheckPermissions(m, op)) {
-    case kPermAllowed: return 1;
-    case kPermPassword: return 3;
-    case kPermNotAllowed: return 0;
-    default: return 2;
+    case kPermAllowed: return kPermissionAllowed;
+    case kPermPassword: return kPermissionWithPassword;
+    case kPermNotAllowed: return kPermissionDenied;
+    default: return kPermissionViewOnly;
   }
 }
 

@@ -1,6 +1,7 @@
 #include "sync/DatabaseWork.h"
 
 #include "engine/Cp1252.h"
+#include "engine/Database.h"
 #include "forms/FormPDB.h"
 #include "merge/FileMerge.h"
 #include "storage/CorvanePDB.h"
@@ -35,7 +36,7 @@ bool IsSoundDatabase(const std::filesystem::path& file, std::string* why) {
 }
 
 SyncMergeOutcome MergeForSync(const std::filesystem::path& handheld,
-                              const std::filesystem::path& desktop, EngineSeams* engine) {
+                              const std::filesystem::path& desktop, EngineContext& context) {
   FileMergeRequest request;
   request.firstPath = handheld.string();
   request.secondPath = desktop.string();
@@ -43,7 +44,7 @@ SyncMergeOutcome MergeForSync(const std::filesystem::path& handheld,
   request.saveFirst = true;
   request.saveSecond = true;
   request.keepNewer = true;
-  request.engine = engine;
+  request.context = &context;
   const FileMergeOutcome out = MergeDatabaseFiles(request);
   SyncMergeOutcome outcome;
   outcome.result = out.result;
@@ -53,16 +54,16 @@ SyncMergeOutcome MergeForSync(const std::filesystem::path& handheld,
   return outcome;
 }
 
-bool EmptyDatabaseFile(const std::filesystem::path& file, EngineSeams* engine, std::string* error) {
-  CorvanePDB db(engine);
-  const int r = db.OpenFile(file.string());
-  if (r != kFileOK) {
-    if (error) *error = "cannot open " + file.string() + " (error " + std::to_string(r) + ")";
+bool EmptyDatabaseFile(const std::filesystem::path& file, EngineContext& context,
+                       std::string* error) {
+  Database db(context);
+  if (const Result opened = db.OpenFile(file.string()); !opened) {
+    if (error) *error = "cannot open " + file.string() + " (error " + std::to_string(opened.code) + ")";
     return false;
   }
   db.DeleteAllRecordsNoSaveHeader();
-  if (db.SavePDB() != kFileOK) {
-    if (error) *error = "cannot save " + file.string() + ": " + db.LastError();
+  if (const Result saved = db.SavePDB(); !saved) {
+    if (error) *error = "cannot save " + file.string() + ": " + saved.message;
     return false;
   }
   return true;

@@ -1,14 +1,9 @@
 // Every call a sync session makes into the database engine and the merge.
 //
-// Shared state: a session may run on a worker thread while windows use the
-// engine. The calls here open their own database objects and touch nothing
-// process-wide except what those objects read: the clock the storage layer
-// stamps with (read only) and, when `engine` is given, the engine's display
-// formats and linked-database table during the re-sort and recalculation
-// that follow a merge. With `engine` null those steps are left pending in
-// the saved files (the re-sort and recalculation flags stay set) and are
-// carried out by whoever opens the file next; a session beside open windows
-// passes null.
+// A session may run on a worker thread while windows use the engine on
+// their own documents: the calls here open their own database objects in
+// the session's engine context (its clock, formats and identities) and
+// share nothing with anyone else.
 #pragma once
 
 #include <filesystem>
@@ -18,7 +13,7 @@
 
 namespace corvane {
 
-class EngineSeams;
+class EngineContext;
 
 // The database name from the header of a database file, as UTF-8 (the
 // header holds Windows-1252); false when the header cannot be read or is
@@ -42,10 +37,11 @@ struct SyncMergeOutcome {
 // directions and saves both; copies that cannot be merged leave the one
 // with the newer schema in both files.
 SyncMergeOutcome MergeForSync(const std::filesystem::path& handheld,
-                              const std::filesystem::path& desktop, EngineSeams* engine);
+                              const std::filesystem::path& desktop, EngineContext& context);
 
 // Removes every record of the file without logging the deletions, so that
 // the next merge does not carry them to the other side; saves it in place.
-bool EmptyDatabaseFile(const std::filesystem::path& file, EngineSeams* engine, std::string* error);
+bool EmptyDatabaseFile(const std::filesystem::path& file, EngineContext& context,
+                       std::string* error);
 
 }  // namespace corvane

@@ -189,7 +189,7 @@ std::string SyncSession::MergeResultText(int result) const {
 bool SyncSession::Merge(Entry& e, const fs::path& desktop) {
   const std::string message = Fill("Syncing with Desktop Database: %s...", e.name);
   Log(message);
-  const SyncMergeOutcome merged = MergeForSync(e.temp, desktop, config_.engine);
+  const SyncMergeOutcome merged = MergeForSync(e.temp, desktop, engine_);
   e.report->merged = merged.ok;
   e.report->mergeResult = merged.result;
   e.report->counts = merged.counts;

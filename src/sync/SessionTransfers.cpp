@@ -151,7 +151,7 @@ int SyncSession::DeleteHandheldRecords(Entry& e) {
   const fs::path copy = e.desktopFile.string() + std::string(kDesktopTempSuffix);
   std::string error;
   if (!CopyFileReplacing(e.desktopFile, copy, &error) ||
-      !EmptyDatabaseFile(copy, config_.engine, &error)) {
+      !EmptyDatabaseFile(copy, engine_, &error)) {
     Log("Error: " + error);
     RemoveFile(copy);
     anyErrors_ = true;
@@ -169,7 +169,7 @@ int SyncSession::DeleteHandheldRecords(Entry& e) {
 bool SyncSession::DeleteDesktopRecords(Entry& e) {
   Log(Fill("Setting Set for Delete Records from Desktop after Sync on Database: %s...", e.name));
   std::string error;
-  if (!EmptyDatabaseFile(e.desktopFile, config_.engine, &error)) {
+  if (!EmptyDatabaseFile(e.desktopFile, engine_, &error)) {
     Log("Error: " + error);
     anyErrors_ = true;
     return false;

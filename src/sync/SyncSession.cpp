@@ -41,6 +41,7 @@ SyncSession::SyncSession(SyncSessionConfig config, SyncDevice& device, SettingsS
       settings_(store),
       observer_(observer),
       clock_(clock),
+      engine_(clock),
       cancel_(cancel),
       log_(clock, config_.systemLog) {}
 

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "merge/MergeTypes.h"
+#include "engine/EngineContext.h"
 #include "storage/Clock.h"
 #include "sync/SessionStore.h"
 #include "sync/SyncDevice.h"
@@ -23,7 +24,6 @@
 
 namespace corvane {
 
-class EngineSeams;
 
 // Result codes of a session.
 enum SyncResultCode : int {
@@ -67,9 +67,6 @@ struct SyncSessionConfig {
   // The user's date and time formats (strftime) for the last-sync line.
   std::string dateFormat = "%m/%d/%Y";
   std::string timeFormat = "%H:%M:%S";
-  // The engine for re-sorting and recalculating merged databases; null
-  // leaves both pending in the files (sync/DatabaseWork.h).
-  EngineSeams* engine = nullptr;
   SystemLogSink systemLog;  // none when empty
 };
 
@@ -145,6 +142,7 @@ class SyncSession : private DeviceSink {
   SessionStore settings_;
   SyncObserver& observer_;
   const Clock& clock_;
+  EngineContext engine_;  // the session's own: its clock, default formats
   const std::atomic<bool>& cancel_;
   SyncLog log_;
 

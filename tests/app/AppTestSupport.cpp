@@ -2,14 +2,14 @@
 
 #include <QFile>
 
-#include "engine/Engine.h"
+#include "engine/Database.h"
 #include "engine/FieldText.h"
-#include "storage/CorvanePDB.h"
 
 namespace corvane::app::test {
 
 bool WriteTestDatabase(const TestDatabase& desc, const QString& path) {
-  CorvanePDB db(&Engine::Instance());
+  EngineContext context;
+  Database db(context);
   db.SetDatabaseName(desc.name);
   MasterRecord& m = db.GetMasterRecord();
   for (std::size_t i = 0; i < desc.fields.size(); ++i) {
@@ -43,7 +43,7 @@ bool WriteTestDatabase(const TestDatabase& desc, const QString& path) {
   SetFixedText(m.Password, desc.password);
   const QByteArray p = QFile::encodeName(path);
   db.SetFileName(std::string(p.constData(), static_cast<std::size_t>(p.size())));
-  return db.SavePDB() == kFileOK;
+  return db.SavePDB().ok();
 }
 
 TestDatabase PartsDatabase() {

@@ -17,7 +17,7 @@
 #include "app/Corvane3DatabaseWindow.h"
 #include "app/Preferences.h"
 #include "platform/MemorySettingsStore.h"
-#include "storage/CorvanePDB.h"
+#include "engine/Database.h"
 
 using namespace corvane;
 using namespace corvane::app;
@@ -147,7 +147,7 @@ class DatabaseWindowTest : public QObject {
     desc.rows = {{"1"}};
     auto* w = f.Open(desc);
     // Filled in memory: the limit is what the database object holds.
-    CorvanePDB& db = w->Document().Engine().Database();
+    Database& db = w->Document().Engine().Database();
     const ByteView first = db.GetRawRecord(0);
     const std::vector<std::uint8_t> bytes(first.begin(), first.end());
     while (db.GetNumRecords() < kMaximumRecords) QVERIFY(db.AddRawRecord(bytes, true, nullptr) != 99999);

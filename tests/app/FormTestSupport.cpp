@@ -2,7 +2,8 @@
 
 #include <QFile>
 
-#include "engine/Engine.h"
+#include "engine/Database.h"
+#include "engine/EngineContext.h"
 #include "engine/FieldText.h"
 #include "engine/Formula.h"
 #include "engine/RecordEdit.h"
@@ -17,7 +18,7 @@ std::string EnginePath(const QString& path) {
   return std::string(p.constData(), static_cast<std::size_t>(p.size()));
 }
 
-void Define(CorvanePDB& db, int field, int type, const char* name, int size = 40) {
+void Define(Database& db, int field, int type, const char* name, int size = 40) {
   FieldDefType& f = db.GetMasterRecord().Fields[static_cast<std::size_t>(field)];
   f.fieldtype = type;
   f.sizealloc = size;
@@ -29,7 +30,7 @@ void Define(CorvanePDB& db, int field, int type, const char* name, int size = 40
     view.Fields[static_cast<std::size_t>(field)] = FieldView{f.pixelsshown, 1, 1};
 }
 
-void AddPopups(CorvanePDB& db, int field, const std::vector<std::pair<std::string, int>>& items) {
+void AddPopups(Database& db, int field, const std::vector<std::pair<std::string, int>>& items) {
   for (const auto& [text, level] : items) {
     const int i = db.AddPopupValue(text, field);
     db.GetPopupList(field)->items[static_cast<std::size_t>(i)].header.level = static_cast<std::uint8_t>(level);
@@ -37,7 +38,7 @@ void AddPopups(CorvanePDB& db, int field, const std::vector<std::pair<std::strin
 }
 
 // A record added as the record form adds one.
-int Add(CorvanePDB& db, const std::vector<std::pair<int, std::string>>& texts) {
+int Add(Database& db, const std::vector<std::pair<int, std::string>>& texts) {
   auto working = LoadRecordForForm(db, kNewRecord, true);
   if (!working) return -1;
   for (const auto& [field, text] : texts) SetFieldStr(db, field, text, db.GetMasterRecord(), *working);
@@ -45,12 +46,12 @@ int Add(CorvanePDB& db, const std::vector<std::pair<int, std::string>>& texts) {
   return SaveRecordToPDB(db, *working, &index, true) ? index : -1;
 }
 
-bool Save(CorvanePDB& db, const QString& path) {
+bool Save(Database& db, const QString& path) {
   db.SetFileName(EnginePath(path));
-  return db.SavePDB() == kFileOK;
+  return static_cast<bool>(db.SavePDB());
 }
 
-void Link(CorvanePDB& db, int field, const char* name, const char* child, int childField) {
+void Link(Database& db, int field, const char* name, const char* child, int childField) {
   Define(db, field, kFieldLink, name);
   FieldDefType& f = db.GetMasterRecord().Fields[static_cast<std::size_t>(field)];
   SetFixedText(f.dbname, child);
@@ -58,7 +59,7 @@ void Link(CorvanePDB& db, int field, const char* name, const char* child, int ch
 }
 
 // Makes record `child` of `childDb` a child of record `parent` of `parentDb`.
-void LinkChild(CorvanePDB& childDb, int child, int linkedField, const CorvanePDB& parentDb, int parent, int linkField) {
+void LinkChild(Database& childDb, int child, int linkedField, const Database& parentDb, int parent, int linkField) {
   auto working = childDb.ReadRecord(child);
   auto slot = WorkingSlot(linkedField, *working);
   StoreLE32(slot.data(), LoadLE32(RecordSlot(linkField, parentDb.GetRawRecord(parent)).data()));
@@ -74,7 +75,8 @@ void LinkChild(CorvanePDB& childDb, int child, int linkedField, const CorvanePDB
 }  // namespace
 
 bool WriteFormDatabase(const QString& path, const FormDatabaseOptions& o) {
-  CorvanePDB db(&Engine::Instance());
+  EngineContext context;
+  Database db(context);
   db.Init();
   db.SetDatabaseName("Everything");
   Define(db, kName, kFieldText, "Name", 10);
@@ -100,7 +102,7 @@ bool WriteFormDatabase(const QString& path, const FormDatabaseOptions& o) {
     formula.items[static_cast<std::size_t>(formula.count++)] = item;
   MasterRecord& m = db.GetMasterRecord();
   SetCalcResultKind(m.Fields[kDouble], 1);
-  if (SetFormulaToMasterRecord(formula, kDouble, m) != 1) return false;
+  if (SetFormulaToMasterRecord(formula, kDouble, m, db.Formats()) != 1) return false;
   Define(db, kRelated, kFieldRelationship, "Related", 0);
   Define(db, kBig, kFieldConditional, "Big", 0);
   {
@@ -144,14 +146,15 @@ bool WriteFormDatabase(const QString& path, const FormDatabaseOptions& o) {
 }
 
 bool WriteLinkedDatabases(const QString& customersPath, const QString& ordersPath) {
-  CorvanePDB customers(&Engine::Instance());
+  EngineContext context;
+  Database customers(context);
   customers.Init();
   customers.SetDatabaseName("Customers");
   Define(customers, 0, kFieldText, "Name");
   Link(customers, 1, "Orders", "Orders", 1);
   const int ana = Add(customers, {{0, "Ana"}});
   const int ben = Add(customers, {{0, "Ben"}});
-  CorvanePDB orders(&Engine::Instance());
+  Database orders(context);
   orders.Init();
   orders.SetDatabaseName("Orders");
   Define(orders, 0, kFieldText, "Item");
@@ -167,7 +170,8 @@ bool WriteLinkedDatabases(const QString& customersPath, const QString& ordersPat
 
 bool WritePopupDatabase(const QString& path, int type, const std::vector<std::pair<std::string, int>>& items,
                         const std::vector<int>& recordItems) {
-  CorvanePDB db(&Engine::Instance());
+  EngineContext context;
+  Database db(context);
   db.Init();
   db.SetDatabaseName("Lists");
   Define(db, 0, type, "Choice", type == kFieldFloat ? 2 : 40);
@@ -184,32 +188,36 @@ bool WritePopupDatabase(const QString& path, int type, const std::vector<std::pa
   return Save(db, path);
 }
 
+namespace {
+// A database file opened for reading, with its own context.
+struct OpenedFile {
+  EngineContext context;
+  Database db{context};
+};
+std::unique_ptr<OpenedFile> Open(const QString& path) {
+  auto file = std::make_unique<OpenedFile>();
+  if (!file->db.OpenFile(EnginePath(path))) return nullptr;
+  return file;
+}
+}  // namespace
+
 std::optional<FileRecords> ReadDatabase(const QString& path) {
-  auto db = std::make_unique<CorvanePDB>(&Engine::Instance());
-  if (db->OpenFile(EnginePath(path)) != kFileOK) return std::nullopt;
+  auto file = Open(path);
+  if (!file) return std::nullopt;
   FileRecords r;
   r.path = path;
-  r.count = db->GetNumRecords();
+  r.count = file->db.GetNumRecords();
   for (int i = 0; i < r.count; ++i) {
-    const ByteView b = db->GetRawRecord(i);
+    const ByteView b = file->db.GetRawRecord(i);
     r.records.emplace_back(b.begin(), b.end());
   }
   return r;
 }
 
-namespace {
-// The file opened again for the questions that need the whole database.
-std::unique_ptr<CorvanePDB> Open(const QString& path) {
-  auto db = std::make_unique<CorvanePDB>(&Engine::Instance());
-  if (db->OpenFile(EnginePath(path)) != kFileOK) return nullptr;
-  return db;
-}
-}  // namespace
-
 std::string FileRecords::Text(int record, int field) const {
-  auto db = Open(path);
+  auto file = Open(path);
   std::string out;
-  if (db) GetFieldOfRecordNStr(*db, record, field, out, kUnbounded, 0);
+  if (file) GetFieldOfRecordNStr(file->db, record, field, out, kUnbounded, 0);
   return out;
 }
 
@@ -227,18 +235,18 @@ std::array<std::uint8_t, 3> FileRecords::Modified(int record) const {
 
 std::vector<std::pair<std::string, int>> FileRecords::PopupItems(int field) const {
   std::vector<std::pair<std::string, int>> items;
-  auto db = Open(path);
-  if (!db) return items;
-  for (const PopupItem& item : db->GetPopupList(field)->items)
+  auto file = Open(path);
+  if (!file) return items;
+  for (const PopupItem& item : file->db.GetPopupList(field)->items)
     if (!item.emptySlot) items.emplace_back(item.text, item.header.level);
   return items;
 }
 
 std::vector<std::array<std::uint8_t, 3>> FileRecords::PopupStamps(int field) const {
   std::vector<std::array<std::uint8_t, 3>> stamps;
-  auto db = Open(path);
-  if (!db) return stamps;
-  for (const PopupItem& item : db->GetPopupList(field)->items)
+  auto file = Open(path);
+  if (!file) return stamps;
+  for (const PopupItem& item : file->db.GetPopupList(field)->items)
     if (!item.emptySlot) stamps.push_back(item.header.modified);
   return stamps;
 }

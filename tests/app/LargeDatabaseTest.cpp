@@ -12,10 +12,9 @@
 #include "app/Corvane3Application.h"
 #include "app/Corvane3DatabaseDocument.h"
 #include "app/Corvane3DatabaseWindow.h"
-#include "engine/Engine.h"
+#include "engine/Database.h"
 #include "engine/FieldText.h"
 #include "platform/MemorySettingsStore.h"
-#include "storage/CorvanePDB.h"
 
 using namespace corvane;
 using namespace corvane::app;
@@ -35,9 +34,10 @@ class LargeDatabaseTest : public QObject {
     desc.quickSearchField = 0;
     path_ = dir_.filePath(QStringLiteral("Large.pdb"));
     QVERIFY(WriteTestDatabase(desc, path_));
-    CorvanePDB db(&Engine::Instance());
+    EngineContext context;
+  Database db(context);
     const QByteArray p = QFile::encodeName(path_);
-    QCOMPARE(db.OpenFile(std::string(p.constData(), static_cast<std::size_t>(p.size()))), int(kFileOK));
+    QVERIFY(db.OpenFile(std::string(p.constData(), static_cast<std::size_t>(p.size()))).ok());
     MasterRecord& m = db.GetMasterRecord();
     for (int i = 0; i < kMaximumRecords; ++i) {
       WorkingRecord working = InitWorkingRecordHandle(m);
@@ -49,7 +49,7 @@ class LargeDatabaseTest : public QObject {
       const Bytes stored = WriteWorkingRecord(working, m);
       QVERIFY(db.AddRawRecord(stored, true, nullptr) != 99999);
     }
-    QCOMPARE(db.SavePDB(), int(kFileOK));
+    QVERIFY(db.SavePDB().ok());
   }
 
   void OpensScrollsSortsAndFilters() {

@@ -10,7 +10,7 @@
 #include "app/CV3CellDelegate.h"
 #include "app/CV3DatabaseTableModel.h"
 #include "app/DocumentEngine.h"
-#include "storage/CorvanePDB.h"
+#include "engine/Database.h"
 
 using namespace corvane;
 using namespace corvane::app;

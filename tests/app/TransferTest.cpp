@@ -15,7 +15,7 @@
 #include "app/Corvane3DatabaseWindow.h"
 #include "app/DocumentTransfer.h"
 #include "platform/MemorySettingsStore.h"
-#include "storage/CorvanePDB.h"
+#include "engine/Database.h"
 
 using namespace corvane;
 using namespace corvane::app;

@@ -186,7 +186,7 @@ void WriteViewDatabase(const std::string& path) {
       auto slot = WorkingSlot(f, w);
       std::copy(row[f], row[f] + std::strlen(row[f]), slot.begin());
     }
-    ASSERT_EQ(db.AddRecord(w), 1);
+    ASSERT_GE(db.AppendRecord(w), 0);
   }
   ViewType& view = m.views[0];
   view = m.views[1];

@@ -9,7 +9,7 @@
 
 #include "CliRunner.h"
 #include "engine/DateTimeText.h"
-#include "engine/Engine.h"
+#include "engine/Database.h"
 #include "engine/FieldText.h"
 #include "engine/Formats.h"
 #include "engine/Formula.h"
@@ -32,20 +32,20 @@ CalcDefType Formula(std::initializer_list<CalcFormulaItemType> items) {
   return def;
 }
 
-void Define(CorvanePDB& db, int field, int type, const char* name, int size = 40) {
+void Define(Database& db, int field, int type, const char* name, int size = 40) {
   FieldDefType& f = db.GetMasterRecord().Fields[field];
   f.fieldtype = type;
   f.sizealloc = size;
   SetFixedText(f.fieldname, name);
 }
 
-void DefineCalc(CorvanePDB& db, int field, const char* name, int kind, const CalcDefType& formula) {
+void DefineCalc(Database& db, int field, const char* name, int kind, const CalcDefType& formula) {
   Define(db, field, kFieldCalculated, name);
   SetCalcResultKind(db.GetMasterRecord().Fields[field], kind);
-  ASSERT_EQ(SetFormulaToMasterRecord(formula, field, db.GetMasterRecord()), 1);
+  ASSERT_EQ(SetFormulaToMasterRecord(formula, field, db.GetMasterRecord(), db.Formats()), 1);
 }
 
-void DefineConditional(CorvanePDB& db, int field, const char* name, int a, int op, const char* b,
+void DefineConditional(Database& db, int field, const char* name, int a, int op, const char* b,
                        const char* thenText, const char* elseText) {
   Define(db, field, kFieldConditional, name);
   FieldDefType& f = db.GetMasterRecord().Fields[field];
@@ -61,8 +61,9 @@ void DefineConditional(CorvanePDB& db, int field, const char* name, int a, int o
 // stamped on create and save, two conditions and two unique fields whose
 // counter stands at 17.
 std::string MakeShop(const TempDir& dir, int permissions = 0) {
-  SetGlobalFormats("%m/%d/%Y", "%H:%M:%S", ".");
-  CorvanePDB db(&Engine::Instance());
+  EngineContext context;
+  SetGlobalFormats(context.formats, "%m/%d/%Y", "%H:%M:%S", ".");
+  Database db(context);
   db.SetDatabaseName("Shop");
   MasterRecord& m = db.GetMasterRecord();
   Define(db, kItem, kFieldText, "Item");
@@ -102,11 +103,13 @@ std::string MakeShop(const TempDir& dir, int permissions = 0) {
 }
 
 std::string Today(int plusDays = 0) {
-  const LocalTime t = Clock::Get().LocalNow();
+  const LocalTime t = SystemClock().LocalNow();
   std::uint8_t bytes[4];
   SaveDate(t.month, t.day, t.year, bytes);
   StoreLE32(bytes, LoadLE32(bytes) + static_cast<std::uint32_t>(plusDays));
-  return ExpandDateToStr(bytes);
+  DisplayFormats formats;
+  SetDefaultGlobalFormats(formats);  // as the command line's default formats
+  return ExpandDateToStr(formats, bytes);
 }
 
 struct Dump {
@@ -337,8 +340,9 @@ enum LinkField : int { kName, kParent, kChildren };
 // A database with a Name, a Linked field to its parent (when it has one)
 // and a Link field to its children's database (when named).
 void MakeLevel(const std::string& path, const char* name, const char* childDb, bool linked,
-               const std::vector<std::pair<std::string, int>>& records, CorvanePDB* parent) {
-  CorvanePDB db(&Engine::Instance());
+               const std::vector<std::pair<std::string, int>>& records, Database* parent) {
+  EngineContext context;
+  Database db(context);
   db.SetDatabaseName(name);
   Define(db, kName, kFieldText, "Name");
   if (linked) Define(db, kParent, kFieldLinked, "Parent");
@@ -376,10 +380,11 @@ TEST(CliEdit, DeleteLinkedDeletesChildrenAndGrandchildren) {
   TempDir dir;
   const std::string top = dir / "regions.pdb", mid = dir / "stores.pdb", low = dir / "staff.pdb";
   MakeLevel(top, "Regions", "Stores", false, {{"North", -1}, {"South", -1}}, nullptr);
-  CorvanePDB regions;
+  EngineContext context;
+  Database regions(context);
   ASSERT_EQ(regions.OpenFile(top), kFileOK);
   MakeLevel(mid, "Stores", "Staff", true, {{"N1", 0}, {"S1", 1}, {"N2", 0}}, &regions);
-  CorvanePDB stores;
+  Database stores(context);
   ASSERT_EQ(stores.OpenFile(mid), kFileOK);
   MakeLevel(low, "Staff", nullptr, true, {{"ann", 0}, {"sam", 1}, {"nick", 2}, {"nora", 0}}, &stores);
 

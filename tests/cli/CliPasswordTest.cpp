@@ -44,7 +44,7 @@ void WriteDatabase(const std::string& path, int setting, int openPermission) {
     PutText(w, 0, name);
     WorkingSlot(1, w)[0] = 42;
     PutText(w, 2, visible);
-    ASSERT_EQ(db.AddRecord(w), 1);
+    ASSERT_GE(db.AppendRecord(w), 0);
   }
   if (setting != 3) {
     ASSERT_EQ(EncryptDatabase(db, kSecret), 1);

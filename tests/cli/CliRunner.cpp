@@ -53,24 +53,6 @@ CliResult RunCli(const std::vector<std::string>& args, const std::string& stdinT
   return result;
 }
 
-TempDir::TempDir() {
-  std::random_device rd;
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    auto candidate = std::filesystem::temp_directory_path() /
-                     ("corvane-test-" + std::to_string(::getpid()) + "-" + std::to_string(rd()));
-    if (std::filesystem::create_directory(candidate)) {
-      path_ = candidate;
-      return;
-    }
-  }
-  throw std::runtime_error("cannot create a temporary folder");
-}
-
-TempDir::~TempDir() {
-  std::error_code ec;
-  std::filesystem::remove_all(path_, ec);
-}
-
 void MakeSamples(const TempDir& dir) {
   CliResult result;
   if (Run(CORVANE_MAKE_SAMPLES, {dir.path().string()}, "", result) != 0)

@@ -1,6 +1,8 @@
 // Runs the built corvane-cli and captures what it prints.
 #pragma once
 
+#include "TempDir.h"
+
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -16,19 +18,6 @@ struct CliResult {
 // Runs corvane-cli with the arguments (each passed as one word).
 CliResult RunCli(const std::vector<std::string>& args, const std::string& stdinText = "");
 
-// A fresh folder under the system's temporary folder, removed on destruction.
-class TempDir {
- public:
-  TempDir();
-  ~TempDir();
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-  const std::filesystem::path& path() const { return path_; }
-  std::string operator/(const std::string& name) const { return (path_ / name).string(); }
-
- private:
-  std::filesystem::path path_;
-};
 
 // Writes the sample databases into the folder (Contacts.pdb, Inventory.pdb).
 void MakeSamples(const TempDir& dir);

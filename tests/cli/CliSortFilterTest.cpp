@@ -8,7 +8,7 @@
 #include <sstream>
 
 #include "CliRunner.h"
-#include "engine/Engine.h"
+#include "engine/Database.h"
 #include "engine/FieldText.h"
 #include "engine/Filters.h"
 #include "engine/Formats.h"
@@ -20,14 +20,14 @@ namespace {
 
 enum Field : int { kName, kKind, kQty, kPrice, kDone, kSecret };
 
-void Define(CorvanePDB& db, int field, int type, const char* name, int size = 40) {
+void Define(Database& db, int field, int type, const char* name, int size = 40) {
   FieldDefType& f = db.GetMasterRecord().Fields[field];
   f.fieldtype = type;
   f.sizealloc = size;
   SetFixedText(f.fieldname, name);
 }
 
-void Add(CorvanePDB& db, const std::vector<std::string>& values) {
+void Add(Database& db, const std::vector<std::string>& values) {
   MasterRecord& m = db.GetMasterRecord();
   WorkingRecord working = InitWorkingRecordHandle(m);
   for (std::size_t f = 0; f < values.size(); ++f) SetFieldStr(db, static_cast<int>(f), values[f], m, working);
@@ -41,8 +41,9 @@ FilterType Filter(int field) { return EnabledFilter(field); }
 // quantity, trees or stones, most first; view 3 runs an action; view 4
 // shows the unchecked records and has an action value the window resets.
 std::string MakeGarden(const TempDir& dir, bool quickSearchField = true) {
-  SetGlobalFormats("%m/%d/%Y", "%H:%M:%S", ".");
-  CorvanePDB db(&Engine::Instance());
+  EngineContext context;
+  SetGlobalFormats(context.formats, "%m/%d/%Y", "%H:%M:%S", ".");
+  Database db(context);
   db.SetDatabaseName("Garden");
   Define(db, kName, kFieldText, "Name");
   Define(db, kKind, kFieldPopup, "Kind");
@@ -226,7 +227,8 @@ TEST_F(CliSortFilter, SortRefusesWhatTheSortPanelDoesNotOffer) {
 
 TEST_F(CliSortFilter, SortAsksForTheOpenPasswordWhenTheDatabaseWantsIt) {
   {
-    CorvanePDB db(&Engine::Instance());
+    EngineContext context;
+    Database db(context);
     ASSERT_EQ(db.OpenFile(path), kFileOK);
     SetPermissions(db.GetMasterRecord(), kPermOpen, kPermPassword);
     SetFixedText(db.GetMasterRecord().Password, "Tiger");

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "storage/ByteOrder.h"
+#include "TempDir.h"
 #include "storage/CorvanePDB.h"
 #include "storage/RecordLayout.h"
 #include "storage/Schema.h"
@@ -114,7 +115,7 @@ inline void AddSampleRecords(CorvanePDB& db) {
   for (Fill fill : {Fill::kTypical, Fill::kEmpty, Fill::kLongest, Fill::kTypical}) {
     WorkingRecord w = InitWorkingRecordHandle(m);
     FillRecord(m, w, seed++, fill);
-    ASSERT_EQ(db.AddRecord(w), 1);
+    ASSERT_GE(db.AppendRecord(w), 0);
   }
 }
 
@@ -134,25 +135,6 @@ inline std::uint8_t Checksum(ByteView record) { return record.size() > 21 ? reco
 // created 3, flags 1, unique 2, modified 3, alarmtime 3).
 static_assert(1 + 8 + 3 + 1 + 2 + 3 + 3 == 21);
 
-// A folder under the system's temporary folder, removed with its contents.
-class TempDir {
- public:
-  TempDir() {
-    std::string pattern =
-        (std::filesystem::temp_directory_path() / "corvane-crypto-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-    path_ = pattern;
-  }
-  ~TempDir() {
-    std::error_code ec;
-    std::filesystem::remove_all(path_, ec);
-  }
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-  std::string File(const std::string& name) const { return (path_ / name).string(); }
-
- private:
-  std::filesystem::path path_;
-};
+using TempDir = corvane::testing::TempDir;
 
 }  // namespace corvane::cryptotest

@@ -8,7 +8,7 @@
 #include "crypto/PasswordKey.h"
 #include "crypto/RecordCrypto.h"
 #include "crypto/Verifier.h"
-#include "engine/Engine.h"
+#include "engine/Database.h"
 
 namespace corvane {
 namespace {
@@ -42,18 +42,18 @@ class DatabaseRoundTrip : public ::testing::TestWithParam<int> {
 
   // A plain database of the current setting with sample records; under
   // setting 2 they are marked as deciphered, so that the save enciphers them.
-  std::unique_ptr<CorvanePDB> PlainDatabase() {
-    auto db = std::make_unique<CorvanePDB>(&Engine::Instance());
+  std::unique_ptr<Database> PlainDatabase() {
+    auto db = std::make_unique<Database>(context_);
     DefineAllTypes(db->GetMasterRecord(), Setting());
-    AddSampleRecords(*db);
+    AddSampleRecords(db->Store());
     if (Setting() == 2)
       for (int i = 0; i < db->GetNumRecords(); ++i) db->GetRecord(i)->data.Mutable()[12] |= kFlagReencipherAtSave;
     db->SetFileName(dir_.File("plain.pdb"));
     return db;
   }
 
-  std::unique_ptr<CorvanePDB> Reopen(const std::string& path) {
-    auto db = std::make_unique<CorvanePDB>(&Engine::Instance());
+  std::unique_ptr<Database> Reopen(const std::string& path) {
+    auto db = std::make_unique<Database>(context_);
     EXPECT_EQ(db->OpenFile(path), kFileOK);
     return db;
   }
@@ -82,37 +82,38 @@ class DatabaseRoundTrip : public ::testing::TestWithParam<int> {
     }
   }
 
+  EngineContext context_;
   TempDir dir_;
 };
 
 TEST_P(DatabaseRoundTrip, DecipherReencipherOnSaveAndDecipherAgain) {
   auto db = PlainDatabase();
-  const std::vector<Bytes> plain = StoredRecords(*db);
+  const std::vector<Bytes> plain = StoredRecords(db->Store());
 
   // First save: the held records stay plain, the file gets enciphered ones.
   db->ReencryptOnSave(kPassword);
   ASSERT_EQ(db->SavePDB(), kFileOK) << db->LastError();
-  EXPECT_EQ(StoredRecords(*db), plain);
+  EXPECT_EQ(StoredRecords(db->Store()), plain);
 
   auto first = Reopen(dir_.File("plain.pdb"));
-  ExpectEnciphered(*first);
+  ExpectEnciphered(first->Store());
 
   // Decipher with the password, work, save again, and read back.
   DecipherCounts counts;
-  ASSERT_EQ(DecryptDatabase(*first, kPassword, true, &counts), 1);
+  ASSERT_EQ(DecryptDatabase(first->Store(), kPassword, true, &counts), 1);
   EXPECT_EQ(counts.deciphered, first->GetNumRecords());
-  EXPECT_EQ(Comparable(StoredRecords(*first)), Comparable(plain));
-  const std::vector<Bytes> deciphered = StoredRecords(*first);
+  EXPECT_EQ(Comparable(StoredRecords(first->Store())), Comparable(plain));
+  const std::vector<Bytes> deciphered = StoredRecords(first->Store());
 
   first->ReencryptOnSave(kPassword);
   first->SetFileName(dir_.File("again.pdb"));
   ASSERT_EQ(first->SavePDB(), kFileOK) << first->LastError();
-  EXPECT_EQ(StoredRecords(*first), deciphered) << "held records changed by the save";
+  EXPECT_EQ(StoredRecords(first->Store()), deciphered) << "held records changed by the save";
 
   auto second = Reopen(dir_.File("again.pdb"));
-  ExpectEnciphered(*second);
-  ASSERT_EQ(DecryptDatabase(*second, kPassword, true), 1);
-  EXPECT_EQ(Comparable(StoredRecords(*second)), Comparable(plain));
+  ExpectEnciphered(second->Store());
+  ASSERT_EQ(DecryptDatabase(second->Store(), kPassword, true), 1);
+  EXPECT_EQ(Comparable(StoredRecords(second->Store())), Comparable(plain));
 }
 
 TEST_P(DatabaseRoundTrip, WrongPasswordChangesNothing) {
@@ -120,11 +121,11 @@ TEST_P(DatabaseRoundTrip, WrongPasswordChangesNothing) {
   db->ReencryptOnSave(kPassword);
   ASSERT_EQ(db->SavePDB(), kFileOK);
   auto enc = Reopen(dir_.File("plain.pdb"));
-  const std::vector<Bytes> before = StoredRecords(*enc);
+  const std::vector<Bytes> before = StoredRecords(enc->Store());
   const MasterRecord master = enc->GetMasterRecord();
 
-  EXPECT_EQ(DecryptDatabase(*enc, RefusedPassword(master), true), -1);
-  EXPECT_EQ(StoredRecords(*enc), before);
+  EXPECT_EQ(DecryptDatabase(enc->Store(), RefusedPassword(master), true), -1);
+  EXPECT_EQ(StoredRecords(enc->Store()), before);
   EXPECT_EQ(std::memcmp(&enc->GetMasterRecord().encryptionteststr, &master.encryptionteststr, 10), 0);
   EXPECT_FALSE(enc->DBChanged());
 
@@ -133,10 +134,10 @@ TEST_P(DatabaseRoundTrip, WrongPasswordChangesNothing) {
   // the records decipher into.
   enc->GetMasterRecord().anyencryptedrecords = 0;
   DecipherCounts counts;
-  const int result = DecryptDatabase(*enc, "not it", true, &counts);
+  const int result = DecryptDatabase(enc->Store(), "not it", true, &counts);
   EXPECT_EQ(result, Setting() == 0 ? -1 : 0);
   EXPECT_EQ(counts.deciphered, 0);
-  EXPECT_EQ(StoredRecords(*enc), before);
+  EXPECT_EQ(StoredRecords(enc->Store()), before);
 }
 
 INSTANTIATE_TEST_SUITE_P(Settings, DatabaseRoundTrip, ::testing::Values(0, 1, 2),
@@ -144,25 +145,26 @@ INSTANTIATE_TEST_SUITE_P(Settings, DatabaseRoundTrip, ::testing::Values(0, 1, 2)
 
 class DatabaseCryptoTest : public ::testing::Test {
  protected:
-  std::unique_ptr<CorvanePDB> Database(int setting) {
-    auto db = std::make_unique<CorvanePDB>(&Engine::Instance());
+  std::unique_ptr<corvane::Database> Database(int setting) {
+    auto db = std::make_unique<corvane::Database>(context_);
     DefineAllTypes(db->GetMasterRecord(), setting);
-    AddSampleRecords(*db);
+    AddSampleRecords(db->Store());
     return db;
   }
+  EngineContext context_;
   TempDir dir_;
 };
 
 TEST_F(DatabaseCryptoTest, OnDemandSettingDeciphersOnlyWhenAskedForAll) {
   auto db = Database(1);
-  ASSERT_EQ(EncryptDatabase(*db, kPassword), 1);
+  ASSERT_EQ(EncryptDatabase(db->Store(), kPassword), 1);
   db->GetMasterRecord().encryptionsetting = 2;
-  const std::vector<Bytes> enciphered = StoredRecords(*db);
+  const std::vector<Bytes> enciphered = StoredRecords(db->Store());
 
-  EXPECT_EQ(DecryptDatabase(*db, kPassword, false), 1);
-  EXPECT_EQ(StoredRecords(*db), enciphered);
+  EXPECT_EQ(DecryptDatabase(db->Store(), kPassword, false), 1);
+  EXPECT_EQ(StoredRecords(db->Store()), enciphered);
 
-  ASSERT_EQ(DecryptDatabase(*db, kPassword, true), 1);
+  ASSERT_EQ(DecryptDatabase(db->Store(), kPassword, true), 1);
   for (int i = 0; i < db->GetNumRecords(); ++i) {
     EXPECT_TRUE(Flags(db->GetRawRecord(i)) & kFlagReencipherAtSave);
     EXPECT_FALSE(Flags(db->GetRawRecord(i)) & kFlagFieldsEnciphered);
@@ -173,7 +175,7 @@ TEST_F(DatabaseCryptoTest, OnDemandSettingDeciphersOnlyWhenAskedForAll) {
   ASSERT_EQ(db->AddRecord(fresh), 1);
   const int last = db->GetNumRecords() - 1;
   const Bytes freshStored(db->GetRawRecord(last).begin(), db->GetRawRecord(last).end());
-  ASSERT_EQ(EncryptDatabase(*db, kPassword), 1);
+  ASSERT_EQ(EncryptDatabase(db->Store(), kPassword), 1);
   for (int i = 0; i < last; ++i) {
     EXPECT_TRUE(Flags(db->GetRawRecord(i)) & kFlagFieldsEnciphered);
     EXPECT_FALSE(Flags(db->GetRawRecord(i)) & kFlagReencipherAtSave);
@@ -190,9 +192,9 @@ TEST_F(DatabaseCryptoTest, RecordsUnderAnotherKeyStayWhileOthersAreDeciphered) {
     ASSERT_EQ(EncryptLiveFieldsByKey(m, *w, i % 2 ? second : first), 1);
     db->GetRecord(i)->data = WriteWorkingRecord(*w, m);
   }
-  const std::vector<Bytes> before = StoredRecords(*db);
+  const std::vector<Bytes> before = StoredRecords(db->Store());
   DecipherCounts counts;
-  EXPECT_EQ(DecryptDatabase(*db, "first", true, &counts), 0);
+  EXPECT_EQ(DecryptDatabase(db->Store(), "first", true, &counts), 0);
   EXPECT_EQ(counts.deciphered, 2);
   EXPECT_EQ(counts.failed, 2);
   for (int i = 0; i < db->GetNumRecords(); ++i) {
@@ -206,10 +208,10 @@ TEST_F(DatabaseCryptoTest, RecordsUnderAnotherKeyStayWhileOthersAreDeciphered) {
 
 TEST_F(DatabaseCryptoTest, NoEncryptionSettingDoesNothing) {
   auto db = Database(3);
-  const std::vector<Bytes> before = StoredRecords(*db);
-  EXPECT_EQ(EncryptDatabase(*db, kPassword), 0);
-  EXPECT_EQ(DecryptDatabase(*db, kPassword, true), 0);
-  EXPECT_EQ(StoredRecords(*db), before);
+  const std::vector<Bytes> before = StoredRecords(db->Store());
+  EXPECT_EQ(EncryptDatabase(db->Store(), kPassword), 0);
+  EXPECT_EQ(DecryptDatabase(db->Store(), kPassword, true), 0);
+  EXPECT_EQ(StoredRecords(db->Store()), before);
   EXPECT_EQ(db->GetMasterRecord().anyencryptedrecords, 0);
 }
 
@@ -220,27 +222,27 @@ TEST_F(DatabaseCryptoTest, SaveFailsCleanlyWhenAValueCannotBeHeldEnciphered) {
   auto note = WorkingSlot(FieldOfType(kFieldNote), w);
   PutText(note, std::string(note.size() - 1, 'n'));
   ASSERT_EQ(db->AddRecord(w), 1);
-  const std::vector<Bytes> before = StoredRecords(*db);
+  const std::vector<Bytes> before = StoredRecords(db->Store());
   db->SetFileName(dir_.File("full.pdb"));
   db->ReencryptOnSave(kPassword);
   EXPECT_EQ(db->SavePDB(), kWriteFailed);
   EXPECT_NE(db->LastError().find("too long"), std::string::npos) << db->LastError();
-  EXPECT_EQ(StoredRecords(*db), before);
+  EXPECT_EQ(StoredRecords(db->Store()), before);
   EXPECT_EQ(m.anyencryptedrecords, 0);
   EXPECT_FALSE(std::filesystem::exists(dir_.File("full.pdb")));
 }
 
 TEST_F(DatabaseCryptoTest, AnotherPasswordCannotTakeOverRemainingRecords) {
   auto db = Database(1);
-  ASSERT_EQ(EncryptDatabase(*db, kPassword), 1);
-  const std::vector<Bytes> before = StoredRecords(*db);
+  ASSERT_EQ(EncryptDatabase(db->Store(), kPassword), 1);
+  const std::vector<Bytes> before = StoredRecords(db->Store());
   const std::string other = RefusedPassword(db->GetMasterRecord());
-  EXPECT_EQ(EncryptDatabase(*db, other), -1);
-  EXPECT_EQ(StoredRecords(*db), before);
+  EXPECT_EQ(EncryptDatabase(db->Store(), other), -1);
+  EXPECT_EQ(StoredRecords(db->Store()), before);
   EXPECT_EQ(MatchesPreviousPassword(db->GetMasterRecord(), kPassword), 1);
   // Once everything is deciphered the password may change.
-  ASSERT_EQ(DecryptDatabase(*db, kPassword, true), 1);
-  EXPECT_EQ(EncryptDatabase(*db, other), 1);
+  ASSERT_EQ(DecryptDatabase(db->Store(), kPassword, true), 1);
+  EXPECT_EQ(EncryptDatabase(db->Store(), other), 1);
   EXPECT_EQ(MatchesPreviousPassword(db->GetMasterRecord(), other), 1);
 }
 
@@ -251,13 +253,13 @@ TEST_F(DatabaseCryptoTest, WholeRecordEncryptionSkipsShortHeaderlessAndEnciphere
   ASSERT_NE(db->AddRawRecord(Bytes{0, 3, 0, 'a', 'b', 0, 0xFF, 0xFF}, false, nullptr), 99999);  // no header
   const int headerless = db->GetNumRecords() - 1;
   const Bytes headerlessBytes(db->GetRawRecord(headerless).begin(), db->GetRawRecord(headerless).end());
-  EXPECT_EQ(EncryptEntireRecord(*db, m, headerless, key), 0);
-  EXPECT_EQ(EncryptEntireRecord(*db, m, 0, key), 1);
+  EXPECT_EQ(EncryptEntireRecord(db->Store(), m, headerless, key), 0);
+  EXPECT_EQ(EncryptEntireRecord(db->Store(), m, 0, key), 1);
   const Bytes once(db->GetRawRecord(0).begin(), db->GetRawRecord(0).end());
-  EXPECT_EQ(EncryptEntireRecord(*db, m, 0, key), 0) << "enciphered twice";
+  EXPECT_EQ(EncryptEntireRecord(db->Store(), m, 0, key), 0) << "enciphered twice";
   EXPECT_TRUE(std::ranges::equal(db->GetRawRecord(0), once));
-  EXPECT_EQ(DecryptEntireRecord(*db, 0, key), 1);
-  EXPECT_EQ(DecryptEntireRecord(*db, 0, key), 0);
+  EXPECT_EQ(DecryptEntireRecord(db->Store(), 0, key), 1);
+  EXPECT_EQ(DecryptEntireRecord(db->Store(), 0, key), 0);
   EXPECT_TRUE(IsWellFormedStoredRecord(db->GetRawRecord(0)));
   EXPECT_TRUE(std::ranges::equal(db->GetRawRecord(headerless), headerlessBytes));
 }

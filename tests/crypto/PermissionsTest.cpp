@@ -20,10 +20,10 @@ struct ValueCase {
   int allowed;           // OpenAllowed, DBPropertiesAllowed, DeleteDBAllowed
 };
 constexpr ValueCase kValues[] = {
-    {kPermAllowed, 1, 0, kAllowed},
-    {kPermPassword, 3, 1, kAllowedWithPassword},
-    {kPermNotAllowed, 0, -1, kNotAllowed},
-    {kPermViewOnly, 2, -1, kNotAllowed},
+    {kPermAllowed, 1, 0, kPermissionAllowed},
+    {kPermPassword, 3, 1, kPermissionWithPassword},
+    {kPermNotAllowed, 0, -1, kPermissionDenied},
+    {kPermViewOnly, 2, -1, kPermissionDenied},
 };
 
 TEST(Permissions, EveryValueOfEveryOperation) {
@@ -78,9 +78,9 @@ TEST(Permissions, UnreadableFilesAreNotAllowedAndHaveNoPassword) {
   const std::string junk = dir.File("junk.pdb");
   std::ofstream(junk) << "not a database at all, far too short";
   for (const std::string& path : {missing, junk}) {
-    EXPECT_EQ(OpenAllowed(path), kNotAllowed);
-    EXPECT_EQ(DBPropertiesAllowed(path), kNotAllowed);
-    EXPECT_EQ(DeleteDBAllowed(path), kNotAllowed);
+    EXPECT_EQ(OpenAllowed(path), kPermissionDenied);
+    EXPECT_EQ(DBPropertiesAllowed(path), kPermissionDenied);
+    EXPECT_EQ(DeleteDBAllowed(path), kPermissionDenied);
     SecureString password("left over");
     EXPECT_EQ(GetDBPassword(path, password), 0);
     EXPECT_TRUE(password.empty());

@@ -15,7 +15,8 @@
 #include <vector>
 
 #include "EngineTestSupport.h"
-#include "engine/Engine.h"
+#include "TempDir.h"
+#include "engine/Database.h"
 #include "engine/FieldText.h"
 #include "engine/Formula.h"
 #include "engine/RecordEdit.h"
@@ -25,26 +26,7 @@ namespace corvane::test {
 
 using FieldTexts = std::vector<std::pair<int, std::string>>;
 
-// A folder under the system's temporary folder, removed with its contents.
-class TempDirForTest {
- public:
-  TempDirForTest() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "corvane-calc-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-    path_ = pattern;
-  }
-  ~TempDirForTest() {
-    std::error_code ec;
-    std::filesystem::remove_all(path_, ec);
-  }
-  TempDirForTest(const TempDirForTest&) = delete;
-  TempDirForTest& operator=(const TempDirForTest&) = delete;
-  std::string File(const std::string& name) const { return (path_ / name).string(); }
-  const std::filesystem::path& path() const { return path_; }
-
- private:
-  std::filesystem::path path_;
-};
+using TempDirForTest = testing::TempDir;
 
 // A formula from its items in postfix order.
 inline CalcDefType Formula(std::initializer_list<CalcFormulaItemType> items) {
@@ -55,8 +37,8 @@ inline CalcDefType Formula(std::initializer_list<CalcFormulaItemType> items) {
 
 class CalcDb {
  public:
-  explicit CalcDb(EngineSeams* engine = &Engine::Instance()) : db(engine) {
-    SeedUniqueIDGenerator(7);
+  CalcDb() : db(TestContext()) {
+    TestContext().identities.Seed(7);
     db.Init();
   }
 
@@ -69,7 +51,7 @@ class CalcDb {
   void DefineCalc(int field, const char* name, const CalcDefType& formula, int kind) {
     Define(field, kFieldCalculated, name);
     SetCalcResultKind(Master().Fields[static_cast<std::size_t>(field)], kind);
-    ASSERT_EQ(SetFormulaToMasterRecord(formula, field, Master()), 1);
+    ASSERT_EQ(SetFormulaToMasterRecord(formula, field, Master(), TestFormats()), 1);
   }
   // A Conditional field: field a compared (op) with field b or, for 255,
   // the constant; then/else from a field or, for 255, a constant.
@@ -141,7 +123,7 @@ class CalcDb {
     return out;
   }
 
-  CorvanePDB db;
+  Database db;
 };
 
 }  // namespace corvane::test

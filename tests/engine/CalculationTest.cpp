@@ -258,7 +258,7 @@ TEST_F(CalculationTest, PreviousRecordCalculationsStayCurrent) {
   EXPECT_FALSE(t.db.AnyFieldsChanged());
 
   // A delete.
-  ASSERT_EQ(DeleteRecordFromForm(t.db, 0, false), 1);
+  ASSERT_EQ(DeleteRecordFromForm(t.db, 0), 1);
   EXPECT_EQ(t.Column(kRunning), (std::vector<std::string>{"0", "3", "7"}));
 
   // A sort.
@@ -368,7 +368,7 @@ TEST_F(CalculationTest, PendingResortOnOpenRecalculatesEvenASingleRecord) {
   t.db.SetFileName(dir.File("one.pdb"));
   ASSERT_EQ(t.db.SavePDB(), kFileOK);
 
-  CorvanePDB back(&Engine::Instance());
+  Database back(TestContext());
   ASSERT_EQ(back.OpenFile(dir.File("one.pdb")), kFileOK);
   std::string running;
   GetFieldOfRecordNStr(back, 0, kRunning, running);
@@ -385,7 +385,7 @@ TEST_F(CalculationTest, WholeDatabaseRecalculationOnOpen) {
   t.db.SetFileName(dir.File("calc.pdb"));
   ASSERT_EQ(t.db.SavePDB(), kFileOK);
 
-  CorvanePDB back(&Engine::Instance());
+  Database back(TestContext());
   ASSERT_EQ(back.OpenFile(dir.File("calc.pdb")), kFileOK);
   EXPECT_EQ(back.GetMasterRecord().recalc, 0);
   EXPECT_EQ(back.GetMasterRecord().resort, 0);
@@ -455,7 +455,7 @@ TEST_F(CalculationTest, CircularReferencesEndEveryWalk) {
   MasterRecord& m = t.Master();
   auto circle = [&](int field, int reads) {
     t.Define(field, kFieldCalculated, "C");
-    ASSERT_EQ(SetFormulaToField(Formula({CalcField(reads)}), m.Fields[static_cast<std::size_t>(field)]), 1);
+    ASSERT_EQ(SetFormulaToField(Formula({CalcField(reads)}), m.Fields[static_cast<std::size_t>(field)], TestFormats()), 1);
   };
   circle(kAt, 8);
   circle(8, 9);
@@ -470,7 +470,7 @@ TEST_F(CalculationTest, CircularReferencesEndEveryWalk) {
   EXPECT_FALSE(ReadsOwnValue(kTotal, m));
   // Now one of them reads the previous record: found through the circle.
   ASSERT_EQ(SetFormulaToField(Formula({CalcField(kAt), CalcField(kQty, true), CalcBinary(kOpAdd)}),
-                              m.Fields[9]),
+                              m.Fields[9], TestFormats()),
             1);
   EXPECT_TRUE(OperandReferencePreviousRecords(t.db, 8));
   EXPECT_TRUE(AnyPrevRecordCalcFields(t.db));

@@ -19,17 +19,17 @@ TEST(Date2Str, EveryDateFormat) {
                             "07.03.05",   "03-07-05",   "07-03-05"};
   for (int format = 0; format <= 12; ++format) {
     FormatsGuard guard(format, 1, 0);
-    EXPECT_EQ(Date2Str(3, 7, 2005), expected[format]) << "format " << format;
+    EXPECT_EQ(Date2Str(TestFormats(), 3, 7, 2005), expected[format]) << "format " << format;
   }
 }
 
 TEST(Date2Str, NoDateAndEarlyYears) {
   FormatsGuard guard(1, 1, 0);
-  EXPECT_EQ(Date2Str(1, 1, 1904), "NO DATE");
-  EXPECT_EQ(Date2Str(1, 1, 1800), "NO DATE");  // years below 1904 count as 1904
-  EXPECT_EQ(Date2Str(5, 6, 1800), "05/06/1904");
-  EXPECT_EQ(Date2Str(1, 2, 1904), "01/02/1904");
-  EXPECT_EQ(Date2Str(1, 1, 1905), "01/01/1905");
+  EXPECT_EQ(Date2Str(TestFormats(), 1, 1, 1904), "NO DATE");
+  EXPECT_EQ(Date2Str(TestFormats(), 1, 1, 1800), "NO DATE");  // years below 1904 count as 1904
+  EXPECT_EQ(Date2Str(TestFormats(), 5, 6, 1800), "05/06/1904");
+  EXPECT_EQ(Date2Str(TestFormats(), 1, 2, 1904), "01/02/1904");
+  EXPECT_EQ(Date2Str(TestFormats(), 1, 1, 1905), "01/01/1905");
 }
 
 TEST(ExpandDateToStr, StoredDayCounts) {
@@ -43,7 +43,7 @@ TEST(ExpandDateToStr, StoredDayCounts) {
     const std::uint8_t stored[4] = {static_cast<std::uint8_t>(c.days),
                                     static_cast<std::uint8_t>(c.days >> 8),
                                     static_cast<std::uint8_t>(c.days >> 16), 0};
-    EXPECT_EQ(ExpandDateToStr(stored), c.text) << c.days;
+    EXPECT_EQ(ExpandDateToStr(TestFormats(), stored), c.text) << c.days;
   }
 }
 
@@ -51,8 +51,8 @@ TEST(ExpandDateToStr, HostileDayCountsGiveSomeText) {
   FormatsGuard guard(1, 1, 0);
   const std::uint8_t huge[4] = {0xFF, 0xFF, 0xFF, 0x7F};
   const std::uint8_t negative[4] = {0x00, 0x00, 0x00, 0x80};
-  EXPECT_FALSE(ExpandDateToStr(huge).empty());
-  EXPECT_FALSE(ExpandDateToStr(negative).empty());
+  EXPECT_FALSE(ExpandDateToStr(TestFormats(), huge).empty());
+  EXPECT_FALSE(ExpandDateToStr(TestFormats(), negative).empty());
 }
 
 struct DateParseCase {
@@ -87,7 +87,7 @@ TEST(Str2DateVars, ParsesAndClampsItems) {
   for (const auto& c : cases) {
     FormatsGuard guard(c.format, 1, 0);
     int month = -1, day = -1, year = -1;
-    EXPECT_EQ(str2datevars(c.text, month, day, year), 0) << c.text;
+    EXPECT_EQ(str2datevars(TestFormats(), c.text, month, day, year), 0) << c.text;
     EXPECT_EQ(month, c.month) << c.text;
     EXPECT_EQ(day, c.day) << c.text;
     EXPECT_EQ(year, c.year) << c.text;
@@ -101,9 +101,9 @@ TEST(Str2DateVars, EveryFormatReadsBackWhatItWrites) {
     for (const auto& d : dates) {
       std::uint8_t stored[4];
       SaveDate(d[0], d[1], d[2], stored);
-      const std::string text = ExpandDateToStr(stored);
+      const std::string text = ExpandDateToStr(TestFormats(), stored);
       int month = 0, day = 0, year = 0;
-      ASSERT_EQ(str2datevars(text, month, day, year), 0);
+      ASSERT_EQ(str2datevars(TestFormats(), text, month, day, year), 0);
       if (format >= 7 && d[2] < 1920) continue;  // two-digit years cover 1920-2019
       EXPECT_EQ(ConvertDateToDays(month, day, year), LoadDays(stored))
           << "format " << format << " text " << text;
@@ -128,7 +128,7 @@ TEST(ExpandTime, EveryTimeFormat) {
     FormatsGuard guard(1, c.format, 0);
     std::uint8_t stored[4];
     SaveTime(c.hour, c.minute, c.second, stored);
-    EXPECT_EQ(ExpandTime(stored), c.text) << "format " << c.format;
+    EXPECT_EQ(ExpandTime(TestFormats(), stored), c.text) << "format " << c.format;
   }
 }
 
@@ -137,9 +137,9 @@ TEST(ExpandTime, NoTimeInEveryFormatAndBack) {
     FormatsGuard guard(1, format, 0);
     std::uint8_t stored[4];
     SaveTime(kNoTimeHour, 0, 0, stored);
-    EXPECT_EQ(ExpandTime(stored), "No Time");
+    EXPECT_EQ(ExpandTime(TestFormats(), stored), "No Time");
     int hour = 0, minute = 1, second = 1;
-    EXPECT_EQ(str2timevars("No Time", hour, minute, second), 0);
+    EXPECT_EQ(str2timevars(TestFormats(), "No Time", hour, minute, second), 0);
     EXPECT_EQ(hour, kNoTimeHour);
     EXPECT_EQ(minute, 0);
     EXPECT_EQ(second, 0);
@@ -173,7 +173,7 @@ TEST(Str2TimeVars, TwelveAndTwentyFourHourText) {
   for (const auto& c : cases) {
     FormatsGuard guard(1, c.format, 0);
     int hour = -9, minute = -9, second = -9;
-    EXPECT_EQ(str2timevars(c.text, hour, minute, second), c.result) << c.text;
+    EXPECT_EQ(str2timevars(TestFormats(), c.text, hour, minute, second), c.result) << c.text;
     EXPECT_EQ(hour, c.hour) << c.text;
     EXPECT_EQ(minute, c.minute) << c.text;
     EXPECT_EQ(second, c.second) << c.text;
@@ -188,7 +188,7 @@ TEST(Str2TimeVars, EveryFormatReadsBackEveryHour) {
       std::uint8_t stored[4];
       SaveTime(h, 7, 9, stored);
       int hour = -1, minute = -1, second = -1;
-      ASSERT_EQ(str2timevars(ExpandTime(stored), hour, minute, second), 0);
+      ASSERT_EQ(str2timevars(TestFormats(), ExpandTime(TestFormats(), stored), hour, minute, second), 0);
       EXPECT_EQ(hour, h) << "format " << format;
       EXPECT_EQ(minute, 7);
       EXPECT_EQ(second, seconds ? 9 : 0);

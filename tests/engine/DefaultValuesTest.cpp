@@ -160,7 +160,7 @@ TEST_F(DefaultValuesTest, SaveUpdatesAnExistingRecordsHeaderStamp) {
   CheckSaveValues(t.db, false, t.Master(), *working, n);
   RecordHeader header;
   ASSERT_TRUE(GetHeaderOfRecord(*working, header));
-  EXPECT_EQ(StampValue(header.modified), CurrentStamp());
+  EXPECT_EQ(StampValue(header.modified), CurrentStamp(TestContext().clock()));
   EXPECT_NE(StampValue(header.modified), StampValue(created.modified));
   EXPECT_EQ(header.unique, created.unique);
   // A new record keeps the header it was given.

@@ -9,8 +9,9 @@
 #include <sstream>
 
 #include "EngineTestSupport.h"
+#include "TempDir.h"
 #include "engine/DelimitedImport.h"
-#include "engine/Engine.h"
+#include "engine/Database.h"
 #include "engine/FieldText.h"
 #include "engine/Filters.h"
 #include "storage/PopupList.h"
@@ -22,7 +23,7 @@ using test::DefineField;
 using test::FormatsGuard;
 
 TEST(FixQuotesAndCommas, QuotesWhenNeededOrAsked) {
-  DelimitedSettings().utilsImportDelimiter = ',';
+  TestContext().delimited.utilsImportDelimiter = ',';
   const struct {
     const char* value;
     bool force;
@@ -40,17 +41,17 @@ TEST(FixQuotesAndCommas, QuotesWhenNeededOrAsked) {
   };
   for (const auto& c : cases) {
     std::string out = "old";
-    FixQuotesAndCommas(c.value, out, c.force);
+    FixQuotesAndCommas(TestContext().delimited, c.value, out, c.force);
     EXPECT_EQ(out, c.expected) << c.value;
   }
-  DelimitedSettings().utilsImportDelimiter = '\t';
+  TestContext().delimited.utilsImportDelimiter = '\t';
   std::string out;
-  FixQuotesAndCommas("tab\there", out);
+  FixQuotesAndCommas(TestContext().delimited, "tab\there", out);
   EXPECT_EQ(out, "\"tab\there\"");
-  DelimitedSettings().utilsUseQuotes = 1;
-  FixQuotesAndCommas("x", out);
+  TestContext().delimited.utilsUseQuotes = 1;
+  FixQuotesAndCommas(TestContext().delimited, "x", out);
   EXPECT_EQ(out, "\"x\"");
-  DelimitedSettings() = DelimitedTextSettings{};
+  TestContext().delimited = DelimitedTextSettings{};
 }
 
 enum Slot : int {
@@ -61,7 +62,7 @@ enum Slot : int {
 class DelimitedExportTest : public ::testing::Test {
  protected:
   DelimitedExportTest() {
-    SeedUniqueIDGenerator(5);
+    TestContext().identities.Seed(5);
     DefineField(db_, kText, kFieldText, 30, "Name");
     DefineField(db_, kInteger, kFieldInteger, 0, "Count, total");
     DefineField(db_, kFloat, kFieldFloat, 2, "Price");
@@ -114,7 +115,7 @@ class DelimitedExportTest : public ::testing::Test {
     return text;
   }
 
-  CorvanePDB db_{&Engine::Instance()};
+  Database db_{TestContext()};
   FormatsGuard formats_{1, 2, 0};
 };
 
@@ -132,7 +133,7 @@ TEST_F(DelimitedExportTest, WritesTheCurrentViewInDisplayOrder) {
   EXPECT_EQ(Export(true, true, "; "),
             "Id; Count, total; Name\n\"7\"; \"-5\"; \"Ann\"\n\"3\"; \"12\"; \"Bob\"\n"
             "\"9\"; \"0\"; \"Cy\"\n");
-  EXPECT_EQ(DelimitedSettings().utilsImportDelimiter, ';');
+  EXPECT_EQ(TestContext().delimited.utilsImportDelimiter, ';');
 
   // A filter on Name containing "b" hides Ann and Cy.
   FilterType& filter = m.Filters[0];
@@ -144,7 +145,7 @@ TEST_F(DelimitedExportTest, WritesTheCurrentViewInDisplayOrder) {
   EXPECT_EQ(ExportRecordsToText(db_, false, false, ",", text, &exported), 1);
   EXPECT_EQ(text, "3,12,Bob\n");
   EXPECT_EQ(exported, 1);
-  DelimitedSettings() = DelimitedTextSettings{};
+  TestContext().delimited = DelimitedTextSettings{};
 }
 
 TEST_F(DelimitedExportTest, QuotesValuesThatNeedItEvenUnasked) {
@@ -174,7 +175,7 @@ TEST_F(DelimitedExportTest, ExportThenImportReproducesEveryValue) {
   AddSamples();
   const std::string before = Export(false, true);
 
-  CorvanePDB copy(&Engine::Instance());
+  Database copy(TestContext());
   copy.GetMasterRecord() = db_.GetMasterRecord();
   MemoryTextSource source(before);
   int added = 0;
@@ -204,10 +205,8 @@ TEST_F(DelimitedExportTest, ExportThenImportReproducesEveryValue) {
 
 TEST_F(DelimitedExportTest, FileExportIsAllOrNothing) {
   AddSamples();
-  const auto dir = std::filesystem::temp_directory_path() /
-                   ("corvane-export-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
-  std::filesystem::create_directories(dir);
-  const std::string path = (dir / "out.csv").string();
+  const testing::TempDir dir;
+  const std::string path = dir.File("out.csv");
   int exported = 0;
   ASSERT_EQ(ExportRecords(db_, false, true, path, "\t", &exported), 1) << db_.LastError();
   EXPECT_EQ(exported, 3);
@@ -216,9 +215,11 @@ TEST_F(DelimitedExportTest, FileExportIsAllOrNothing) {
   text << in.rdbuf();
   EXPECT_EQ(text.str(), Export(false, true, "\t"));
 
-  EXPECT_EQ(ExportRecords(db_, false, true, (dir / "missing" / "out.csv").string(), ","), 0);
+  EXPECT_EQ(ExportRecords(db_, false, true, dir.File("missing/out.csv"), ","), 0);
   EXPECT_FALSE(db_.LastError().empty());
-  std::filesystem::remove_all(dir);
+  const Result failed = ExportDelimited(db_, false, true, dir.File("missing/out.csv"), ",");
+  EXPECT_EQ(failed.code, kExportFailed);
+  EXPECT_FALSE(failed.message.empty());
 }
 
 }  // namespace

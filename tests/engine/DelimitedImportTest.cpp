@@ -7,7 +7,7 @@
 #include <sstream>
 
 #include "EngineTestSupport.h"
-#include "engine/Engine.h"
+#include "engine/Database.h"
 #include "engine/FieldText.h"
 #include "storage/DateTime.h"
 #include "storage/PopupList.h"
@@ -18,7 +18,7 @@ namespace {
 using test::DefineField;
 using test::FormatsGuard;
 
-int Import(CorvanePDB& db, std::string_view text, int mode, bool names = false,
+int Import(Database& db, std::string_view text, int mode, bool names = false,
            std::string_view delimiter = ",", int* count = nullptr) {
   MemoryTextSource source(text);
   int added = -1;
@@ -27,13 +27,13 @@ int Import(CorvanePDB& db, std::string_view text, int mode, bool names = false,
   return result;
 }
 
-std::string Text(const CorvanePDB& db, int record, int field) {
+std::string Text(const Database& db, int record, int field) {
   std::string out;
   GetFieldOfRecordNStr(db, record, field, out, kUnbounded, 1);
   return out;
 }
 
-std::uint32_t Number(const CorvanePDB& db, int record, int field) {
+std::uint32_t Number(const Database& db, int record, int field) {
   const ByteView slot = RecordSlot(field, db.GetRawRecord(record));
   if (slot.size() < 4) return 0xDEADBEEF;
   return slot[0] | slot[1] << 8 | slot[2] << 16 | std::uint32_t{slot[3]} << 24;
@@ -41,8 +41,8 @@ std::uint32_t Number(const CorvanePDB& db, int record, int field) {
 
 class DelimitedImportTest : public ::testing::Test {
  protected:
-  DelimitedImportTest() { SeedUniqueIDGenerator(11); }
-  CorvanePDB db_{&Engine::Instance()};
+  DelimitedImportTest() { TestContext().identities.Seed(11); }
+  Database db_{TestContext()};
   FormatsGuard formats_{1, 2, 0};  // %m/%d/%Y, %H:%M:%S, decimal point
 };
 
@@ -72,7 +72,7 @@ TEST_F(DelimitedImportTest, NewDatabaseDerivesItsSchema) {
   EXPECT_EQ(db_.NumFilteredRows(), 2);
 
   // 244 characters stay Text with room for 254.
-  CorvanePDB other(&Engine::Instance());
+  Database other(TestContext());
   ASSERT_EQ(Import(other, std::string(244, 'x') + "\n", kImportNewDatabase), 1);
   EXPECT_EQ(other.GetMasterRecord().Fields[0].fieldtype, kFieldText);
   EXPECT_EQ(other.GetMasterRecord().Fields[0].sizealloc, 254);
@@ -87,7 +87,7 @@ TEST_F(DelimitedImportTest, LastLineWithoutLineEndKeepsItsLastField) {
   EXPECT_EQ(FieldName(2, db_.GetMasterRecord()), "City");
 
   // A one-line data file keeps its last column.
-  CorvanePDB other(&Engine::Instance());
+  Database other(TestContext());
   ASSERT_EQ(Import(other, "1,2,3", kImportNewDatabase), 1);
   EXPECT_EQ(other.GetMasterRecord().Fields[2].fieldtype, kFieldText);
   EXPECT_EQ(Text(other, 0, 2), "3");
@@ -95,9 +95,9 @@ TEST_F(DelimitedImportTest, LastLineWithoutLineEndKeepsItsLastField) {
 
 TEST_F(DelimitedImportTest, InitMasterRecordFromAStream) {
   std::istringstream in("a\tb\n" + std::string(300, 'z') + "\tq\n");
-  DelimitedSettings().utilsImportDelimiter = '\t';
+  TestContext().delimited.utilsImportDelimiter = '\t';
   ASSERT_EQ(InitMasterRecord(db_, in, true), 1);
-  DelimitedSettings() = DelimitedTextSettings{};
+  TestContext().delimited = DelimitedTextSettings{};
   EXPECT_EQ(db_.GetMasterRecord().Fields[0].fieldtype, kFieldNote);
   EXPECT_EQ(db_.GetMasterRecord().Fields[0].sizealloc, 310);
   EXPECT_EQ(db_.GetMasterRecord().Fields[1].sizealloc, 11);
@@ -218,7 +218,7 @@ TEST_F(DelimitedImportTest, UniqueCounterRules) {
       {"-3", 10, 11, 12},  // negative counts as none
   };
   for (const auto& c : cases) {
-    CorvanePDB db(&Engine::Instance());
+    Database db(TestContext());
     DefineField(db, 0, kFieldUnique);
     DefineField(db, 1, kFieldLink);
     ASSERT_EQ(Import(db, "1,1\n2,2\n", kImportAppend), 1);
@@ -230,7 +230,7 @@ TEST_F(DelimitedImportTest, UniqueCounterRules) {
   }
 
   // Repeats within one file get fresh numbers.
-  CorvanePDB db(&Engine::Instance());
+  Database db(TestContext());
   DefineField(db, 0, kFieldUnique);
   ASSERT_EQ(Import(db, "5\n5\n3\n", kImportAppend), 1);
   EXPECT_EQ(Number(db, 0, 0), 5u);
@@ -257,14 +257,14 @@ TEST_F(DelimitedImportTest, ModesReplaceAndAppend) {
   EXPECT_EQ(Text(db_, 0, 0), "d");
   EXPECT_EQ(Text(db_, 0, 1), "4");
   EXPECT_EQ(db_.Deleted().Count(), 3);
-  EXPECT_EQ(DelimitedSettings().utilsImportDelimiter, '\t');
-  DelimitedSettings() = DelimitedTextSettings{};
+  EXPECT_EQ(TestContext().delimited.utilsImportDelimiter, '\t');
+  TestContext().delimited = DelimitedTextSettings{};
 
   // The log order matches deleting the records one by one.
-  CorvanePDB other(&Engine::Instance());
+  Database other(TestContext());
   DefineField(other, 0, kFieldText);
   ASSERT_EQ(Import(other, "a\nb\nc\n", kImportAppend), 1);
-  CorvanePDB copy(&Engine::Instance());
+  Database copy(TestContext());
   copy.GetMasterRecord() = other.GetMasterRecord();
   for (int i = 0; i < other.GetNumRecords(); ++i) copy.AddRawRecord(other.GetRawRecord(i), false, nullptr);
   copy.DeleteRecords(2, false, false);
@@ -294,6 +294,88 @@ TEST_F(DelimitedImportTest, FailuresLeaveAClearReason) {
   EXPECT_EQ(Import(db_, "a\n", 3), 0);
 }
 
+// Text whose reading fails after the first half.
+class FailingSource : public TextSource {
+ public:
+  explicit FailingSource(std::string_view text) : text_(text) {}
+  std::size_t Read(char* buffer, std::size_t size) override {
+    const std::size_t half = text_.size() / 2;
+    if (at_ >= half) {
+      Fail("the disk went away");
+      return 0;
+    }
+    const std::size_t n = std::min(size, half - at_);
+    std::copy_n(text_.data() + at_, n, buffer);
+    at_ += n;
+    return n;
+  }
+  std::uint64_t Position() const override { return at_; }
+
+ private:
+  std::string_view text_;
+  std::size_t at_ = 0;
+};
+
+// A failed or cancelled import leaves the database object exactly as it
+// was: records, popup lists, unique counters, changed flags.
+TEST_F(DelimitedImportTest, FailedOrCancelledImportLeavesTheDatabaseAsItWas) {
+  DefineField(db_, 0, kFieldText);
+  DefineField(db_, 1, kFieldPopup);
+  DefineField(db_, 2, kFieldUnique);
+  ASSERT_EQ(Import(db_, "a,red,1\nb,blue,2\n", kImportAppend), 1);
+  db_.SetDBChanged(false);
+  db_.SetFieldChanged(0);
+  const Bytes file = db_.EncodeFile();
+  const auto unique = db_.GetMasterRecord().Unique;
+  const int popups = db_.GetPopupList(1)->numpopups();
+  auto expectUnchanged = [&] {
+    EXPECT_EQ(db_.GetNumRecords(), 2);
+    EXPECT_EQ(db_.GetPopupList(1)->numpopups(), popups);
+    EXPECT_EQ(db_.GetMasterRecord().Unique, unique);
+    EXPECT_FALSE(db_.DBChanged());
+    EXPECT_TRUE(db_.FieldChanged(0));
+    EXPECT_EQ(db_.FilterTable(), (std::vector<std::int32_t>{0, 1}));
+    EXPECT_EQ(db_.EncodeFile(), file);
+  };
+
+  std::string text;
+  for (int i = 0; i < 2000; ++i) text += "n" + std::to_string(i) + ",green" + std::to_string(i % 50) + ",\n";
+  for (int mode : {kImportAppend, kImportReplace, kImportNewDatabase}) {
+    SCOPED_TRACE(mode);
+    // Cancelled by the progress callback once something was read.
+    int calls = 0;
+    DelimitedProgressCallback cancel([&](std::uint64_t done, std::uint64_t) {
+      ++calls;
+      return done == 0;
+    });
+    MemoryTextSource source(text);
+    int added = -1;
+    EXPECT_EQ(CSVToPDB(source, db_, false, &added, mode, ",", &cancel), 0);
+    EXPECT_GE(calls, 1);
+    EXPECT_EQ(added, 0);
+    expectUnchanged();
+    // Failed part way: the text cannot be read on.
+    FailingSource bad(text);
+    const Result failed = ImportDelimited(bad, db_, false, mode, ",", nullptr, &added);
+    EXPECT_EQ(failed.code, kImportFailed);
+    EXPECT_NE(failed.message.find("Error:Reading Line"), std::string::npos) << failed.message;
+    EXPECT_NE(failed.message.find("the disk went away"), std::string::npos) << failed.message;
+    expectUnchanged();
+  }
+
+  // Progress goes up to the size of the text.
+  std::uint64_t last = 0, total = 0;
+  DelimitedProgressCallback watch([&](std::uint64_t done, std::uint64_t all) {
+    last = done;
+    total = all;
+    return true;
+  });
+  MemoryTextSource source(text);
+  ASSERT_EQ(CSVToPDB(source, db_, false, nullptr, kImportAppend, ",", &watch), 1);
+  EXPECT_EQ(last, text.size());
+  EXPECT_EQ(db_.GetNumRecords(), 2002);
+}
+
 TEST_F(DelimitedImportTest, RecordsThatCannotBeStored) {
   // Forty Note columns of 1999 characters are more than a record holds.
   std::string names, line;
@@ -302,18 +384,18 @@ TEST_F(DelimitedImportTest, RecordsThatCannotBeStored) {
     line += (i ? "," : "") + std::string(1999, 'n');
   }
   EXPECT_EQ(Import(db_, names + "\nshort\n" + line + "\n", kImportNewDatabase, true), 0);
-  EXPECT_EQ(db_.GetNumRecords(), 1);
-  EXPECT_EQ(db_.GetMasterRecord().Fields[0].fieldtype, kFieldNote);
+  EXPECT_EQ(db_.GetNumRecords(), 0) << "nothing of a failed import stays";
+  EXPECT_EQ(db_.GetMasterRecord().Fields[0].fieldtype, kFieldUnused);
   EXPECT_NE(db_.LastError().find("Line 3"), std::string::npos) << db_.LastError();
 
   // The 65001st record is refused.
-  CorvanePDB many(&Engine::Instance());
+  Database many(TestContext());
   std::string text;
   for (int i = 0; i <= kMaxRecords; ++i) text += "r\n";
   int added = 0;
   EXPECT_EQ(Import(many, text, kImportNewDatabase, false, ",", &added), 0);
-  EXPECT_EQ(added, kMaxRecords);
-  EXPECT_EQ(many.GetNumRecords(), kMaxRecords);
+  EXPECT_EQ(added, 0);
+  EXPECT_EQ(many.GetNumRecords(), 0);
   EXPECT_NE(many.LastError().find("65000"), std::string::npos);
 }
 

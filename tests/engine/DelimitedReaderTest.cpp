@@ -149,13 +149,13 @@ TEST(DelimitedReader, InMemoryTwinsStopAtNul) {
   EXPECT_FALSE(ReadNextBufferLine(text, position, record, count, ','));
   EXPECT_EQ(GetRecordItem(record, 500), "");
 
-  // The in-memory reader's default delimiter is csvseparator.
-  DelimitedSettings().csvseparator = ';';
-  EXPECT_EQ(GetNumberOfRecordsInBuffer("a;b\n"), 1);
+  // The in-memory reader takes the context's csvseparator.
+  DelimitedTextSettings settings;
+  settings.csvseparator = ';';
+  EXPECT_EQ(GetNumberOfRecordsInBuffer("a;b\n", settings.csvseparator), 1);
   position = 0;
-  ASSERT_TRUE(ReadNextBufferLine("a;b\n", position, record, count));
+  ASSERT_TRUE(ReadNextBufferLine("a;b\n", position, record, count, settings.csvseparator));
   EXPECT_EQ(count, 2);
-  DelimitedSettings() = DelimitedTextSettings{};
 }
 
 // Hands out its text a few bytes at a time.

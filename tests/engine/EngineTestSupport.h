@@ -1,11 +1,14 @@
-// Helpers shared by the engine tests: format and clock guards and a small
-// database builder.
+// Helpers shared by the engine tests: the test context with its format and
+// clock guards, and small builders.
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <string>
 
+#include "FixedClock.h"
+#include "engine/Database.h"
+#include "engine/EngineContext.h"
 #include "engine/Formats.h"
 #include "storage/Clock.h"
 #include "storage/CorvanePDB.h"
@@ -13,13 +16,22 @@
 
 namespace corvane::test {
 
-// Sets the process-wide formats for one test and restores them afterwards.
+// The engine context the engine tests' databases work in. The guards below
+// change it for one test and put it back, so that no test sees another's
+// settings.
+inline EngineContext& TestContext() {
+  static EngineContext context;
+  return context;
+}
+inline const DisplayFormats& TestFormats() { return TestContext().formats; }
+
+// Sets the test context's formats for one test and restores them afterwards.
 class FormatsGuard {
  public:
-  FormatsGuard(int date, int time, int numeric) : saved_(GlobalFormats()) {
-    GlobalFormats() = DisplayFormats{date, time, numeric};
+  FormatsGuard(int date, int time, int numeric) : saved_(TestContext().formats) {
+    TestContext().formats = DisplayFormats{date, time, numeric};
   }
-  ~FormatsGuard() { GlobalFormats() = saved_; }
+  ~FormatsGuard() { TestContext().formats = saved_; }
   FormatsGuard(const FormatsGuard&) = delete;
   FormatsGuard& operator=(const FormatsGuard&) = delete;
 
@@ -27,23 +39,24 @@ class FormatsGuard {
   DisplayFormats saved_;
 };
 
-// A clock that always reads the same local time.
-class FixedClock : public Clock {
+// A clock that always reads the same local time, the test context's clock
+// while it lives.
+class FixedClock : public testing::FixedClock {
  public:
-  explicit FixedClock(LocalTime t) : t_(t), previous_(&Clock::Get()) { Clock::Set(this); }
-  ~FixedClock() override { Clock::Set(previous_); }
+  explicit FixedClock(LocalTime t)
+      : testing::FixedClock(t, 1700000000), previous_(&TestContext().clock()) {
+    TestContext().SetClock(*this);
+  }
+  ~FixedClock() override { TestContext().SetClock(*previous_); }
   FixedClock(const FixedClock&) = delete;
   FixedClock& operator=(const FixedClock&) = delete;
-  std::int64_t UnixNow() const override { return 1700000000; }
-  LocalTime LocalNow() const override { return t_; }
 
  private:
-  LocalTime t_;
   const Clock* previous_;
 };
 
 // Defines field `field` of the database's schema.
-inline void DefineField(CorvanePDB& db, int field, int type, int sizealloc = 40,
+inline void DefineField(Database& db, int field, int type, int sizealloc = 40,
                         const char* name = nullptr) {
   FieldDefType& f = db.GetMasterRecord().Fields[field];
   f.fieldtype = type;
@@ -61,3 +74,8 @@ inline RecordHeader MakeHeader(std::uint8_t seed, std::uint32_t created, std::ui
 }
 
 }  // namespace corvane::test
+
+namespace corvane {
+using test::TestContext;
+using test::TestFormats;
+}  // namespace corvane

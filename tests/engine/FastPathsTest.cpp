@@ -14,6 +14,7 @@
 #include "engine/DelimitedExport.h"
 #include "engine/DelimitedSettings.h"
 #include "engine/FieldText.h"
+#include "engine/Filters.h"
 #include "engine/Sorting.h"
 #include "engine/StringHelpers.h"
 #include "storage/DateTime.h"
@@ -32,7 +33,7 @@ enum Field { kText, kInteger, kFloat, kPopup, kBox, kDate, kTime, kNote, kCalc, 
 
 // The same iterative quicksort PerformQuickSort runs (median of three, the
 // larger side deferred), comparing the records with CompareRecords.
-std::vector<int> ReferenceOrder(const CorvanePDB& db, int first, int last) {
+std::vector<int> ReferenceOrder(const Database& db, int first, int last) {
   std::vector<int> order;
   for (int i = first; i <= last; ++i) order.push_back(i);
   auto cmp = [&db](int a, int b) { return CompareRecords(db, a, b); };
@@ -169,7 +170,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 // The export, value by value, as the export is defined.
-std::string ReferenceExport(CorvanePDB& db, bool useQuotes, std::string_view delimiter) {
+std::string ReferenceExport(Database& db, bool useQuotes, std::string_view delimiter) {
   const char d = DelimiterChar(delimiter);
   auto quoted = [d](const std::string& value, bool force) {
     bool quote = force;
@@ -189,7 +190,7 @@ std::string ReferenceExport(CorvanePDB& db, bool useQuotes, std::string_view del
   out += '\n';
   std::string value;
   for (int r = 0; r < db.GetNumRecords(); ++r) {
-    if (!db.Engine().ShouldInclude(db, r)) continue;
+    if (!ShouldInclude(db, r)) continue;
     for (std::size_t k = 0; k < columns.size(); ++k) {
       GetFieldOfRecordNStr(db, r, columns[k], value, kExportValueCapacity, 1);
       out += (k ? std::string(delimiter) : "") + quoted(value, useQuotes);
@@ -201,7 +202,7 @@ std::string ReferenceExport(CorvanePDB& db, bool useQuotes, std::string_view del
 
 TEST(ExportMatchesValueByValue, EveryKindAndEdge) {
   FormatsGuard formats(1, 2, 0);
-  DelimitedSettings().utilsUseQuotes = 0;
+  TestContext().delimited.utilsUseQuotes = 0;
   SortFilterDb t;
   Fill(t, 300, 9);
   test::DefineField(t.db, kCalc, kFieldCalculated, 20, "Calc");

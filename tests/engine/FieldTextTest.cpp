@@ -26,7 +26,7 @@ enum Slot : int {
 class FieldTextTest : public ::testing::Test {
  protected:
   FieldTextTest() {
-    SeedUniqueIDGenerator(7);
+    TestContext().identities.Seed(7);
     db_.Init();
     DefineField(db_, kText, kFieldText, 10);
     DefineField(db_, kInteger, kFieldInteger);
@@ -71,7 +71,7 @@ class FieldTextTest : public ::testing::Test {
 
   FixedClock clock_{LocalTime{2024, 3, 15, 10, 30, 0, false}};
   FormatsGuard formats_{1, 2, 0};
-  CorvanePDB db_;
+  Database db_{TestContext()};
 };
 
 TEST_F(FieldTextTest, EveryTypeRoundTripsThroughAStoredRecord) {

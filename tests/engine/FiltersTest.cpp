@@ -68,7 +68,7 @@ TEST(DateRangePresets, CoverTheDaysAroundMonthAndYearEnds) {
   for (const PresetCase& c : cases) {
     FixedClock clock(c.today);
     std::int32_t from = -1, to = -1;
-    ASSERT_EQ(GetDateRangeValues(c.preset, c.n, &from, &to), 1) << c.preset;
+    ASSERT_EQ(GetDateRangeValues(TestContext().clock(), c.preset, c.n, &from, &to), 1) << c.preset;
     EXPECT_EQ(from, Days(c.from)) << "preset " << c.preset << " on " << c.today.year << "-" << c.today.month
                                   << "-" << c.today.day;
     EXPECT_EQ(to, Days(c.to)) << "preset " << c.preset << " on " << c.today.year << "-" << c.today.month
@@ -80,16 +80,16 @@ TEST(DateRangePresets, OtherNumbersAreNoPresetAndHugeCountsStayBounded) {
   FixedClock clock(On(2024, 6, 1));
   const std::int32_t today = Days({6, 1, 2024});
   std::int32_t from = 7, to = 7;
-  for (int preset : {0, 22, -1, 1000}) EXPECT_EQ(GetDateRangeValues(preset, 0, &from, &to), 0);
+  for (int preset : {0, 22, -1, 1000}) EXPECT_EQ(GetDateRangeValues(TestContext().clock(), preset, 0, &from, &to), 0);
   EXPECT_EQ(from, 7);
   for (int preset : {kPresetPastNDays, kPresetPastNMonths, kPresetPastNYears})
     for (int n : {INT_MAX, INT_MIN}) {
-      ASSERT_EQ(GetDateRangeValues(preset, n, &from, &to), 1);
+      ASSERT_EQ(GetDateRangeValues(TestContext().clock(), preset, n, &from, &to), 1);
       EXPECT_EQ(to, today) << preset;
     }
   for (int preset : {kPresetNextNDays, kPresetNextNMonths, kPresetNextNYears})
     for (int n : {INT_MAX, INT_MIN}) {
-      ASSERT_EQ(GetDateRangeValues(preset, n, &from, &to), 1);
+      ASSERT_EQ(GetDateRangeValues(TestContext().clock(), preset, n, &from, &to), 1);
       EXPECT_EQ(from, today) << preset;
     }
 }
@@ -415,7 +415,7 @@ TEST_F(FilterTests, LinkContextRestrictsToTheParentsChildren) {
   included.clear();
   for (int i : r) included.push_back(ShouldInclude(t.db, i, &link));
   EXPECT_EQ(included, (std::vector<int>{1, 1, 1, 0}));
-  EXPECT_EQ(CurrentLinkContext(t.db), nullptr);
+  EXPECT_EQ(t.db.LinkContext(), nullptr);
 }
 
 }  // namespace

@@ -14,17 +14,17 @@ TEST(SetGlobalFormats, MapsEveryDateFormatString) {
   const char* texts[] = {"%m/%d/%Y", "%d/%m/%Y", "%m.%d.%Y", "%d.%m.%Y", "%m-%d-%Y", "%d-%m-%Y",
                          "%m/%d/%y", "%d/%m/%y", "%m.%d.%y", "%d.%m.%y", "%m-%d-%y", "%d-%m-%y"};
   for (int code = 1; code <= 12; ++code) {
-    SetGlobalFormats(texts[code - 1], "%H:%M:%S", ".");
-    EXPECT_EQ(DateFormat(), code) << texts[code - 1];
+    SetGlobalFormats(TestContext().formats, texts[code - 1], "%H:%M:%S", ".");
+    EXPECT_EQ(TestContext().formats.dateformat, code) << texts[code - 1];
   }
 }
 
 TEST(SetGlobalFormats, UnknownDateStringKeepsTheDateFormat) {
   FormatsGuard guard(8, 0, 0);
-  SetGlobalFormats("%Y-%m-%d", "%H:%M", ".");
-  EXPECT_EQ(DateFormat(), 8);
-  SetGlobalFormats("%m/%d/%Y ", "%H:%M", ".");  // comparison is exact
-  EXPECT_EQ(DateFormat(), 8);
+  SetGlobalFormats(TestContext().formats, "%Y-%m-%d", "%H:%M", ".");
+  EXPECT_EQ(TestContext().formats.dateformat, 8);
+  SetGlobalFormats(TestContext().formats, "%m/%d/%Y ", "%H:%M", ".");  // comparison is exact
+  EXPECT_EQ(TestContext().formats.dateformat, 8);
 }
 
 TEST(SetGlobalFormats, TimeStringsAndTheTwentyFourHourFallback) {
@@ -35,8 +35,8 @@ TEST(SetGlobalFormats, TimeStringsAndTheTwentyFourHourFallback) {
   } cases[] = {{"%I:%M:%S %p", 1}, {"%H:%M:%S", 2}, {"%I:%M %p", 3},
                {"%H:%M", 4},       {"%T", 2},       {"", 2}};
   for (const auto& c : cases) {
-    SetGlobalFormats("%m/%d/%Y", c.text, ".");
-    EXPECT_EQ(TimeFormat(), c.code) << '"' << c.text << '"';
+    SetGlobalFormats(TestContext().formats, "%m/%d/%Y", c.text, ".");
+    EXPECT_EQ(TestContext().formats.timeformat, c.code) << '"' << c.text << '"';
   }
 }
 
@@ -47,21 +47,21 @@ TEST(SetGlobalFormats, DecimalCommaWhenTheTextStartsWithAComma) {
     int code;
   } cases[] = {{",", 1}, {", (comma)", 1}, {".", 0}, {". (period)", 0}, {"", 0}, {" ,", 0}};
   for (const auto& c : cases) {
-    SetGlobalFormats("%m/%d/%Y", "%H:%M", c.text);
-    EXPECT_EQ(NumericFormat(), c.code) << '"' << c.text << '"';
+    SetGlobalFormats(TestContext().formats, "%m/%d/%Y", "%H:%M", c.text);
+    EXPECT_EQ(TestContext().formats.numericformat, c.code) << '"' << c.text << '"';
   }
 }
 
 TEST(InitDefaults, StartValuesThenPreferenceDefaults) {
   FormatsGuard guard(5, 4, 0);
-  InitDefaults();
-  EXPECT_EQ(DateFormat(), 1);
-  EXPECT_EQ(TimeFormat(), 1);
-  EXPECT_EQ(NumericFormat(), GetNumericFormat());
-  SetDefaultGlobalFormats();
-  EXPECT_EQ(DateFormat(), 1);
-  EXPECT_EQ(TimeFormat(), 2);
-  EXPECT_EQ(NumericFormat(), 0);
+  InitDefaults(TestContext().formats);
+  EXPECT_EQ(TestContext().formats.dateformat, 1);
+  EXPECT_EQ(TestContext().formats.timeformat, 1);
+  EXPECT_EQ(TestContext().formats.numericformat, GetNumericFormat());
+  SetDefaultGlobalFormats(TestContext().formats);
+  EXPECT_EQ(TestContext().formats.dateformat, 1);
+  EXPECT_EQ(TestContext().formats.timeformat, 2);
+  EXPECT_EQ(TestContext().formats.numericformat, 0);
 }
 
 }  // namespace

@@ -42,7 +42,8 @@ TEST_F(EngineFuzzRegression, FarDateTextReadsBack) {
                {"12/31/9999", "12/31/9999"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.typed);
-    CorvanePDB db;
+    EngineContext context;
+    Database db(context);
     MasterRecord& m = db.GetMasterRecord();
     m.Fields[0].fieldtype = kFieldDate;
     WorkingRecord working = InitWorkingRecordHandle(m);

@@ -47,7 +47,7 @@ class LinksTest : public ::testing::Test {
   }
 
   // A child of record `parentRecord` of `parent` through its Link field.
-  static int AddChild(CalcDb& child, const CorvanePDB& parent, int parentRecord, int linkField,
+  static int AddChild(CalcDb& child, const Database& parent, int parentRecord, int linkField,
                       const std::string& name) {
     const int n = child.Add({{kChildName, name}});
     auto working = child.db.ReadRecord(n);
@@ -72,7 +72,22 @@ class LinksTest : public ::testing::Test {
     return path;
   }
 
-  static std::vector<std::string> Names(const CorvanePDB& db) {
+  // Deletes a record with its linked records and saves the child databases
+  // after it, as a caller of the engine does.
+  static int DeleteLinked(Database& db, int record) {
+    LinkedChanges changes;
+    const int result = DeleteRecordFromForm(db, record, &changes);
+    for (const auto& child : changes.children) EXPECT_TRUE(child->SavePDB());
+    return result;
+  }
+  static int DeleteChildren(int record, Database& db) {
+    LinkedChanges changes;
+    const int deleted = DeleteLinkedRecords(record, db, changes);
+    for (const auto& child : changes.children) EXPECT_TRUE(child->SavePDB());
+    return deleted;
+  }
+
+  static std::vector<std::string> Names(const Database& db) {
     std::vector<std::string> names;
     for (int i = 0; i < db.GetNumRecords(); ++i) {
       std::string text;
@@ -82,7 +97,7 @@ class LinksTest : public ::testing::Test {
     return names;
   }
   static std::vector<std::string> NamesIn(const std::string& path) {
-    CorvanePDB db(&Engine::Instance());
+    Database db(TestContext());
     EXPECT_EQ(db.OpenFile(path), kFileOK);
     return Names(db);
   }
@@ -113,34 +128,48 @@ class LinksTest : public ::testing::Test {
 
 TEST_F(LinksTest, DeletingAParentDeletesChildrenAndGrandchildren) {
   BuildFiles();
-  CorvanePDB db(&Engine::Instance());
+  Database db(TestContext());
   ASSERT_EQ(db.OpenFile(customersPath), kFileOK);
-  OpenDatabaseEntry entry(db);
-  ASSERT_EQ(DeleteRecordFromForm(db, 0, true), 1);
+  OpenDatabaseTable table;
+  OpenDatabaseEntry entry(table, db);
+  // The children are changed in memory and handed back unsaved.
+  LinkedChanges changes;
+  ASSERT_EQ(DeleteRecordFromForm(db, 0, &changes), 1);
+  EXPECT_EQ(changes.deleted, 5);  // A1, A2, their lines A1.1 and A1.2, note A
+  ASSERT_EQ(changes.children.size(), 3u);
+  EXPECT_EQ(NamesIn(ordersPath), (std::vector<std::string>{"A1", "B1", "A2"}));
+  for (const auto& child : changes.children) {
+    EXPECT_FALSE(table.Contains(*child));
+    ASSERT_TRUE(child->SavePDB());
+  }
   EXPECT_EQ(Names(db), (std::vector<std::string>{"Ben", "Cy"}));
   EXPECT_EQ(NamesIn(ordersPath), (std::vector<std::string>{"B1"}));
   EXPECT_EQ(NamesIn(linesPath), (std::vector<std::string>{"B1.1"}));
   EXPECT_EQ(NamesIn(notesPath), (std::vector<std::string>{"note B"}));
   // Every deletion is logged for synchronisation.
-  CorvanePDB back(&Engine::Instance());
+  Database back(TestContext());
   ASSERT_EQ(back.OpenFile(linesPath), kFileOK);
   EXPECT_EQ(back.Deleted().Count(), 2);
   EXPECT_EQ(db.Deleted().Count(), 1);
   // The children's databases were opened for the deletion only.
-  EXPECT_EQ(OpenDatabases().pdbfiles[1], nullptr);
+  EXPECT_EQ(table.Count(), 1);
 
   // A parent without children, and one without linked deletion.
-  ASSERT_EQ(DeleteRecordFromForm(db, 1, true), 1);
-  ASSERT_EQ(DeleteRecordFromForm(db, 0, false), 1);
+  ASSERT_EQ(DeleteLinked(db, 1), 1);
+  ASSERT_EQ(DeleteRecordFromForm(db, 0), 1);
   EXPECT_EQ(NamesIn(ordersPath), (std::vector<std::string>{"B1"}));
 }
 
 TEST_F(LinksTest, TheRecordOperationDeletesLinkedRecordsThroughTheEngine) {
   BuildFiles();
-  CorvanePDB db(&Engine::Instance());
+  Database db(TestContext());
   ASSERT_EQ(db.OpenFile(customersPath), kFileOK);
-  EXPECT_EQ(db.DeleteRecords(2, true, false), 0);
+  LinkedChanges changes;
+  EXPECT_EQ(db.DeleteRecords(2, true, false), 0) << "refused without a place for the children";
+  EXPECT_EQ(db.GetNumRecords(), 3);
+  EXPECT_EQ(db.DeleteRecords(2, true, false, &changes), 0);
   EXPECT_EQ(db.GetNumRecords(), 0);
+  for (const auto& child : changes.children) ASSERT_TRUE(child->SavePDB());
   EXPECT_TRUE(NamesIn(ordersPath).empty());
   EXPECT_TRUE(NamesIn(linesPath).empty());
   EXPECT_TRUE(NamesIn(notesPath).empty());
@@ -157,20 +186,24 @@ TEST_F(LinksTest, AChildOfAnotherParentWithTheSameNumberStays) {
   ASSERT_EQ(orders.db.SaveRecord(&index, *working, false, true), 1);
   customersPath = Save(customers, "customers.pdb");
   ordersPath = Save(orders, "orders.pdb");
-  CorvanePDB db(&Engine::Instance());
+  Database db(TestContext());
   ASSERT_EQ(db.OpenFile(customersPath), kFileOK);
-  EXPECT_EQ(DeleteLinkedRecords(0, db), 1);
+  EXPECT_EQ(DeleteChildren(0, db), 1);
   EXPECT_EQ(NamesIn(ordersPath), (std::vector<std::string>{"stranger"}));
 }
 
 TEST_F(LinksTest, AnOpenChildIsUsedAsItIsAndStaysOpen) {
   BuildFiles();
-  CorvanePDB parent(&Engine::Instance());
-  CorvanePDB child(&Engine::Instance());
+  Database parent(TestContext());
+  Database child(TestContext());
   ASSERT_EQ(parent.OpenFile(customersPath), kFileOK);
   ASSERT_EQ(child.OpenFile(ordersPath), kFileOK);
-  OpenDatabaseEntry parentEntry(parent), childEntry(child);
-  ASSERT_EQ(DeleteLinkedRecords(1, parent), 3);  // B1, its line B1.1 and note B
+  OpenDatabaseTable table;
+  OpenDatabaseEntry parentEntry(table, parent), childEntry(table, child);
+  LinkedChanges changes;
+  ASSERT_EQ(DeleteLinkedRecords(1, parent, changes), 3);  // B1, its line B1.1 and note B
+  EXPECT_EQ(changes.changedOpen, (std::vector<Database*>{&child}));
+  for (const auto& owned : changes.children) ASSERT_TRUE(owned->SavePDB());
   EXPECT_EQ(Names(child), (std::vector<std::string>{"A1", "A2"}));
   EXPECT_EQ(child.FilterTable(), (std::vector<std::int32_t>{0, 1}));
   EXPECT_TRUE(child.DBChanged());
@@ -178,7 +211,7 @@ TEST_F(LinksTest, AnOpenChildIsUsedAsItIsAndStaysOpen) {
   EXPECT_EQ(NamesIn(ordersPath), (std::vector<std::string>{"A1", "B1", "A2"}));
   EXPECT_EQ(NamesIn(linesPath), (std::vector<std::string>{"A1.1", "A1.2"}));
   EXPECT_EQ(NamesIn(notesPath), (std::vector<std::string>{"note A"}));
-  EXPECT_TRUE(IsOpenDatabase(child));
+  EXPECT_TRUE(table.Contains(child));
 }
 
 TEST_F(LinksTest, PermissionsOfTheChild) {
@@ -194,9 +227,9 @@ TEST_F(LinksTest, PermissionsOfTheChild) {
     SCOPED_TRACE(c.permission);
     SetPermissions(notes.Master(), kPermDelete, c.permission);
     notesPath = Save(notes, "notes.pdb");
-    CorvanePDB db(&Engine::Instance());
+    Database db(TestContext());
     ASSERT_EQ(db.OpenFile(customersPath), kFileOK);
-    DeleteLinkedRecords(0, db);
+    DeleteChildren(0, db);
     EXPECT_EQ(NamesIn(notesPath).empty(), c.deleted);
     if (!c.deleted) {
       EXPECT_NE(db.LastError().find("does not permit"), std::string::npos);
@@ -207,24 +240,29 @@ TEST_F(LinksTest, PermissionsOfTheChild) {
 TEST_F(LinksTest, MissingChildDatabase) {
   AddChild(orders, customers.db, 0, kCustOrders, "A1");
   customersPath = Save(customers, "customers.pdb");
-  CorvanePDB db(&Engine::Instance());
+  Database db(TestContext());
   ASSERT_EQ(db.OpenFile(customersPath), kFileOK);
   DBLinkInfoType link;
-  EXPECT_FALSE(NestIntoLinkDatabase(kCustOrders, db, 0, kPermDelete, link));
+  LinkedDatabase missing = NestIntoLinkDatabase(kCustOrders, db, 0, kPermDelete, link);
+  EXPECT_FALSE(missing);
+  EXPECT_EQ(missing.status().code, kLinkedDatabaseMissing);
+  EXPECT_EQ(missing.status().message, "Linked database is not present in this folder!\n");
   EXPECT_EQ(db.LastError(), "Linked database is not present in this folder!\n");
-  EXPECT_EQ(DeleteRecordFromForm(db, 0, true), 1);
+  EXPECT_EQ(DeleteLinked(db, 0), 1);
   EXPECT_EQ(db.GetNumRecords(), 2);
 }
 
 TEST_F(LinksTest, NestFillsTheLinkContext) {
   BuildFiles();
-  CorvanePDB db(&Engine::Instance());
+  Database db(TestContext());
   ASSERT_EQ(db.OpenFile(customersPath), kFileOK);
+  OpenDatabaseTable table;
+  OpenDatabaseEntry entry(table, db);
   DBLinkInfoType link;
   LinkedDatabase child = NestIntoLinkDatabase(kCustOrders, db, 1, kPermEdit, link);
   ASSERT_TRUE(child);
   EXPECT_TRUE(child.owned());
-  EXPECT_TRUE(IsOpenDatabase(*child.get()));
+  EXPECT_TRUE(table.Contains(*child.get()));
   EXPECT_EQ(child->GetDatabaseName(), "Orders");
   EXPECT_EQ(link.linkvalue, LoadLE32(RecordSlot(kCustOrders, db.GetRawRecord(1)).data()));
   EXPECT_EQ(link.field, kChildParent);
@@ -234,11 +272,9 @@ TEST_F(LinksTest, NestFillsTheLinkContext) {
   EXPECT_EQ(CompareGUIDToHeaderID(link.parent, header), 0);
   EXPECT_EQ(CheckLink(link, child->GetRawRecord(1)), 1);
   EXPECT_EQ(CheckLink(link, child->GetRawRecord(0)), 0);
-  CorvanePDB* opened = child.get();
   EXPECT_EQ(ReturnToPreviousDatabase(child), kFileOK);
   EXPECT_FALSE(child);
-  (void)opened;
-  for (CorvanePDB* p : OpenDatabases().pdbfiles) EXPECT_EQ(p, nullptr);
+  EXPECT_EQ(table.Count(), 1);
 }
 
 TEST_F(LinksTest, ChildFileIsFoundByItsDatabaseNameInTheSameFolder) {
@@ -302,7 +338,7 @@ TEST_F(LinksTest, ADatabaseLinkedToItselfEnds) {
   const int self = AddChild(staff, staff.db, 0, kChildLink, "Loop");  // 5, reports to Outsider
   (void)self;
   const std::string path = Save(staff, "staff.pdb");
-  CorvanePDB db(&Engine::Instance());
+  Database db(TestContext());
   ASSERT_EQ(db.OpenFile(path), kFileOK);
   // Make Outsider report to Loop: Outsider → Loop → Outsider.
   {
@@ -318,9 +354,9 @@ TEST_F(LinksTest, ADatabaseLinkedToItselfEnds) {
     int index = 0;
     ASSERT_EQ(db.SaveRecord(&index, *working, false, true), 1);
   }
-  ASSERT_EQ(DeleteRecordFromForm(db, 1, true), 1);  // Chief and everyone below
+  ASSERT_EQ(DeleteLinked(db, 1), 1);  // Chief and everyone below
   EXPECT_EQ(Names(db), (std::vector<std::string>{"Outsider", "Loop"}));
-  ASSERT_EQ(DeleteRecordFromForm(db, 0, true), 1);  // Outsider takes Loop with it
+  ASSERT_EQ(DeleteLinked(db, 0), 1);  // Outsider takes Loop with it
   EXPECT_TRUE(Names(db).empty());
   // Nothing was written behind the open copy's back.
   EXPECT_EQ(NamesIn(path).size(), 6u);
@@ -334,33 +370,40 @@ TEST_F(LinksTest, RecordsWithoutALinkNumberHaveNoChildren) {
   int index = kNewRecord;
   ASSERT_EQ(customers.db.SaveRecord(&index, w, false, false), 1);  // no header, no link number
   customersPath = Save(customers, "customers.pdb");
-  CorvanePDB db(&Engine::Instance());
+  Database db(TestContext());
   ASSERT_EQ(db.OpenFile(customersPath), kFileOK);
-  EXPECT_EQ(DeleteLinkedRecords(index, db), 0);
+  EXPECT_EQ(DeleteChildren(index, db), 0);
   EXPECT_EQ(NamesIn(notesPath), (std::vector<std::string>{"loose"}));
 }
 
-TEST(OpenDatabaseTableTest, StackOfFour) {
-  std::vector<std::unique_ptr<CorvanePDB>> dbs;
-  for (int i = 0; i < 5; ++i) dbs.push_back(std::make_unique<CorvanePDB>());
+TEST(OpenDatabaseTableTest, AnyNumberOfDatabases) {
+  std::vector<std::unique_ptr<Database>> dbs;
+  for (int i = 0; i < 6; ++i) dbs.push_back(std::make_unique<Database>(TestContext()));
+  OpenDatabaseTable table;
   {
-    OpenDatabaseEntry a(*dbs[0]), b(*dbs[1]);
-    EXPECT_EQ(GetCurrentDB(), 1);
+    OpenDatabaseEntry a(table, *dbs[0]), b(table, *dbs[1]);
+    EXPECT_EQ(table.GetCurrentDB(), 1);
     EXPECT_EQ(dbs[1]->PreviousSlot(), 0);
     {
-      OpenDatabaseEntry c(*dbs[2]), d(*dbs[3]), e(*dbs[4]);
-      EXPECT_TRUE(d.registered());
-      EXPECT_FALSE(e.registered());
-      EXPECT_EQ(GetCurrentDB(), 3);
-      EXPECT_FALSE(IsOpenDatabase(*dbs[4]));
+      OpenDatabaseEntry c(table, *dbs[2]), d(table, *dbs[3]), e(table, *dbs[4]), f(table, *dbs[5]);
+      EXPECT_TRUE(f.registered());
+      EXPECT_EQ(table.GetCurrentDB(), 5);
+      EXPECT_EQ(table.Count(), 6);
+      EXPECT_EQ(table.Current(), dbs[5].get());
+      OpenDatabaseTable other;
+      EXPECT_EQ(other.Push(*dbs[4]), -1) << "a database is in one table at a time";
     }
-    EXPECT_EQ(GetCurrentDB(), 1);
+    EXPECT_EQ(table.GetCurrentDB(), 1);
     dbs[0]->SetFileName("/no/such/a.pdb");
-    EXPECT_EQ(FindAlreadyOpenDatabaseByFile("/no/such/a.pdb"), dbs[0].get());
-    EXPECT_EQ(FindAlreadyOpenDatabaseByFile("/no/such/b.pdb"), nullptr);
+    EXPECT_EQ(table.FindByFile("/no/such/a.pdb"), dbs[0].get());
+    EXPECT_EQ(table.FindByFile("/no/such/b.pdb"), nullptr);
   }
-  EXPECT_EQ(GetCurrentDB(), 0);
-  for (CorvanePDB* p : OpenDatabases().pdbfiles) EXPECT_EQ(p, nullptr);
+  EXPECT_EQ(table.GetCurrentDB(), 0);
+  EXPECT_EQ(table.Count(), 0);
+  // A database leaves its table when it is destroyed.
+  table.Push(*dbs[2]);
+  dbs[2].reset();
+  EXPECT_EQ(table.Count(), 0);
 }
 
 }  // namespace

@@ -33,14 +33,14 @@ TEST(FormatNumber, FixedPointInTheUsersDecimalStyle) {
   };
   for (const auto& c : cases) {
     FormatsGuard guard(1, 1, c.numeric);
-    EXPECT_EQ(format_number(c.value, c.places), c.text) << c.value << " " << c.places;
+    EXPECT_EQ(format_number(c.value, c.places, TestFormats()), c.text) << c.value << " " << c.places;
   }
 }
 
 TEST(FormatNumber, HugePlacesAreBounded) {
   FormatsGuard guard(1, 1, 0);
-  EXPECT_EQ(format_number(1.0, 32767).size(), 32u);  // "1." and 30 decimals
-  EXPECT_EQ(format_number(1e308, 2).size(), 312u);
+  EXPECT_EQ(format_number(1.0, 32767, TestFormats()).size(), 32u);  // "1." and 30 decimals
+  EXPECT_EQ(format_number(1e308, 2, TestFormats()).size(), 312u);
 }
 
 TEST(ConvertAtof, DecimalCommaAndPlainText) {
@@ -55,24 +55,24 @@ TEST(ConvertAtof, DecimalCommaAndPlainText) {
   };
   for (const auto& c : cases) {
     FormatsGuard guard(1, 1, c.numeric);
-    EXPECT_DOUBLE_EQ(convertatof(c.text), c.value) << c.text;
-    EXPECT_DOUBLE_EQ(cvt_atof(c.text, 99), c.value) << c.text;
+    EXPECT_DOUBLE_EQ(convertatof(c.text, TestFormats()), c.value) << c.text;
+    EXPECT_DOUBLE_EQ(cvt_atof(c.text, TestFormats()), c.value) << c.text;
   }
 }
 
 TEST(ConvertAtof, OutOfRangeSaturatesLikeAtof) {
   FormatsGuard guard(1, 1, 0);
-  EXPECT_TRUE(std::isinf(convertatof("1e999")));
-  EXPECT_LT(convertatof("-1e999"), 0.0);
-  EXPECT_TRUE(std::isinf(convertatof(std::string(400, '9'))));
-  EXPECT_EQ(convertatof("0." + std::string(400, '0') + "1"), 0.0);
+  EXPECT_TRUE(std::isinf(convertatof("1e999", TestFormats())));
+  EXPECT_LT(convertatof("-1e999", TestFormats()), 0.0);
+  EXPECT_TRUE(std::isinf(convertatof(std::string(400, '9'), TestFormats())));
+  EXPECT_EQ(convertatof("0." + std::string(400, '0') + "1", TestFormats()), 0.0);
 }
 
 TEST(FormatNumber, RoundTripsThroughConvertAtofInBothStyles) {
   for (int numeric : {0, 1}) {
     FormatsGuard guard(1, 1, numeric);
     for (double v : {0.0, 1.5, -2.25, 12345.6789, 1e-4})
-      EXPECT_NEAR(convertatof(format_number(v, 4)), v, 1e-9) << numeric << " " << v;
+      EXPECT_NEAR(convertatof(format_number(v, 4, TestFormats()), TestFormats()), v, 1e-9) << numeric << " " << v;
   }
 }
 
@@ -86,8 +86,8 @@ TEST(FormatNumber, IgnoresACommaDecimalCLocale) {
   const std::locale saved = std::locale::global(comma);
   {
     FormatsGuard guard(1, 1, 0);
-    EXPECT_EQ(format_number(3.5, 1), "3.5");
-    EXPECT_DOUBLE_EQ(convertatof("3.5"), 3.5);
+    EXPECT_EQ(format_number(3.5, 1, TestFormats()), "3.5");
+    EXPECT_DOUBLE_EQ(convertatof("3.5", TestFormats()), 3.5);
   }
   std::locale::global(saved);
 }

@@ -15,34 +15,6 @@ using test::DefineField;
 using test::FixedClock;
 using test::FormatsGuard;
 
-// Records the engine calls a one-field update makes.
-class RecordingEngine : public EngineSeams {
- public:
-  std::vector<std::string> calls;
-  std::string textSeenByReCalc;
-
-  void CheckSaveValues(CorvanePDB&, WorkingRecord&, int record) override {
-    calls.push_back("CheckSaveValues " + std::to_string(record));
-  }
-  void ReCalc(CorvanePDB& db, WorkingRecord& working, int record) override {
-    calls.push_back("ReCalc " + std::to_string(record));
-    std::string text;
-    GetFieldOfPtrStr(db, working, 0, text, kUnbounded, 1);
-    textSeenByReCalc = text;
-  }
-  int FixRecordOutOfPlace(CorvanePDB&, int index) override {
-    calls.push_back("FixRecordOutOfPlace");
-    return index;
-  }
-  void CheckPrevRecordRecalc(CorvanePDB&, int from, int to) override {
-    calls.push_back("CheckPrevRecordRecalc " + std::to_string(from) + " " + std::to_string(to));
-  }
-  void CreateFilterTable(CorvanePDB& db) override {
-    calls.push_back("CreateFilterTable");
-    EngineSeams::CreateFilterTable(db);
-  }
-};
-
 class RecordValuesTest : public ::testing::Test {
  protected:
   RecordValuesTest() {
@@ -57,8 +29,7 @@ class RecordValuesTest : public ::testing::Test {
 
   FixedClock clock_{LocalTime{2024, 3, 15, 10, 30, 0, false}};
   FormatsGuard formats_{1, 2, 0};
-  RecordingEngine engine_;
-  CorvanePDB db_{&engine_};
+  Database db_{TestContext()};
 };
 
 TEST(RecordValueSize, BufferSizesByFieldType) {
@@ -101,7 +72,7 @@ TEST_F(RecordValuesTest, AddThenGetARecord) {
   EXPECT_TRUE(db_.GetRecord(0)->attr & kAttrDirty);
   RecordHeader header;
   ASSERT_TRUE(GetHeaderOfRecord(db_.GetRawRecord(0), header));
-  EXPECT_EQ(StampValue(header.created), CurrentStamp());
+  EXPECT_EQ(StampValue(header.created), CurrentStamp(TestContext().clock()));
   EXPECT_EQ(db_.GetMasterRecord().Unique, 5u);  // an empty Unique slot is not set
 
   CapiRecordValueType read;
@@ -149,28 +120,25 @@ TEST_F(RecordValuesTest, OneFieldUpdateRunsTheSaveSequenceInOrder) {
     values.fields[0] = name;
     ASSERT_EQ(AddRecord(db_, values), 1);
   }
-  engine_.calls.clear();
   FixedClock later{LocalTime{2024, 3, 15, 11, 0, 0, false}};
+  db_.FilterTable().clear();
 
   int record = 1;
   ASSERT_EQ(SetFieldOFRecordNStr(db_, &record, 0, "changed"), 1);
   EXPECT_EQ(record, 1);
-  const std::vector<std::string> expected = {"CheckSaveValues 1", "ReCalc 1",
-                                             "CheckPrevRecordRecalc 1 1", "CreateFilterTable"};
-  EXPECT_EQ(engine_.calls, expected);
-  EXPECT_EQ(engine_.textSeenByReCalc, "changed");
+  EXPECT_EQ(db_.FilterTable(), (std::vector<std::int32_t>{0, 1})) << "the filter table is rebuilt";
   std::string text;
   GetFieldOfRecordNStr(db_, 1, 0, text);
   EXPECT_EQ(text, "changed");
   RecordHeader header;
   ASSERT_TRUE(GetHeaderOfRecord(db_.GetRawRecord(1), header));
-  EXPECT_EQ(StampValue(header.modified), CurrentStamp());
+  EXPECT_EQ(StampValue(header.modified), CurrentStamp(TestContext().clock()));
   EXPECT_NE(StampValue(header.created), StampValue(header.modified));
 
-  engine_.calls.clear();
+  db_.SetDBChanged(false);
   record = 5;
   EXPECT_EQ(SetFieldOFRecordNStr(db_, &record, 0, "x"), 0);
-  EXPECT_TRUE(engine_.calls.empty());
+  EXPECT_FALSE(db_.DBChanged());
   EXPECT_EQ(SetFieldOFRecordNStr(db_, nullptr, 0, "x"), 0);
 }
 

@@ -184,23 +184,9 @@ TEST_F(FindTest, SeekRecordStepsOverHiddenRecords) {
 
 // ---- views ------------------------------------------------------------
 
-class CountingEngine : public Engine {
- public:
-  void CreateFilterTable(CorvanePDB& db) override {
-    ++filterBuilds;
-    Engine::CreateFilterTable(db);
-  }
-  bool ReCalculateFields(CorvanePDB&) override {
-    ++recalculations;
-    return false;
-  }
-  int filterBuilds = 0;
-  int recalculations = 0;
-};
-
 class ViewTest : public ::testing::Test {
  protected:
-  ViewTest() : t(&engine) {
+  ViewTest() {
     test::DefineField(t.db, kName, kFieldText, 40, "Name");
     test::DefineField(t.db, kQty, kFieldInteger, 0, "Qty");
     for (const auto& [name, qty] : std::vector<std::pair<const char*, const char*>>{
@@ -225,10 +211,8 @@ class ViewTest : public ::testing::Test {
     f.values = {2, 10};
     m.views[2].action = 1;
     t.db.CreateFilterTable();
-    engine.filterBuilds = 0;
     t.db.SetDBChanged(false);
   }
-  CountingEngine engine;
   SortFilterDb t;
 };
 
@@ -255,7 +239,6 @@ TEST_F(ViewTest, SwitchingCopiesSortsAndFiltersThenSortsAndFilters) {
   EXPECT_EQ(t.Master().Filters[0].enabled, 1);
   EXPECT_EQ(t.Column(kName), (std::vector<std::string>{"c", "b", "a"}));
   EXPECT_EQ(t.Shown(kName), (std::vector<std::string>{"c", "b"}));
-  EXPECT_EQ(engine.filterBuilds, 1) << "the sort's rebuild already reflects the new filters";
   EXPECT_TRUE(t.db.DBChanged());
 }
 
@@ -264,7 +247,6 @@ TEST_F(ViewTest, OnlyColumnWidthsDifferingRebuildsNothingAndDoesNotSort) {
   t.Master().Sorts[0] = SortType{kName, 1};  // equal keys, records still unsorted
   t.Master().views[0].Fields[kQty].pixelsshown = 123;
   EXPECT_EQ(SetViewActive(0, t.db), 0);
-  EXPECT_EQ(engine.filterBuilds, 0);
   EXPECT_EQ(t.Column(kName), (std::vector<std::string>{"b", "a", "c"}));
   EXPECT_EQ(t.Master().Fields[kQty].pixelsshown, 123);
 }
@@ -289,12 +271,11 @@ TEST_F(ViewTest, ChangedFiltersWithPreviousRecordCalculationsAskForRecalculation
   calc.operations[0] = static_cast<std::uint8_t>(-2);  // field 1 of the previous record
   calc.defaultval[19] = 5;
   EXPECT_EQ(SetViewActive(1, t.db), 0);
-  EXPECT_EQ(engine.recalculations, 1);
-  // The new order is handed to the whole recalculation as pending (this
-  // stand-in engine neither sorts nor clears it).
-  EXPECT_EQ(t.Column(kName), (std::vector<std::string>{"b", "a", "c"}));
-  EXPECT_EQ(t.Master().resort, 1);
-  EXPECT_EQ(t.Shown(kName), (std::vector<std::string>{"b", "c"}));
+  // The new order is handed to the whole recalculation as pending, which
+  // applies it first and clears it.
+  EXPECT_EQ(t.Column(kName), (std::vector<std::string>{"c", "b", "a"}));
+  EXPECT_EQ(t.Master().resort, 0);
+  EXPECT_EQ(t.Shown(kName), (std::vector<std::string>{"c", "b"}));
 }
 
 }  // namespace

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "EngineTestSupport.h"
-#include "engine/Engine.h"
+#include "engine/Database.h"
 #include "engine/FieldText.h"
 #include "storage/ByteOrder.h"
 #include "storage/CorvanePDB.h"
@@ -19,8 +19,8 @@ using FieldTexts = std::vector<std::pair<int, std::string>>;
 
 class SortFilterDb {
  public:
-  explicit SortFilterDb(EngineSeams* engine = &Engine::Instance()) : db(engine) {
-    SeedUniqueIDGenerator(11);
+  SortFilterDb() : db(TestContext()) {
+    TestContext().identities.Seed(11);
     db.Init();
   }
 
@@ -69,7 +69,7 @@ class SortFilterDb {
     return f;
   }
 
-  CorvanePDB db;
+  Database db;
 };
 
 // Stored record bytes: no header, the given slots in field order, then the

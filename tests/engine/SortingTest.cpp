@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include "SortFilterSupport.h"
+#include "TempDir.h"
 #include "storage/DateTime.h"
 
 namespace corvane {
@@ -200,7 +201,7 @@ TEST(Sorting, SortClearsThePendingResortAndMarksTheDatabaseChanged) {
 
 // The sort exactly as stated on the record slots, comparing the stored
 // records every time and holding the pivot record aside.
-void ReferenceQuickSort(CorvanePDB& db, int lo, int hi) {
+void ReferenceQuickSort(Database& db, int lo, int hi) {
   std::vector<std::pair<int, int>> stack;
   auto& table = db.RecordTable();
   for (;;) {
@@ -428,9 +429,8 @@ TEST(Sorting, FieldsThatReadThePreviousRecordCannotBeKeys) {
 }
 
 TEST(Sorting, PendingResortIsAppliedWhenTheFileOpens) {
-  const auto dir = std::filesystem::temp_directory_path() / ("corvane-sort-" + std::to_string(::getpid()));
-  std::filesystem::create_directories(dir);
-  const std::string path = (dir / "resort.pdb").string();
+  const testing::TempDir dir;
+  const std::string path = dir.File("resort.pdb");
   {
     SortFilterDb t;
     test::DefineField(t.db, 0, kFieldText);
@@ -445,7 +445,6 @@ TEST(Sorting, PendingResortIsAppliedWhenTheFileOpens) {
   EXPECT_EQ(opened.Column(0), (std::vector<std::string>{"Apple", "fig", "pear"}));
   EXPECT_EQ(opened.Shown(0), (std::vector<std::string>{"Apple", "fig", "pear"}));
   EXPECT_EQ(opened.Master().resort, 0);
-  std::filesystem::remove_all(dir);
 }
 
 }  // namespace

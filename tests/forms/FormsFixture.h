@@ -15,6 +15,7 @@
 #include <string_view>
 #include <vector>
 
+#include "TempDir.h"
 #include "forms/FormTypes.h"
 #include "storage/AtomicFile.h"
 #include "storage/ByteOrder.h"
@@ -23,34 +24,7 @@
 
 namespace corvane::testing {
 
-// A folder under the system's temporary folder, removed with its contents.
-class FormsTempDir {
- public:
-  FormsTempDir() {
-    std::string pattern =
-        (std::filesystem::temp_directory_path() / "corvane-forms-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-    path_ = pattern;
-  }
-  ~FormsTempDir() {
-    std::error_code ec;
-    std::filesystem::remove_all(path_, ec);
-  }
-  FormsTempDir(const FormsTempDir&) = delete;
-  FormsTempDir& operator=(const FormsTempDir&) = delete;
-
-  std::string File(std::string_view name) const { return (path_ / name).string(); }
-  std::vector<std::string> Entries() const {
-    std::vector<std::string> names;
-    for (const auto& e : std::filesystem::directory_iterator(path_))
-      names.push_back(e.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-  }
-
- private:
-  std::filesystem::path path_;
-};
+using FormsTempDir = corvane::testing::TempDir;
 
 inline void WriteBytes(const std::string& path, const Bytes& bytes) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);

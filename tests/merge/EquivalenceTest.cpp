@@ -58,7 +58,7 @@ class RandomSide {
         PopupChange(kOtherPopupField);
         break;
       case 10:
-        if (Chance(30)) UpdateHeader(db_.GetMasterRecord(1).masterrecordheader);
+        if (Chance(30)) UpdateHeader(db_.GetMasterRecord(1).masterrecordheader, TestIds().clock());
         break;
       default:
         PopupChange(Chance(50) ? kKindField : kOtherPopupField);
@@ -165,7 +165,7 @@ TEST(MergeEquivalence, IndexedMergeMatchesThePlainMergeOnRandomPairs) {
   for (std::uint32_t seed = 1; seed <= 150; ++seed) {
     SCOPED_TRACE("seed " + std::to_string(seed));
     std::mt19937 rng(seed);
-    SeedUniqueIDGenerator(seed);
+    TestIds().Seed(seed);
     clock.SetMinute(1000);
     auto base = NewDatabase();
     const int records = static_cast<int>(rng() % 40);
@@ -195,10 +195,10 @@ TEST(MergeEquivalence, IndexedMergeMatchesThePlainMergeOnRandomPairs) {
     clock.SetMinute(2000);
 
     auto run = [&](bool indexed) {
-      CorvanePDB first, second;
+      CorvanePDB first(&TestIds()), second(&TestIds());
       EXPECT_EQ(first.OpenFile(firstPath), kFileOK);
       EXPECT_EQ(second.OpenFile(secondPath), kFileOK);
-      SeedUniqueIDGenerator(seed);
+      TestIds().Seed(seed);
       Outcome out;
       out.result = indexed ? MultiSyncDatabasesVerbose(first, second, twoWay, options, &out.counts)
                            : ReferenceMultiSync(first, second, twoWay, options, &out.counts);

@@ -31,7 +31,7 @@ class FileMerge : public TwoDevices {
     return bytes;
   }
   static std::string NamesIn(const std::string& path) {
-    CorvanePDB db;
+    CorvanePDB db(&TestIds());
     if (db.OpenFile(path) != kFileOK) return "<cannot open>";
     return Names(db);
   }
@@ -43,12 +43,18 @@ class FileMerge : public TwoDevices {
     return found;
   }
 
+  MergeFilesOptions Options() {
+    MergeFilesOptions options;
+    options.context = &context_;
+    return options;
+  }
+
   std::string hhPath, dtPath;
 };
 
 TEST_F(FileMerge, SyncFilesSavesBothMergedCopies) {
   SaveBoth({{On::Handheld, 2000, Do::Add, "D"}, {On::Desktop, 2100, Do::Rename, "B", "B-dt"}});
-  EXPECT_EQ(SyncFiles(hhPath, dtPath, 1, 1, 1), 1);
+  EXPECT_EQ(SyncFiles(hhPath, dtPath, 1, 1, 1, &context_), 1);
   EXPECT_EQ(NamesIn(hhPath), "A B-dt C D");
   EXPECT_EQ(NamesIn(dtPath), "A B-dt C D");
 }
@@ -56,15 +62,15 @@ TEST_F(FileMerge, SyncFilesSavesBothMergedCopies) {
 TEST_F(FileMerge, SyncFilesLeavesAFileWhoseFlagIsClear) {
   SaveBoth({{On::Handheld, 2000, Do::Add, "D"}});
   const Bytes dtBefore = Read(dtPath);
-  EXPECT_EQ(SyncFiles(hhPath, dtPath, 1, 1, 0), 1);
+  EXPECT_EQ(SyncFiles(hhPath, dtPath, 1, 1, 0, &context_), 1);
   EXPECT_EQ(Read(dtPath), dtBefore);
 }
 
 // Nothing changed is still saved: the bookkeeping moved.
 TEST_F(FileMerge, SyncFilesSavesUnchangedCopiesToo) {
   SaveBoth({});
-  EXPECT_EQ(SyncFiles(hhPath, dtPath, 1, 1, 1), 0);
-  CorvanePDB hh;
+  EXPECT_EQ(SyncFiles(hhPath, dtPath, 1, 1, 1, &context_), 0);
+  CorvanePDB hh(&TestIds());
   ASSERT_EQ(hh.OpenFile(hhPath), kFileOK);
   EXPECT_EQ(hh.GetMasterRecord(1).lastsyncedon, 946684800u + kMergeMinute * 60u);
 }
@@ -81,8 +87,8 @@ TEST_F(FileMerge, AnUnreadableFileChangesNothing) {
   std::ofstream(truncated, std::ios::binary)
       .write(reinterpret_cast<const char*>(hhBefore.data()), 700);
   for (const std::string& bad : {dir_.Path("missing.pdb"), garbage, truncated}) {
-    EXPECT_EQ(SyncFiles(bad, dtPath, 1, 1, 1), 0) << bad;
-    EXPECT_EQ(SyncFiles(hhPath, bad, 1, 1, 1), 0) << bad;
+    EXPECT_EQ(SyncFiles(bad, dtPath, 1, 1, 1, &context_), 0) << bad;
+    EXPECT_EQ(SyncFiles(hhPath, bad, 1, 1, 1, &context_), 0) << bad;
   }
   EXPECT_EQ(Read(dtPath), dtBefore);
   EXPECT_EQ(Read(hhPath), hhBefore);
@@ -116,21 +122,22 @@ TEST_F(FileMerge, SyncFilesKeepsTheNewerOfIncompatibleCopies) {
     SetStamp(handheld->GetMasterRecord(1).masterrecordheader.modified, c.hhSchema);
     SetStamp(dt.masterrecordheader.modified, c.dtSchema);
     SaveBoth({});
-    EXPECT_EQ(SyncFiles(hhPath, dtPath, 1, 1, 1), c.result);
+    EXPECT_EQ(SyncFiles(hhPath, dtPath, 1, 1, 1, &context_), c.result);
     EXPECT_EQ(NamesIn(hhPath), c.kept);
     EXPECT_EQ(NamesIn(dtPath), c.kept);
   }
 }
 
-MergeFilesOptions Json() {
+MergeFilesOptions Json(EngineContext* context) {
   MergeFilesOptions o;
   o.format = MergeOutputFormat::Json;
+  o.context = context;
   return o;
 }
 
 TEST_F(FileMerge, TheCommandPrintsTheCountersAsJson) {
   SaveBoth({{On::Handheld, 2000, Do::Add, "D"}, {On::Desktop, 2100, Do::Rename, "B", "B-dt"}});
-  const MergeFilesResult r = MergeFiles(hhPath, dtPath, Json());
+  const MergeFilesResult r = MergeFiles(hhPath, dtPath, Json(&context_));
   EXPECT_EQ(r.exitCode, kMergeExitOK);
   EXPECT_EQ(r.output,
             "{\"addedToFirst\": 0, \"addedToSecond\": 1, \"firstCountBefore\": 4, "
@@ -143,7 +150,7 @@ TEST_F(FileMerge, TheCommandPrintsTheCountersAsJson) {
 
 TEST_F(FileMerge, TheCommandPrintsOneCounterALine) {
   SaveBoth({{On::Desktop, 2000, Do::Remove, "A"}});
-  const MergeFilesResult r = MergeFiles(hhPath, dtPath, MergeFilesOptions{});
+  const MergeFilesResult r = MergeFiles(hhPath, dtPath, Options());
   EXPECT_EQ(r.output,
             "addedToFirst: 0\naddedToSecond: 0\nfirstCountBefore: 3\nfirstCountAfter: 2\n"
             "secondCountBefore: 2\nsecondCountAfter: 2\nreplacedInFirst: 0\n"
@@ -156,7 +163,7 @@ TEST_F(FileMerge, TheCommandBacksUpWhatItOverwrites) {
   SaveBoth({{On::Handheld, 2000, Do::Add, "D"}});
   const Bytes hhBefore = Read(hhPath);
   const Bytes dtBefore = Read(dtPath);
-  const MergeFilesResult first = MergeFiles(hhPath, dtPath, MergeFilesOptions{});
+  const MergeFilesResult first = MergeFiles(hhPath, dtPath, Options());
   ASSERT_EQ(first.exitCode, kMergeExitOK) << first.messages;
   // 5000 minutes after 1 January 2000 is 4 January, 11:20.
   EXPECT_EQ(Backups(), (std::vector<std::string>{"Inventory.HH.20000104-112000.bak",
@@ -164,7 +171,7 @@ TEST_F(FileMerge, TheCommandBacksUpWhatItOverwrites) {
   EXPECT_EQ(Read(dir_.Path("Inventory.HH.20000104-112000.bak")), hhBefore);
   EXPECT_EQ(Read(dir_.Path("Inventory.PDB.20000104-112000.bak")), dtBefore);
   // A second run in the same second never replaces a backup.
-  ASSERT_EQ(MergeFiles(hhPath, dtPath, MergeFilesOptions{}).exitCode, kMergeExitOK);
+  ASSERT_EQ(MergeFiles(hhPath, dtPath, Options()).exitCode, kMergeExitOK);
   EXPECT_EQ(Backups().size(), 4u);
   EXPECT_EQ(Read(dir_.Path("Inventory.PDB.20000104-112000.bak")), dtBefore);
   EXPECT_TRUE(std::filesystem::exists(dir_.Path("Inventory.PDB.20000104-112000-2.bak")));
@@ -174,7 +181,7 @@ TEST_F(FileMerge, TheCommandBacksUpWhatItOverwrites) {
 TEST_F(FileMerge, OneWayLeavesTheSecondFileAlone) {
   SaveBoth({{On::Handheld, 2000, Do::Add, "D"}, {On::Desktop, 2000, Do::Add, "E"}});
   const Bytes dtBefore = Read(dtPath);
-  MergeFilesOptions options;
+  MergeFilesOptions options = Options();
   options.oneWay = true;
   const MergeFilesResult r = MergeFiles(hhPath, dtPath, options);
   EXPECT_EQ(r.exitCode, kMergeExitOK);
@@ -187,10 +194,10 @@ TEST_F(FileMerge, TheCommandOptionsSwitchPartsOff) {
   SaveBoth({{On::Desktop, 2000, Do::Remove, "A"},
             {On::Desktop, 2000, Do::AddItem, "pink"},
             {On::Desktop, 2000, Do::RenameField, "1", "Weight"}});
-  MergeFilesOptions options;
+  MergeFilesOptions options = Options();
   options.noDeletes = options.noPopups = options.noSchema = true;
   ASSERT_EQ(MergeFiles(hhPath, dtPath, options).exitCode, kMergeExitOK);
-  CorvanePDB hh;
+  CorvanePDB hh(&TestIds());
   ASSERT_EQ(hh.OpenFile(hhPath), kFileOK);
   EXPECT_EQ(Names(hh), "A B C");
   EXPECT_EQ(Items(hh), "red green blue");
@@ -202,12 +209,12 @@ TEST_F(FileMerge, TheCommandOptionsSwitchPartsOff) {
 TEST_F(FileMerge, IncompatibleFilesAreRefusedUnlessKeepNewer) {
   Apply({{On::Desktop, 2000, Do::Add, "E"}});
   desktop->GetMasterRecord(1).Fields[99].fieldtype = kFieldNote;
-  UpdateHeader(desktop->GetMasterRecord(1).masterrecordheader);
+  UpdateHeader(desktop->GetMasterRecord(1).masterrecordheader, TestIds().clock());
   SaveBoth({});
   const Bytes hhBefore = Read(hhPath);
   const Bytes dtBefore = Read(dtPath);
 
-  MergeFilesResult refused = MergeFiles(hhPath, dtPath, Json());
+  MergeFilesResult refused = MergeFiles(hhPath, dtPath, Json(&context_));
   EXPECT_EQ(refused.exitCode, kMergeExitRefused);
   EXPECT_NE(refused.output.find("\"result\": -2}"), std::string::npos) << refused.output;
   EXPECT_NE(refused.messages.find("different field types; nothing was changed"), std::string::npos)
@@ -216,7 +223,7 @@ TEST_F(FileMerge, IncompatibleFilesAreRefusedUnlessKeepNewer) {
   EXPECT_EQ(Read(dtPath), dtBefore);
   EXPECT_TRUE(Backups().empty());
 
-  MergeFilesOptions keep = Json();
+  MergeFilesOptions keep = Json(&context_);
   keep.keepNewer = true;
   MergeFilesResult kept = MergeFiles(hhPath, dtPath, keep);
   EXPECT_EQ(kept.exitCode, kMergeExitOK) << kept.messages;
@@ -227,7 +234,7 @@ TEST_F(FileMerge, IncompatibleFilesAreRefusedUnlessKeepNewer) {
 
 TEST_F(FileMerge, TheCommandReportsAFileItCannotOpen) {
   SaveBoth({});
-  const MergeFilesResult r = MergeFiles(hhPath, dir_.Path("nowhere.pdb"), MergeFilesOptions{});
+  const MergeFilesResult r = MergeFiles(hhPath, dir_.Path("nowhere.pdb"), Options());
   EXPECT_EQ(r.exitCode, kMergeExitFailed);
   EXPECT_TRUE(r.output.empty());
   EXPECT_NE(r.messages.find("Cannot open " + dir_.Path("nowhere.pdb")), std::string::npos)

@@ -62,7 +62,7 @@ class MergeCli : public ::testing::Test {
     return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, Slurp(out), Slurp(err)};
   }
   std::string NamesIn(const std::string& path) {
-    CorvanePDB db;
+    CorvanePDB db(&TestIds());
     return db.OpenFile(path) == kFileOK ? Names(db) : "<cannot open>";
   }
   static Bytes Read(const std::string& path) {

@@ -26,8 +26,13 @@ void Fail(const std::string& why) { throw std::runtime_error(why); }
 
 }  // namespace
 
-PinnedClock::PinnedClock(std::uint32_t minute) : minute_(minute) { Clock::Set(this); }
-PinnedClock::~PinnedClock() { Clock::Set(nullptr); }
+IdentitySource& TestIds() {
+  static IdentitySource ids;
+  return ids;
+}
+
+PinnedClock::PinnedClock(std::uint32_t minute) : minute_(minute) { TestIds().SetClock(*this); }
+PinnedClock::~PinnedClock() { TestIds().SetClock(SystemClock()); }
 
 std::int64_t PinnedClock::UnixNow() const {
   return 946684800 + std::int64_t{minute_} * 60;  // the local time taken as UTC
@@ -51,26 +56,13 @@ LocalTime PinnedClock::LocalNow() const {
   return t;
 }
 
-TempDir::TempDir() {
-  static std::atomic<int> counter{0};
-  dir_ = std::filesystem::temp_directory_path() /
-         ("corvane-merge-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
-  std::filesystem::remove_all(dir_);
-  std::filesystem::create_directories(dir_);
-}
-
-TempDir::~TempDir() {
-  std::error_code ec;
-  std::filesystem::remove_all(dir_, ec);
-}
-
-void ActAs(Device& device) { SeedUniqueIDGenerator(device.seed * 100003u + ++device.ops); }
+void ActAs(Device& device) { TestIds().Seed(device.seed * 100003u + ++device.ops); }
 
 std::unique_ptr<CorvanePDB> NewDatabase() {
-  auto db = std::make_unique<CorvanePDB>();
+  auto db = std::make_unique<CorvanePDB>(&TestIds());
   db->SetDatabaseName("Inventory");
   MasterRecord& m = db->GetMasterRecord(1);
-  SetDefaultRecordInfo(m);
+  SetDefaultRecordInfo(m, TestIds());
   m.Fields[kNameField].fieldtype = kFieldText;
   m.Fields[kNameField].sizealloc = 40;
   SetFixedText(m.Fields[kNameField].fieldname, "Name");
@@ -88,13 +80,13 @@ void WriteCopy(CorvanePDB& db, const std::string& path) {
 
 std::unique_ptr<CorvanePDB> CopyThroughFile(CorvanePDB& db, const std::string& path) {
   WriteCopy(db, path);
-  auto copy = std::make_unique<CorvanePDB>();
+  auto copy = std::make_unique<CorvanePDB>(&TestIds());
   if (copy->OpenFile(path) != kFileOK) Fail("cannot open " + path + ": " + copy->LastError());
   return copy;
 }
 
 std::unique_ptr<CorvanePDB> OpenOn(const std::string& path, const Device& device) {
-  auto db = std::make_unique<CorvanePDB>();
+  auto db = std::make_unique<CorvanePDB>(&TestIds());
   if (db->OpenFile(path) != kFileOK) Fail("cannot open " + path + ": " + db->LastError());
   auto& user = db->GetMasterRecord(1).currentuser;
   std::memcpy(user.data(), "device", 6);
@@ -108,7 +100,7 @@ void AddNamed(CorvanePDB& db, const std::string& name) {
   auto slot = WorkingSlot(kNameField, working);
   std::memset(slot.data(), 0, slot.size());
   std::memcpy(slot.data(), name.data(), std::min(name.size(), slot.size() - 1));
-  if (!db.AddRecord(working)) Fail("cannot add " + name);
+  if (db.AppendRecord(working) < 0) Fail("cannot add " + name);
 }
 
 std::string NameOf(const CorvanePDB& db, int index) {
@@ -136,7 +128,7 @@ void Rename(CorvanePDB& db, const std::string& name, const std::string& newName)
   auto slot = WorkingSlot(kNameField, *working);
   std::memset(slot.data(), 0, slot.size());
   std::memcpy(slot.data(), newName.data(), std::min(newName.size(), slot.size() - 1));
-  if (!db.SaveRecord(&index, *working, false, true)) Fail("cannot save " + newName);
+  if (!db.SaveRecord(&index, *working, true)) Fail("cannot save " + newName);
 }
 
 void Remove(CorvanePDB& db, const std::string& name) {

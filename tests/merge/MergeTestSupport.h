@@ -9,14 +9,20 @@
 #include <string>
 #include <vector>
 
+#include "TempDir.h"
 #include "merge/MergeTypes.h"
 #include "storage/Clock.h"
 #include "storage/CorvanePDB.h"
+#include "storage/Identity.h"
 
 namespace corvane::mergetest {
 
+// The identities and clock every database of a merge test is made with: one
+// generator shared by the "devices", seeded by ActAs.
+IdentitySource& TestIds();
+
 // A clock standing at a minute since 00:00 on 1 January 2000, the unit of
-// every stamp; installed for the lifetime of the object.
+// every stamp; the clock of TestIds() for the lifetime of the object.
 class PinnedClock : public Clock {
  public:
   explicit PinnedClock(std::uint32_t minute = 0);
@@ -33,18 +39,7 @@ class PinnedClock : public Clock {
   std::uint32_t minute_;
 };
 
-// A folder of its own for one test, removed afterwards.
-class TempDir {
- public:
-  TempDir();
-  ~TempDir();
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-  std::string Path(const std::string& name) const { return (dir_ / name).string(); }
-
- private:
-  std::filesystem::path dir_;
-};
+using TempDir = corvane::testing::TempDir;
 
 // The fields of the test database.
 inline constexpr int kNameField = 0;  // Text: every record is named by it

@@ -220,14 +220,16 @@ int ReferenceMultiSync(CorvanePDB& first, CorvanePDB& second, int twoWay,
     }
   }
   if (changed) {
-    ma.resort = ma.recalc = 1;
-    first.ReCheckFlags(false);
+    // The request stays for the engine (or the handheld) to act on; there
+    // is nothing to recalculate without Calculated or Conditional fields.
+    ma.resort = 1;
+    ma.recalc = first.AnyCalcFields() ? 1 : 0;
     if (twoWay) {
-      mb.resort = mb.recalc = 1;
-      second.ReCheckFlags(false);
+      mb.resort = 1;
+      mb.recalc = second.AnyCalcFields() ? 1 : 0;
     }
   }
-  const std::uint32_t now = AdjustedTime();
+  const std::uint32_t now = AdjustedTime(first.GetClock());
   ma.lastsynceduser = secondUser;
   ma.lastsyncedon = now;
   if (twoWay) {

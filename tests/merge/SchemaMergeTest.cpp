@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "TwoDevices.h"
-#include "storage/EngineSeams.h"
+#include "engine/Database.h"
 
 namespace corvane::mergetest {
 namespace {
@@ -57,7 +57,7 @@ TEST(WhichIsNewer, TheSecondWinsUnlessTheFirstIsLater) {
     int answer;
   };
   for (const Case& c : {Case{10, 20, 1}, Case{20, 20, 1}, Case{21, 20, 0}}) {
-    CorvanePDB a, b;
+    CorvanePDB a(&TestIds()), b(&TestIds());
     SetStamp(a.GetMasterRecord(1).masterrecordheader.modified, c.first);
     SetStamp(b.GetMasterRecord(1).masterrecordheader.modified, c.second);
     EXPECT_EQ(WhichIsNewer(a, b), c.answer) << c.first << " vs " << c.second;
@@ -166,45 +166,47 @@ TEST_F(TwoDevices, MergingACopyWithItselfChangesOnlyTheBookkeeping) {
   expect(*handheld, before);
 }
 
-// Records a merge brought in are handed to the engine: it is asked to
-// re-sort (and recalculate) every database that received changes.
-class CountingEngine : public EngineSeams {
- public:
-  bool SortRecords(CorvanePDB&) override {
-    ++sorts;
-    return true;
-  }
-  void CreateFilterTable(CorvanePDB& db) override {
-    ++filters;
-    EngineSeams::CreateFilterTable(db);
-  }
-  int sorts = 0;
-  int filters = 0;
-};
-
-TEST_F(TwoDevices, ChangedCopiesAreResortedThroughTheEngine) {
+// A merge asks for a re-sort (and a recalculation where there is something
+// to calculate) of every copy that received changes. Storage leaves the
+// request in the schema; the merge of engine databases acts on it.
+TEST_F(TwoDevices, ChangedCopiesAreResortedByTheEngine) {
   struct Case {
     bool twoWay;
     bool change;
-    int hhSorts, dtSorts;
+    bool hhSorted, dtSorted;
   };
-  for (const Case& c : {Case{true, true, 1, 1}, Case{false, true, 1, 0}, Case{true, false, 0, 0}}) {
+  for (const Case& c : {Case{true, true, true, true}, Case{false, true, true, false},
+                        Case{true, false, false, false}}) {
     SCOPED_TRACE(std::to_string(c.twoWay) + std::to_string(c.change));
-    CountingEngine hhEngine, dtEngine;
-    CorvanePDB hh(&hhEngine), dt(&dtEngine);
+    {
+      CorvanePDB hh(&TestIds()), dt(&TestIds());
+      ASSERT_EQ(hh.OpenFile(basePath_), kFileOK);
+      ASSERT_EQ(dt.OpenFile(basePath_), kFileOK);
+      if (c.change) {
+        clock_.SetMinute(2000);
+        AddNamed(dt, "D");
+      }
+      MultiSyncDatabases(hh, dt, c.twoWay);
+      EXPECT_EQ(hh.GetMasterRecord(1).resort, c.hhSorted ? 1 : 0);
+      EXPECT_EQ(dt.GetMasterRecord(1).resort, c.dtSorted ? 1 : 0);
+      EXPECT_EQ(hh.GetMasterRecord(1).recalc, 0) << "nothing here calculates";
+    }
+    EngineContext context(clock_);
+    Database hh(context), dt(context);
     ASSERT_EQ(hh.OpenFile(basePath_), kFileOK);
     ASSERT_EQ(dt.OpenFile(basePath_), kFileOK);
     if (c.change) {
       clock_.SetMinute(2000);
-      AddNamed(dt, "D");
+      AddNamed(dt.Store(), "D");
     }
-    hhEngine.sorts = dtEngine.sorts = 0;
+    // Sorted on the name, last first: only a re-sort puts "D" in front.
+    hh.GetMasterRecord(1).Sorts[0] = SortType{kNameField, 0};
+    dt.GetMasterRecord(1).Sorts[0] = SortType{kNameField, 0};
     MultiSyncDatabases(hh, dt, c.twoWay);
-    EXPECT_EQ(hhEngine.sorts, c.hhSorts);
-    EXPECT_EQ(dtEngine.sorts, c.dtSorts);
-    // Sorted as asked, so the request is cleared; nothing here calculates.
     EXPECT_EQ(hh.GetMasterRecord(1).resort, 0);
-    EXPECT_EQ(hh.GetMasterRecord(1).recalc, 0);
+    EXPECT_EQ(dt.GetMasterRecord(1).resort, 0);
+    EXPECT_EQ(NameOf(hh.Store(), 0) == "D", c.hhSorted);
+    EXPECT_EQ(NameOf(dt.Store(), 0) == "D", c.dtSorted);
   }
 }
 

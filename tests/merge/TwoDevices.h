@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "MergeTestSupport.h"
+#include "engine/EngineContext.h"
 #include "merge/Merge.h"
 
 namespace corvane::mergetest {
@@ -58,7 +59,7 @@ class TwoDevices : public ::testing::Test {
       case Do::RenameField: {
         MasterRecord& m = db.GetMasterRecord(1);
         SetFixedText(m.Fields[std::stoi(step.target)].fieldname, step.value);
-        UpdateHeader(m.masterrecordheader);
+        UpdateHeader(m.masterrecordheader, TestIds().clock());
         break;
       }
     }
@@ -69,6 +70,8 @@ class TwoDevices : public ::testing::Test {
   }
 
   PinnedClock clock_{kBaseMinute};
+  // For merges of whole files: the databases they open read clock_.
+  EngineContext context_{clock_};
   TempDir dir_;
   Device desktop_{1, 0xD1};
   Device handheld_{2, 0x44};

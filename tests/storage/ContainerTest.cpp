@@ -164,7 +164,7 @@ TEST(PdbHeaderTest, InitPDBHeaderUsesTheClock) {
   PDBHeader h;
   h.numRecords = 7;
   h.uniqueID = 9;
-  InitPDBHeader("New", h);
+  InitPDBHeader("New", h, clock.clock());
   EXPECT_EQ(h.Name(), "New");
   EXPECT_EQ(h.pdbflags, 8);
   EXPECT_EQ(h.pdbversion, 0);
@@ -326,7 +326,7 @@ TEST(RecordIOTest, ReadRecordReportsIDsToTheMap) {
 // A file of three records with the record list of a real container.
 Bytes ThreeRecordFile(std::size_t lastSize) {
   PDBHeader h;
-  InitPDBHeader("Three", h);
+  InitPDBHeader("Three", h, SystemClock());
   h.numRecords = 3;
   Bytes file(kPdbHeaderSize + 3 * 8, 0);
   EncodeHeader(h, file.data());

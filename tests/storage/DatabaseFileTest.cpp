@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include "FixedClock.h"
+#include "engine/Database.h"
 #include "StorageTestUtil.h"
 #include "storage/AtomicFile.h"
 #include "storage/CorvanePDB.h"
@@ -26,7 +27,7 @@ class DatabaseFileTest : public ::testing::Test {
 };
 
 TEST_F(DatabaseFileTest, EmptyDatabaseFileLayout) {
-  CorvanePDB db;
+  CorvanePDB db(&clock_.ids());
   db.SetFileName(dir_.File("empty.pdb"));
   ASSERT_EQ(db.SavePDB(), kFileOK);
   const Bytes file = ReadBytes(dir_.File("empty.pdb"));
@@ -42,7 +43,7 @@ TEST_F(DatabaseFileTest, EmptyDatabaseFileLayout) {
   EXPECT_EQ(LoadBE16(file.data() + 32) & kBackupFlag, kBackupFlag);
   EXPECT_EQ(LoadBE32(file.data() + 40), static_cast<std::uint32_t>(kJan2020));
 
-  CorvanePDB back;
+  CorvanePDB back(&clock_.ids());
   ASSERT_EQ(back.OpenFile(dir_.File("empty.pdb")), kFileOK) << back.LastError();
   EXPECT_EQ(back.GetNumRecords(), 0);
   EXPECT_TRUE(back.FileOpen());
@@ -51,7 +52,7 @@ TEST_F(DatabaseFileTest, EmptyDatabaseFileLayout) {
 }
 
 TEST_F(DatabaseFileTest, SaveSetsTimesAndTheBackupBit) {
-  CorvanePDB db;
+  CorvanePDB db(&clock_.ids());
   db.SetFileName(dir_.File("t.pdb"));
   db.GetMasterRecord().BackupDatabase = 0;
   db.Header().creationTime = kJan2020 + 10000;  // later than now
@@ -68,7 +69,7 @@ TEST_F(DatabaseFileTest, SaveSetsTimesAndTheBackupBit) {
 }
 
 TEST_F(DatabaseFileTest, ChangedFlagMarksTheSchemaAndClearsOnSave) {
-  CorvanePDB db;
+  CorvanePDB db(&clock_.ids());
   db.SetFileName(dir_.File("c.pdb"));
   db.SetDBChanged(true);
   ASSERT_EQ(db.SavePDB(), kFileOK);
@@ -87,12 +88,12 @@ void ExpectSameFile(const Bytes& a, const Bytes& b) {
 
 TEST_F(DatabaseFileTest, OpenThenSaveReproducesTheFile) {
   {
-    CorvanePDB db;
+    CorvanePDB db(&clock_.ids());
     testing::BuildSampleDatabase(db);
     db.SetFileName(dir_.File("a.pdb"));
     ASSERT_EQ(db.SavePDB(), kFileOK) << db.LastError();
   }
-  CorvanePDB db;
+  CorvanePDB db(&clock_.ids());
   ASSERT_EQ(db.OpenFile(dir_.File("a.pdb")), kFileOK) << db.LastError();
   ASSERT_EQ(db.GetNumRecords(), 5);
   EXPECT_EQ(db.GetDatabaseName(), "Sample");
@@ -114,14 +115,14 @@ TEST_F(DatabaseFileTest, OpenThenSaveReproducesTheFile) {
 }
 
 TEST_F(DatabaseFileTest, RecordIDsMapToPositions) {
-  CorvanePDB db;
+  CorvanePDB db(&clock_.ids());
   testing::BuildSampleDatabase(db);
   db.GetRecord(0)->uidLow = 0x21;
   db.GetPopupList(0)->uid = {5, 0, 0};
   db.SchemaUID() = {9, 0, 0};
   db.SetFileName(dir_.File("u.pdb"));
   ASSERT_EQ(db.SavePDB(), kFileOK);
-  CorvanePDB back;
+  CorvanePDB back(&clock_.ids());
   ASSERT_EQ(back.OpenFile(dir_.File("u.pdb")), kFileOK);
   EXPECT_EQ(back.FindRecordByUID(9), 0);
   EXPECT_EQ(back.FindRecordByUID(5), 1);
@@ -134,7 +135,7 @@ TEST_F(DatabaseFileTest, RecordIDsMapToPositions) {
 }
 
 TEST_F(DatabaseFileTest, MissingFileIs1003) {
-  CorvanePDB db;
+  CorvanePDB db(&clock_.ids());
   testing::BuildSampleDatabase(db);
   const std::string path = dir_.File("none.pdb");
   EXPECT_EQ(db.OpenFile(path), kCannotOpen);
@@ -146,14 +147,14 @@ TEST_F(DatabaseFileTest, MissingFileIs1003) {
 }
 
 TEST_F(DatabaseFileTest, OtherCreatorIs3001) {
-  CorvanePDB db;
+  CorvanePDB db(&clock_.ids());
   db.SetFileName(dir_.File("x.pdb"));
   db.SetDatabaseName("Other");
   ASSERT_EQ(db.SavePDB(), kFileOK);
   Bytes file = ReadBytes(dir_.File("x.pdb"));
   std::memcpy(file.data() + 64, "Xorv", 4);
   testing::WriteBytes(dir_.File("x.pdb"), file);
-  CorvanePDB back;
+  CorvanePDB back(&clock_.ids());
   testing::BuildSampleDatabase(back);
   EXPECT_EQ(back.OpenFile(dir_.File("x.pdb")), kHeaderWrong);
   EXPECT_EQ(back.GetNumRecords(), 0);
@@ -164,19 +165,19 @@ TEST_F(DatabaseFileTest, OtherCreatorIs3001) {
 }
 
 TEST_F(DatabaseFileTest, RecordListCountsDecideEmptyOrUnreadable) {
-  CorvanePDB db;
+  CorvanePDB db(&clock_.ids());
   db.SetFileName(dir_.File("e.pdb"));
   ASSERT_EQ(db.SavePDB(), kFileOK);
   Bytes file = ReadBytes(dir_.File("e.pdb"));
   StoreBE16(file.data() + 76, 101);
   testing::WriteBytes(dir_.File("e.pdb"), file);
-  CorvanePDB back;
+  CorvanePDB back(&clock_.ids());
   EXPECT_EQ(back.OpenFile(dir_.File("e.pdb")), kCouldNotRead);
   EXPECT_NE(back.LastError().find("Could not read file"), std::string::npos) << back.LastError();
 }
 
 TEST_F(DatabaseFileTest, CloseFileFreesRecordsAndKeepsSchema) {
-  CorvanePDB db;
+  CorvanePDB db(&clock_.ids());
   testing::BuildSampleDatabase(db);
   db.SetFileName(dir_.File("s.pdb"));
   ASSERT_EQ(db.SavePDB(), kFileOK);
@@ -190,7 +191,7 @@ TEST_F(DatabaseFileTest, CloseFileFreesRecordsAndKeepsSchema) {
 }
 
 TEST_F(DatabaseFileTest, PasswordOnlyWhenOpeningAsksForIt) {
-  CorvanePDB db;
+  CorvanePDB db(&clock_.ids());
   SetFixedText(db.GetMasterRecord().Password, "pw");
   EXPECT_FALSE(db.GetPassword().has_value());
   SetPermissions(db.GetMasterRecord(), kPermOpen, kPermPassword);
@@ -207,76 +208,60 @@ TEST_F(DatabaseFileTest, PasswordOnlyWhenOpeningAsksForIt) {
 }
 
 TEST_F(DatabaseFileTest, ResortFlagStaysWhenNothingSorts) {
-  CorvanePDB db;
+  CorvanePDB db(&clock_.ids());
   db.GetMasterRecord().resort = 1;
   db.GetMasterRecord().recalc = 102;  // no calculated field: cleared on open
   db.SetFileName(dir_.File("r.pdb"));
   ASSERT_EQ(db.SavePDB(), kFileOK);
-  CorvanePDB back;
+  CorvanePDB back(&clock_.ids());
   ASSERT_EQ(back.OpenFile(dir_.File("r.pdb")), kFileOK);
   EXPECT_EQ(back.GetMasterRecord().recalc, 0);
   EXPECT_EQ(back.GetMasterRecord().resort, 1);
 }
 
-// An engine that records what the database object asks of it.
-class RecordingEngine : public EngineSeams {
- public:
-  bool SortRecords(CorvanePDB&) override {
-    ++sorts;
-    return true;
-  }
-  bool ReCalculateFields(CorvanePDB&) override {
-    ++recalcs;
-    return false;
-  }
-  void CreateFilterTable(CorvanePDB& db) override {
-    ++filterTables;
-    EngineSeams::CreateFilterTable(db);
-  }
-  bool EncryptForSave(CorvanePDB&, const std::string& password) override {
-    lastPassword = password;
-    return encryptOk;
-  }
-  int sorts = 0, recalcs = 0, filterTables = 0;
-  bool encryptOk = true;
-  std::string lastPassword;
-};
-
-TEST_F(DatabaseFileTest, OpenAppliesPendingFlagsThroughTheEngine) {
+TEST_F(DatabaseFileTest, EngineOpenAppliesThePendingResort) {
   {
-    CorvanePDB db;
+    CorvanePDB db(&clock_.ids());
     db.GetMasterRecord().resort = 1;
     db.SetFileName(dir_.File("f.pdb"));
     ASSERT_EQ(db.SavePDB(), kFileOK);
   }
-  RecordingEngine engine;
-  CorvanePDB db(&engine);
-  engine.filterTables = 0;
+  EngineContext context(clock_.clock());
+  Database db(context);
   ASSERT_EQ(db.OpenFile(dir_.File("f.pdb")), kFileOK);
-  EXPECT_EQ(engine.sorts, 1);
   EXPECT_EQ(db.GetMasterRecord().resort, 0);
-  EXPECT_GE(engine.filterTables, 1);
+  EXPECT_TRUE(db.FileOpen());
 
-  // A pending recalculation wins over the resort and stays requested.
-  testing::DefineField(db.GetMasterRecord(), 0, kFieldCalculated);
-  db.GetMasterRecord().recalc = 102;
-  db.GetMasterRecord().resort = 1;
-  db.ReCheckFlags(false);
-  EXPECT_EQ(engine.recalcs, 1);
-  EXPECT_EQ(engine.sorts, 1);
-  EXPECT_EQ(db.GetMasterRecord().recalc, 102);
+  // Opened by storage alone the request stays for whoever opens it next.
+  CorvanePDB plain(&clock_.ids());
+  ASSERT_EQ(plain.OpenFile(dir_.File("f.pdb")), kFileOK);
+  EXPECT_EQ(plain.GetMasterRecord().resort, 1);
 }
 
-TEST_F(DatabaseFileTest, ReencryptionPasswordGoesToTheEngine) {
-  RecordingEngine engine;
-  CorvanePDB db(&engine);
+// Records held deciphered are never written in clear: without something to
+// encipher them the save is refused and nothing is written.
+TEST_F(DatabaseFileTest, SaveRefusesToWriteRecordsThatMustBeEnciphered) {
+  CorvanePDB db(&clock_.ids());
   db.SetFileName(dir_.File("p.pdb"));
   db.ReencryptOnSave("secret");
-  ASSERT_EQ(db.SavePDB(), kFileOK);
-  EXPECT_EQ(engine.lastPassword, "secret");
-  engine.encryptOk = false;
   db.SetDBChanged(true);
   EXPECT_EQ(db.SavePDB(), kWriteFailed);
+  EXPECT_FALSE(std::filesystem::exists(dir_.File("p.pdb")));
+  EXPECT_TRUE(db.DBChanged());
+  EXPECT_FALSE(db.LastError().empty());
+  EXPECT_TRUE(db.EncodeFile().empty());
+
+  std::string asked;
+  bool works = true;
+  const RecordEncipher encipher = [&](CorvanePDB&, const std::string& password) {
+    asked = password;
+    return works;
+  };
+  ASSERT_EQ(db.SavePDB(nullptr, &encipher), kFileOK);
+  EXPECT_EQ(asked, "secret");
+  works = false;
+  db.SetDBChanged(true);
+  EXPECT_EQ(db.SavePDB(nullptr, &encipher), kWriteFailed);
   EXPECT_TRUE(db.DBChanged());
   EXPECT_FALSE(db.LastError().empty());
 }
@@ -298,7 +283,7 @@ class FailingDevice : public WriteDevice {
 class FailedSaveTest : public DatabaseFileTest, public ::testing::WithParamInterface<std::size_t> {};
 
 TEST_P(FailedSaveTest, LeavesTheOriginalAndTheChangedFlag) {
-  CorvanePDB db;
+  CorvanePDB db(&clock_.ids());
   testing::BuildSampleDatabase(db);
   db.SetFileName(dir_.File("keep.pdb"));
   ASSERT_EQ(db.SavePDB(), kFileOK);
@@ -306,7 +291,7 @@ TEST_P(FailedSaveTest, LeavesTheOriginalAndTheChangedFlag) {
 
   WorkingRecord w = InitWorkingRecordHandle(db.GetMasterRecord());
   testing::PutText(w, 0, "unsaved");
-  ASSERT_EQ(db.AddRecord(w), 1);
+  ASSERT_GE(db.AppendRecord(w), 0);
   ASSERT_TRUE(db.DBChanged());
   const FailingDevice device(GetParam());
   EXPECT_EQ(db.SavePDB(&device), kWriteFailed);
@@ -316,7 +301,7 @@ TEST_P(FailedSaveTest, LeavesTheOriginalAndTheChangedFlag) {
   EXPECT_EQ(dir_.Entries(), std::vector<std::string>{"keep.pdb"}) << "no temporary file left";
   // A later save succeeds.
   EXPECT_EQ(db.SavePDB(), kFileOK);
-  CorvanePDB back;
+  CorvanePDB back(&clock_.ids());
   ASSERT_EQ(back.OpenFile(dir_.File("keep.pdb")), kFileOK);
   EXPECT_EQ(back.GetNumRecords(), 6);
 }
@@ -326,7 +311,7 @@ INSTANTIATE_TEST_SUITE_P(Limits, FailedSaveTest, ::testing::Values(0u, 1u, 78u, 
 // A record the format cannot hold fails the save instead of writing a file
 // whose later records would all be misplaced.
 TEST_F(DatabaseFileTest, RecordTooLargeForTheFormatFailsTheSave) {
-  CorvanePDB db;
+  CorvanePDB db(&clock_.ids());
   testing::BuildSampleDatabase(db);
   db.SetFileName(dir_.File("big.pdb"));
   ASSERT_EQ(db.SavePDB(), kFileOK);
@@ -350,13 +335,13 @@ TEST_F(DatabaseFileTest, RecordTooLargeForTheFormatFailsTheSave) {
 
   db.RecordTable().pop_back();
   ASSERT_EQ(db.SavePDB(), kFileOK) << db.LastError();
-  CorvanePDB back;
+  CorvanePDB back(&clock_.ids());
   ASSERT_EQ(back.OpenFile(dir_.File("big.pdb")), kFileOK) << back.LastError();
   EXPECT_EQ(back.GetPopupList(5)->items.at(0).text, std::string(40000, 'a'));
 }
 
 TEST_F(DatabaseFileTest, SaveIntoAMissingFolderFails) {
-  CorvanePDB db;
+  CorvanePDB db(&clock_.ids());
   db.SetFileName(dir_.File("no-such-folder/x.pdb"));
   db.SetDBChanged(true);
   EXPECT_EQ(db.SavePDB(), kWriteFailed);
@@ -365,7 +350,7 @@ TEST_F(DatabaseFileTest, SaveIntoAMissingFolderFails) {
 }
 
 TEST_F(DatabaseFileTest, SaveKeepsTheFilePermissions) {
-  CorvanePDB db;
+  CorvanePDB db(&clock_.ids());
   db.SetFileName(dir_.File("m.pdb"));
   ASSERT_EQ(db.SavePDB(), kFileOK);
   ASSERT_EQ(::chmod(dir_.File("m.pdb").c_str(), 0640), 0);
@@ -373,6 +358,38 @@ TEST_F(DatabaseFileTest, SaveKeepsTheFilePermissions) {
   struct stat st {};
   ASSERT_EQ(::stat(dir_.File("m.pdb").c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0640u);
+}
+
+// A new file gets rw-rw-rw- narrowed by the umask, and the save leaves the
+// umask as it found it (another thread may be creating files meanwhile).
+TEST_F(DatabaseFileTest, NewFileFollowsTheUmaskWithoutChangingIt) {
+  const mode_t previous = ::umask(027);
+  CorvanePDB db(&clock_.ids());
+  db.SetFileName(dir_.File("n.pdb"));
+  const int result = db.SavePDB();
+  const mode_t during = ::umask(previous);
+  ASSERT_EQ(result, kFileOK);
+  EXPECT_EQ(during, 027u);
+  struct stat st {};
+  ASSERT_EQ(::stat(dir_.File("n.pdb").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0640u);
+}
+
+// A replaced file keeps its mode exactly, even bits the umask would remove,
+// and no temporary file is left behind.
+TEST_F(DatabaseFileTest, ReplacedFileKeepsItsModeWhateverTheUmask) {
+  CorvanePDB db(&clock_.ids());
+  db.SetFileName(dir_.File("k.pdb"));
+  ASSERT_EQ(db.SavePDB(), kFileOK);
+  ASSERT_EQ(::chmod(dir_.File("k.pdb").c_str(), 0664), 0);
+  const mode_t previous = ::umask(077);
+  const int result = db.SavePDB();
+  ::umask(previous);
+  ASSERT_EQ(result, kFileOK);
+  struct stat st {};
+  ASSERT_EQ(::stat(dir_.File("k.pdb").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0664u);
+  EXPECT_EQ(dir_.Entries(), std::vector<std::string>{"k.pdb"});
 }
 
 // A path longer than the historical 1023 characters must not be cut: a cut
@@ -384,7 +401,7 @@ TEST_F(DatabaseFileTest, LongPathsAreKeptWhole) {
     ASSERT_TRUE(std::filesystem::create_directory(path));
   }
   path += "/long.pdb";
-  CorvanePDB db;
+  CorvanePDB db(&clock_.ids());
   db.SetFileName(path);
   EXPECT_EQ(db.GetFileName(), path);
   ASSERT_EQ(db.SavePDB(), kFileOK);

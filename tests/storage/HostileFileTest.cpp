@@ -20,9 +20,9 @@ using testing::TempDir;
 const Bytes& SampleFile() {
   static const Bytes file = [] {
     testing::ScopedFixedClock clock(testing::MakeLocalTime(2015, 4, 4, 4, 4), 1428120240);
-    SeedUniqueIDGenerator(3);
+    clock.ids().Seed(3);
     TempDir dir;
-    CorvanePDB db;
+    CorvanePDB db(&clock.ids());
     testing::BuildSampleDatabase(db);
     db.SetFileName(dir.File("sample.pdb"));
     EXPECT_EQ(db.SavePDB(), kFileOK);

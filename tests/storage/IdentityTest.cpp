@@ -65,32 +65,32 @@ TEST(IdentityTextTest, TextInNeitherFormIsRefused) {
 TEST(StampTest, MinutesSince2000) {
   ScopedFixedClock clock(MakeLocalTime(2000, 1, 1, 0, 0, 59));
   MasterRecord m;
-  SetDefaultRecordInfo(m);
+  SetDefaultRecordInfo(m, clock.ids());
   RecordHeader a;
-  InitNewHeader(a, m);
+  InitNewHeader(a, m, clock.ids());
   EXPECT_EQ(StampValue(a.created), 0u);
   EXPECT_EQ(StampValue(a.modified), 0u);
   clock.Set(MakeLocalTime(2000, 1, 1, 0, 1, 0), 0);
   RecordHeader b;
-  InitNewHeader(b, m);
+  InitNewHeader(b, m, clock.ids());
   EXPECT_EQ(StampValue(b.created), 1u);
   // 1 March 2024 13:07 is 8826 days after 1 January 2000.
   clock.Set(MakeLocalTime(2024, 3, 1, 13, 7, 0), 0);
-  EXPECT_EQ(CurrentStamp(), 8826u * 1440 + 13 * 60 + 7);
-  UpdateHeader(b);
-  EXPECT_EQ(StampValue(b.modified), CurrentStamp());
+  EXPECT_EQ(CurrentStamp(clock.clock()), 8826u * 1440 + 13 * 60 + 7);
+  UpdateHeader(b, clock.clock());
+  EXPECT_EQ(StampValue(b.modified), CurrentStamp(clock.clock()));
   EXPECT_EQ(StampValue(b.created), 1u);
 }
 
 TEST(StampTest, NewHeadersInTheSameMinuteDifferInUnique) {
   ScopedFixedClock clock(MakeLocalTime(2010, 6, 1, 8, 30));
   MasterRecord m;
-  SetDefaultRecordInfo(m);
+  SetDefaultRecordInfo(m, clock.ids());
   m.recordunique = 0xFFFF;
   RecordHeader a, b;
   a.checksum = 5;
-  InitNewHeader(a, m);
-  InitNewHeader(b, m);
+  InitNewHeader(a, m, clock.ids());
+  InitNewHeader(b, m, clock.ids());
   EXPECT_EQ(a.unique, 0xFFFF);
   EXPECT_EQ(b.unique, 0) << "the sequence wraps at 16 bits";
   EXPECT_EQ(m.recordunique, 1);
@@ -104,10 +104,11 @@ TEST(StampTest, NewHeadersInTheSameMinuteDifferInUnique) {
 
 TEST(IdentityTest, SeededGeneratorRepeatsIdentities) {
   std::uint8_t a[8], b[8];
-  SeedUniqueIDGenerator(11);
-  GetUniqueIDBase(a);
-  SeedUniqueIDGenerator(11);
-  GetUniqueIDBase(b);
+  IdentitySource ids;
+  ids.Seed(11);
+  GetUniqueIDBase(a, ids);
+  ids.Seed(11);
+  GetUniqueIDBase(b, ids);
   EXPECT_EQ(Bytes(a, a + 8), Bytes(b, b + 8));
 }
 
@@ -226,11 +227,11 @@ TEST(DeletedLogTest, ParseIgnoresOtherRecordsAndRefusesDamagedOnes) {
 
 TEST(DeletedLogTest, DatabaseIsDeletedIgnoresLaterStamps) {
   ScopedFixedClock clock(MakeLocalTime(2020, 5, 5, 5, 5));
-  CorvanePDB db;
+  CorvanePDB db(&clock.ids());
   testing::DefineField(db.GetMasterRecord(), 0, kFieldText);
   WorkingRecord w = InitWorkingRecordHandle(db.GetMasterRecord());
   testing::PutText(w, 0, "gone");
-  ASSERT_EQ(db.AddRecord(w), 1);
+  ASSERT_GE(db.AppendRecord(w), 0);
   RecordHeader h;
   ASSERT_TRUE(db.GetRecordHeader(0, &h));
   db.DeleteRecord(0, false, true);

@@ -161,7 +161,7 @@ TEST(PopupRecordTest, NoValueIdentity) {
 class PopupOpsTest : public ::testing::Test {
  protected:
   ScopedFixedClock clock_{MakeLocalTime(2000, 1, 1, 1, 0)};  // stamp 60
-  CorvanePDB db_;
+  CorvanePDB db_{&clock_.ids()};
   PopupField& List(int field = 3) { return *db_.GetPopupList(field); }
 };
 
@@ -229,12 +229,12 @@ TEST_F(PopupOpsTest, RenameKeepsIdentityAndStampsOnlyAChange) {
 
 // Builds the same list in any database: fixed clock and seeded identities.
 void BuildList(CorvanePDB& db) {
-  SeedUniqueIDGenerator(5);
+  db.Identities().Seed(5);
   for (const char* t : {"a", "b", "c", "d"}) db.AddPopupValue(t, 3);
 }
 
 TEST_F(PopupOpsTest, DeleteWithKeptSlotThenCompactEqualsPlainDelete) {
-  CorvanePDB other;
+  CorvanePDB other(&clock_.ids());
   BuildList(db_);
   BuildList(other);
   ASSERT_EQ(EncodePopupRecord(List()), EncodePopupRecord(*other.GetPopupList(3)));

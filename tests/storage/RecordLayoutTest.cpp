@@ -16,7 +16,8 @@ using testing::PutText;
 MasterRecord SchemaWith(std::initializer_list<std::pair<int, int>> fields, bool headers = true,
                         int sizealloc = 40) {
   MasterRecord m;
-  SetDefaultRecordInfo(m);
+  IdentitySource ids;
+  SetDefaultRecordInfo(m, ids);
   m.saveusername = headers ? 1 : 0;
   for (const auto& [field, type] : fields) testing::DefineField(m, field, type, sizealloc);
   return m;
@@ -278,7 +279,8 @@ TEST(RecordLayoutTest, SetHeaderAndSetField) {
 // outside their buffers (the sanitizer build checks this).
 TEST(RecordLayoutTest, DamagedStoredRecordsLoadSafely) {
   MasterRecord m;
-  SetDefaultRecordInfo(m);
+  IdentitySource ids;
+  SetDefaultRecordInfo(m, ids);
   for (int f = 0; f < 19; ++f) testing::DefineField(m, f, f, 12);
   m.Fields[1].encrypt = m.Fields[11].encrypt = m.Fields[12].encrypt = 1;
   std::mt19937 rng(99);

@@ -1,8 +1,11 @@
-// Adding, replacing, moving and deleting records of a database object.
+// Adding, replacing, moving and deleting records of a database object: the
+// storage operations as the engine's database object runs them.
 #include <gtest/gtest.h>
 
 #include "FixedClock.h"
 #include "StorageTestUtil.h"
+#include "engine/Database.h"
+#include "engine/Links.h"
 #include "storage/CorvanePDB.h"
 
 namespace corvane {
@@ -45,7 +48,8 @@ class RecordOpsTest : public ::testing::Test {
   }
 
   ScopedFixedClock clock_{MakeLocalTime(2000, 1, 2, 0, 0)};  // stamp 1440
-  CorvanePDB db_;
+  EngineContext context_{clock_.clock()};
+  Database db_{context_};
 };
 
 TEST_F(RecordOpsTest, SaveRecordAppendsWithModifiedBitAndStamp) {
@@ -75,18 +79,11 @@ TEST_F(RecordOpsTest, SaveRecordAppendsWithModifiedBitAndStamp) {
   EXPECT_EQ(db_.SaveRecord(&bad, again, false, true), 0);
 }
 
-class FirstPlaceEngine : public EngineSeams {
- public:
-  int FixRecordOutOfPlace(CorvanePDB& db, int index) override {
-    db.DmMoveRecord(index, 0);
-    return 0;
-  }
-};
-
 TEST_F(RecordOpsTest, ResortMovesTheRecordAndReportsItsPlace) {
-  FirstPlaceEngine engine;
-  CorvanePDB db(&engine);
+  EngineContext context;
+  Database db(context);
   testing::DefineField(db.GetMasterRecord(), 0, kFieldText);
+  db.GetMasterRecord().Sorts[0] = SortType{0, 0};  // descending: "z" goes first
   for (const char* t : {"a", "b", "c"}) {
     WorkingRecord w = InitWorkingRecordHandle(db.GetMasterRecord());
     PutText(w, 0, t);
@@ -174,8 +171,8 @@ TEST_F(RecordOpsTest, SwapRecords) {
 }
 
 // Builds the same records (same identities) in any database.
-void BuildSame(CorvanePDB& db) {
-  SeedUniqueIDGenerator(17);
+void BuildSame(Database& db) {
+  db.Identities().Seed(17);
   testing::DefineField(db.GetMasterRecord(), 0, kFieldText);
   for (int i = 0; i < 6; ++i) {
     WorkingRecord w = InitWorkingRecordHandle(db.GetMasterRecord());
@@ -185,7 +182,8 @@ void BuildSame(CorvanePDB& db) {
 }
 
 TEST_F(RecordOpsTest, KeptSlotDeleteThenCompactEqualsPlainDelete) {
-  CorvanePDB a, b;
+  EngineContext ca, cb;
+  Database a(ca), b(cb);
   BuildSame(a);
   BuildSame(b);
   a.DeleteRecord(2, true, true);
@@ -218,17 +216,6 @@ TEST_F(RecordOpsTest, DeleteWithoutLogAndOnMissingIndex) {
   EXPECT_EQ(db_.Deleted().Count(), 0);
 }
 
-// Shows only records whose text starts with 'k'.
-class KeepFilterEngine : public EngineSeams {
- public:
-  bool ShouldInclude(CorvanePDB& db, int index) override {
-    auto w = db.ReadRecord(index);
-    return w && GetText(*w, 0).starts_with("k");
-  }
-  void DeleteLinkedRecords(CorvanePDB&, int index) override { linked.push_back(index); }
-  std::vector<int> linked;
-};
-
 struct DeleteModeCase {
   int mode;
   bool filtered;
@@ -241,22 +228,29 @@ class DeleteRecordsTest : public ::testing::TestWithParam<DeleteModeCase> {};
 
 TEST_P(DeleteRecordsTest, DeletesByModeAndLogsEach) {
   const auto& c = GetParam();
-  KeepFilterEngine engine;
-  CorvanePDB db(&engine);
+  EngineContext context;
+  Database db(context);
   testing::DefineField(db.GetMasterRecord(), 0, kFieldText);
+  // Shows only the records whose text holds a "k".
+  FilterType keep = EnabledFilter(0);
+  keep.expressions[0][0] = 'k';
+  db.GetMasterRecord().Filters[0] = keep;
   const std::vector<std::string> names = {"k1", "x1", "k2", "x2", "x3"};
   for (const auto& n : names) {
     WorkingRecord w = InitWorkingRecordHandle(db.GetMasterRecord());
     PutText(w, 0, n);
     ASSERT_EQ(db.AddRecord(w), 1);
   }
-  EXPECT_EQ(db.DeleteRecords(c.mode, true, c.filtered), 0);
+  LinkedChanges linked;
+  EXPECT_EQ(db.DeleteRecords(c.mode, true, c.filtered, &linked), 0);
   std::vector<std::string> left;
   for (int i = 0; i < db.GetNumRecords(); ++i) left.push_back(GetText(*db.ReadRecord(i), 0));
   EXPECT_EQ(left, c.left);
   const int deleted = static_cast<int>(names.size() - left.size());
   EXPECT_EQ(db.Deleted().Count(), deleted);
-  EXPECT_EQ(static_cast<int>(engine.linked.size()), deleted);
+  // Without Link fields there is nothing linked to delete.
+  EXPECT_EQ(linked.deleted, 0);
+  EXPECT_TRUE(linked.children.empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -434,7 +428,8 @@ TEST_F(RecordOpsTest, FilterTableAndFilteredRows) {
 
 TEST_F(RecordOpsTest, CopyRecordBetweenDatabases) {
   AddNamed(2);
-  CorvanePDB to;
+  EngineContext toContext;
+  Database to(toContext);
   testing::DefineField(to.GetMasterRecord(), 0, kFieldText);
   testing::DefineField(to.GetMasterRecord(), 1, kFieldInteger);
   EXPECT_EQ(CopyRecord(1, db_, to), 1);

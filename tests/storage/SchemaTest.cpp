@@ -16,10 +16,15 @@ using testing::EncodeSchema;
 using testing::MakeLocalTime;
 using testing::ScopedFixedClock;
 
-MasterRecord NewSchema() {
+MasterRecord NewSchema(IdentitySource& ids) {
   MasterRecord m;
-  SetDefaultRecordInfo(m);
+  SetDefaultRecordInfo(m, ids);
   return m;
+}
+
+MasterRecord NewSchema() {
+  IdentitySource ids;
+  return NewSchema(ids);
 }
 
 TEST(SchemaTest, NewSchemaRoundTripsByteForByte) {
@@ -113,7 +118,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(SchemaTest, DefaultsOfANewSchema) {
   ScopedFixedClock clock(MakeLocalTime(2000, 1, 1, 0, 5));
-  const MasterRecord m = NewSchema();
+  const MasterRecord m = NewSchema(clock.ids());
   EXPECT_EQ(FixedText(m.header), "Corva");
   EXPECT_EQ(m.version, 3);
   EXPECT_EQ(m.Unique, 1u);

@@ -16,6 +16,7 @@
 #include <utility>
 #include <vector>
 
+#include "TempDir.h"
 #include "storage/AtomicFile.h"
 #include "storage/ByteOrder.h"
 #include "storage/CorvanePDB.h"
@@ -24,43 +25,6 @@
 #include "storage/Schema.h"
 
 namespace corvane::testing {
-
-// A folder under the system's temporary folder, removed with its contents.
-// With inMemory it is made on a memory file system when there is one: tests
-// that rewrite a file thousands of times would otherwise wait for the disk.
-class TempDir {
- public:
-  explicit TempDir(bool inMemory = false) {
-    std::error_code ec;
-    const std::filesystem::path base =
-        inMemory && std::filesystem::is_directory("/dev/shm", ec) && ::access("/dev/shm", W_OK) == 0
-            ? std::filesystem::path("/dev/shm")
-            : std::filesystem::temp_directory_path();
-    std::string pattern = (base / "corvane-storage-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-    path_ = pattern;
-  }
-  ~TempDir() {
-    std::error_code ec;
-    std::filesystem::remove_all(path_, ec);
-  }
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-
-  std::string File(std::string_view name) const { return (path_ / name).string(); }
-  const std::filesystem::path& path() const { return path_; }
-  // Names of the entries in the folder, sorted.
-  std::vector<std::string> Entries() const {
-    std::vector<std::string> names;
-    for (const auto& e : std::filesystem::directory_iterator(path_))
-      names.push_back(e.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-  }
-
- private:
-  std::filesystem::path path_;
-};
 
 inline Bytes ReadBytes(const std::string& path) {
   Bytes out;
@@ -220,7 +184,7 @@ inline void BuildSampleDatabase(CorvanePDB& db) {
     PutText(w, 9, "3.25");
     PutBytes(w, 10, {1, 2, 3, 0, 5, 6});
     PutBytes(w, 11, {30, 15, static_cast<std::uint8_t>(i), 0});
-    ASSERT_EQ(db.AddRecord(w), 1);
+    ASSERT_GE(db.AppendRecord(w), 0);
   }
   db.DeleteRecord(1, false, true);  // "bravo" is logged
   const std::uint8_t uid[3] = {0x56, 0x34, 0x12};

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "storage/Clock.h"
+#include "storage/Identity.h"
 
 namespace corvane::testing {
 
@@ -26,23 +27,23 @@ class FixedClock : public Clock {
   std::int64_t unix_ = 946684800;  // 2000-01-01 00:00:00 UTC
 };
 
-// Installs a fixed clock for the lifetime of the object and restores the
-// system clock afterwards.
+// A fixed clock with an identity source that reads it: what a test hands to
+// the databases it makes (CorvanePDB(&ids()) or an EngineContext using
+// clock()). Identities are repeatable: the source starts from seed 1.
 class ScopedFixedClock {
  public:
   explicit ScopedFixedClock(const LocalTime& local = LocalTime{}, std::int64_t unixSeconds = 946684800)
-      : clock_(local, unixSeconds) {
-    Clock::Set(&clock_);
-  }
-  ~ScopedFixedClock() { Clock::Set(nullptr); }
+      : clock_(local, unixSeconds), ids_(1, clock_) {}
   ScopedFixedClock(const ScopedFixedClock&) = delete;
   ScopedFixedClock& operator=(const ScopedFixedClock&) = delete;
 
   void Set(const LocalTime& local, std::int64_t unixSeconds) { clock_.Set(local, unixSeconds); }
   FixedClock& clock() { return clock_; }
+  IdentitySource& ids() { return ids_; }
 
  private:
   FixedClock clock_;
+  IdentitySource ids_;
 };
 
 inline LocalTime MakeLocalTime(int year, int month, int day, int hour = 0, int minute = 0,

@@ -1,0 +1,230 @@
+// The engine's database object: what applications, the command-line tool,
+// the merge and synchronisation work with. It owns the storage object (the
+// file's contents, storage/CorvanePDB.h) and runs what must follow each
+// change: a record save re-sorts, recalculates and rebuilds the filter
+// table; adding assigns unique numbers; opening checks permissions and
+// passwords and applies a pending re-sort; saving enciphers what must be
+// enciphered.
+//
+// Every database is given the engine context it works in (formats,
+// delimited-text settings, clock, identities; engine/EngineContext.h). The
+// caller keeps the context alive for the database's life. A database and
+// its context are used by one thread at a time; databases with different
+// contexts are independent.
+//
+// The storage object's reading accessors and raw record operations are
+// available here under their own names; Store() gives the storage object
+// itself for storage- and cipher-level work.
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "crypto/DatabaseCrypto.h"
+#include "engine/EngineContext.h"
+#include "engine/LinkContext.h"
+#include "storage/CorvanePDB.h"
+#include "storage/Result.h"
+#include "storage/SecureString.h"
+
+namespace corvane {
+
+class OpenDatabaseTable;
+struct LinkedChanges;
+
+// Codes of Database::Open beyond the file codes (1000-1003, 3001).
+enum OpenResult : int {
+  kOpenDenied = 2001,               // the database does not permit being opened
+  kPermissionPasswordMissing = 2002,  // it asks for its password and none was given
+  kPermissionPasswordWrong = 2003,
+  kEncryptionPasswordWrong = 2004,
+};
+
+// The passwords a database may ask for while it is opened.
+enum class PasswordKind {
+  kPermission,  // the permission password guarding the open
+  kEncryption,  // the password the records are enciphered with
+};
+
+// Asked for a password when the open needs it: true with the password
+// filled in, false when the caller has none (or the user cancelled). For
+// the encryption password, false means "do not decipher".
+using PasswordProvider = std::function<bool(PasswordKind kind, SecureString& password)>;
+
+struct OpenOptions {
+  PasswordProvider passwords;  // none: no password is ever given
+  // Once the records are deciphered, every save enciphers them again with
+  // the same password.
+  bool reencipherOnSave = true;
+  DecipherCounts* deciphered = nullptr;  // receives what deciphering did
+};
+
+class Database : private CorvanePDB {
+ public:
+  explicit Database(EngineContext& context);
+  ~Database();
+
+  EngineContext& Context() const { return *context_; }
+  const DisplayFormats& Formats() const { return context_->formats; }
+  CorvanePDB& Store() { return *this; }
+  const CorvanePDB& Store() const { return *this; }
+
+  // ---- opening and saving ------------------------------------------------
+  // Opens a file as the user opens a document: reads it (the file codes),
+  // refuses it when its open permission is denied (kOpenDenied), asks the
+  // provider for the permission password when the open is guarded
+  // (kPermissionPasswordMissing, kPermissionPasswordWrong) and, when the
+  // provider gives an encryption password, deciphers the records with it
+  // (kEncryptionPasswordWrong when it is refused; nothing is deciphered
+  // then). After a failure the database holds no records.
+  Result Open(const std::string& path, const OpenOptions& options = {});
+  // Reads the file and applies the schema's pending re-sort (a pending
+  // recalculation is left for the handheld); no permission check.
+  Result OpenFile(const std::string& path);
+  Result OpenFile();
+  // Acts on the schema's pending recalculation or re-sort; rebuilds the
+  // filter table when anything was done or afterOpen is set.
+  void ReCheckFlags(bool afterOpen);
+  // Writes the whole file (enciphering the records first while a
+  // re-encryption password is held). 1, or 1000 with the reason.
+  Result SavePDB(const WriteDevice* device = nullptr);
+
+  // ---- records (the record operations with their consequences) -----------
+  // Stores a working record at *index (65000 appends); with resort it moves
+  // to its sorted place and *index follows it. 1, or 0.
+  int SaveRecord(int* index, WorkingRecord& working, bool resort, bool stamp);
+  // Appends a record (a new identity when it carries a header and
+  // newHeader is set) at its sorted place. 1, or 0.
+  int AddRecord(WorkingRecord& working, bool newHeader = true);
+  // The add permission must not be denied; with assignUniques the record's
+  // Unique fields get their next values first. -1 without a record, else 0.
+  int AddNewRecord(WorkingRecord* working, bool assignUniques);
+  // Appends stored bytes without sorting; with isNew the record gets a new
+  // header (when the schema keeps them) and its Unique and Link numbers.
+  // The new index, or 99999.
+  int AddRawRecord(ByteView bytes, bool isNew, const std::uint8_t* uid);
+  // Field data with room for a header before it, added as new.
+  int AddRawDataRecord(ByteView data);
+  // Deletes the records in view (mode 0), not in view (1) or all (2);
+  // in view means passing the filters when filteredOnly is set. With
+  // deleteLinked, each record's linked records are deleted first; the child
+  // databases changed that way are handed to `linked` (required then) for
+  // the caller to save after this one.
+  int DeleteRecords(int mode, bool deleteLinked, bool filteredOnly,
+                    LinkedChanges* linked = nullptr);
+  // Rebuilds the filter table from the filters, quick search and link
+  // context.
+  void CreateFilterTable();
+
+  // ---- link context --------------------------------------------------------
+  // The parent record whose children are in view when this database was
+  // reached through a Link field; none for a database opened on its own.
+  const DBLinkInfoType* LinkContext() const { return link_ ? &*link_ : nullptr; }
+  void SetLinkContext(std::optional<DBLinkInfoType> link) { link_ = std::move(link); }
+  // The caller's table of open databases this one is registered in (null
+  // when none); links reach other open databases through it.
+  OpenDatabaseTable* OpenDatabases() const { return openDatabases_; }
+
+  // ---- what the storage object offers unchanged ---------------------------
+  using CorvanePDB::AddPopupValue;
+  using CorvanePDB::AddToDeletedRecordsHeader;
+  using CorvanePDB::AnyCalcFields;
+  using CorvanePDB::AnyFieldsChanged;
+  using CorvanePDB::AnyMoreUsedFields;
+  using CorvanePDB::BuildUIDMap;
+  using CorvanePDB::ClearFieldChanged;
+  using CorvanePDB::ClearReencryption;
+  using CorvanePDB::CloseFile;
+  using CorvanePDB::DBChanged;
+  using CorvanePDB::DeleteAllRecordsNoSaveHeader;
+  using CorvanePDB::DeleteMarkedPopups;
+  using CorvanePDB::DeleteMarkedRecords;
+  using CorvanePDB::DeletePopupItem;
+  using CorvanePDB::DeleteRecord;
+  using CorvanePDB::Deleted;
+  using CorvanePDB::DmMoveRecord;
+  using CorvanePDB::DmSwapRecords;
+  using CorvanePDB::EncodeFile;
+  using CorvanePDB::Error;
+  using CorvanePDB::FieldChanged;
+  using CorvanePDB::FieldVisited;
+  using CorvanePDB::FileOpen;
+  using CorvanePDB::FilterTable;
+  using CorvanePDB::FindFilteredRow;
+  using CorvanePDB::FindRecordByUID;
+  using CorvanePDB::FreeAllPopupsInField;
+  using CorvanePDB::GetClock;
+  using CorvanePDB::GetDatabaseName;
+  using CorvanePDB::GetFieldOfRecordN;
+  using CorvanePDB::GetFileName;
+  using CorvanePDB::GetMasterRecord;
+  using CorvanePDB::GetModified;
+  using CorvanePDB::GetNumRecords;
+  using CorvanePDB::GetPassword;
+  using CorvanePDB::GetPopupList;
+  using CorvanePDB::GetPopupVal;
+  using CorvanePDB::GetPopupValue;
+  using CorvanePDB::GetRawRecord;
+  using CorvanePDB::GetRecord;
+  using CorvanePDB::GetRecordHeader;
+  using CorvanePDB::GetRecordSize;
+  using CorvanePDB::GetUIDMap;
+  using CorvanePDB::Header;
+  using CorvanePDB::Identities;
+  using CorvanePDB::InitDeletedRecordsHeader;
+  using CorvanePDB::IsDatabaseEncrypted;
+  using CorvanePDB::IsDeleted;
+  using CorvanePDB::IsPopupDeleted;
+  using CorvanePDB::LastError;
+  using CorvanePDB::NumFilteredRows;
+  using CorvanePDB::QuickSearchText;
+  using CorvanePDB::ReadRecord;
+  using CorvanePDB::RecordTable;
+  using CorvanePDB::ReencryptOnSave;
+  using CorvanePDB::ReencryptionPassword;
+  using CorvanePDB::RemoveDeletedHeader;
+  using CorvanePDB::RemoveDeletedPopupHeader;
+  using CorvanePDB::ResetAllAttrs;
+  using CorvanePDB::RestoreSnapshot;
+  using CorvanePDB::RowHeaderToText;
+  using CorvanePDB::SchemaAttr;
+  using CorvanePDB::SchemaUID;
+  using CorvanePDB::SetCurrentDBVars;
+  using CorvanePDB::CurrentSlot;
+  using CorvanePDB::PreviousSlot;
+  using CorvanePDB::SetDBChanged;
+  using CorvanePDB::SetDatabaseName;
+  using CorvanePDB::SetFieldChanged;
+  using CorvanePDB::SetFieldOfRecordN;
+  using CorvanePDB::SetFileName;
+  using CorvanePDB::SetModified;
+  using CorvanePDB::SetPopupModified;
+  using CorvanePDB::SetPopupValue;
+  using CorvanePDB::SetQuickSearchText;
+  using CorvanePDB::SetRecord;
+  using CorvanePDB::Snapshot;
+  using CorvanePDB::TakeSnapshot;
+  using CorvanePDB::UpdateRawDataRecord;
+  void Init() { CorvanePDB::Init(); }
+
+ private:
+  friend class OpenDatabaseTable;
+
+  EngineContext* context_;
+  std::optional<DBLinkInfoType> link_;
+  OpenDatabaseTable* openDatabases_ = nullptr;
+};
+
+// LoadRecordForEdit (storage/CorvanePDB.h) on an engine database.
+inline std::optional<WorkingRecord> LoadRecordForEdit(const Database& db, int index,
+                                                      const MasterRecord& master, bool blankOnly) {
+  return LoadRecordForEdit(db.Store(), index, master, blankOnly);
+}
+
+// Copies a record of one database into another with the same schema: the
+// add permission of `to` must not be denied; the copy gets the next Unique
+// values of `to`. 1.
+int CopyRecord(int index, const Database& from, Database& to);
+
+}  // namespace corvane

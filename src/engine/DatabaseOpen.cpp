@@ -1,0 +1,59 @@
+// Opening a database as a user opens a document: the file, its open
+// permission and permission password, and deciphering with the encryption
+// password.
+#include "crypto/DatabaseCrypto.h"
+#include "crypto/Permissions.h"
+#include "engine/Database.h"
+
+namespace corvane {
+namespace {
+
+bool Ask(const OpenOptions& options, PasswordKind kind, SecureString& password) {
+  password.Clear();
+  return options.passwords && options.passwords(kind, password);
+}
+
+}  // namespace
+
+Result Database::Open(const std::string& path, const OpenOptions& options) {
+  if (options.deciphered) *options.deciphered = DecipherCounts{};
+  Result opened = OpenFile(path);
+  if (!opened) return opened;
+  auto refuse = [&](int code, std::string why) {
+    CloseFile();
+    Error("%s", why.c_str());
+    return Result::Fail(code, std::move(why));
+  };
+
+  switch (OperationAllowed(GetMasterRecord(), kPermOpen)) {
+    case kPermissionAllowed:
+      break;
+    case kPermissionWithPassword: {
+      SecureString entered;
+      if (!Ask(options, PasswordKind::kPermission, entered))
+        return refuse(kPermissionPasswordMissing,
+                      "Access Denied: This Database asks for its password before it is opened.");
+      if (!PermissionPasswordMatches(GetMasterRecord(), entered.str()))
+        return refuse(kPermissionPasswordWrong,
+                      "Password Value Incorrect: You must enter the correct password to continue.");
+      break;
+    }
+    default:
+      return refuse(kOpenDenied, "Access Denied: This Database does not permit being opened directly.");
+  }
+
+  SecureString password;
+  if (!Ask(options, PasswordKind::kEncryption, password)) return Result::Ok();
+  DecipherCounts counts;
+  const int result = DecryptDatabase(Store(), password.str(), true, &counts);
+  if (options.deciphered) *options.deciphered = counts;
+  // Nothing deciphered and something refused: the password is wrong even
+  // though it got past the short verifier.
+  if (result < 0 || (result == 0 && counts.deciphered == 0 && counts.failed > 0))
+    return refuse(kEncryptionPasswordWrong, "wrong password");
+  if (options.reencipherOnSave && counts.deciphered > 0) ReencryptOnSave(password.str());
+  if (counts.deciphered > 0) CreateFilterTable();
+  return Result::Ok();
+}
+
+}  // namespace corvane

@@ -1,0 +1,28 @@
+// The answer of an operation that another module asks for: opening, saving,
+// importing, exporting, merging, finding a linked database. A code (1 for
+// success, otherwise the operation's failure code) and, on failure, why in
+// words (Windows-1252 engine text).
+#pragma once
+
+#include <string>
+#include <utility>
+
+namespace corvane {
+
+inline constexpr int kResultOK = 1;
+
+struct [[nodiscard]] Result {
+  int code = kResultOK;
+  std::string message;
+
+  bool ok() const { return code == kResultOK; }
+  explicit operator bool() const { return ok(); }
+
+  static Result Ok() { return {}; }
+  static Result Fail(int code, std::string message) { return {code, std::move(message)}; }
+
+  // Lets a result be compared with a code as the integer answers were.
+  friend bool operator==(const Result& r, int code) { return r.code == code; }
+};
+
+}  // namespace corvane
