@@ -7,6 +7,7 @@
 #include <QPlainTextEdit>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QToolButton>
 #include <QTableView>
 #include <QUndoStack>
 #include <QtTest>
@@ -185,6 +186,58 @@ class UndoLinkTest : public QObject {
     form->RowOfField(kOrders)->button->click();
     QCOMPARE(f.alerts.asked.back().text, QStringLiteral("The database \"Orders\" is not present in this folder."));
     QCOMPARE(f.app.NumberOfOpenDocuments(), 1);
+  }
+
+  void LinkedDeleteReachesAnOpenWindow() {
+    Fixture f;
+    QVERIFY(WriteLinkedDatabases(f.File("Customers.pdb"), f.File("Orders.pdb")));
+    Corvane3DatabaseWindow* orders = f.app.OpenPath(f.File("Orders.pdb"), std::nullopt);
+    Corvane3DatabaseWindow* customers = f.app.OpenPath(f.File("Customers.pdb"), std::nullopt);
+    CV3RecordForm* form = customers->OpenRecordForm(0, false);  // Ana
+    f.alerts.answers = {1, 1};
+    form->DeleteButtonPressed();
+    // The open window's database lost Ana's orders and has unsaved changes.
+    QCOMPARE(Column(orders, 0), (QStringList{"milk"}));
+    QVERIFY(orders->Document().IsEdited());
+    QCOMPARE(ReadDatabase(f.File("Orders.pdb"))->count, 3);
+  }
+
+  void UndoingALinkedDeleteKeepsTheChildren() {
+    Fixture f;
+    QVERIFY(WriteLinkedDatabases(f.File("Customers.pdb"), f.File("Orders.pdb")));
+    Corvane3DatabaseWindow* customers = f.app.OpenPath(f.File("Customers.pdb"), std::nullopt);
+    const QByteArray original = ReadBytes(f.File("Customers.pdb"));
+    CV3RecordForm* form = customers->OpenRecordForm(0, false);
+    f.alerts.answers = {1, 1};
+    form->DeleteButtonPressed();
+    QCOMPARE(customers->Document().Engine().RecordCount(), 1);
+    customers->Undo().Undo();
+    QCOMPARE(customers->Document().Engine().RecordCount(), 2);
+    QVERIFY(customers->SaveDocument());
+    QCOMPARE(ReadBytes(f.File("Customers.pdb")), original);
+    QCOMPARE(ReadDatabase(f.File("Orders.pdb"))->count, 3);
+  }
+
+  void NewRecordInTheLinkedViewBelongsToTheParent() {
+    Fixture f;
+    QVERIFY(WriteLinkedDatabases(f.File("Customers.pdb"), f.File("Orders.pdb")));
+    Corvane3DatabaseWindow* customers = f.app.OpenPath(f.File("Customers.pdb"), std::nullopt);
+    QVERIFY(customers->FollowLinkFrom(1, 1));  // Ben's orders
+    Corvane3DatabaseWindow* orders = f.app.WindowForPath(f.File("Orders.pdb"));
+    CV3RecordForm* form = orders->OpenRecordForm(0, true);
+    form->RowOfField(0)->text->setPlainText(QStringLiteral("tea"));
+    form->SaveButtonPressed();
+    QCOMPARE(Column(orders, 0), (QStringList{"milk", "tea"}));
+    // Moving through the view stays with Ben's orders.
+    CV3RecordForm* again = orders->OpenRecordForm(orders->Document().Engine().RecordForRow(0), false);
+    QVERIFY(again->NextButton()->isEnabled());
+    again->NextButtonPressed();
+    QCOMPARE(again->RowOfField(0)->text->toPlainText(), QStringLiteral("tea"));
+    QVERIFY(!again->NextButton()->isEnabled());
+    again->CancelButtonPressed();
+    // So is one added in the table.
+    orders->AddNewRecord();
+    QCOMPARE(orders->Document().Engine().RowCount(), 3);
   }
 
   void DeletingWithLinkedRecords_data() {
