@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QShortcut>
 #include <QToolButton>
 #include <QUndoStack>
 #include <QVBoxLayout>
@@ -68,6 +69,12 @@ CV3RecordForm::CV3RecordForm(DocumentEngine& engine, RecordFormHost host, QWidge
   connect(newButton_, &QPushButton::clicked, this, &CV3RecordForm::NewButtonPressed);
   connect(previousButton_, &QToolButton::clicked, this, &CV3RecordForm::PreviousButtonPressed);
   connect(nextButton_, &QToolButton::clicked, this, &CV3RecordForm::NextButtonPressed);
+  // Page Up and Page Down from anywhere in the form (the rows' own editors
+  // are caught in eventFilter before they scroll).
+  auto* pageUp = new QShortcut(QKeySequence(Qt::Key_PageUp), this);
+  connect(pageUp, &QShortcut::activated, this, [this] { MoveTo(true); });
+  auto* pageDown = new QShortcut(QKeySequence(Qt::Key_PageDown), this);
+  connect(pageDown, &QShortcut::activated, this, [this] { MoveTo(false); });
   resize(560, 620);
 }
 

@@ -411,6 +411,10 @@ class RecordFormTest : public QObject {
     QCOMPARE(form->RowOfField(kName)->text->toPlainText(), QStringLiteral("cherry"));
     QTest::keyClick(form->RowOfField(kCount)->line, Qt::Key_PageUp);
     QCOMPARE(form->Engine().RecordNumber(), 1);
+    QTest::keyClick(form->RowOfField(kNotes)->text, Qt::Key_PageDown);
+    QCOMPARE(form->Engine().RecordNumber(), 2);
+    QTest::keyClick(form->RowOfField(kNotes)->text, Qt::Key_PageUp);
+    QCOMPARE(form->Engine().RecordNumber(), 1);
     // An edit is saved on the way.
     form->RowOfField(kName)->text->setPlainText(QStringLiteral("berry"));
     form->PreviousButtonPressed();
