@@ -26,7 +26,7 @@ trap 'rm -rf "$home"' EXIT
 user="Ana's iPhone"
 folder="$home/Documents/Corvane/$user"
 mkdir -p "$folder"
-"$samples" "$folder" >/dev/null
+"$samples" "$folder" --every-field-type >/dev/null
 
 HOME="$home" XDG_CONFIG_HOME="$home/.config" XDG_DATA_HOME="$home/.local/share" \
   XDG_RUNTIME_DIR="$home/runtime" QT_QPA_PLATFORM=xcb \

@@ -260,9 +260,11 @@ int MakeWorkshop(EngineContext& context, const std::filesystem::path& dir) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2 || std::string(argv[1]) == "--help" || std::string(argv[1]) == "-h") {
-    std::cerr << "usage: corvane-make-samples DIR\n"
-                 "Writes Contacts.pdb, Inventory.pdb and Workshop.pdb, three sample databases, into DIR.\n";
+  const bool workshop = argc == 3 && std::string(argv[2]) == "--every-field-type";
+  if ((argc != 2 && !workshop) || std::string(argv[1]) == "--help" || std::string(argv[1]) == "-h") {
+    std::cerr << "usage: corvane-make-samples DIR [--every-field-type]\n"
+                 "Writes Contacts.pdb and Inventory.pdb, two sample databases, into DIR; with\n"
+                 "--every-field-type also Workshop.pdb, which has a field of every type.\n";
     return argc == 2 ? 0 : 2;
   }
   const std::filesystem::path dir = argv[1];
@@ -274,5 +276,5 @@ int main(int argc, char** argv) {
   }
   EngineContext context;
   SetGlobalFormats(context.formats, "%m/%d/%Y", "%H:%M:%S", ".");
-  return MakeContacts(context, dir) | MakeInventory(context, dir) | MakeWorkshop(context, dir);
+  return MakeContacts(context, dir) | MakeInventory(context, dir) | (workshop ? MakeWorkshop(context, dir) : 0);
 }

@@ -139,7 +139,8 @@ CV3PopupListEditor::CV3PopupListEditor(DocumentEngine& engine, int field, Docume
   connect(tree_, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem* item, int) {
     if (!rebuilding_) RenameItem(IndexOf(item), item->text(0));
   });
-  connect(tree_, &CV3PopupTree::moveRequested, this, &CV3PopupListEditor::MoveItem);
+  // After the drag has finished: the move rebuilds the tree.
+  connect(tree_, &CV3PopupTree::moveRequested, this, &CV3PopupListEditor::MoveItem, Qt::QueuedConnection);
   resize(380, 440);
   RefreshView(-1);
 }
