@@ -214,6 +214,14 @@ std::optional<FileRecords> ReadDatabase(const QString& path) {
   return r;
 }
 
+QByteArray FileWithoutDates(const QString& path) {
+  QFile f(path);
+  if (!f.open(QIODevice::ReadOnly)) return {};
+  QByteArray bytes = f.readAll();
+  if (bytes.size() >= 48) bytes.remove(36, 12);
+  return bytes;
+}
+
 std::string FileRecords::Text(int record, int field) const {
   auto file = Open(path);
   std::string out;

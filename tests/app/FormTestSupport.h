@@ -72,4 +72,8 @@ struct FileRecords {
 };
 std::optional<FileRecords> ReadDatabase(const QString& path);
 
+// A database file's bytes without the dates of its header (bytes 36-47:
+// created, modified, backed up), which every save sets to the time.
+QByteArray FileWithoutDates(const QString& path);
+
 }  // namespace corvane::app::test

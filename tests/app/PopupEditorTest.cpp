@@ -202,7 +202,7 @@ class PopupEditorTest : public QObject {
 
   void UndoAndRedoOfListChanges() {
     Fixture f(kFieldText, {{"A", 0}, {"B", 0}});
-    const QByteArray original = ReadBytes(f.path);
+    const QByteArray original = FileWithoutDates(f.path);
     f.editor->RenameItem(0, QStringLiteral("Apple"));
     f.editor->Select(1);
     f.editor->RightClick();
@@ -220,7 +220,7 @@ class PopupEditorTest : public QObject {
     QVERIFY(!undo.CanUndo());
     QVERIFY(!f.window->Document().IsEdited());
     f.window->SaveDocument();
-    QCOMPARE(ReadBytes(f.path), original);
+    QCOMPARE(FileWithoutDates(f.path), original);
   }
 
   void DoneRefreshesTheFormsTitles() {

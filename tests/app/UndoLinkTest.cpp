@@ -56,7 +56,7 @@ class UndoLinkTest : public QObject {
     QVERIFY(WriteFormDatabase(path));
     Corvane3DatabaseWindow* w = f.app.OpenPath(path, std::nullopt);
     QVERIFY(w);
-    const QByteArray original = ReadBytes(path);
+    const QByteArray original = FileWithoutDates(path);
     DocumentUndo& undo = w->Undo();
     QVERIFY(!undo.CanUndo());
 
@@ -88,7 +88,7 @@ class UndoLinkTest : public QObject {
     while (undo.CanUndo()) undo.Undo();
     // Saved after undoing everything, the file is the original one.
     QVERIFY(w->SaveDocument());
-    QCOMPARE(ReadBytes(path), original);
+    QCOMPARE(FileWithoutDates(path), original);
     QVERIFY(!undo.CanUndo());
   }
 
@@ -103,7 +103,7 @@ class UndoLinkTest : public QObject {
     form->RowOfField(kName)->text->setPlainText(QStringLiteral("kiwi"));
     form->SaveButtonPressed();
     QVERIFY(w->SaveDocument());
-    const QByteArray changed = ReadBytes(path);
+    const QByteArray changed = FileWithoutDates(path);
     // The history starts at the save.
     QVERIFY(!w->Undo().CanUndo());
     form = w->OpenRecordForm(3, false);
@@ -114,7 +114,7 @@ class UndoLinkTest : public QObject {
     QCOMPARE(w->Document().Engine().RecordCount(), 4);
     QVERIFY(!w->Document().IsEdited());
     QVERIFY(w->SaveDocument());
-    QCOMPARE(ReadBytes(path), changed);
+    QCOMPARE(FileWithoutDates(path), changed);
   }
 
   void EditMenuOffersUndoAndRedo() {
@@ -206,7 +206,7 @@ class UndoLinkTest : public QObject {
     Fixture f;
     QVERIFY(WriteLinkedDatabases(f.File("Customers.pdb"), f.File("Orders.pdb")));
     Corvane3DatabaseWindow* customers = f.app.OpenPath(f.File("Customers.pdb"), std::nullopt);
-    const QByteArray original = ReadBytes(f.File("Customers.pdb"));
+    const QByteArray original = FileWithoutDates(f.File("Customers.pdb"));
     CV3RecordForm* form = customers->OpenRecordForm(0, false);
     f.alerts.answers = {1, 1};
     form->DeleteButtonPressed();
@@ -214,7 +214,7 @@ class UndoLinkTest : public QObject {
     customers->Undo().Undo();
     QCOMPARE(customers->Document().Engine().RecordCount(), 2);
     QVERIFY(customers->SaveDocument());
-    QCOMPARE(ReadBytes(f.File("Customers.pdb")), original);
+    QCOMPARE(FileWithoutDates(f.File("Customers.pdb")), original);
     QCOMPARE(ReadDatabase(f.File("Orders.pdb"))->count, 3);
   }
 
