@@ -30,6 +30,9 @@ class AppFolders {
   // that a stored name can never point outside the Corvane folder.
   QString UserFolder(const QString& userName) const;
 
+  // The platform's folders behind these (for the synchronisation).
+  const Folders& Platform() const { return *folders_; }
+
  private:
   std::shared_ptr<const Folders> folders_;
 };

@@ -2,8 +2,11 @@
 
 #include <QDir>
 #include <algorithm>
+#include <map>
 
 #include "app/Preferences.h"
+#include "platform/SystemLog.h"
+#include "sync/PalmInstall.h"
 #include "sync/SyncUsers.h"
 
 namespace corvane::app {
@@ -95,6 +98,25 @@ std::vector<CV3HandheldDevice> CollectDevices(SettingsStore& store, const AppFol
   const SyncUserDirectory users(store);
   for (const QString& u : users.IPhoneUsers()) add(u, kDeviceTypeIPhone);
   for (const QString& u : users.AndroidUsers()) add(u, kDeviceTypeAndroid);
+  // Palm OS users: their HotSync folders, whose install folder the next
+  // HotSync empties onto the handheld.
+  std::map<std::string, HandheldDevice> palm;
+  LoadPalmDevicesToList(PalmUsersFolder(store), palm, [](const std::string& line) { SystemLog(line); });
+  for (const auto& [key, p] : palm) {
+    CV3HandheldDevice d;
+    d.deviceUsername = QString::fromStdString(p.userName);
+    d.deviceType = kDeviceTypePalm;
+    d.deviceRootDirectory = QString::fromStdString(p.rootDirectory.string());
+    d.deviceBackupDirectory = QDir(d.deviceRootDirectory).filePath(QStringLiteral("Backups"));
+    d.deviceInstallFolder = QString::fromStdString(p.installFolder.string());
+    d.uniqueID = static_cast<int>(devices.size()) + 1;
+    d.sourceKey = d.description();
+    ApplyStoredDetails(store, d);
+    d.deviceType = kDeviceTypePalm;  // a Palm user's type is not changed in the preferences
+    if (std::none_of(devices.begin(), devices.end(),
+                     [&](const CV3HandheldDevice& x) { return x.sourceKey == d.sourceKey; }))
+      devices.push_back(d);
+  }
   std::stable_sort(devices.begin(), devices.end(), CV3HandheldDevice::Less);
   return devices;
 }

@@ -11,7 +11,13 @@
 
 #include "Version.h"
 #include "app/Alerts.h"
+#include "app/CV3ConnectWindow.h"
 #include "app/CV3ImportNewDatabasePanel.h"
+#include "app/CV3InstallWindow.h"
+#include "app/CV3SyncSessionWindow.h"
+#include "app/CV3SyncSessions.h"
+#include "app/CV3SyncSettingsWindow.h"
+#include "app/CV3UsersWindow.h"
 #include "app/CV3PreferencesWindow.h"
 #include "app/Corvane3DatabaseDocument.h"
 #include "app/Corvane3DatabaseWindow.h"
@@ -19,6 +25,8 @@
 #include "app/DatabaseFiles.h"
 #include "app/Preferences.h"
 #include "platform/SettingsStore.h"
+#include "platform/Volumes.h"
+#include "sync/SyncSettings.h"
 
 namespace corvane::app {
 namespace {
@@ -30,10 +38,20 @@ const QString kHelpFileName = QStringLiteral("Corvane Desktop Documentation.pdf"
 
 Corvane3Application::Corvane3Application(SettingsStore& settings, Alerts& alerts, AppFolders folders,
                                          QObject* parent)
-    : QObject(parent), settings_(settings), alerts_(alerts), folders_(std::move(folders)) {}
+    : QObject(parent), settings_(settings), alerts_(alerts), folders_(std::move(folders)),
+      volumes_(std::make_unique<SystemVolumes>()), sessions_(new CV3SyncSessions(*this, this)) {
+  connect(sessions_, &CV3SyncSessions::sessionFinished, this, &Corvane3Application::AfterSession);
+}
 
 Corvane3Application::~Corvane3Application() {
   quitting_ = true;
+  sessions_->AbandonAll();
+  for (CV3SyncSessionWindow* w : sessions_->Windows()) delete w;
+  if (iphoneUsers_) delete iphoneUsers_.data();
+  if (androidUsers_) delete androidUsers_.data();
+  for (const auto& w : syncSettings_)
+    if (w) delete w.data();
+  if (install_) delete install_.data();
   const auto windows = DatabaseWindows();
   for (Corvane3DatabaseWindow* w : windows) delete w;
   if (preferences_) delete preferences_.data();
@@ -230,6 +248,14 @@ void Corvane3Application::FillRecentMenu(QMenu* menu) {
 }
 
 bool Corvane3Application::QuitCheck(QWidget* parent) {
+  if (sessions_->AnyRunning()) {
+    const int answer = alerts_.Ask(
+        parent, QStringLiteral("A synchronization is in progress."),
+        QStringLiteral("Quitting now cancels it: the database being transferred keeps its last complete copy and "
+                       "the remaining databases are not synchronized.  Quit anyway?"),
+        {QStringLiteral("Cancel"), QStringLiteral("Quit")}, 0);
+    if (answer != 1) return false;
+  }
   QList<Corvane3DatabaseWindow*> edited;
   for (Corvane3DatabaseWindow* w : DatabaseWindows())
     if (w->Document().IsEdited()) edited << w;
@@ -252,6 +278,7 @@ bool Corvane3Application::QuitCheck(QWidget* parent) {
 void Corvane3Application::Quit() {
   if (!QuitCheck(ActiveDatabaseWindow())) return;
   quitting_ = true;
+  sessions_->AbandonAll();
   for (Corvane3DatabaseWindow* w : DatabaseWindows()) w->close();
   if (preferences_) preferences_->close();
   if (launch_) launch_->close();
@@ -261,6 +288,103 @@ void Corvane3Application::Quit() {
 void Corvane3Application::PreferencesChanged() {
   for (Corvane3DatabaseWindow* w : DatabaseWindows()) w->RefreshFormats();
   if (launch_) launch_->RefreshFormats();
+}
+
+// ---- synchronisation --------------------------------------------------------
+
+void Corvane3Application::SetMountedVolumes(std::unique_ptr<Volumes> volumes) {
+  if (volumes) volumes_ = std::move(volumes);
+}
+
+namespace {
+
+void Present(QWidget* w) {
+  w->show();
+  w->raise();
+  w->activateWindow();
+}
+
+}  // namespace
+
+CV3UsersWindow* Corvane3Application::ShowIPhoneUsers() {
+  if (!iphoneUsers_) iphoneUsers_ = new CV3UsersWindow(*this, CV3UsersWindow::Kind::kIPhone);
+  iphoneUsers_->BuildUserList();
+  Present(iphoneUsers_);
+  return iphoneUsers_;
+}
+
+CV3UsersWindow* Corvane3Application::ShowAndroidUsers() {
+  if (!androidUsers_) androidUsers_ = new CV3UsersWindow(*this, CV3UsersWindow::Kind::kAndroid);
+  androidUsers_->BuildUserList();
+  Present(androidUsers_);
+  return androidUsers_;
+}
+
+CV3SyncSettingsWindow* Corvane3Application::ShowSyncSettings(const QString& user) {
+  syncSettings_.removeAll(nullptr);
+  for (const auto& w : syncSettings_)
+    if (w && w->User() == user) {
+      w->BuildOutline();
+      Present(w);
+      return w;
+    }
+  auto* window = new CV3SyncSettingsWindow(*this, user);
+  syncSettings_ << window;
+  Present(window);
+  return window;
+}
+
+void Corvane3Application::SyncDevice(const CV3HandheldDevice& device, QWidget* parent) {
+  if (device.deviceType == kDeviceTypeAndroid) {
+    sessions_->SyncAndroidUser(device.deviceUsername);
+    return;
+  }
+  if (device.deviceType != kDeviceTypeIPhone) return;
+  if (CV3SyncSessionWindow* running = sessions_->RunningFor(device.deviceUsername)) {
+    Present(running);
+    return;
+  }
+  CV3ConnectWindow connect(*this, parent);
+  if (connect.exec() != QDialog::Accepted) return;
+  sessions_->SyncIPhoneUser(connect.UserName(), connect.Address());
+}
+
+void Corvane3Application::UsersChanged() {
+  SyncSettings(settings_).SetRescanUsers(true);
+  if (launch_) launch_->CheckRescanFlags();
+  if (iphoneUsers_) iphoneUsers_->BuildUserList();
+  if (androidUsers_) androidUsers_->BuildUserList();
+  for (const auto& w : syncSettings_)
+    if (w) w->BuildOutline();
+}
+
+void Corvane3Application::AfterSession(const QString& user) {
+  if (iphoneUsers_) iphoneUsers_->UpdateLastSync();
+  if (androidUsers_) androidUsers_->UpdateLastSync();
+  for (const auto& w : syncSettings_)
+    if (w) w->BuildOutline();
+  settings_.SetString(keys::kRescanDatabases, "YES");
+  if (launch_) {
+    // A first sync may have made the user's folder: the devices are read again.
+    launch_->CheckRescanFlags();
+    launch_->ReloadUserList();
+  }
+  // Open documents of the files the session changed read them again
+  // (asking first when they have unsaved changes); a shared database may
+  // lie outside the user's folder, so every document looks.
+  (void)user;
+  for (Corvane3DatabaseWindow* w : DatabaseWindows()) w->Document().CheckDiskNow();
+}
+
+CV3InstallWindow* Corvane3Application::InstallFileToUsers(const QString& databaseName, const QString& path,
+                                                          QWidget* parent) {
+  // Not a child of the document's window: it outlives a window closed
+  // right after saving.
+  if (!install_) install_ = new CV3InstallWindow(*this);
+  if (parent) install_->move(parent->geometry().center() - QPoint(install_->width() / 2, install_->height() / 2));
+  install_->SetVars(databaseName, path, CollectDevices(settings_, folders_));
+  Present(install_);
+  return install_;
 }
 
 }  // namespace corvane::app

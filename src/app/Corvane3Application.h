@@ -21,6 +21,7 @@ class QWidget;
 
 namespace corvane {
 class SettingsStore;
+class Volumes;
 }
 
 namespace corvane::app {
@@ -30,6 +31,10 @@ class Corvane3DatabaseWindow;
 class Corvane3LaunchWindow;
 class CV3PreferencesWindow;
 class CV3ImportNewDatabasePanel;
+class CV3InstallWindow;
+class CV3SyncSessions;
+class CV3SyncSettingsWindow;
+class CV3UsersWindow;
 
 class Corvane3Application : public QObject {
   Q_OBJECT
@@ -82,6 +87,25 @@ class Corvane3Application : public QObject {
   // Every window takes the formats of the preferences again.
   void PreferencesChanged();
 
+  // ---- synchronisation ----------------------------------------------------
+  CV3SyncSessions& Sessions() { return *sessions_; }
+  // The mounted volumes an Android device is looked for on.
+  const Volumes& MountedVolumes() const { return *volumes_; }
+  void SetMountedVolumes(std::unique_ptr<Volumes> volumes);
+  // The users windows (made on first use).
+  CV3UsersWindow* ShowIPhoneUsers();
+  CV3UsersWindow* ShowAndroidUsers();
+  // The sync settings window of a user (one per user).
+  CV3SyncSettingsWindow* ShowSyncSettings(const QString& user);
+  // Syncs a device of the launch window's list: the connect window for an
+  // iPhone-family device, the session for an Android one.
+  void SyncDevice(const CV3HandheldDevice& device, QWidget* parent);
+  // Partnerships were made or ended: the device lists are read again.
+  void UsersChanged();
+  // The install window for a database file (a document saved without a
+  // device it came from, or Install to Handheld).
+  CV3InstallWindow* InstallFileToUsers(const QString& databaseName, const QString& path, QWidget* parent);
+
   // Puts a new database window where the last one was, moved so that
   // windows opened together do not cover each other.
   void PlaceDatabaseWindow(QWidget* window);
@@ -91,6 +115,9 @@ class Corvane3Application : public QObject {
 
  private:
   void Track(Corvane3DatabaseWindow* window);
+  // After a session: the last-sync lines, the database list and the open
+  // documents of the user's files.
+  void AfterSession(const QString& user);
 
   SettingsStore& settings_;
   Alerts& alerts_;
@@ -98,6 +125,12 @@ class Corvane3Application : public QObject {
   std::unique_ptr<Corvane3LaunchWindow> launch_;
   QPointer<CV3PreferencesWindow> preferences_;
   QPointer<CV3ImportNewDatabasePanel> importNewPanel_;
+  std::unique_ptr<Volumes> volumes_;
+  CV3SyncSessions* sessions_;
+  QPointer<CV3UsersWindow> iphoneUsers_;
+  QPointer<CV3UsersWindow> androidUsers_;
+  QList<QPointer<CV3SyncSettingsWindow>> syncSettings_;
+  QPointer<CV3InstallWindow> install_;
   // The open windows, each with its QObject address taken while it was
   // whole (a window being destroyed is only a QObject any more).
   std::vector<std::pair<const QObject*, Corvane3DatabaseWindow*>> windows_;

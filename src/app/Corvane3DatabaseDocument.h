@@ -62,6 +62,10 @@ class Corvane3DatabaseDocument : public QObject {
   // it can no longer be read (the document is left as it was).
   bool Reload(QString* why);
 
+  // Looks at the file on disk now (after a sync session) instead of
+  // waiting for the watcher: signals a change as the watcher would.
+  void CheckDiskNow() { CheckDisk(); }
+
   // Formats changed in the preferences.
   void ApplyFormats(const FormatSettings& formats);
 

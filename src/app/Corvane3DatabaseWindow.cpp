@@ -177,6 +177,7 @@ void Corvane3DatabaseWindow::BuildMenus() {
   file->addAction(QStringLiteral("&Close"), QKeySequence::Close, this, &QWidget::close);
   file->addAction(QStringLiteral("&Save"), QKeySequence::Save, this, [this] { SaveDocument(); });
   file->addAction(QStringLiteral("Save &As\u2026"), QKeySequence::SaveAs, this, &Corvane3DatabaseWindow::SaveDocumentAs);
+  file->addAction(QStringLiteral("&Install to Handheld\u2026"), this, &Corvane3DatabaseWindow::InstallToHandheld);
   file->addSeparator();
   QMenu* import = file->addMenu(QStringLiteral("&Import"));
   import->addAction(QStringLiteral("Comma-Delimited File\u2026"), this, [this] { ImportWithDelimiter(','); });

@@ -73,6 +73,8 @@ class Corvane3DatabaseWindow : public QMainWindow {
   bool SaveDocument();
   void SaveDocumentAs();
   bool SaveDocumentAsPath(const QString& path, const std::optional<QString>& newName);
+  // Saves, then offers the file to the handheld users (the install window).
+  void InstallToHandheld();
   void ExportWithDelimiter(char delimiter);
   void ImportWithDelimiter(char delimiter);
   // Runs the import itself (after the questions and the preview).
@@ -139,6 +141,10 @@ class Corvane3DatabaseWindow : public QMainWindow {
   void TakeLinkedDeletion(LinkedDeletion deletion);
   void SavePendingChildren();
   RecordFormHost FormHost();
+  // After a save: a file opened from a Palm OS device goes into its install
+  // folder when the preference asks for it; a file opened from no device is
+  // offered to the handheld users.
+  void InstallAfterSave();
   ProgressFn MakeProgress(const QString& label, std::shared_ptr<void>& keepAlive);
 
   Corvane3Application& app_;

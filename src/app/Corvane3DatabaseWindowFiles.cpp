@@ -25,6 +25,8 @@
 #include "app/Corvane3DatabaseDocument.h"
 #include "app/Corvane3DatabaseWindow.h"
 #include "app/Preferences.h"
+#include "app/TextConvert.h"
+#include "sync/PalmInstall.h"
 
 namespace corvane::app {
 namespace {
@@ -48,6 +50,7 @@ bool Corvane3DatabaseWindow::SaveDocument() {
   QString why;
   if (document_->Save(&why)) {
     statusBar()->showMessage(QStringLiteral("Saved."), 3000);
+    InstallAfterSave();
     return true;
   }
   app_.Ui().Tell(this, QStringLiteral("Could not save the file."), why);
@@ -64,7 +67,35 @@ bool Corvane3DatabaseWindow::SaveDocumentAsPath(const QString& path, const std::
   SetFolderPreference(app_.Settings(), keys::kLastOpenSaveFolder, QFileInfo(path).absolutePath());
   AddRecentFile(app_.Settings(), document_->FilePath());
   UpdateTitle();
+  InstallAfterSave();
   return true;
+}
+
+void Corvane3DatabaseWindow::InstallAfterSave() {
+  const auto& device = document_->OwningDevice();
+  if (device) {
+    if (device->deviceType != kDeviceTypePalm || !PreferenceIsYes(app_.Settings(), keys::kAutoInstallWhenSaved) ||
+        !QFileInfo(device->deviceInstallFolder).isDir())
+      return;
+    HandheldDevice palm;
+    palm.userName = device->deviceUsername.toStdString();
+    palm.deviceType = device->deviceType.toStdString();
+    palm.installFolder = PathToEngine(device->deviceInstallFolder);
+    InstallPDBFileToPalmDevice(PathToEngine(document_->FilePath()), palm);  // failures are silent
+    return;
+  }
+  // Nothing to choose from without handheld users.
+  if (CollectDevices(app_.Settings(), app_.Folders()).empty()) return;
+  app_.InstallFileToUsers(document_->DatabaseName(), document_->FilePath(), this);
+}
+
+void Corvane3DatabaseWindow::InstallToHandheld() {
+  QString why;
+  if (!document_->Save(&why)) {
+    app_.Ui().Tell(this, QStringLiteral("Could not save the file."), why);
+    return;
+  }
+  app_.InstallFileToUsers(document_->DatabaseName(), document_->FilePath(), this);
 }
 
 void Corvane3DatabaseWindow::SaveDocumentAs() {

@@ -39,6 +39,8 @@ Corvane3LaunchWindow::Corvane3LaunchWindow(Corvane3Application& app, QWidget* pa
       list_(new QTableView(this)),
       listModel_(new CV3DatabaseListModel(this)),
       openButton_(new QPushButton(QStringLiteral("&Open"), this)),
+      syncButton_(new QPushButton(QStringLiteral("&Sync"), this)),
+      usersButton_(new QPushButton(QStringLiteral("&Users\u2026"), this)),
       emptyHint_(new QLabel(this)),
       watcher_(new QFileSystemWatcher(this)),
       rescan_(new QTimer(this)) {
@@ -62,6 +64,10 @@ Corvane3LaunchWindow::Corvane3LaunchWindow(Corvane3Application& app, QWidget* pa
   devicePopup_->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
   deviceRow->addWidget(deviceLabel);
   deviceRow->addWidget(devicePopup_, 1);
+  syncButton_->setAccessibleName(QStringLiteral("Sync the selected device"));
+  usersButton_->setAccessibleName(QStringLiteral("The users of the selected kind of device"));
+  deviceRow->addWidget(syncButton_);
+  deviceRow->addWidget(usersButton_);
   layout->addLayout(deviceRow);
 
   list_->setModel(listModel_);
@@ -107,10 +113,13 @@ Corvane3LaunchWindow::Corvane3LaunchWindow(Corvane3Application& app, QWidget* pa
   connect(devicePopup_, &QComboBox::currentIndexChanged, this, [this](int index) {
     if (index >= 0) app_.Settings().SetString(keys::kLastDevice, devicePopup_->itemData(index).toString().toStdString());
     PopulateDatabaseListForSelectedDevice();
+    UpdateButtons();
   });
   connect(list_, &QTableView::doubleClicked, this, [this] { OpenSelected(); });
   connect(list_, &QTableView::activated, this, [this] { OpenSelected(); });
   connect(openButton_, &QPushButton::clicked, this, &Corvane3LaunchWindow::OpenSelected);
+  connect(syncButton_, &QPushButton::clicked, this, &Corvane3LaunchWindow::SyncSelected);
+  connect(usersButton_, &QPushButton::clicked, this, &Corvane3LaunchWindow::ShowUsersForSelected);
   connect(browse, &QPushButton::clicked, this, &Corvane3LaunchWindow::BrowseForDatabase);
   connect(prefs, &QPushButton::clicked, this, [this] { app_.ShowPreferences(); });
   connect(quit, &QPushButton::clicked, this, [this] { app_.Quit(); });
@@ -145,6 +154,12 @@ void Corvane3LaunchWindow::BuildMenus() {
   file->addSeparator();
   QAction* quit = file->addAction(QStringLiteral("&Quit"), QKeySequence::Quit, this, [this] { app_.Quit(); });
   quit->setMenuRole(QAction::QuitRole);
+  QMenu* sync = menuBar()->addMenu(QStringLiteral("&Sync"));
+  sync->addAction(QStringLiteral("&Sync Selected Device"), QKeySequence(Qt::CTRL | Qt::Key_Y), this,
+                  &Corvane3LaunchWindow::SyncSelected);
+  sync->addSeparator();
+  sync->addAction(QStringLiteral("&iPhone/iPad/iPod touch Users\u2026"), this, [this] { app_.ShowIPhoneUsers(); });
+  sync->addAction(QStringLiteral("&Android Users\u2026"), this, [this] { app_.ShowAndroidUsers(); });
   QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
   help->addAction(QStringLiteral("Corvane Desktop &Help"), QKeySequence::HelpContents, this, [this] { app_.ShowHelp(this); });
   help->addAction(QStringLiteral("&About Corvane Desktop"), this, [this] { app_.ShowAbout(this); });
@@ -165,6 +180,7 @@ void Corvane3LaunchWindow::ReloadUserList() {
   }
   devicePopup_->setEnabled(devicePopup_->count() > 0);
   PopulateDatabaseListForSelectedDevice();
+  UpdateButtons();
 }
 
 const CV3HandheldDevice* Corvane3LaunchWindow::SelectedDevice() const {
@@ -212,6 +228,24 @@ void Corvane3LaunchWindow::WatchFolder(const QString& folder) {
 
 void Corvane3LaunchWindow::UpdateButtons() {
   openButton_->setEnabled(list_->selectionModel()->hasSelection());
+  const CV3HandheldDevice* device = SelectedDevice();
+  const bool synced = device && (device->deviceType == kDeviceTypeIPhone || device->deviceType == kDeviceTypeAndroid);
+  syncButton_->setEnabled(synced);
+  syncButton_->setToolTip(synced ? QString()
+                                 : QStringLiteral("Palm OS devices receive their files at their next HotSync"));
+}
+
+void Corvane3LaunchWindow::SyncSelected() {
+  const CV3HandheldDevice* device = SelectedDevice();
+  if (!device) return;
+  const CV3HandheldDevice copy = *device;
+  app_.SyncDevice(copy, this);
+}
+
+void Corvane3LaunchWindow::ShowUsersForSelected() {
+  const CV3HandheldDevice* device = SelectedDevice();
+  if (device && device->deviceType == kDeviceTypeAndroid) app_.ShowAndroidUsers();
+  else app_.ShowIPhoneUsers();
 }
 
 void Corvane3LaunchWindow::OpenSelected() {

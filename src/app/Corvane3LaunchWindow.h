@@ -40,6 +40,10 @@ class Corvane3LaunchWindow : public QMainWindow {
 
   void OpenSelected();
   void BrowseForDatabase();
+  // Syncs the selected device (iPhone family: through the connect window).
+  void SyncSelected();
+  // The users window of the selected device's kind.
+  void ShowUsersForSelected();
   void RefreshFormats();
   // The rescan flags of the settings store, looked at when the window
   // becomes active.
@@ -47,6 +51,7 @@ class Corvane3LaunchWindow : public QMainWindow {
 
   QComboBox* DevicePopup() const { return devicePopup_; }
   QTableView* DatabaseList() const { return list_; }
+  QPushButton* SyncButton() const { return syncButton_; }
   CV3DatabaseListModel& ListModel() { return *listModel_; }
 
  protected:
@@ -66,6 +71,8 @@ class Corvane3LaunchWindow : public QMainWindow {
   QTableView* list_;
   CV3DatabaseListModel* listModel_;
   QPushButton* openButton_;
+  QPushButton* syncButton_;
+  QPushButton* usersButton_;
   QLabel* emptyHint_;
   QFileSystemWatcher* watcher_;
   QTimer* rescan_;

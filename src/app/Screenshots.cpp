@@ -5,7 +5,11 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QCheckBox>
 #include <QLineEdit>
+#include <QListWidget>
+#include <QProgressBar>
+#include <QRadioButton>
 #include <QPainter>
 #include <QPixmap>
 #include <QScreen>
@@ -18,7 +22,17 @@
 #include "app/CV3FindPanel.h"
 #include "app/CV3PopupListEditor.h"
 #include "app/CV3RecordForm.h"
+#include "app/CV3InstallWindow.h"
+#include "app/CV3LogViewer.h"
+#include "app/CV3PartnershipWizard.h"
+#include "app/CV3SyncSessionWindow.h"
+#include "app/CV3SyncSessions.h"
+#include "app/CV3SyncSettingsWindow.h"
+#include "app/CV3SyncWorker.h"
+#include "app/CV3UsersWindow.h"
 #include "app/CV3PreferencesWindow.h"
+#include <QTreeWidget>
+#include <QSpinBox>
 #include "app/CV3SortPanel.h"
 #include "app/Corvane3Application.h"
 #include "app/Corvane3DatabaseDocument.h"
@@ -85,7 +99,84 @@ QString Find(const QStringList& files, const QString& name) {
   return files.isEmpty() ? QString() : files.first();
 }
 
-void Run(Corvane3Application& app, const QString& outDir, const QStringList& files) {
+// A session of the Android user, pictured while its second database is
+// being copied, then the wizard, the users window, the settings and the log.
+int SyncWindows(Corvane3Application& app, const QString& outDir, const QString& user, QTextStream& log) {
+  int failures = 0;
+  CV3SyncSessionWindow* session = app.Sessions().SyncAndroidUser(user);
+  if (!session) {
+    log << "no Android user " << user << "\n";
+    return 1;
+  }
+  session->move(60, 60);
+  bool pictured = false;
+  // The session waits while the picture is taken.
+  QObject::connect(&session->Worker(), &CV3SyncWorker::transferProgress, session,
+                   [&](qulonglong, qulonglong) {
+                     if (pictured || session->DatabasesBar()->value() < 1) return;
+                     pictured = true;
+                     QApplication::processEvents();
+                     if (!Save(Compose({session}), outDir, QStringLiteral("sync-session.png"), log)) ++failures;
+                   },
+                   Qt::BlockingQueuedConnection);
+  QElapsedTimer t;
+  t.start();
+  while (!session->Finished() && t.elapsed() < 60000) Settle(50);
+  if (!pictured) {
+    log << "the session ended before it could be pictured\n";
+    ++failures;
+  }
+  session->close();
+
+  auto* wizard = new CV3PartnershipWizard(app, CV3PartnershipWizard::Kind::kIPhone);
+  wizard->move(60, 60);
+  wizard->show();
+  wizard->PressContinue();
+  wizard->Field()->setText(QStringLiteral("http://192.168.1.20:8080"));
+  Settle();
+  if (!Save(Compose({wizard}), outDir, QStringLiteral("partnership-wizard.png"), log)) ++failures;
+  wizard->close();
+
+  CV3UsersWindow* users = app.ShowAndroidUsers();
+  users->move(60, 60);
+  Settle();
+  if (!Save(Compose({users}), outDir, QStringLiteral("users-window.png"), log)) ++failures;
+
+  CV3SyncSettingsWindow* settings = app.ShowSyncSettings(user);
+  settings->move(60, 60);
+  settings->resize(860, 600);
+  if (settings->Outline()->topLevelItemCount() > 1 && settings->Outline()->topLevelItem(1)->childCount() > 0) {
+    const QString first = settings->Outline()->topLevelItem(1)->child(0)->text(0);
+    settings->Select(SettingsSelection::kListed, first);
+    settings->UseDefaults()->setChecked(false);
+    settings->ModeButton(4)->click();
+    settings->Backups()->setValue(5);
+    settings->Select(SettingsSelection::kListed, first);
+  }
+  Settle();
+  if (!Save(Compose({settings}), outDir, QStringLiteral("sync-settings.png"), log)) ++failures;
+  settings->close();
+  users->close();
+
+  const QString logPath = QDir(app.Folders().UserFolder(user)).filePath(QStringLiteral("CorvaneSync.log"));
+  auto* viewer = new CV3LogViewer(app.Ui(), user, logPath);
+  viewer->move(60, 60);
+  viewer->show();
+  Settle();
+  if (!Save(Compose({viewer}), outDir, QStringLiteral("sync-log.png"), log)) ++failures;
+  viewer->close();
+
+  const QString database = QDir(app.Folders().UserFolder(user)).filePath(QStringLiteral("Inventory.PDB"));
+  CV3InstallWindow* install = app.InstallFileToUsers(QStringLiteral("Inventory"), database, nullptr);
+  install->move(60, 60);
+  if (install->DeviceList()->count() > 0) install->Toggle(install->DeviceList()->item(0)->text());
+  Settle();
+  if (!Save(Compose({install}), outDir, QStringLiteral("install-window.png"), log)) ++failures;
+  install->close();
+  return failures;
+}
+
+void Run(Corvane3Application& app, const QString& outDir, const QStringList& files, const QString& androidUser) {
   QTextStream log(stderr);
   QDir().mkpath(outDir);
   int failures = 0;
@@ -161,19 +252,23 @@ void Run(Corvane3Application& app, const QString& outDir, const QStringList& fil
       ++failures;
     }
     workshop->Document().SetEdited(false);
+    workshop->close();
   } else {
     log << "the workshop sample could not be opened\n";
     ++failures;
   }
 
   window->Document().SetEdited(false);
+  window->close();
+  if (!androidUser.isEmpty()) failures += SyncWindows(app, outDir, androidUser, log);
   QCoreApplication::exit(failures == 0 ? 0 : 1);
 }
 
 }  // namespace
 
-void ScheduleScreenshotRun(Corvane3Application& app, const QString& outDir, const QStringList& files) {
-  QTimer::singleShot(200, &app, [&app, outDir, files] { Run(app, outDir, files); });
+void ScheduleScreenshotRun(Corvane3Application& app, const QString& outDir, const QStringList& files,
+                           const QString& androidUser) {
+  QTimer::singleShot(200, &app, [&app, outDir, files, androidUser] { Run(app, outDir, files, androidUser); });
 }
 
 }  // namespace corvane::app

@@ -12,6 +12,8 @@
 #include "app/Corvane3Application.h"
 #include "app/Screenshots.h"
 #include "platform/JsonSettingsStore.h"
+#include "platform/Volumes.h"
+#include "sync/FolderDevice.h"
 
 namespace {
 
@@ -59,8 +61,14 @@ int main(int argc, char** argv) {
                                     QStringLiteral("A synchronised iPhone user listed during the screenshot run."),
                                     QStringLiteral("NAME"));
   screenshotUser.setFlags(QCommandLineOption::HiddenFromHelp);
+  QCommandLineOption screenshotVolume(QStringLiteral("screenshot-android"),
+                                      QStringLiteral("A synchronised Android user, NAME=VOLUME, synced during the "
+                                                     "screenshot run."),
+                                      QStringLiteral("NAME=VOLUME"));
+  screenshotVolume.setFlags(QCommandLineOption::HiddenFromHelp);
   parser.addOption(screenshots);
   parser.addOption(screenshotUser);
+  parser.addOption(screenshotVolume);
   parser.process(qapp);
 
   QStringList files;
@@ -72,11 +80,25 @@ int main(int argc, char** argv) {
     settings.SetString("NumIPhoneUsers", "1");
     settings.SetString("NameForIPhoneUser1", parser.value(screenshotUser).toStdString());
   }
+  QString androidUser;
+  std::string androidVolume;
+  if (parser.isSet(screenshotVolume)) {
+    const QString value = parser.value(screenshotVolume);
+    androidUser = value.section(QLatin1Char('='), 0, 0);
+    androidVolume = value.section(QLatin1Char('='), 1).toStdString();
+    const auto identity = corvane::ReadDeviceIdentity(androidVolume);
+    settings.SetString("NumAndroidUsers", "1");
+    settings.SetString("NameForAndroidUser1", androidUser.toStdString());
+    settings.SetString("PinForAndroidUser1", identity ? *identity : std::string());
+    settings.SetString("DriveForAndroidUser1", androidVolume);
+  }
   corvane::app::WidgetAlerts alerts;
   corvane::app::Corvane3Application app(settings, alerts, corvane::app::AppFolders());
   if (parser.isSet(screenshots)) {
+    if (!androidVolume.empty())
+      app.SetMountedVolumes(std::make_unique<corvane::FixedVolumes>(std::vector<std::filesystem::path>{androidVolume}));
     app.Start(false);
-    corvane::app::ScheduleScreenshotRun(app, parser.value(screenshots), files);
+    corvane::app::ScheduleScreenshotRun(app, parser.value(screenshots), files, androidUser);
     return QApplication::exec();
   }
   app.Start(true);

@@ -48,8 +48,6 @@ std::size_t OnData(char* data, std::size_t size, std::size_t count, void* user) 
 }
 
 int OnProgress(void* user, curl_off_t dltotal, curl_off_t dlnow, curl_off_t ultotal, curl_off_t ulnow) {
-  (void)dltotal;
-  (void)ultotal;
   auto* t = static_cast<Transfer*>(user);
   if (t->request->cancel && t->request->cancel->load()) {
     t->response->cancelled = true;
@@ -60,6 +58,13 @@ int OnProgress(void* user, curl_off_t dltotal, curl_off_t dlnow, curl_off_t ulto
   if (moved != t->lastCount) {
     t->lastCount = moved;
     t->lastMove = now;
+    if (t->request->progress) {
+      const bool sending = ultotal > 0;
+      const curl_off_t done = sending ? ulnow : dlnow;
+      const curl_off_t total = sending ? ultotal : dltotal;
+      t->request->progress(static_cast<std::uint64_t>(done < 0 ? 0 : done),
+                           static_cast<std::uint64_t>(total < 0 ? 0 : total));
+    }
   } else if (now - t->lastMove > t->idleLimit) {
     t->response->timedOut = true;
     return 1;

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <utility>
@@ -31,6 +32,9 @@ struct HttpRequest {
   std::filesystem::path saveTo;
   // Checked while the request runs: true abandons it.
   const std::atomic<bool>* cancel = nullptr;
+  // Told the bytes moved so far and the size expected (0 when not known),
+  // of the body sent or else of the answer, each time they change.
+  std::function<void(std::uint64_t done, std::uint64_t total)> progress;
 };
 
 struct HttpResponse {

@@ -33,7 +33,7 @@ std::string Why() { return std::strerror(errno); }
 // Writes a complete copy of `from` to a new temporary file beside `to`;
 // answers its path, or an empty path with `error` set.
 fs::path WriteTemporaryCopy(const fs::path& from, const fs::path& to, std::string* error,
-                            const CopyProgress& progress) {
+                            const CopyProgress& progress, const std::atomic<bool>* abandon = nullptr) {
   Fd in{::open(from.c_str(), O_RDONLY | O_CLOEXEC)};
   if (in.fd < 0) {
     Fail(error, "cannot read " + from.string() + ": " + Why());
@@ -56,6 +56,11 @@ fs::path WriteTemporaryCopy(const fs::path& from, const fs::path& to, std::strin
   std::vector<char> buffer(1 << 16);
   bool ok = true;
   while (ok) {
+    if (abandon && abandon->load()) {
+      Fail(error, "the copy of " + from.string() + " was cancelled");
+      ok = false;
+      break;
+    }
     const ssize_t n = ::read(in.fd, buffer.data(), buffer.size());
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) {
@@ -97,8 +102,8 @@ void SyncFolderOf(const fs::path& path) {
 }  // namespace
 
 bool CopyFileReplacing(const fs::path& from, const fs::path& to, std::string* error,
-                       const CopyProgress& progress) {
-  const fs::path temp = WriteTemporaryCopy(from, to, error, progress);
+                       const CopyProgress& progress, const std::atomic<bool>* abandon) {
+  const fs::path temp = WriteTemporaryCopy(from, to, error, progress, abandon);
   if (temp.empty()) return false;
   if (::rename(temp.c_str(), to.c_str()) != 0) {
     const std::string why = Why();

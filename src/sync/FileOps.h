@@ -4,6 +4,7 @@
 // file or the new one, never a part of one.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -15,9 +16,12 @@ namespace corvane {
 using CopyProgress = std::function<void(std::uint64_t done, std::uint64_t total)>;
 
 // Copies `from` over `to` (replacing it) through a temporary file beside
-// `to`. False, with `to` untouched and `error` set, when any step fails.
+// `to`. False, with `to` untouched and `error` set, when any step fails or
+// when `abandon` is set while the bytes are being copied (another thread
+// may set it: the sync window's Cancel).
 bool CopyFileReplacing(const std::filesystem::path& from, const std::filesystem::path& to,
-                       std::string* error, const CopyProgress& progress = {});
+                       std::string* error, const CopyProgress& progress = {},
+                       const std::atomic<bool>* abandon = nullptr);
 
 // The same, but an existing `to` makes the copy fail (and stays as it was).
 bool CopyFileKeeping(const std::filesystem::path& from, const std::filesystem::path& to,

@@ -42,6 +42,12 @@ std::optional<fs::path> FindConnectedDevice(const std::string& identity, const f
 FolderDevice::FolderDevice(std::string identity, fs::path lastVolume, std::vector<fs::path> volumes)
     : identity_(std::move(identity)), lastVolume_(std::move(lastVolume)), volumes_(std::move(volumes)) {}
 
+bool FolderDevice::Abandoned() {
+  if (!abort_ || !abort_->load()) return false;
+  Log("Error: the copy was cancelled; the file it was replacing is unchanged");
+  return true;
+}
+
 bool FolderDevice::ReadName(std::string* identity) {
   *identity = identity_;
   return !identity_.empty();
@@ -79,7 +85,8 @@ bool FolderDevice::Fetch(const SyncFileEntry& entry, const fs::path& target) {
   }
   std::string error;
   if (!CopyFileReplacing(entry.file, target, &error,
-                         [this](std::uint64_t done, std::uint64_t total) { Progress(done, total); })) {
+                         [this](std::uint64_t done, std::uint64_t total) { Progress(done, total); }, abort_)) {
+    if (Abandoned()) return false;
     Log("Could not download database from device.  File save on desktop failed.  Pleask check your "
         "available disk space and privileges.");
     return false;
@@ -109,7 +116,8 @@ bool FolderDevice::Send(const fs::path& file, const SyncFileList& deviceList) {
   }
   std::string error;
   if (!CopyFileReplacing(file, target, &error,
-                         [this](std::uint64_t done, std::uint64_t total) { Progress(done, total); })) {
+                         [this](std::uint64_t done, std::uint64_t total) { Progress(done, total); }, abort_)) {
+    if (Abandoned()) return false;
     Log("Could not install database to device.  Pleask check your available storage on the memory "
         "card of your phone.  Other possible problems:  Either the device is no longer connected, or "
         "the USB Connection mode is disabled.");

@@ -3,6 +3,7 @@
 // names the device in "Corvane/Info/deviceid.txt".
 #pragma once
 
+#include <atomic>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -34,6 +35,10 @@ class FolderDevice : public SyncDevice {
   // The application folder: the volume + "Corvane".
   std::filesystem::path ApplicationFolder() const { return volume_ / "Corvane"; }
 
+  // A copy in progress is abandoned (its target left as it was) when this
+  // flag is set: the sync window's Cancel.
+  void SetAbortFlag(const std::atomic<bool>* abort) { abort_ = abort; }
+
   bool ReadName(std::string* identity) override;
   bool Locate() override;
   bool ApplicationRunning() override;
@@ -49,10 +54,14 @@ class FolderDevice : public SyncDevice {
   std::filesystem::path TargetFor(const std::filesystem::path& file, const SyncFileList& deviceList) const;
 
  private:
+  // Logs that a copy was cancelled; false when it was not.
+  bool Abandoned();
+
   std::string identity_;
   std::filesystem::path lastVolume_;
   std::vector<std::filesystem::path> volumes_;
   std::filesystem::path volume_;
+  const std::atomic<bool>* abort_ = nullptr;
 };
 
 }  // namespace corvane

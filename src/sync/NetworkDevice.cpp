@@ -6,7 +6,9 @@
 namespace corvane {
 
 NetworkDevice::NetworkDevice(HttpClient& http, std::string address)
-    : client_(http, std::move(address), [this](const std::string& line) { Log(line); }) {}
+    : client_(http, std::move(address), [this](const std::string& line) { Log(line); }) {
+  client_.SetProgress([this](std::uint64_t done, std::uint64_t total) { Progress(done, total); });
+}
 
 bool NetworkDevice::ReadName(std::string* name) {
   const auto pin = client_.GetDevicePin();

@@ -50,12 +50,23 @@ fs::path SyncSession::UserFolder(const fs::path& corvaneFolder, const std::strin
 }
 
 void SyncSession::Log(std::string_view message) {
+  NoteCancel();
   observer_.Status(message);
   log_.Log(message);
 }
 
 void SyncSession::Progress(std::uint64_t bytes, std::uint64_t total) {
+  NoteCancel();
   observer_.TransferProgress(bytes, total);
+}
+
+// The moment the cancel request is first seen, and whether anything had
+// failed before it: a transfer abandoned by the cancel fails, and that
+// failure is the person's own choice, not an error of the sync.
+void SyncSession::NoteCancel() {
+  if (cancelSeen_ || !cancel_.load()) return;
+  cancelSeen_ = true;
+  errorsBeforeCancel_ = anyErrors_;
 }
 
 void SyncSession::LogResult(const std::string& message, bool ok) {
@@ -89,6 +100,8 @@ SyncReport SyncSession::Run() {
   device_.Attach(this);
   anyErrors_ = false;
   cancelled_ = false;
+  cancelSeen_ = false;
+  errorsBeforeCancel_ = false;
   code_ = kSyncClean;
   observer_.Headline("Starting Sync..");
   Log("Starting Sync..");
@@ -285,6 +298,13 @@ void SyncSession::OfferRestore() {
 }
 
 void SyncSession::Finish() {
+  // A cancel that came while the last database was in hand (or after it)
+  // still ends the session as cancelled.
+  NoteCancel();
+  if (cancelSeen_ && code_ != kSyncNoPartnership) {
+    cancelled_ = true;
+    anyErrors_ = errorsBeforeCancel_;
+  }
   const std::string name = deviceName_.empty() ? config_.user : deviceName_;
   std::string status;
   if (cancelled_) {

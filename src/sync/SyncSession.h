@@ -134,6 +134,7 @@ class SyncSession : private DeviceSink {
   void SetDirection(int direction);
   std::string DeviceText(const char* network, const char* volume) const;
   bool Cancelled();
+  void NoteCancel();
   void DatabaseDone();
   DatabaseSyncReport& Report(const std::string& name, int mode);
 
@@ -149,6 +150,8 @@ class SyncSession : private DeviceSink {
   bool volume_ = false;
   bool anyErrors_ = false;
   bool cancelled_ = false;
+  bool cancelSeen_ = false;
+  bool errorsBeforeCancel_ = false;
   int code_ = kSyncClean;
   std::string deviceName_;  // the user the databases are listed under
   std::filesystem::path userFolder_;

@@ -158,6 +158,7 @@ bool WayfoldClient::InstallDatabaseToiPhone(const std::filesystem::path& file) {
   request.noCache = true;
   request.maxAnswerBytes = kMaxListAnswerBytes;
   request.cancel = cancel_;
+  request.progress = progress_;
   const HttpResponse response = http_.Send(request);
   if (!response.ok || response.status == 0) {
     Log("Could not get Upload Database to iPhone.  Either the iPhone is not running wayfold, it's "

@@ -50,6 +50,10 @@ class WayfoldClient {
   const std::string& BaseAddress() const { return base_; }
   // Requests check this flag while they run (the sync window's Cancel).
   void SetCancelFlag(const std::atomic<bool>* cancel) { cancel_ = cancel; }
+  // Told the bytes of each file fetched or sent as they move.
+  void SetProgress(std::function<void(std::uint64_t, std::uint64_t)> progress) {
+    progress_ = std::move(progress);
+  }
   // The delimiter of the device's lists (the in-memory reader's setting).
   void SetListDelimiter(char delimiter) { delimiter_ = delimiter; }
 
@@ -106,6 +110,7 @@ class WayfoldClient {
   std::string base_;
   LogFunction log_;
   const std::atomic<bool>* cancel_ = nullptr;
+  std::function<void(std::uint64_t, std::uint64_t)> progress_;
   char delimiter_ = kDefaultListDelimiter;
 };
 

@@ -56,6 +56,7 @@ bool WayfoldClient::GetFileFromiPhone(std::string_view deviceFileName, const std
   request.headers = {{"Content-Type", "application/x-www-form-urlencoded"}};
   request.maxAnswerBytes = kMaxDeviceFileBytes;
   request.saveTo = temp;
+  if (kind == DeviceFileKind::kDatabase) request.progress = progress_;
   const HttpResponse response = http_.Send(request);
 
   std::string problem;

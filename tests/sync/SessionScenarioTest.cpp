@@ -369,6 +369,24 @@ TEST_P(Session, CancelSkipsTheRemainingDatabases) {
   EXPECT_TRUE(fs::is_empty(layout.user / "Archive"));
 }
 
+// Cancel pressed while the last database is in hand: nothing is left to
+// skip, and the session still ends as cancelled.
+TEST_P(Session, CancelDuringTheLastDatabaseEndsCancelled) {
+  clock.SetMinute(kBaseMinute);
+  WriteDatabase(layout.DesktopFile("Only"), "Only", {"A"});
+  fs::copy_file(layout.DesktopFile("Only"), layout.DeviceFile("Only"));
+  observer.onStatus = [&](std::string_view line) {
+    if (line.starts_with("Database: ")) cancel = true;
+  };
+  const SyncReport report = Sync();
+  EXPECT_TRUE(report.cancelled);
+  EXPECT_EQ(report.status, "Cancelled");
+  EXPECT_FALSE(report.anyErrors);
+  EXPECT_EQ(report.databases.size(), 1u);
+  EXPECT_EQ(world.LastSync().substr(20), "Pixel: Cancelled");
+  EXPECT_FALSE(observer.Asked(SyncQuestionKind::ViewLog));
+}
+
 TEST_F(VolumeSession, AbsentDeviceEndsQuietly) {
   fs::remove_all(layout.volume);
   const SyncReport report = Sync();

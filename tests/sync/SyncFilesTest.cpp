@@ -2,6 +2,8 @@
 // device identity file and the safe copies a session makes.
 #include <gtest/gtest.h>
 
+#include <atomic>
+
 #include <fstream>
 
 #include "SyncTestSupport.h"
@@ -134,6 +136,31 @@ TEST(FileOps, AFailedCopyLeavesTheTargetAndNoTemporaryFile) {
   EXPECT_FALSE(CopyFileKeeping(dir.Path("source"), dir.Path("target"), &error));
   EXPECT_TRUE(CopyFileReplacing(dir.Path("source"), dir.Path("target"), &error));
   EXPECT_TRUE(CopyFileKeeping(dir.Path("source"), dir.Path("fresh"), &error));
+}
+
+// The sync window's Cancel sets the flag while a copy runs (here after its
+// first part): the target keeps its old bytes and no part is left behind.
+TEST(FileOps, AnAbandonedCopyLeavesTheTargetAndNoTemporaryFile) {
+  TempDir dir;
+  std::ofstream(dir.Path("target")) << "kept";
+  std::ofstream(dir.Path("source"), std::ios::binary) << std::string(300000, 'x');
+  std::atomic<bool> abandon{false};
+  int calls = 0;
+  std::string error;
+  EXPECT_FALSE(CopyFileReplacing(
+      dir.Path("source"), dir.Path("target"), &error,
+      [&](std::uint64_t done, std::uint64_t total) {
+        ++calls;
+        if (done < total) abandon = true;
+      },
+      &abandon));
+  EXPECT_EQ(calls, 1);
+  EXPECT_NE(error.find("cancelled"), std::string::npos);
+  std::ifstream in(dir.Path("target"));
+  std::string text;
+  in >> text;
+  EXPECT_EQ(text, "kept");
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir.Path("")), fs::directory_iterator()), 2);
 }
 
 TEST(DeviceIdentity, FirstLineWithItsLineBreakFromAFileUnder1024Bytes) {

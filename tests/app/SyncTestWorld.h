@@ -1,0 +1,73 @@
+// A desktop with handhelds for the sync windows' tests: a temporary
+// Documents folder and settings store, an application started on them, a
+// folder volume standing for an Android device and the simulated handheld
+// serving a folder over the network, with database files on either side.
+#pragma once
+
+#include <QDir>
+#include <QString>
+#include <QTemporaryDir>
+#include <memory>
+#include <string>
+
+#include "AppTestSupport.h"
+#include "app/Corvane3Application.h"
+#include "platform/MemorySettingsStore.h"
+
+namespace corvane {
+class WayfoldSimulator;
+}
+
+namespace corvane::app {
+class CV3SyncSessionWindow;
+}
+
+namespace corvane::app::test {
+
+class SyncTestWorld {
+ public:
+  SyncTestWorld();
+  ~SyncTestWorld();
+
+  // The Android user "Tab" whose device is the volume (its identity file
+  // written), with the given last volume.
+  void AddAndroidUser(const QString& name = QStringLiteral("Tab"));
+  // The volume's identity file, without a user.
+  void WriteIdentity(const std::string& identity);
+  // The simulated handheld named `deviceName`, serving NetworkFolder().
+  QString StartSimulator(const std::string& deviceName);
+  void AddIPhoneUser(const QString& name);
+
+  QString UserFolder(const QString& user) const;
+  QString VolumeAppFolder() const { return QDir(volume).filePath(QStringLiteral("Corvane")); }
+  QString NetworkFolder() const { return QDir(root.path()).filePath(QStringLiteral("phone")); }
+
+  // A small database named `name` written to `path`, or copied from the
+  // one made before under that name (so copies merge).
+  void PutDatabase(const QString& name, const QString& path);
+  // A database of about `kilobytes` KB.
+  void PutLargeDatabase(const QString& name, const QString& path, int kilobytes);
+
+  // Waits for the session to end; false after `seconds`.
+  static bool WaitFinished(CV3SyncSessionWindow* window, int seconds = 30);
+  // Files whose name marks an unfinished copy, anywhere under the root.
+  QStringList PartialFiles() const;
+
+  QTemporaryDir root;
+  QString documents;
+  QString volume;
+  MemorySettingsStore settings;
+  ScriptedAlerts alerts;
+  std::unique_ptr<AppFolders> folders;
+  std::unique_ptr<Corvane3Application> app;
+  std::string identity = "TAB-0001\n";
+
+ private:
+  std::unique_ptr<WayfoldSimulator> simulator_;
+  QString bases_;
+};
+
+// True when a database file's bytes are those of a whole database.
+bool IsWholeDatabase(const QString& path);
+
+}  // namespace corvane::app::test
