@@ -3,10 +3,10 @@
 # built in BUILD_DIR (corvane-desktop and corvane-make-samples; nothing is
 # built here) under a virtual X display on the sample databases and writes
 # PNGs of the launch window, a database window with a view and a sort, the
-# find panel and the preferences into OUT_DIR; then it syncs an Android
-# user whose device is a folder standing for a mounted volume and writes
-# the session window mid-sync, a partnership wizard step, the users window
-# and the sync settings.
+# find panel and the preferences, the record form and the popup list editor
+# into OUT_DIR; then it syncs an Android user whose device is a folder
+# standing for a mounted volume and writes the session window mid-sync, a
+# partnership wizard step, the users window and the sync settings.
 set -euo pipefail
 if [ $# -ne 2 ]; then
   echo "usage: scripts/screenshots.sh BUILD_DIR OUT_DIR" >&2
@@ -28,7 +28,7 @@ trap 'rm -rf "$home"' EXIT
 user="Ana's iPhone"
 folder="$home/Documents/Corvane/$user"
 mkdir -p "$folder"
-"$samples" "$folder" >/dev/null
+"$samples" "$folder" --every-field-type >/dev/null
 # The Android device: its identity file and its databases on a "volume".
 volume="$home/volume"
 mkdir -p "$volume/Corvane/Info"
@@ -39,5 +39,5 @@ HOME="$home" XDG_CONFIG_HOME="$home/.config" XDG_DATA_HOME="$home/.local/share" 
   XDG_RUNTIME_DIR="$home/runtime" QT_QPA_PLATFORM=xcb \
   timeout 120 xvfb-run -a -s "-screen 0 1280x900x24" \
   "$app" --screenshot-run "$out" --screenshot-user "$user" --screenshot-android "Ben's Tablet=$volume" \
-  "$folder/Inventory.pdb" "$folder/Contacts.pdb"
+  "$folder/Inventory.pdb" "$folder/Contacts.pdb" "$folder/Workshop.pdb"
 ls "$out"/*.png

@@ -1,5 +1,6 @@
 // corvane-make-samples DIR: writes a few realistic sample databases, built
 // through the engine's own record operations, into DIR.
+#include <cmath>
 #include <filesystem>
 #include <iostream>
 #include <string>
@@ -9,6 +10,7 @@
 #include "engine/FieldText.h"
 #include "engine/Filters.h"
 #include "engine/Formats.h"
+#include "engine/Formula.h"
 #include "engine/Views.h"
 #include "storage/CorvanePDB.h"
 
@@ -170,12 +172,99 @@ int MakeInventory(EngineContext& context, const std::filesystem::path& dir) {
   return Save(db, dir / "Inventory.pdb");
 }
 
+
+// A database with a field of every type, for the record form: repair jobs
+// of a bicycle workshop.
+int MakeWorkshop(EngineContext& context, const std::filesystem::path& dir) {
+  Database db(context);
+  db.SetDatabaseName("Workshop");
+  enum : int { kJob, kHours, kRate, kStatus, kPaid, kJobNo, kSketch, kDue, kStart, kParts, kCustomer,
+               kNotes, kBilling, kSupplier, kTotal, kRelated, kSize, kTag };
+  DefineFields(db, {{"Job", kFieldText, 40, 100},      {"Hours", kFieldInteger, 0, 30},
+                    {"Rate", kFieldFloat, 2, 40},      {"Status", kFieldPopup, 0, 60},
+                    {"Paid", kFieldCheckbox, 0, 20},   {"Job no", kFieldUnique, 0, 30},
+                    {"Sketch", kFieldImage, 0, 0},     {"Due", kFieldDate, 0, 60},
+                    {"Start", kFieldTime, 0, 50},      {"Parts used", kFieldLink, 0, 0},
+                    {"Customer", kFieldLinked, 0, 60}, {"Notes", kFieldNote, 0, 100},
+                    {"Billing", kFieldHeading, 0, 0},  {"Supplier", kFieldDBPopup, 30, 60},
+                    {"Total", kFieldCalculated, 0, 50}, {"Related jobs", kFieldRelationship, 0, 0},
+                    {"Size", kFieldConditional, 0, 40}, {"Tag", kFieldExternal, 8, 0}});
+  MasterRecord& m = db.GetMasterRecord();
+  m.Fields[kDue].behavior = 0;
+  m.Fields[kStart].behavior = 0;
+  SetFixedText(m.Fields[kParts].dbname, "Parts");
+  SetFixedText(m.Fields[kCustomer].dbname, "Customers");
+  CalcDefType total;
+  for (const auto& item : {CalcField(kHours), CalcField(kRate), CalcBinary(kOpMultiply)})
+    total.items[static_cast<std::size_t>(total.count++)] = item;
+  SetCalcResultKind(m.Fields[kTotal], 5);
+  SetFormulaToMasterRecord(total, kTotal, m, db.Formats());
+  {
+    // "big job" above 3 hours, else "quick job".
+    FieldDefType& f = m.Fields[kSize];
+    f.operations[0] = 4;
+    f.operatefieldnums = {kHours, kNoField, kNoField, kNoField};
+    f.dbname.fill('\0');
+    const auto put = [&f](std::size_t at, const char* text) {
+      for (std::size_t k = 0; text[k]; ++k) f.dbname[at + k] = text[k];
+    };
+    put(0, "3");
+    put(9, "big job");
+    put(20, "quick job");
+  }
+  const std::vector<std::pair<const char*, int>> statuses{
+      {"Booked in", 0}, {"In progress", 0}, {"Waiting for parts", 1}, {"Being fitted", 1},
+      {"Ordered", 2},   {"Ready", 0},       {"Collected", 0}};
+  for (const auto& [text, level] : statuses) {
+    const int i = db.AddPopupValue(text, kStatus);
+    db.GetPopupList(kStatus)->items[static_cast<std::size_t>(i)].header.level = static_cast<std::uint8_t>(level);
+  }
+  for (const char* t : {"Puncture repair", "Brake service", "Gear tune"}) db.AddPopupValue(t, kJob);
+  for (const char* t : {"1", "2", "4"}) db.AddPopupValue(t, kHours);
+  db.AddPopupValue("Cycle Supplies Ltd", kSupplier);
+  struct Row {
+    const char *job, *hours, *rate, *status, *paid, *due, *start, *notes, *supplier;
+  };
+  const std::vector<Row> rows{
+      {"Brake service", "2", "35.00", "Being fitted", "0", "03/14/2026", "09:30:00",
+       "Rear pads worn to the metal.\nCustomer asked for a call before fitting.", "Cycle Supplies Ltd"},
+      {"Puncture repair", "1", "18.50", "Ready", "1", "03/12/2026", "14:00:00", "", ""},
+      {"Full overhaul", "6", "32.00", "Waiting for parts", "0", "03/20/2026", "", "New chain and cassette.", ""},
+  };
+  for (const Row& r : rows)
+    AddRow(db, {r.job, r.hours, r.rate, r.status, r.paid, "", "", r.due, r.start, "", "", r.notes, "", r.supplier});
+  // A sketch in the first job: a wheel with its spokes.
+  if (auto working = db.ReadRecord(0)) {
+    auto slot = WorkingSlot(kSketch, *working);
+    const auto ink = [&slot](int x, int y) {
+      if (x < 0 || x >= 160 || y < 0 || y >= 100) return;
+      slot[static_cast<std::size_t>(1 + 20 * y + x / 8)] |= static_cast<std::uint8_t>(0x80 >> (x % 8));
+    };
+    slot[0] = 1;
+    for (int a = 0; a < 360; ++a) {
+      const double r = a * 3.14159265 / 180;
+      ink(80 + static_cast<int>(40 * std::cos(r)), 50 + static_cast<int>(40 * std::sin(r)));
+      ink(80 + static_cast<int>(6 * std::cos(r)), 50 + static_cast<int>(6 * std::sin(r)));
+    }
+    for (int a = 0; a < 360; a += 30)
+      for (int d = 6; d < 40; ++d) {
+        const double r = a * 3.14159265 / 180;
+        ink(80 + static_cast<int>(d * std::cos(r)), 50 + static_cast<int>(d * std::sin(r)));
+      }
+    int n = 0;
+    db.SaveRecord(&n, *working, false, false);
+  }
+  return Save(db, dir / "Workshop.pdb");
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2 || std::string(argv[1]) == "--help" || std::string(argv[1]) == "-h") {
-    std::cerr << "usage: corvane-make-samples DIR\n"
-                 "Writes Contacts.pdb and Inventory.pdb, two sample databases, into DIR.\n";
+  const bool workshop = argc == 3 && std::string(argv[2]) == "--every-field-type";
+  if ((argc != 2 && !workshop) || std::string(argv[1]) == "--help" || std::string(argv[1]) == "-h") {
+    std::cerr << "usage: corvane-make-samples DIR [--every-field-type]\n"
+                 "Writes Contacts.pdb and Inventory.pdb, two sample databases, into DIR; with\n"
+                 "--every-field-type also Workshop.pdb, which has a field of every type.\n";
     return argc == 2 ? 0 : 2;
   }
   const std::filesystem::path dir = argv[1];
@@ -187,5 +276,5 @@ int main(int argc, char** argv) {
   }
   EngineContext context;
   SetGlobalFormats(context.formats, "%m/%d/%Y", "%H:%M:%S", ".");
-  return MakeContacts(context, dir) | MakeInventory(context, dir);
+  return MakeContacts(context, dir) | MakeInventory(context, dir) | (workshop ? MakeWorkshop(context, dir) : 0);
 }

@@ -177,12 +177,17 @@ bool CV3DatabaseTableModel::setData(const QModelIndex& index, const QVariant& va
     }
   }
   const int rowsBefore = engine_.RowCount();
+  Q_EMIT cellAboutToBeEdited();
   const DocumentEngine::CellWrite written = engine_.SetCellText(&record, f.number, text);
   if (written == DocumentEngine::CellWrite::kRefused) {
+    Q_EMIT cellEditDropped();
     Q_EMIT cellRefused(QStringLiteral("The value cannot be stored in %1.").arg(f.name));
     return false;
   }
-  if (written == DocumentEngine::CellWrite::kUnchanged) return true;
+  if (written == DocumentEngine::CellWrite::kUnchanged) {
+    Q_EMIT cellEditDropped();
+    return true;
+  }
   Q_EMIT cellEdited();
   // Setting a field rebuilds the filter table: a record that no longer
   // passes the view's filters leaves it.

@@ -48,8 +48,13 @@ class CV3DatabaseTableModel : public QAbstractTableModel {
   QString DisplayText(int row, int column) const;
 
  Q_SIGNALS:
+  // A cell is about to be written (the state before it can be kept for
+  // undo); cellEdited or cellEditDropped follows.
+  void cellAboutToBeEdited();
   // A cell was written: the document has unsaved changes.
   void cellEdited();
+  // The cell was not written after all.
+  void cellEditDropped();
   // A cell's text was refused (not a number, out of range, ...).
   void cellRefused(const QString& why);
 

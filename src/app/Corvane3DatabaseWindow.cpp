@@ -15,13 +15,16 @@
 #include <QStatusBar>
 #include <QTableView>
 #include <QTimer>
+#include <QUndoStack>
 #include <QVBoxLayout>
 
 #include "app/Alerts.h"
+#include "app/DocumentUndo.h"
 #include "app/CV3CellDelegate.h"
 #include "app/CV3DatabaseTableModel.h"
 #include "app/CV3FindPanel.h"
 #include "app/CV3SortPanel.h"
+#include "app/CV3RecordForm.h"
 #include "app/Corvane3Application.h"
 #include "app/Corvane3DatabaseDocument.h"
 #include "app/Preferences.h"
@@ -38,6 +41,7 @@ Corvane3DatabaseWindow::Corvane3DatabaseWindow(Corvane3Application& app,
   document_->setParent(nullptr);
   model_ = new CV3DatabaseTableModel(document_->Engine(), this);
   BuildWidgets();
+  BuildUndo();
   BuildMenus();
   BuildViewList();
   ApplyColumnWidths();
@@ -200,6 +204,13 @@ void Corvane3DatabaseWindow::BuildMenus() {
   quit->setMenuRole(QAction::QuitRole);
 
   QMenu* edit = menuBar()->addMenu(QStringLiteral("&Edit"));
+  QAction* undo = undo_->Stack()->createUndoAction(edit, QStringLiteral("&Undo"));
+  undo->setShortcuts(QKeySequence::Undo);
+  QAction* redo = undo_->Stack()->createRedoAction(edit, QStringLiteral("&Redo"));
+  redo->setShortcuts(QKeySequence::Redo);
+  edit->addAction(undo);
+  edit->addAction(redo);
+  edit->addSeparator();
   edit->addAction(QStringLiteral("&Edit Cell"), QKeySequence(Qt::Key_F2), this, &Corvane3DatabaseWindow::EditCurrentCell);
   edit->addSeparator();
   edit->addAction(QStringLiteral("&Find\u2026"), QKeySequence::Find, this, &Corvane3DatabaseWindow::ShowFindPanel);
@@ -211,6 +222,11 @@ void Corvane3DatabaseWindow::BuildMenus() {
 
   QMenu* records = menuBar()->addMenu(QStringLiteral("&Records"));
   records->addAction(QStringLiteral("&New Record"), QKeySequence::New, this, &Corvane3DatabaseWindow::AddNewRecord);
+  records->addAction(QStringLiteral("&Open Record\u2026"), QKeySequence(Qt::CTRL | Qt::Key_E), this, [this] {
+    const int record = model_->RecordForRow(SelectedRow());
+    if (record >= 0) EditRecord(record);
+  });
+  records->addAction(QStringLiteral("Show &All Records"), this, [this] { ShowLinkedRecords(std::nullopt); });
   QAction* del = records->addAction(QStringLiteral("&Delete Record"), this, &Corvane3DatabaseWindow::DeleteSelectedRecord);
   del->setShortcuts({QKeySequence::Delete, QKeySequence(Qt::CTRL | Qt::Key_Backspace)});
   del->setShortcutContext(Qt::WidgetWithChildrenShortcut);
@@ -333,7 +349,11 @@ void Corvane3DatabaseWindow::AddNewRecord() {
 }
 
 void Corvane3DatabaseWindow::ContinueAddNewRecord() {
-  const int record = document_->Engine().AddNewRecord();
+  int record = -1;
+  undo_->Record(QStringLiteral("New Record"), [&] {
+    record = document_->Engine().AddNewRecord();
+    return record >= 0;
+  });
   if (record < 0) {
     app_.Ui().Tell(this, QStringLiteral("Error"), QStringLiteral("The record could not be added."));
     return;
@@ -368,7 +388,7 @@ void Corvane3DatabaseWindow::DeleteRow(int row) {
   const int record = model_->RecordForRow(row);
   if (record < 0) return;
   table_->clearSelection();
-  if (!document_->Engine().DeleteRecord(record)) return;
+  if (!undo_->Record(QStringLiteral("Delete Record"), [&] { return document_->Engine().DeleteRecord(record); })) return;
   document_->SetEdited(true);
   model_->ReloadRows();
   const int rows = model_->rowCount();
@@ -427,7 +447,10 @@ void Corvane3DatabaseWindow::ShowSortPanel() {
 }
 
 void Corvane3DatabaseWindow::PerformSort(const std::array<SortKey, 3>& keys) {
-  document_->Engine().Sort(keys);
+  undo_->Record(QStringLiteral("Sort"), [&] {
+    document_->Engine().Sort(keys);
+    return true;
+  });
   document_->SetEdited(true);
   model_->ReloadRows();
   UpdateStatus();

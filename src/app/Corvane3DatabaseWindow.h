@@ -5,11 +5,16 @@
 #pragma once
 
 #include <QMainWindow>
+#include <QPointer>
 #include <memory>
+#include <optional>
+#include <utility>
+#include <vector>
 
 #include "app/CV3PasswordDialog.h"
 #include "app/DocumentEngine.h"
 #include "app/DocumentTransfer.h"
+#include "app/LinkEngine.h"
 
 class QComboBox;
 class QLabel;
@@ -26,6 +31,9 @@ class Corvane3DatabaseDocument;
 class CV3DatabaseTableModel;
 class CV3FindPanel;
 class CV3SortPanel;
+class CV3RecordForm;
+struct RecordFormHost;
+class DocumentUndo;
 
 class Corvane3DatabaseWindow : public QMainWindow {
   Q_OBJECT
@@ -77,6 +85,22 @@ class Corvane3DatabaseWindow : public QMainWindow {
   void PrintPreview();
   void PaintTable(QPrinter* printer);
 
+  // ---- the record form, undo, links (Corvane3DatabaseWindowRecords.cpp) --
+  DocumentUndo& Undo() { return *undo_; }
+  // The open record form, or null.
+  CV3RecordForm* RecordForm() const;
+  // Opens a record (after the edit permission) in the record form.
+  void EditRecord(int record);
+  // Shows the record form for a record, or a new one; the form, or null.
+  CV3RecordForm* OpenRecordForm(int record, bool isNew);
+  // Follows the link button of field `field` of record `record`: the child
+  // database's window showing the linked records, or the parent record.
+  // False (the user was told why) when it cannot be followed.
+  bool FollowLinkFrom(int record, int field);
+  // Shows only the records linked to one parent record (none: all again).
+  void ShowLinkedRecords(const std::optional<LinkFilter>& filter);
+  const std::optional<LinkFilter>& LinkedRecordsFilter() const { return linkFilter_; }
+
   // Whether the window may close now: asks about unsaved changes unless
   // the application is quitting after the user discarded them.
   bool CloseCheck();
@@ -112,6 +136,11 @@ class Corvane3DatabaseWindow : public QMainWindow {
   void ContinueAddNewRecord();
   void DeleteRow(int row);
   void OnFileChangedOnDisk();
+  void BuildUndo();
+  void AfterUndo();
+  void TakeLinkedDeletion(LinkedDeletion deletion);
+  void SavePendingChildren();
+  RecordFormHost FormHost();
   // After a save: a file opened from a Palm OS device goes into its install
   // folder when the preference asks for it; a file opened from no device is
   // offered to the handheld users.
@@ -135,6 +164,13 @@ class Corvane3DatabaseWindow : public QMainWindow {
   bool editUnlocked_ = false;
   bool askingAboutDisk_ = false;
   bool columnsDrawn_ = false;
+  DocumentUndo* undo_ = nullptr;
+  QPointer<CV3RecordForm> form_;
+  std::optional<LinkFilter> linkFilter_;
+  // Child databases changed by linked deletes, written after this file;
+  // with the history step that made them (an undone step drops them).
+  std::vector<std::pair<int, LinkedDeletion>> pendingChildren_;
+  QLabel* linkLabel_ = nullptr;
 };
 
 }  // namespace corvane::app

@@ -17,6 +17,7 @@
 #include <QTableView>
 
 #include "app/Alerts.h"
+#include "app/DocumentUndo.h"
 #include "app/CV3DatabaseTableModel.h"
 #include "app/CV3ImportPreview.h"
 #include "app/CV3TablePrinter.h"
@@ -178,8 +179,11 @@ TransferResult Corvane3DatabaseWindow::RunImport(const QString& path, char delim
                                                  ImportInto mode, TextEncoding encoding) {
   std::shared_ptr<void> progressDialog;
   const ProgressFn progress = MakeProgress(QStringLiteral("Importing\u2026"), progressDialog);
-  const TransferResult r =
-      ImportIntoDocument(document_->Engine(), path, delimiter, firstLineHasFieldNames, mode, encoding, progress);
+  TransferResult r;
+  undo_->Record(QStringLiteral("Import"), [&] {
+    r = ImportIntoDocument(document_->Engine(), path, delimiter, firstLineHasFieldNames, mode, encoding, progress);
+    return r.ok;
+  });
   if (r.ok) {
     document_->SetEdited(true);
     model_->ReloadRows();

@@ -378,7 +378,8 @@ bool DocumentEngine::AtRecordLimit() const { return db_->GetNumRecords() >= kMax
 
 int DocumentEngine::AddNewRecord() {
   if (AtRecordLimit()) return -1;
-  auto working = LoadRecordForForm(*db_, kNewRecord, true);
+  // In a view of one parent's linked records, the new record is its child.
+  auto working = LoadRecordForForm(*db_, kNewRecord, true, db_->LinkContext());
   if (!working) return -1;
   int number = kNewRecord;
   if (!SaveRecordToPDB(*db_, *working, &number, true)) return -1;

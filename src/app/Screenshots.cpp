@@ -20,6 +20,8 @@
 #include <QWindow>
 
 #include "app/CV3FindPanel.h"
+#include "app/CV3PopupListEditor.h"
+#include "app/CV3RecordForm.h"
 #include "app/CV3InstallWindow.h"
 #include "app/CV3LogViewer.h"
 #include "app/CV3PartnershipWizard.h"
@@ -223,6 +225,38 @@ void Run(Corvane3Application& app, const QString& outDir, const QStringList& fil
     if (qobject_cast<CV3PreferencesWindow*>(w) && w->isVisible()) prefs = w;
   if (!prefs || !Save(Compose({prefs}), outDir, QStringLiteral("preferences.png"), log)) ++failures;
   if (prefs) prefs->close();
+
+  // The record form of a database with a field of every type, and the
+  // popup list editor of its Status field.
+  Corvane3DatabaseWindow* workshop =
+      app.OpenPath(Find(files, QStringLiteral("Workshop.pdb")), std::nullopt, launch);
+  if (workshop) {
+    workshop->resize(980, 300);
+    workshop->move(40, 40);
+    CV3RecordForm* form = workshop->OpenRecordForm(0, false);
+    if (form) {
+      form->resize(640, 860);
+      form->move(60, 30);
+      Settle();
+      if (!Save(Compose({form}), outDir, QStringLiteral("record-form.png"), log)) ++failures;
+      auto* editor = new CV3PopupListEditor(workshop->Document().Engine(), 3, &workshop->Undo(), form);
+      editor->setAttribute(Qt::WA_DeleteOnClose);
+      editor->move(700, 120);
+      editor->show();
+      editor->Select(3);
+      Settle();
+      if (!Save(Compose({form, editor}), outDir, QStringLiteral("popup-list-editor.png"), log)) ++failures;
+      editor->close();
+      form->CancelButtonPressed();
+    } else {
+      ++failures;
+    }
+    workshop->Document().SetEdited(false);
+    workshop->close();
+  } else {
+    log << "the workshop sample could not be opened\n";
+    ++failures;
+  }
 
   window->Document().SetEdited(false);
   window->close();

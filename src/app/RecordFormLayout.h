@@ -1,0 +1,64 @@
+// The geometry of the record form, worked out from the schema's field width
+// and the width of the form: the label and value columns, each row's
+// controls and height, and the height of the whole column of rows. Plain
+// arithmetic without widgets, so that the numbers can be checked on their
+// own; the form lays its widgets out from these rectangles.
+#pragma once
+
+#include <optional>
+#include <span>
+#include <vector>
+
+namespace corvane::app {
+
+struct FormRect {
+  int x = 0, y = 0, w = 0, h = 0;
+  bool operator==(const FormRect&) const = default;
+};
+
+// The columns of a form `formWidth` points wide for a schema whose field
+// width is `fieldWidth`: W = form width - 40, s = W / 160 (the handheld
+// form is 160 points wide), value column V = trunc((fieldwidth + 80) * s),
+// label column L = W - V - 3. Labels start at x = 20, values at W - V.
+struct FormColumns {
+  int W = 0;
+  double s = 0;
+  int V = 0;
+  int L = 0;
+  int valueX() const { return W - V; }
+};
+FormColumns ComputeFormColumns(int formWidth, int fieldWidth);
+
+// The controls of one row. A rectangle is empty (none) when the row has no
+// such control.
+struct FormRow {
+  std::optional<FormRect> label;    // field name
+  std::optional<FormRect> button;   // Link, Linked, Relationship, External
+  std::optional<FormRect> value;    // text box, check box, picture, date, value label
+  std::optional<FormRect> pulldown; // the small popup button beside the value
+  int height = 0;                   // how far the next row starts below
+  bool headingFont = false;         // the label is a heading
+};
+
+// The row of a field of type `type` starting at y. An enciphered field gets
+// its label only (for the button types a label instead of the button) and
+// a row of 35. The picture is drawn `pictureScale` times its handheld size
+// (its row grows by as much); 1 gives the handheld's 160 x 100 and 112.
+FormRow ComputeFormRow(int type, bool enciphered, int y, const FormColumns& columns,
+                       int pictureScale = 1);
+
+// The height the rows of these field types take, as the handheld reserves
+// it: 30, plus 53 for Text and DB Popup, 112 for Image and Note, 35 for the
+// other types, nothing for an unused slot.
+int CalculateFormHeight(std::span<const int> visibleTypes);
+
+// The row height of a field type (enciphered rows excepted).
+int RowHeightOfType(int type);
+
+// Where rows start.
+inline constexpr int kFirstRowY = 20;
+// The picture field's drawing, in handheld pixels.
+inline constexpr int kPictureWidth = 160;
+inline constexpr int kPictureHeight = 100;
+
+}  // namespace corvane::app
