@@ -61,7 +61,7 @@ class DumpCommand : public Command {
     bool ok = true;
     const long markers = StreamRecords(*db, rows, format_, stdout, ok);
     if (markers > 0) NoteEnciphered(path_);
-    if (!ok) return Fail("-", "cannot write the output");
+    if (!ok) return Fail(path_, "the records could not be written to standard output");
     return kExitOK;
   }
 

@@ -34,6 +34,8 @@ std::string UnreadableText(int type, long n, const DisplayFormats& formats) {
       return values + " that " + (n == 1 ? "is" : "are") + " not a number, given the next number";
     case kFieldLinked:
       return values + " without a linked record's identity, linked to a new one";
+    case kFieldPopup:
+      return values + " not in the popup list, which holds as many items as it can, stored as No Value";
     default:
       return values + " that the field cannot read";
   }

@@ -257,7 +257,11 @@ void RecordImporter::PutField(int field, std::string_view value) {
         Note(field, kValueCut);
         if (report_) report_->cutTo[field] = kImportTextChars;
       }
-      db_.GetPopupVal(field, std::string(value.substr(0, kImportTextChars)), &identity);
+      const std::string text(value.substr(0, kImportTextChars));
+      db_.GetPopupVal(field, text, &identity);
+      // A list that holds as many items as it can takes no new one.
+      if (NoValue(identity) && !text.empty() && strstri(text, "No Value") == std::string_view::npos)
+        Note(field, kValueUnreadable);
       ReadPopupValueIntoMemory(identity, bytes);
       PutLength(14);
       PutBytes(bytes, 14);

@@ -139,6 +139,34 @@ TEST_F(CliDelimited, CreateFromASpreadsheetCsv) {
   EXPECT_EQ(DumpJson(Path("Header.pdb"))["fields"], (nlohmann::json{"A", "B", "C"}));
 }
 
+TEST_F(CliDelimited, EncodingAutoTellsUtf8FromWindows1252) {
+  Spit(Path("utf8.csv"), "Caf\xC3\xA9,1\n");
+  Spit(Path("cp1252.csv"), "Caf\xE9,1\n");
+  Spit(Path("ascii.csv"), "Cafe,1\n");
+  const struct {
+    const char* file;
+    std::vector<std::string> options;
+    const char* first;
+  } cases[] = {
+      {"utf8.csv", {}, "Caf\xC3\xA9"},
+      {"cp1252.csv", {}, "Caf\xC3\xA9"},
+      {"ascii.csv", {}, "Cafe"},
+      {"utf8.csv", {"--encoding", "utf8"}, "Caf\xC3\xA9"},
+      // Asked for Windows-1252, the two UTF-8 bytes are two characters.
+      {"utf8.csv", {"--encoding", "cp1252"}, "Caf\xC3\x83\xC2\xA9"},
+  };
+  int n = 0;
+  for (const auto& c : cases) {
+    const std::string db = Path("enc" + std::to_string(n++) + ".pdb");
+    std::vector<std::string> args = {"create", db, "--from", Path(c.file)};
+    args.insert(args.end(), c.options.begin(), c.options.end());
+    const CliResult r = RunCli(args);
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(DumpJson(db)["records"][0][0], c.first) << c.file;
+  }
+  EXPECT_EQ(RunCli({"create", Path("x.pdb"), "--from", Path("utf8.csv"), "--encoding", "latin1"}).exitCode, 2);
+}
+
 TEST_F(CliDelimited, AFailedImportLeavesTheDatabaseUntouched) {
   const std::string db = Path("Contacts.pdb");
   const std::string before = Slurp(db);

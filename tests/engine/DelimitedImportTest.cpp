@@ -292,6 +292,20 @@ TEST_F(TypedImportTest, ValuesNotKeptAsWrittenAreCountedPerField) {
   EXPECT_EQ(Text(db_, 3, kCheckbox), "0");
 }
 
+TEST_F(DelimitedImportTest, APopupListThatIsFullIsReported) {
+  DefineField(db_, 0, kFieldPopup);
+  std::string text;
+  for (int i = 1; i <= 62; ++i) text += "item " + std::to_string(i) + "\n";
+  text += "item 3\n";  // already in the list
+  ImportChecks checks;
+  ASSERT_EQ(ImportChecked(db_, text, kImportAppend, checks), 1) << db_.LastError();
+  const ImportIssueCount& c = checks.report.fields[0][kValueUnreadable];
+  EXPECT_EQ(c.count, 2);
+  EXPECT_EQ(c.firstLine, 61);
+  EXPECT_EQ(Text(db_, 60, 0), "No Value");
+  EXPECT_EQ(Text(db_, 62, 0), "item 3");
+}
+
 TEST_F(TypedImportTest, StrictImportIsRefusedWholeAndChangesNothing) {
   ASSERT_EQ(Import(db_, "a,1\n", kImportAppend), 1);
   const MasterRecord schema = db_.GetMasterRecord();
