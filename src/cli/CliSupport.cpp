@@ -98,6 +98,7 @@ void PrintTable(const std::vector<std::vector<std::string>>& rows, std::ostream&
       std::string cell = row[c];
       std::replace(cell.begin(), cell.end(), '\n', ' ');
       std::replace(cell.begin(), cell.end(), '\r', ' ');
+      std::replace(cell.begin(), cell.end(), '\t', ' ');
       line += cell;
       if (c + 1 < row.size()) line += std::string(widths[c] - std::min(widths[c], Columns(cell)) + 2, ' ');
     }
