@@ -296,6 +296,24 @@ TEST_F(CliDelimited, ValuesNotKeptAsWrittenAreReported) {
   EXPECT_EQ(Slurp(db), now);
 }
 
+TEST_F(CliDelimited, CreateSaysWhatItCouldNotKeep) {
+  // A 3,000-character cell: its column becomes a Note, which keeps 1,999.
+  Spit(Path("long.csv"), "Name,Story\nAnn," + std::string(3000, 's') + "\nBob,short,extra\n");
+  const CliResult strict = RunCli({"create", Path("Long.pdb"), "--from", Path("long.csv"), "--names", "--strict"});
+  EXPECT_EQ(strict.exitCode, 1);
+  EXPECT_NE(strict.err.find("field 'Story': 1 value cut to 1999 characters (first on line 2)"), std::string::npos)
+      << strict.err;
+  EXPECT_FALSE(std::filesystem::exists(Path("Long.pdb")));
+  const CliResult r = RunCli({"create", Path("Long.pdb"), "--from", Path("long.csv"), "--names"});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_NE(r.err.find("warning: field 'Story': 1 value cut to 1999 characters (first on line 2)"),
+            std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("1 line holds more values than there are fields (2); the extra values were not "
+                       "imported (first on line 3)"),
+            std::string::npos) << r.err;
+  EXPECT_EQ(DumpJson(Path("Long.pdb"))["records"][0][1].get<std::string>().size(), 1999u);
+}
+
 // A database with a view that shows only the Work group, sorted by name
 // descending, and an enciphered field.
 void WriteViewDatabase(const std::string& path) {
