@@ -241,6 +241,10 @@ TEST_F(CliBasics, FailuresNameTheFileAndTheReason) {
 
   EXPECT_EQ(RunCli({"info"}).exitCode, 2);
   EXPECT_EQ(RunCli({"frobnicate"}).exitCode, 2);
+  // A database given to the forms command is named as a database.
+  const auto forms = RunCli({"forms", Sample("Contacts.pdb")});
+  EXPECT_EQ(forms.exitCode, 1);
+  EXPECT_NE(forms.err.find("this is a Corvane database, not a forms file"), std::string::npos) << forms.err;
   const auto typo = RunCli({"dumb", Sample("Contacts.pdb")});
   EXPECT_EQ(typo.exitCode, 2);
   EXPECT_NE(typo.err.find("'dumb' is not a command; the nearest: dump"), std::string::npos) << typo.err;
