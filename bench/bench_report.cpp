@@ -38,6 +38,7 @@ namespace fs = std::filesystem;
 struct Options {
   std::string dataDir = "bench-data";
   std::string benchBinary;  // corvane-bench beside this program by default
+  std::string cliBinary;    // corvane-cli of the same build by default
   std::string markdown;     // also write the table here
   int peerRuns = 11;
   int repetitions = 5;
@@ -327,7 +328,7 @@ void PrintMarkdown(const std::vector<Row>& rows, std::ostream& out) {
 }
 
 int Usage() {
-  std::cerr << "usage: corvane-bench-report [--data DIR] [--bench PATH] [--runs N] "
+  std::cerr << "usage: corvane-bench-report [--data DIR] [--bench PATH] [--cli PATH] [--runs N] "
                "[--repetitions N] [--min-time SECONDS] [--markdown FILE] [--reuse-data]\n";
   return 2;
 }
@@ -341,6 +342,7 @@ int Main(int argc, char** argv) {
     if (a == "--reuse-data") o.reuseData = true;
     else if (a == "--data" && (v = next())) o.dataDir = v;
     else if (a == "--bench" && (v = next())) o.benchBinary = v;
+    else if (a == "--cli" && (v = next())) o.cliBinary = v;
     else if (a == "--markdown" && (v = next())) o.markdown = v;
     else if (a == "--runs" && (v = next())) o.peerRuns = std::max(1, std::atoi(v));
     else if (a == "--repetitions" && (v = next())) o.repetitions = std::max(1, std::atoi(v));
@@ -349,6 +351,10 @@ int Main(int argc, char** argv) {
   }
   if (o.benchBinary.empty())
     o.benchBinary = (fs::read_symlink("/proc/self/exe").parent_path() / "corvane-bench").string();
+  if (o.cliBinary.empty())
+    o.cliBinary = (fs::read_symlink("/proc/self/exe").parent_path().parent_path() / "src" / "cli" /
+                   "corvane-cli")
+                      .string();
   o.dataDir = fs::absolute(o.dataDir).string();
   ::setenv("CORVANE_BENCH_DATA", o.dataDir.c_str(), 1);  // for corvane-bench
 
@@ -421,6 +427,30 @@ int Main(int argc, char** argv) {
                           "SELECT 'rows:' || (SELECT count(*) FROM a) || '/' || (SELECT count(*) FROM b);",
                           "ROLLBACK;");
   });
+
+  // dump, the command people run most, as whole processes printing every
+  // record, beside sqlite3 printing the same table in the matching mode.
+  auto addDump = [&](std::string operation, const std::string& format, std::string peer,
+                     const std::vector<std::string>& sqliteArgs) {
+    Row r;
+    r.operation = std::move(operation);
+    r.peer = std::move(peer);
+    r.target = 1;
+    std::cout << "measuring " << r.operation << " ..." << std::endl;
+    std::vector<std::string> ours = {o.cliBinary, "dump", pdb};
+    if (!format.empty()) ours.insert(ours.end(), {"--format", format});
+    r.ours = TimeProcess(o, ours);
+    std::vector<std::string> theirs = {"sqlite3"};
+    theirs.insert(theirs.end(), sqliteArgs.begin(), sqliteArgs.end());
+    theirs.insert(theirs.end(), {bench, "SELECT " + columns + " FROM records;"});
+    r.theirs = TimeProcess(o, theirs);
+    r.ours.rows = r.theirs.rows = std::to_string(kBenchRecords);
+    rows.push_back(std::move(r));
+  };
+  addDump("dump --format csv (process)", "csv", "sqlite3 -csv -header (process)", {"-csv", "-header"});
+  addDump("dump --format tsv (process)", "tsv", "sqlite3 -tabs -header (process)", {"-tabs", "-header"});
+  addDump("dump, text (process)", "", "sqlite3 -list -header (process)", {"-list", "-header"});
+  addDump("dump --format json (process)", "json", "sqlite3 -json (process)", {"-json"});
 
   // A second reference for opening: the file read into fresh memory that is
   // kept, as opening must (cat reads through one small buffer it reuses).

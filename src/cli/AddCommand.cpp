@@ -10,6 +10,7 @@
 #include "cli/ViewSupport.h"
 #include "engine/FieldText.h"
 #include "engine/RecordEdit.h"
+#include "engine/TypedText.h"
 
 namespace corvane::cli {
 namespace {
@@ -53,7 +54,10 @@ class AddCommand : public Command {
       const int field = ResolveField(*db, assignment.substr(0, eq), why);
       if (field < 0 || !FieldTakesText(*db, field, why) || !ToEngineText(assignment.substr(eq + 1), text, why))
         return Fail(path_, why);
-      values.emplace_back(field, text);
+      std::string stored;
+      if (const Result checked = CheckTypedFieldText(*db, field, text, stored); !checked)
+        return Fail(path_, ToUtf8(checked.message) + "; " + path_ + " was not changed");
+      values.emplace_back(field, stored);
     }
 
     auto working = LoadRecordForForm(*db, kNewRecord, true);

@@ -1,9 +1,11 @@
 #include "cli/CliSupport.h"
 
 #include <algorithm>
+#include <cctype>
 #include <ctime>
 #include <filesystem>
 #include <iostream>
+#include <unistd.h>
 
 #include "cli/Choices.h"
 #include "engine/Cp1252.h"
@@ -36,6 +38,16 @@ std::string OpenFailureText(const Result& result) {
                                     : result.message;
   }
 }
+
+std::string OpenFailureText(const Result& result, const std::string& path) {
+  if (result.code == kCannotOpen && ::access(path.c_str(), F_OK) == 0) {
+    if (::access(path.c_str(), R_OK) != 0)
+      return "cannot open the file for reading: permission denied";
+    return "cannot open the file for reading";
+  }
+  return OpenFailureText(result);
+}
+
 
 namespace {
 
@@ -85,7 +97,7 @@ std::unique_ptr<Database> OpenDatabase(EngineContext& context, const std::string
   auto db = NewDatabase(context);
   const Result opened = db->OpenFile(path);
   if (!opened) {
-    Fail(path, OpenFailureText(opened));
+    Fail(path, OpenFailureText(opened, path));
     return nullptr;
   }
   WarnIfDamaged(path);
@@ -127,6 +139,7 @@ void PrintTable(const std::vector<std::vector<std::string>>& rows, std::ostream&
       std::string cell = row[c];
       std::replace(cell.begin(), cell.end(), '\n', ' ');
       std::replace(cell.begin(), cell.end(), '\r', ' ');
+      std::replace(cell.begin(), cell.end(), '\t', ' ');
       line += cell;
       if (c + 1 < row.size()) line += std::string(widths[c] - std::min(widths[c], Columns(cell)) + 2, ' ');
     }
@@ -135,20 +148,96 @@ void PrintTable(const std::vector<std::vector<std::string>>& rows, std::ostream&
   }
 }
 
+int UsageFail(const std::string& reason) {
+  std::cerr << "corvane-cli: " << reason << "\n";
+  return 2;
+}
+
+namespace {
+
+std::size_t EditDistance(const std::string& a, const std::string& b) {
+  std::vector<std::size_t> row(b.size() + 1);
+  for (std::size_t j = 0; j <= b.size(); ++j) row[j] = j;
+  for (std::size_t i = 1; i <= a.size(); ++i) {
+    std::size_t diagonal = row[0];
+    row[0] = i;
+    for (std::size_t j = 1; j <= b.size(); ++j) {
+      const std::size_t above = row[j];
+      row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (a[i - 1] == b[j - 1] ? 0 : 1)});
+      diagonal = above;
+    }
+  }
+  return row[b.size()];
+}
+
+}  // namespace
+
+std::vector<const CLI::App*> AllSubcommands(const CLI::App& app) {
+  return app.get_subcommands(std::function<bool(const CLI::App*)>());
+}
+
+std::string UnknownCommandText(const CLI::App& app, const std::string& word) {
+  std::vector<std::pair<std::size_t, std::string>> ranked;
+  for (const CLI::App* sub : AllSubcommands(app)) {
+    const std::string& name = sub->get_name();
+    std::size_t d = EditDistance(word, name);
+    if (!word.empty() && name.rfind(word, 0) == 0) d = 0;  // a prefix of the name
+    ranked.emplace_back(d, name);
+  }
+  std::stable_sort(ranked.begin(), ranked.end(),
+                   [](const auto& a, const auto& b) { return a.first < b.first; });
+  std::string nearest;
+  for (std::size_t i = 0; i < ranked.size() && i < 3 && ranked[i].first <= std::max<std::size_t>(2, word.size() / 2); ++i)
+    nearest += (nearest.empty() ? "" : ", ") + ranked[i].second;
+  return "'" + word + "' is not a command" + (nearest.empty() ? "" : "; the nearest: " + nearest) +
+         ". Run 'corvane-cli help' for the list";
+}
+
+CLI::Validator ViewNumber() {
+  return CLI::Validator(
+      [](const std::string& value) -> std::string {
+        const bool digits = !value.empty() && value.size() <= 9 &&
+                            std::all_of(value.begin(), value.end(), [](char c) { return c >= '0' && c <= '9'; });
+        if (digits && std::stol(value) >= 1) return {};
+        return "'" + value + "' is not a view number; views are numbered from 1 as 'views' lists them";
+      },
+      "N");
+}
+
 void AddFormatOption(CLI::App& cmd, Format& format, bool withDelimited) {
   std::vector<std::pair<std::string, Format>> formats{{"text", Format::kText}, {"json", Format::kJson}};
   if (withDelimited) {
     formats.emplace_back("csv", Format::kCsv);
     formats.emplace_back("tsv", Format::kTsv);
   }
-  std::map<std::string, Format> names(formats.begin(), formats.end());
   std::vector<std::string> words;
   for (const auto& [word, value] : formats) words.push_back(word);
-  auto* option = cmd.add_option("--format", format,
-                                withDelimited ? "Output format: text (aligned columns), csv, tsv or json"
-                                              : "Output format: text or json")
-                     ->transform(CLI::CheckedTransformer(names, CLI::ignore_case))
-                     ->default_str("text");
+  std::string list;
+  for (std::size_t i = 0; i < words.size(); ++i)
+    list += (i == 0 ? "" : i + 1 == words.size() ? " or " : ", ") + words[i];
+  // Only the names are taken (no numbers for the formats), in any case.
+  const auto lower = [](std::string v) {
+    for (char& c : v) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return v;
+  };
+  auto* option =
+      cmd.add_option_function<std::string>(
+             "--format",
+             [&format, formats, lower](const std::string& value) {
+               for (const auto& [word, f] : formats)
+                 if (word == lower(value)) format = f;
+             },
+             withDelimited ? "Output format: text (aligned columns), csv, tsv or json"
+                           : "Output format: text or json")
+          ->type_name("FORMAT")
+          ->check(CLI::Validator(
+              [formats, list, lower](const std::string& value) -> std::string {
+                for (const auto& [word, f] : formats)
+                  if (word == lower(value)) return {};
+                return "'" + value + "' is not a format; use " + list;
+              },
+              ""))
+          ->default_str("text");
   KeepChoices(option, words);
 }
 

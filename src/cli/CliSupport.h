@@ -14,14 +14,25 @@ namespace corvane::cli {
 
 // Prints "corvane-cli: FILE: reason" on standard error and returns 1.
 int Fail(const std::string& file, const std::string& reason);
+// A mistake on the command line: prints "corvane-cli: reason" and returns 2.
+int UsageFail(const std::string& reason);
+// Every command of the program, parsed or not.
+std::vector<const CLI::App*> AllSubcommands(const CLI::App& app);
+// "'dumb' is not a command; the nearest: dump, ..." for a word that names
+// no command of the program.
+std::string UnknownCommandText(const CLI::App& app, const std::string& word);
+// Checks a view number option: a whole number from 1, as 'views' lists them.
+CLI::Validator ViewNumber();
 
 // An empty database in the command's context.
 std::unique_ptr<Database> NewDatabase(EngineContext& context);
 // Opens a database (no permission check); on failure prints the one-line
 // diagnosis and returns null.
 std::unique_ptr<Database> OpenDatabase(EngineContext& context, const std::string& path);
-// The reason an open failed, in one line.
+// The reason an open failed, in one line; with the path, a file that exists
+// but cannot be opened is named as a permission problem.
 std::string OpenFailureText(const Result& result);
+std::string OpenFailureText(const Result& result, const std::string& path);
 // Saves the database (atomically, to its file name); on failure prints why
 // under `shownPath` and returns false. A database read from a damaged file
 // (one that `check` finds problems in) is not saved, so that the damage is

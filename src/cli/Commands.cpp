@@ -28,6 +28,7 @@ std::vector<std::unique_ptr<Command>> AllCommands() {
   all.push_back(MakeSyncCommand());
   all.push_back(MakeLogCommand());
   all.push_back(MakeInstallCommand());
+  all.push_back(MakeHelpCommand());
   return all;
 }
 

@@ -32,6 +32,7 @@ std::unique_ptr<Command> MakeSettingsCommand();
 std::unique_ptr<Command> MakeSyncCommand();
 std::unique_ptr<Command> MakeLogCommand();
 std::unique_ptr<Command> MakeInstallCommand();
+std::unique_ptr<Command> MakeHelpCommand();
 
 // Forms files share the container: info and check describe them through the
 // forms library. Sets *handled to 1 (done), -1 (failed) or leaves 0 when the

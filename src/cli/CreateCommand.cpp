@@ -31,17 +31,18 @@ class CreateCommand : public Command {
     AddDelimitedOptions(*cmd, options_,
                         "The first line holds the field names (cut to 19 characters)",
                         "The file is UTF-8: convert it to Windows-1252 (a character that "
-                        "Windows-1252 cannot hold stops the import)");
+                        "Windows-1252 cannot hold stops the import)", true);
+    cmd->add_flag("--strict", strict_,
+                  "Refuse to create the database when any value cannot be kept as written (a "
+                  "value longer than a Note holds, or values past the first line's fields); "
+                  "without it such values are cut and counted on standard error");
     return cmd;
   }
 
   int Run() override {
     char delimiter = ',';
     std::string why;
-    if (!ChosenDelimiter(options_, delimiter, why)) {
-      Fail(in_, why);
-      return kExitUsage;
-    }
+    if (!ChosenDelimiter(options_, delimiter, why)) return UsageFail(why);
     std::string name;
     if (!name_.empty()) {
       if (!ToEngineText(name_, name, why)) return Fail(out_, why);
@@ -54,14 +55,17 @@ class CreateCommand : public Command {
     if (std::filesystem::exists(out_, ec))
       return Fail(out_, "the file already exists; choose another name or remove it first");
 
-    DelimitedInput input(in_, options_.utf8);
+    DelimitedInput input(in_, options_);
     if (!input.IsOpen()) return Fail(in_, "cannot open the file for reading");
     WarnAboutEncoding(input, in_);
     auto db = NewDatabase(context_);
     int added = 0;
+    ImportChecks checks;
+    checks.strict = strict_;
     if (!CSVToPDB(input.Source(), *db, options_.names, &added, kImportNewDatabase,
-                  std::string(1, delimiter)))
-      return Fail(in_, ToUtf8(db->LastError()) + "; nothing was created");
+                  std::string(1, delimiter), nullptr, &checks))
+      return FailImport(*db, in_, "nothing was created");
+    ReportImport(checks.report, *db, in_);
     int fields = 0;
     for (const FieldDefType& f : db->GetMasterRecord().Fields)
       if (f.fieldtype != kFieldUnused) ++fields;
@@ -78,6 +82,7 @@ class CreateCommand : public Command {
  private:
   std::string out_, in_, name_;
   DelimitedOptions options_;
+  bool strict_ = false;
 };
 
 }  // namespace

@@ -6,6 +6,8 @@
 #include <memory>
 #include <string>
 
+#include "engine/Database.h"
+#include "engine/ImportReport.h"
 #include "engine/TextSource.h"
 
 namespace corvane::cli {
@@ -14,23 +16,32 @@ struct DelimitedOptions {
   bool tab = false;        // --tab
   std::string delimiter;   // --delimiter C (UTF-8 as typed)
   bool names = false;      // --names
-  bool utf8 = false;       // --utf8
+  bool utf8 = false;       // --utf8 (the same as --encoding utf8)
+  std::string encoding = "auto";  // --encoding auto|utf8|cp1252
+  // Whether the text is UTF-8: asked for, or (auto, for reading) a file
+  // that is valid UTF-8 and holds non-ASCII bytes.
+  bool WantsUtf8() const { return utf8 || encoding == "utf8"; }
 };
 
-// Adds --tab, --delimiter, --names (with the given help) and --utf8.
+// Adds --tab, --delimiter, --names (with the given help), --encoding and
+// --utf8. `reading`: auto looks at the file; else auto means Windows-1252.
 void AddDelimitedOptions(CLI::App& cmd, DelimitedOptions& options, const std::string& namesHelp,
-                         const std::string& utf8Help);
+                         const std::string& utf8Help, bool reading = true);
 
 // The delimiter as one Windows-1252 character: "," by default, a tab for
 // --tab or --delimiter '\t'. False with `why` set for a delimiter that is
 // not one character, or that is a quote or a line break.
 bool ChosenDelimiter(const DelimitedOptions& options, char& delimiter, std::string& why);
 
-// The text of a delimited file for import: its bytes as they are, or, with
-// --utf8, converted from UTF-8 to Windows-1252 as they are read.
+// Whether the whole file is valid UTF-8 holding at least one non-ASCII
+// character (a byte-order mark counts).
+bool LooksLikeUtf8File(const std::string& path);
+
+// The text of a delimited file for import: its bytes as they are, or, for
+// UTF-8, converted to Windows-1252 as they are read.
 class DelimitedInput {
  public:
-  DelimitedInput(const std::string& path, bool utf8);
+  DelimitedInput(const std::string& path, const DelimitedOptions& options);
   DelimitedInput(DelimitedInput&&) = delete;
   bool IsOpen() const { return file_.IsOpen(); }
   // Read as Windows-1252 although it starts with a UTF-8 byte-order mark.
@@ -45,5 +56,14 @@ class DelimitedInput {
 
 // Warns on standard error when the input looks like UTF-8 read without --utf8.
 void WarnAboutEncoding(const DelimitedInput& input, const std::string& path);
+
+// Prints on standard error, one line each, the values an import could not
+// keep as written (per field, with the first line of each kind).
+void ReportImport(const ImportReport& report, const Database& db, const std::string& path);
+
+// Prints why an import failed: the first part of the engine's reason as the
+// failure of `path`, each further part (the fields a strict import refused
+// for) on its own line; then `after`. Returns 1.
+int FailImport(const Database& db, const std::string& path, const std::string& after);
 
 }  // namespace corvane::cli

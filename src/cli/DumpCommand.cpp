@@ -1,10 +1,12 @@
 // corvane-cli dump FILE: every record as text.
 #include <iostream>
+#include <unordered_map>
 
 #include "cli/CliSupport.h"
 #include "cli/Command.h"
 #include "cli/Commands.h"
 #include "cli/Passwords.h"
+#include "cli/RecordStream.h"
 #include "cli/RecordText.h"
 #include "cli/ViewSupport.h"
 
@@ -17,7 +19,9 @@ class DumpCommand : public Command {
     auto* cmd = app.add_subcommand(
         "dump",
         "Print every record: the used fields in display order, each value in its export text "
-        "form. With --view or --quick only the records that the view or the quick search "
+        "form; the text form starts each line with the record's number as set and delete take "
+        "it, and shows long values shortened to one line. A value enciphered without its "
+        "password is shown as [enciphered]. With --view or --quick only the records that the view or the quick search "
         "shows are printed, in the order they are shown");
     cmd->add_option("FILE", path_, "Database file (.pdb)")->required();
     AddFormatOption(*cmd, format_, true);
@@ -25,7 +29,7 @@ class DumpCommand : public Command {
     cmd->add_option("--view", view_,
                     "Choose view N (from 1, as 'views' lists them) as the database window does: "
                     "sort and filter the records as it says. The file is not changed")
-        ->check(CLI::PositiveNumber);
+        ->check(ViewNumber());
     cmd->add_option("--quick", quick_,
                     "Quick search: show only the records whose quick search field starts with "
                     "this text, ignoring case (with --view, within what the view shows)");
@@ -37,16 +41,27 @@ class DumpCommand : public Command {
     if (!ApplyTextFormats(formats_, context_.formats)) return kExitUsage;
     auto db = OpenUnlocked(context_, path_, passwords_);
     if (!db) return kExitFailure;
-    std::vector<int> rows;
-    for (int i = 0; i < db->GetNumRecords(); ++i) rows.push_back(i);
+    RecordRows rows;
+    for (int i = 0; i < db->GetNumRecords(); ++i) rows.records.push_back(i);
     if (view_ > 0 || !quick_.empty()) {
+      // Choosing a view sorts the records in memory; they keep the numbers
+      // of their places in the file, which set and delete take.
+      std::unordered_map<const RecordItem*, int> filePosition;
+      for (int i = 0; i < db->GetNumRecords(); ++i) filePosition[db->GetRecord(i)] = i + 1;
       std::string why, quick;
       if (view_ > 0 && !ChooseView(*db, view_, why)) return Fail(path_, why);
       if (!quick_.empty() && (!ToEngineText(quick_, quick, why) || !ApplyQuickSearch(*db, quick, why)))
         return Fail(path_, why);
-      rows.assign(db->FilterTable().begin(), db->FilterTable().end());
+      rows.records.assign(db->FilterTable().begin(), db->FilterTable().end());
+      for (int r : rows.records) rows.numbers.push_back(filePosition[db->GetRecord(r)]);
+    } else {
+      for (int r : rows.records) rows.numbers.push_back(r + 1);
     }
-    PrintRecords(*db, rows, format_, std::cout);
+    std::cout.flush();
+    bool ok = true;
+    const long markers = StreamRecords(*db, rows, format_, stdout, ok);
+    if (markers > 0) NoteEnciphered(path_);
+    if (!ok) return Fail(path_, "the records could not be written to standard output");
     return kExitOK;
   }
 

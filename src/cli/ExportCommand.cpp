@@ -12,6 +12,7 @@
 #include "engine/Cp1252.h"
 #include "engine/DelimitedExport.h"
 #include "storage/AtomicFile.h"
+#include "text/RecordWords.h"
 
 namespace corvane::cli {
 namespace {
@@ -26,16 +27,17 @@ class ExportCommand : public Command {
         "delimiter, a quote or a line break are always enclosed in quotes. Link and Linked "
         "values carry record identities, so that an import restores the links. The text is in "
         "Windows-1252, as the handheld expects, unless --utf8 is given; OUT is replaced only "
-        "once the whole text is written");
+        "once the whole text is written. A database holding enciphered values is exported "
+        "only with its password");
     cmd->add_option("FILE", path_, "Database file (.pdb)")->required();
     cmd->add_option("OUT", out_, "Text file to write ('-' for standard output)")->required();
     AddDelimitedOptions(*cmd, options_, "Write the field names on the first line",
-                        "Write UTF-8 instead of Windows-1252");
+                        "Write UTF-8 instead of Windows-1252", false);
     cmd->add_flag("--quotes", quotes_, "Enclose every value in quotes");
     cmd->add_option("--view", view_,
                     "Export what view N (from 1, as 'views' lists them) shows, in its order; the "
                     "database file is not changed")
-        ->check(CLI::PositiveNumber);
+        ->check(ViewNumber());
     AddTextFormatOptions(*cmd, formats_);
     AddPasswordOptions(*cmd, passwords_);
     return cmd;
@@ -44,22 +46,25 @@ class ExportCommand : public Command {
   int Run() override {
     char delimiter = ',';
     std::string why;
-    if (!ChosenDelimiter(options_, delimiter, why)) {
-      Fail(out_, why);
-      return kExitUsage;
-    }
+    if (!ChosenDelimiter(options_, delimiter, why)) return UsageFail(why);
     if (!ApplyTextFormats(formats_, context_.formats)) return kExitUsage;
     if (out_ != "-" && !DistinctFiles(path_, out_)) return kExitUsage;
     auto db = OpenUnlocked(context_, path_, passwords_);
     if (!db) return kExitFailure;
     if (view_ > 0 && !ChooseView(*db, view_, why)) return Fail(path_, why);
+    // Without the password an enciphered value would leave the file empty
+    // or as cipher bytes: refused, so that no export loses it in silence.
+    if (const int enciphered = text::EncipheredRecordCount(*db); enciphered > 0)
+      return Fail(path_, std::to_string(enciphered) + " record" + (enciphered == 1 ? " holds" : "s hold") +
+                             " enciphered values; give the password (--password-file FILE or "
+                             "--password) to export them");
 
     std::string text;
     int exported = 0;
     if (!ExportRecordsToText(*db, quotes_, options_.names, std::string(1, delimiter), text,
                              &exported))
       return Fail(path_, "a record could not be read");
-    if (options_.utf8) text = Cp1252ToUtf8(text);
+    if (options_.WantsUtf8()) text = Cp1252ToUtf8(text);
     if (out_ == "-") {
       std::cout << text << std::flush;
       return std::cout ? kExitOK : kExitFailure;

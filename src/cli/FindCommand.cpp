@@ -11,6 +11,7 @@
 #include "cli/ViewSupport.h"
 #include "engine/FieldText.h"
 #include "engine/Search.h"
+#include "text/RecordWords.h"
 
 namespace corvane::cli {
 namespace {
@@ -29,14 +30,14 @@ class FindCommand : public Command {
         "field. Without --field all fields are searched in field-number order. Dates and times "
         "are matched in their text form, popup fields by item text, checkboxes by 1 or 0; "
         "Integer fields only match digits; enciphered fields never match. Only the first 34 "
-        "characters of TEXT are used.");
+        "characters of TEXT are used. Exits with 1 when nothing matches.");
     cmd->add_option("FILE", path_, "Database file (.pdb)")->required();
     cmd->add_option("TEXT", text_, "The text to look for")->required();
     cmd->add_option("--field,-f", field_, "Search only this field: a name or number as 'fields' lists it");
     cmd->add_flag("--case-sensitive,-c", caseSensitive_, "Match letter case exactly");
     cmd->add_flag("--starts-with,-s", startsWith_, "The field's text must start with TEXT");
     cmd->add_option("--view", view_, "Search what view N (from 1, as 'views' lists them) shows, in its order")
-        ->check(CLI::PositiveNumber);
+        ->check(ViewNumber());
     AddFormatOption(*cmd, format_, false);
     AddTextFormatOptions(*cmd, formats_);
     AddPasswordOptions(*cmd, passwords_);
@@ -86,7 +87,12 @@ class FindCommand : public Command {
       std::cout << "No Matches Found\n";
     else
       PrintTable(rows, std::cout);
-    return kExitOK;
+    if (text::EncipheredRecordCount(*db) > 0)
+      std::cerr << "corvane-cli: " << path_
+                << ": some values are enciphered and were not searched; a password is needed to "
+                   "read them (--password-file FILE or --password)\n";
+    // As grep does: 1 when nothing matched.
+    return matches.empty() ? kExitFailure : kExitOK;
   }
 
  private:

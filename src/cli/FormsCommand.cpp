@@ -44,7 +44,13 @@ class FormsCommand : public Command {
   int Run() override {
     FormListing listing;
     std::string error;
-    if (!ListForms(path_, db_.empty() ? nullptr : &db_, listing, error)) return Fail(path_, error);
+    if (!ListForms(path_, db_.empty() ? nullptr : &db_, listing, error)) {
+      // A database given where its forms file belongs is named as one.
+      if (NewDatabase(context_)->OpenFile(path_).ok())
+        return Fail(path_, "this is a Corvane database, not a forms file; 'forms' lists the forms "
+                           "file that goes with a database (use 'info' or 'dump' for the database)");
+      return Fail(path_, error);
+    }
     if (format_ == Format::kJson) {
       nlohmann::json forms = nlohmann::json::array();
       for (const auto& f : listing.forms) {

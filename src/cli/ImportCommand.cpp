@@ -22,9 +22,10 @@ class ImportCommand : public Command {
         "Add the records of a delimited text file to a database and save it. Columns are "
         "matched to the exportable fields in display order (as 'export' writes them), not by "
         "name. Values are read as the field types say: dates and times in the chosen formats, "
-        "popup items found or added by their text, Unique and Link numbers kept unless another "
-        "record holds them. The file is replaced only after the whole import succeeded; a "
-        "failed import leaves it untouched");
+        "popup items found or added by their text, Unique and Link numbers kept when at or above "
+        "the database's next number (others take the next number). Values that cannot be kept "
+        "as written are counted per field on standard error (see --strict). The file is "
+        "replaced only after the whole import succeeded; a failed import leaves it untouched");
     cmd->add_option("FILE", path_, "Database file (.pdb); it is rewritten")->required();
     cmd->add_option("IN", in_, "Delimited text file to read")->required();
     auto* append = cmd->add_flag("--append", append_, "Add to the records already there (the default)");
@@ -34,7 +35,12 @@ class ImportCommand : public Command {
     append->excludes(replace);
     AddDelimitedOptions(*cmd, options_, "The first line holds field names and is not imported",
                         "The file is UTF-8: convert it to Windows-1252 (a character that "
-                        "Windows-1252 cannot hold stops the import)");
+                        "Windows-1252 cannot hold stops the import)", true);
+    cmd->add_flag("--strict", strict_,
+                  "Refuse the whole import when any value cannot be kept as written (cut to "
+                  "what its field holds, unreadable by its field's type, renumbered, or past "
+                  "the last field); without it such values are stored as the field's rules say "
+                  "and counted on standard error");
     AddTextFormatOptions(*cmd, formats_);
     auto* file = cmd->add_option("--open-password-file", passwords_.openPasswordFile,
                                  "The permission password, for a database that asks for it "
@@ -50,21 +56,22 @@ class ImportCommand : public Command {
   int Run() override {
     char delimiter = ',';
     std::string why;
-    if (!ChosenDelimiter(options_, delimiter, why)) {
-      Fail(in_, why);
-      return kExitUsage;
-    }
+    if (!ChosenDelimiter(options_, delimiter, why)) return UsageFail(why);
     if (!ApplyTextFormats(formats_, context_.formats)) return kExitUsage;
     if (!DistinctFiles(in_, path_)) return kExitUsage;
     auto db = OpenUnlocked(context_, path_, passwords_);
     if (!db || !MayChangeRecords(*db)) return kExitFailure;
-    DelimitedInput input(in_, options_.utf8);
+    DelimitedInput input(in_, options_);
     if (!input.IsOpen()) return Fail(in_, "cannot open the file for reading");
     WarnAboutEncoding(input, in_);
     int added = 0;
     const int mode = replace_ ? kImportReplace : kImportAppend;
-    if (!CSVToPDB(input.Source(), *db, options_.names, &added, mode, std::string(1, delimiter)))
-      return Fail(in_, ToUtf8(db->LastError()) + "; " + path_ + " was not changed");
+    ImportChecks checks;
+    checks.strict = strict_;
+    if (!CSVToPDB(input.Source(), *db, options_.names, &added, mode, std::string(1, delimiter),
+                  nullptr, &checks))
+      return FailImport(*db, in_, path_ + " was not changed");
+    ReportImport(checks.report, *db, in_);
     if (!SaveDatabase(*db, path_)) return kExitFailure;
     std::cout << added << " record" << (added == 1 ? "" : "s") << " added to " << path_ << "\n";
     return kExitOK;
@@ -104,7 +111,7 @@ class ImportCommand : public Command {
   }
 
   std::string path_, in_;
-  bool append_ = false, replace_ = false;
+  bool append_ = false, replace_ = false, strict_ = false;
   DelimitedOptions options_;
   TextFormatOptions formats_;
   PasswordOptions passwords_;

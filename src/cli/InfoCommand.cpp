@@ -6,9 +6,16 @@
 #include "cli/Commands.h"
 #include "cli/SchemaText.h"
 #include "storage/PdbHeader.h"
+#include "text/RecordWords.h"
 
 namespace corvane::cli {
 namespace {
+
+std::string Joined(const std::vector<std::string>& names) {
+  std::string out;
+  for (const std::string& name : names) out += (out.empty() ? "" : ", ") + name;
+  return out;
+}
 
 class InfoCommand : public Command {
  public:
@@ -27,6 +34,11 @@ class InfoCommand : public Command {
     const PDBHeader& h = db->Header();
     const MasterRecord& m = db->GetMasterRecord();
     const bool passwordSet = m.Password[0] != '\0';
+    std::vector<std::string> enciphered;
+    for (int f : text::EncipheredFields(m)) enciphered.push_back(ToUtf8(FieldName(f, m)));
+    const int encipheredRecords = text::EncipheredRecordCount(*db);
+    const bool hasQuick = m.quicksearchfield < kNumFields && m.Fields[m.quicksearchfield].fieldtype != kFieldUnused;
+    const std::string quick = hasQuick ? ToUtf8(FieldName(m.quicksearchfield, m)) : std::string();
     if (format_ == Format::kJson) {
       nlohmann::json j;
       j["name"] = ToUtf8(db->GetDatabaseName());
@@ -38,7 +50,11 @@ class InfoCommand : public Command {
       j["records"] = db->GetNumRecords();
       j["backup"] = m.BackupDatabase != 0;
       j["encryptionSetting"] = m.encryptionsetting;
-      j["encrypted"] = db->IsDatabaseEncrypted();
+      j["encryption"] = text::EncryptionSettingWords(m.encryptionsetting);
+      j["encrypted"] = db->IsDatabaseEncrypted() || encipheredRecords > 0;
+      j["encipheredRecords"] = encipheredRecords;
+      j["encipheredFields"] = enciphered;
+      j["quickSearchField"] = hasQuick ? nlohmann::json(quick) : nlohmann::json();
       j["permissionPasswordSet"] = passwordSet;
       nlohmann::json perms;
       for (int op = 0; op < 6; ++op) perms[PermissionOpName(op)] = PermissionValueName(CheckPermissions(m, op));
@@ -57,8 +73,10 @@ class InfoCommand : public Command {
         {"Backed up:", HeaderTimeText(h.backupTime)},
         {"Records:", std::to_string(db->GetNumRecords())},
         {"Backup flag:", m.BackupDatabase ? "yes" : "no"},
-        {"Encryption setting:", std::to_string(m.encryptionsetting) +
-                                    (db->IsDatabaseEncrypted() ? " (database encrypted)" : "")},
+        {"Encryption:", text::EncryptionSettingWords(m.encryptionsetting)},
+        {"Enciphered fields:", enciphered.empty() ? std::string("none") : Joined(enciphered)},
+        {"Enciphered records:", std::to_string(encipheredRecords)},
+        {"Quick search field:", hasQuick ? quick : "none"},
         {"Permission password:", passwordSet ? "set" : "not set"},
     };
     for (int op = 0; op < 6; ++op)

@@ -161,6 +161,11 @@ bool ReadPasswordFile(const std::string& file, SecureString& password, std::stri
   }
   SecureWipe(buffer.data(), buffer.size());
   if (!line.empty() && line.back() == '\r') line.pop_back();
+  if (line.empty()) {
+    why = done ? "the first line of the password file " + file + " is empty"
+               : "the password file " + file + " is empty";
+    return false;
+  }
   SetEnginePassword(line, password);
   return true;
 }
@@ -252,11 +257,14 @@ std::unique_ptr<Database> OpenUnlocked(EngineContext& context, const std::string
       if (!printed)
         Fail(path, "Access Denied: This Database asks for its password before it is opened (give it "
                    "with --open-password-file FILE or --open-password)");
-    } else if (opened.code == kOpenDenied || opened.code == kPermissionPasswordWrong ||
-               opened.code == kEncryptionPasswordWrong) {
+    } else if (opened.code == kPermissionPasswordWrong) {
+      Fail(path, opened.message + " (the permission password)");
+    } else if (opened.code == kEncryptionPasswordWrong) {
+      Fail(path, opened.message + " (the encryption password)");
+    } else if (opened.code == kOpenDenied) {
       Fail(path, opened.message);
     } else {
-      Fail(path, OpenFailureText(opened));
+      Fail(path, OpenFailureText(opened, path));
     }
     return nullptr;
   }
@@ -266,6 +274,16 @@ std::unique_ptr<Database> OpenUnlocked(EngineContext& context, const std::string
               << " record(s) could not be deciphered and are shown as stored\n";
   WarnIfDamaged(path);
   return db;
+}
+
+}  // namespace corvane::cli
+
+namespace corvane::cli {
+
+void NoteEnciphered(const std::string& path) {
+  std::cerr << "corvane-cli: " << path
+            << ": some values are enciphered and shown as [enciphered]; a password is needed to "
+               "read them (--password-file FILE or --password)\n";
 }
 
 }  // namespace corvane::cli

@@ -46,6 +46,10 @@ bool CheckPermissionPassword(const MasterRecord& master, const PasswordOptions& 
 std::unique_ptr<Database> OpenUnlocked(EngineContext& context, const std::string& path,
                                        const PasswordOptions& options);
 
+// Says once on standard error that values of the file are enciphered and
+// shown as "[enciphered]", and how to give the password.
+void NoteEnciphered(const std::string& path);
+
 // The first line of a password file (or of standard input for "-"),
 // without its line end, converted to Windows-1252 when it is UTF-8 text
 // that Windows-1252 can hold. False with `why` set when it cannot be read.

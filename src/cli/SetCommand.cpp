@@ -8,6 +8,7 @@
 #include "cli/RecordText.h"
 #include "cli/ViewSupport.h"
 #include "engine/RecordValues.h"
+#include "engine/TypedText.h"
 
 namespace corvane::cli {
 namespace {
@@ -47,7 +48,10 @@ class SetCommand : public Command {
     if (field < 0 || !FieldTakesText(*db, field, why) || !FieldEditable(*db, db->GetRawRecord(record), field, why) ||
         !ToEngineText(value_, text, why))
       return Fail(path_, why);
-    if (!SetFieldOFRecordNStr(*db, &record, field, text))
+    std::string stored;
+    if (const Result checked = CheckTypedFieldText(*db, field, text, stored); !checked)
+      return Fail(path_, ToUtf8(checked.message) + "; " + path_ + " was not changed");
+    if (!SetFieldOFRecordNStr(*db, &record, field, stored))
       return Fail(path_, db->LastError().empty() ? "the record could not be stored" : ToUtf8(db->LastError()));
     if (!SaveDatabase(*db, path_)) return kExitFailure;
     if (format_ == Format::kText) std::cout << "Set record " << record + 1 << "; saved " << path_ << "\n";

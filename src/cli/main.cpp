@@ -13,6 +13,13 @@ int main(int argc, char** argv) {
   auto commands = AllCommands();
   std::vector<std::pair<CLI::App*, Command*>> registered;
   for (auto& command : commands) registered.emplace_back(command->Register(app), command.get());
+  // A first word that is neither an option nor a command: name the nearest.
+  if (argc > 1 && argv[1][0] != '-') {
+    const std::string word = argv[1];
+    bool known = false;
+    for (const CLI::App* sub : AllSubcommands(app)) known = known || sub->get_name() == word;
+    if (!known) return UsageFail(UnknownCommandText(app, word));
+  }
   try {
     app.parse(argc, argv);
   } catch (const CLI::CallForHelp& e) {

@@ -50,7 +50,8 @@ Result Database::Open(const std::string& path, const OpenOptions& options) {
   // Nothing deciphered and something refused: the password is wrong even
   // though it got past the short verifier.
   if (result < 0 || (result == 0 && counts.deciphered == 0 && counts.failed > 0))
-    return refuse(kEncryptionPasswordWrong, "wrong password");
+    return refuse(kEncryptionPasswordWrong,
+                  "Password Value Incorrect: You must enter the correct password to continue.");
   if (options.reencipherOnSave && counts.deciphered > 0) ReencryptOnSave(password.str());
   if (counts.deciphered > 0) CreateFilterTable();
   return Result::Ok();

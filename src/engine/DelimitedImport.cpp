@@ -63,10 +63,57 @@ void DeleteAllRecordsLogged(Database& db) {
   db.DeleteAllRecordsNoSaveHeader();
 }
 
+// Hands on the text of another source and fails at the first NUL byte,
+// naming its line: a NUL would end a record in the middle of its line.
+class NulRefusingSource final : public TextSource {
+ public:
+  explicit NulRefusingSource(TextSource& inner) : inner_(inner) {}
+  std::size_t Read(char* buffer, std::size_t size) override {
+    if (Failed()) return 0;
+    const std::size_t n = inner_.Read(buffer, size);
+    if (inner_.Failed()) {
+      Fail(inner_.FailureText(), inner_.FailureLine());
+      return 0;
+    }
+    const std::string_view text(buffer, n);
+    const std::size_t nul = text.find('\0');
+    CountLines(text.substr(0, nul));
+    if (nul != std::string_view::npos) {
+      Fail("the file holds a NUL byte on line " + std::to_string(line_) +
+               "; it is not delimited text",
+           line_);
+      return 0;
+    }
+    return n;
+  }
+  std::uint64_t SizeHint() const override { return inner_.SizeHint(); }
+  std::uint64_t Position() const override { return inner_.Position(); }
+
+ private:
+  void CountLines(std::string_view text) {
+    for (char c : text) {
+      if (c == '\r') {
+        ++line_;
+        previousCR_ = true;
+      } else {
+        if (c == '\n' && !previousCR_) ++line_;
+        previousCR_ = false;
+      }
+    }
+  }
+
+  TextSource& inner_;
+  long line_ = 1;
+  bool previousCR_ = false;
+};
+
 }  // namespace
 
-int CSVToPDB(TextSource& source, Database& db, bool firstLineHasFieldNames, int* recordCount,
-             int importMode, std::string_view delimiter, DelimitedProgress* progress) {
+int CSVToPDB(TextSource& original, Database& db, bool firstLineHasFieldNames, int* recordCount,
+             int importMode, std::string_view delimiter, DelimitedProgress* progress,
+             ImportChecks* checks) {
+  NulRefusingSource source(original);
+  if (checks) checks->report = ImportReport{};
   db.Context().delimited.utilsImportDelimiter = DelimiterChar(delimiter);
   const char d = DelimiterChar(delimiter);
   if (recordCount) *recordCount = 0;
@@ -91,7 +138,10 @@ int CSVToPDB(TextSource& source, Database& db, bool firstLineHasFieldNames, int*
   }
 
   std::optional<RecordImporter> importer;
-  if (importMode != kImportNewDatabase) importer.emplace(db, false);
+  if (importMode != kImportNewDatabase) {
+    importer.emplace(db, false);
+    if (checks) importer->SetReport(&checks->report);
+  }
   SchemaDeriver deriver(master, firstLineHasFieldNames);
   bool first = true;
   bool recordFailed = false;
@@ -106,6 +156,10 @@ int CSVToPDB(TextSource& source, Database& db, bool firstLineHasFieldNames, int*
         importer.emplace(db, false);
         // Until every value was seen a derived field may still become a Note.
         for (int i = 0; i < deriver.Count(); ++i) importer->KeepLongText(deriver.Field(i));
+        if (checks) importer->SetReport(&checks->report);
+        // The first line decides the fields: values past the last field of
+        // the schema are not imported.
+        if (checks && record.fieldCount > kNumFields) checks->report.NoteExtra(record.line);
       }
       if (firstLineHasFieldNames) return true;
     }
@@ -124,6 +178,14 @@ int CSVToPDB(TextSource& source, Database& db, bool firstLineHasFieldNames, int*
     db.ReCheckFlags(true);  // the new database counts as open
   } else {
     db.CreateFilterTable();
+  }
+  if (read == DelimitedReadResult::kDone && checks && checks->strict && checks->report.Any()) {
+    std::string why = "The import was refused: not every value can be kept as written";
+    for (const std::string& line : DescribeImportReport(checks->report, master, db.Formats()))
+      why += "; " + line;
+    db.RestoreSnapshot(*before);
+    db.Error("%s", why.c_str());
+    return 0;
   }
   if (read == DelimitedReadResult::kDone) {
     if (recordCount) *recordCount = added;
@@ -149,7 +211,7 @@ int CSVToPDB(TextSource& source, Database& db, bool firstLineHasFieldNames, int*
 
 int CSVToPDB(const std::string& path, Database& db, bool firstLineHasFieldNames,
              int* recordCount, int importMode, std::string_view delimiter,
-             DelimitedProgress* progress) {
+             DelimitedProgress* progress, ImportChecks* checks) {
   db.Context().delimited.utilsImportDelimiter = DelimiterChar(delimiter);
   if (recordCount) *recordCount = 0;
   FileTextSource source(path);
@@ -157,13 +219,16 @@ int CSVToPDB(const std::string& path, Database& db, bool firstLineHasFieldNames,
     db.Error("Cannot open %s for reading", path.c_str());
     return 0;
   }
-  return CSVToPDB(source, db, firstLineHasFieldNames, recordCount, importMode, delimiter, progress);
+  return CSVToPDB(source, db, firstLineHasFieldNames, recordCount, importMode, delimiter, progress,
+                  checks);
 }
 
 Result ImportDelimited(TextSource& source, Database& db, bool firstLineHasFieldNames, int importMode,
-                       std::string_view delimiter, DelimitedProgress* progress, int* recordCount) {
+                       std::string_view delimiter, DelimitedProgress* progress, int* recordCount,
+                       ImportChecks* checks) {
   const std::string before = db.LastError();
-  if (CSVToPDB(source, db, firstLineHasFieldNames, recordCount, importMode, delimiter, progress))
+  if (CSVToPDB(source, db, firstLineHasFieldNames, recordCount, importMode, delimiter, progress,
+               checks))
     return Result::Ok();
   return Result::Fail(kImportFailed, db.LastError() != before || !before.empty() ? db.LastError()
                                                                                  : "the import failed");

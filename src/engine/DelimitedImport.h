@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "engine/DelimitedReader.h"
+#include "engine/ImportReport.h"
 #include "storage/Result.h"
 #include "engine/Database.h"
 
@@ -33,19 +34,23 @@ inline constexpr int kLongestTextColumn = 244;
 // exactly as it was (records, popup lists, schema with its unique counters,
 // changed flags; no record added). `progress` (optional) hears how far the
 // reading got and can cancel it; DelimitedProgressCallback adapts a
-// function.
+// function. A text holding a NUL byte is not delimited text: it is refused
+// naming the line. `checks` (optional) receives the count of every value
+// not kept as written (ImportReport) and, when strict, refuses the whole
+// import when there is any ("The import was refused: ...").
 int CSVToPDB(TextSource& source, Database& db, bool firstLineHasFieldNames, int* recordCount,
-             int importMode, std::string_view delimiter, DelimitedProgress* progress = nullptr);
+             int importMode, std::string_view delimiter, DelimitedProgress* progress = nullptr,
+             ImportChecks* checks = nullptr);
 // The same for a file; 0 when it can't be opened (nothing changed).
 int CSVToPDB(const std::string& path, Database& db, bool firstLineHasFieldNames,
              int* recordCount, int importMode, std::string_view delimiter,
-             DelimitedProgress* progress = nullptr);
+             DelimitedProgress* progress = nullptr, ImportChecks* checks = nullptr);
 
 // CSVToPDB with the reason in the result (kImportFailed and the message)
 // rather than in the database's error text.
 Result ImportDelimited(TextSource& source, Database& db, bool firstLineHasFieldNames, int importMode,
                        std::string_view delimiter, DelimitedProgress* progress = nullptr,
-                       int* recordCount = nullptr);
+                       int* recordCount = nullptr, ImportChecks* checks = nullptr);
 
 // Resets the schema to the defaults and derives its fields from the text:
 // one Text field per value of the first record, in display order, named by

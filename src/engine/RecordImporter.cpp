@@ -8,6 +8,7 @@
 #include "engine/DateTimeText.h"
 #include "engine/NumberText.h"
 #include "engine/StringHelpers.h"
+#include "engine/TypedText.h"
 #include "storage/DateTime.h"
 #include "storage/PopupList.h"
 #include "storage/RecordIO.h"
@@ -32,12 +33,30 @@ bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
 }
 
 // An unchecked box is "0" (and anything starting with 0), an empty value,
-// or the words FALSE and No as spreadsheets write them; anything else is
-// checked.
+// or the words FALSE, No and Off as spreadsheets write them; anything else
+// is checked.
 std::uint8_t CheckboxValue(std::string_view text) {
   if (text.empty() || text.front() == '0') return 0;
-  if (EqualsIgnoringCase(text, "false") || EqualsIgnoringCase(text, "no")) return 0;
+  if (EqualsIgnoringCase(text, "false") || EqualsIgnoringCase(text, "no") ||
+      EqualsIgnoringCase(text, "off"))
+    return 0;
   return 1;
+}
+
+// Whether a Checkbox value is one the import reads as meant: a checkbox
+// word or a number.
+bool ReadsAsCheckbox(std::string_view text) {
+  static const DisplayFormats point{};
+  return text.empty() || ReadCheckboxWord(text) || ReadsAsNumber(point, text);
+}
+
+// Whether a Unique or Link value starts with a number (a Link value goes on
+// with the identity of its record).
+bool StartsWithNumber(std::string_view text) {
+  std::size_t i = 0;
+  while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
+  return i < text.size() && text[i] >= '0' && text[i] <= '9';
 }
 
 }  // namespace
@@ -55,6 +74,7 @@ RecordImporter::RecordImporter(Database& db, bool columnsInFieldNumberOrder)
   column_.fill(-1);
   if (columnsInFieldNumberOrder) {
     for (int i = 0; i < kNumFields; ++i) column_[i] = i;
+    columns_ = kNumFields;
   } else {
     // The columns an export writes: used, valid, exportable fields in
     // display order.
@@ -66,6 +86,7 @@ RecordImporter::RecordImporter(Database& db, bool columnsInFieldNumberOrder)
       if (def.fieldtype != kFieldUnused && IsValidFieldType(def.fieldtype) && def.exportable)
         column_[f] = column++;
     }
+    columns_ = column;
   }
   for (int i = 0; i < kNumFields; ++i) {
     const int type = master_.Fields[i].fieldtype;
@@ -77,6 +98,15 @@ RecordImporter::RecordImporter(Database& db, bool columnsInFieldNumberOrder)
   trackIdentities_ = !linkFields_.empty() && master_.saveusername != 0;
   record_.reserve(4096);
   CollectExisting();
+}
+
+void RecordImporter::SetReport(ImportReport* report) {
+  report_ = report;
+  if (report_) report_->columns = columns_;
+}
+
+void RecordImporter::Note(int field, ImportIssue kind) {
+  if (report_) report_->Note(field, kind, line_);
 }
 
 void RecordImporter::KeepLongText(int field) {
@@ -134,12 +164,17 @@ RecordHeader RecordImporter::MakeHeader(const DelimitedRecord& line) {
 }
 
 std::uint32_t RecordImporter::AssignUnique(int field, std::uint32_t value) {
-  // A number is kept unless it is 0 or another record of the field holds
-  // it; those take the next number of the database's counter. The counter
-  // always stays above every number kept.
+  // A Unique number at or above the database's counter is kept and moves
+  // the counter past it; one below it (0 and no number included), or one
+  // that another record of the field holds, takes the counter's number and
+  // moves it on, so that no two records share a number. A Link number is
+  // what the Linked records of other databases refer to: it is kept unless
+  // it is 0 or another record holds it. The counter always stays above
+  // every number kept.
   auto& used = usedValues_[field];
   std::uint32_t& counter = master_.Unique;
-  if (value == 0 || used.contains(value)) {
+  const bool unique = master_.Fields[field].fieldtype == kFieldUnique;
+  if (value == 0 || (unique && value < counter) || used.contains(value)) {
     if (counter == 0) counter = 1;
     while (used.contains(counter)) counter = counter == UINT32_MAX ? 1 : counter + 1;
     value = counter;
@@ -171,6 +206,15 @@ void RecordImporter::PutText(std::string_view text) {
   record_.push_back(0);
 }
 
+void RecordImporter::PutCutText(int field, std::string_view text, std::size_t limit) {
+  if (text.size() > limit) {
+    Note(field, kValueCut);
+    if (report_) report_->cutTo[field] = limit;
+    text = text.substr(0, limit);
+  }
+  PutText(text);
+}
+
 void RecordImporter::PutField(int field, std::string_view value) {
   value = CText(value);
   std::uint8_t bytes[25] = {};
@@ -181,15 +225,19 @@ void RecordImporter::PutField(int field, std::string_view value) {
     case kFieldNote: {
       // Most values hold no line break and are stored as they are.
       if (std::none_of(value.begin(), value.end(), [](char c) { return c == '\r' || c == '\n'; })) {
-        PutText(value.substr(0, textLimit_[field]));
+        PutCutText(field, value, textLimit_[field]);
         break;
       }
-      std::string text = GetRidOfExtraCRs(value, std::string::npos);
-      if (text.size() > textLimit_[field]) text.resize(textLimit_[field]);
-      PutText(text);
+      PutCutText(field, GetRidOfExtraCRs(value, std::string::npos), textLimit_[field]);
       break;
     }
     case kFieldInteger: {
+      // An empty value stays empty, as an export writes an empty number.
+      if (value.empty()) {
+        PutLength(0);
+        break;
+      }
+      if (!ReadInteger(value)) Note(field, kValueUnreadable);
       const long n = AtoL(value);
       const long clamped = n < INT32_MIN ? INT32_MIN : n > INT32_MAX ? INT32_MAX : n;
       StoreLE32(bytes, static_cast<std::uint32_t>(static_cast<std::int32_t>(clamped)));
@@ -199,18 +247,28 @@ void RecordImporter::PutField(int field, std::string_view value) {
     }
     case kFieldFloat:
     case kFieldCalculated:
-      PutText(value.substr(0, kImportNumberChars));
+      if (!value.empty() && !ReadsAsNumber(db_.Formats(), value)) Note(field, kValueUnreadable);
+      PutCutText(field, value, kImportNumberChars);
       break;
     case kFieldPopup: {
       VeskGUID identity;
       SetNoValue(identity);
-      db_.GetPopupVal(field, std::string(value.substr(0, kImportTextChars)), &identity);
+      if (value.size() > kImportTextChars) {
+        Note(field, kValueCut);
+        if (report_) report_->cutTo[field] = kImportTextChars;
+      }
+      const std::string text(value.substr(0, kImportTextChars));
+      db_.GetPopupVal(field, text, &identity);
+      // A list that holds as many items as it can takes no new one.
+      if (NoValue(identity) && !text.empty() && strstri(text, "No Value") == std::string_view::npos)
+        Note(field, kValueUnreadable);
       ReadPopupValueIntoMemory(identity, bytes);
       PutLength(14);
       PutBytes(bytes, 14);
       break;
     }
     case kFieldCheckbox:
+      if (!ReadsAsCheckbox(value)) Note(field, kValueUnreadable);
       bytes[0] = CheckboxValue(value);
       PutLength(1);
       PutBytes(bytes, 1);
@@ -220,26 +278,43 @@ void RecordImporter::PutField(int field, std::string_view value) {
       // Negative and oversized numbers count as no number.
       const long n = AtoL(value);
       const auto number = (n < 0 || n > long{UINT32_MAX}) ? 0u : static_cast<std::uint32_t>(n);
-      StoreLE32(bytes, AssignUnique(field, number));
+      const std::uint32_t stored = AssignUnique(field, number);
+      if (!value.empty() && !StartsWithNumber(value))
+        Note(field, kValueUnreadable);
+      else if (!value.empty() && stored != number)
+        Note(field, kValueRenumbered);
+      StoreLE32(bytes, stored);
       PutLength(4);
       PutBytes(bytes, 4);
       break;
     }
     case kFieldImage:  // images are not imported from text
+      if (!value.empty()) Note(field, kValueNotStored);
       PutLength(1);
       PutBytes(bytes, 1);
       break;
     case kFieldDate: {
       int month = 1, day = 1, year = 1904;
-      str2datevars(db_.Formats(), value, month, day, year);
+      if (const auto date = ReadDate(db_.Formats(), value)) {
+        month = date->month, day = date->day, year = date->year;
+      } else {
+        Note(field, kValueUnreadable);
+        str2datevars(db_.Formats(), value, month, day, year);
+      }
       SaveDate(month, day, year, bytes);
       PutLength(4);
       PutBytes(bytes, 4);
       break;
     }
     case kFieldTime: {
+      // An empty value is no time, as "No Time" is.
       int hour = 0, minute = 0, second = 0;
-      str2timevars(db_.Formats(), value, hour, minute, second);
+      if (const auto time = ReadTime(value)) {
+        hour = time->hour, minute = time->minute, second = time->second;
+      } else {
+        Note(field, kValueUnreadable);
+        str2timevars(db_.Formats(), value, hour, minute, second);
+      }
       SaveTime(hour, minute, second, bytes);
       PutLength(4);
       PutBytes(bytes, 4);
@@ -254,6 +329,7 @@ void RecordImporter::PutField(int field, std::string_view value) {
       const std::size_t comma = value.find(", ");
       if (comma == std::string_view::npos ||
           TextToRowHeader(std::string(value.substr(comma + 2)), linked, true) != 1) {
+        if (!value.empty()) Note(field, kValueUnreadable);
         linked = RecordHeader{};
         InitNewHeader(linked, master_, db_.Identities());
       }
@@ -266,6 +342,7 @@ void RecordImporter::PutField(int field, std::string_view value) {
       break;
     }
     default:  // Heading, Relationship, External: nothing is stored
+      if (!value.empty()) Note(field, kValueNotStored);
       PutLength(0);
       break;
   }
@@ -278,6 +355,16 @@ int RecordImporter::Import(const DelimitedRecord& line) {
     return 0;
   }
   record_.clear();
+  line_ = line.line;
+  if (report_ && line.fieldCount > columns_) {
+    // Empty values past the last column (a delimiter before the line end)
+    // lose nothing.
+    const auto kept = static_cast<int>(line.values.size());
+    bool lost = line.fieldCount > kept;
+    for (int i = columns_; !lost && i < std::min(line.fieldCount, kept); ++i)
+      lost = !line.values[static_cast<std::size_t>(i)].empty();
+    if (lost) report_->NoteExtra(line.line);
+  }
   if (master_.saveusername) {
     const RecordHeader header = MakeHeader(line);
     std::uint8_t bytes[kRecordHeaderSize];

@@ -11,6 +11,7 @@
 
 #include "engine/DelimitedSplitter.h"
 #include "engine/Database.h"
+#include "engine/ImportReport.h"
 
 namespace corvane {
 
@@ -30,6 +31,9 @@ class RecordImporter {
   // Text values of this field are kept up to the length of a Note (for a
   // schema that is being derived from the text as it is read).
   void KeepLongText(int field);
+
+  // Counts, into `report`, every value not kept as the text had it.
+  void SetReport(ImportReport* report);
 
   // Builds the record for one line and appends it. 1, or 0 with the reason
   // in the database's LastError (too many records, record too large).
@@ -55,6 +59,8 @@ class RecordImporter {
   void PutBytes(const void* bytes, std::size_t n);
   void PutText(std::string_view text);
   void PutField(int field, std::string_view value);
+  void PutCutText(int field, std::string_view text, std::size_t limit);
+  void Note(int field, ImportIssue kind);
 
   Database& db_;
   MasterRecord& master_;
@@ -66,6 +72,9 @@ class RecordImporter {
   std::unordered_set<IdentityKey, IdentityHash> identities_;
   std::array<std::unordered_set<std::uint32_t>, kNumFields> usedValues_;
   Bytes record_;
+  ImportReport* report_ = nullptr;
+  int columns_ = 0;
+  long line_ = 0;
 };
 
 }  // namespace corvane

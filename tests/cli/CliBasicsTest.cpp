@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <sstream>
 
 #include "CliRunner.h"
 
@@ -139,6 +140,77 @@ TEST_F(CliBasics, CheckPassesOnWrittenFilesAndNamesProblems) {
   EXPECT_NE(bad.out.find(damaged + ": record 5"), std::string::npos) << bad.out;
 }
 
+TEST_F(CliBasics, CheckSaysTheSameForOneFileAsForSeveral) {
+  const auto one = RunCli({"check", Sample("Contacts.pdb")});
+  EXPECT_EQ(one.exitCode, 0);
+  EXPECT_EQ(one.out, Sample("Contacts.pdb") + ": ok\n");
+  const auto two = RunCli({"check", Sample("Contacts.pdb"), Sample("Inventory.pdb")});
+  EXPECT_EQ(two.out, Sample("Contacts.pdb") + ": ok\n" + Sample("Inventory.pdb") + ": ok\n");
+  const auto j = Json(RunCli({"check", Sample("Contacts.pdb"), "--format", "json"}));
+  EXPECT_EQ(j["files"][0]["file"], Sample("Contacts.pdb"));
+  EXPECT_EQ(j["files"][0]["ok"], true);
+  EXPECT_EQ(j["files"][0]["problems"], nlohmann::json::array());
+}
+
+TEST_F(CliBasics, HelpAndUsageErrors) {
+  const auto help = RunCli({"help"});
+  EXPECT_EQ(help.exitCode, 0);
+  EXPECT_NE(help.out.find("dump"), std::string::npos);
+  const auto dump = RunCli({"help", "dump"});
+  EXPECT_EQ(dump.exitCode, 0);
+  EXPECT_NE(dump.out.find("--format"), std::string::npos) << dump.out;
+  const auto unknown = RunCli({"help", "fnid"});
+  EXPECT_EQ(unknown.exitCode, 2);
+  EXPECT_NE(unknown.err.find("the nearest: find"), std::string::npos) << unknown.err;
+
+  struct Case {
+    std::vector<std::string> args;
+    const char* message;
+  } const cases[] = {
+      {{"dump", Sample("Contacts.pdb"), "--format", "2"}, "'2' is not a format; use text, json, csv or tsv"},
+      {{"dump", Sample("Contacts.pdb"), "--format", "xml"}, "'xml' is not a format"},
+      {{"dump", Sample("Contacts.pdb"), "--view", "0"}, "'0' is not a view number; views are numbered from 1"},
+      {{"export", Sample("Contacts.pdb"), "-", "--delimiter", "ab"}, "the delimiter must be a single character"},
+  };
+  for (const Case& c : cases) {
+    const auto r = RunCli(c.args);
+    EXPECT_EQ(r.exitCode, 2) << c.message;
+    EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find("corvane-cli: -:"), std::string::npos) << r.err;
+    EXPECT_EQ(r.out, "");
+  }
+  // A view beyond the last says which exist.
+  const auto far = RunCli({"dump", Sample("Inventory.pdb"), "--view", "9"});
+  EXPECT_EQ(far.exitCode, 1);
+  EXPECT_NE(far.err.find("no view 9 (the database has "), std::string::npos) << far.err;
+  // Format names in any case.
+  EXPECT_EQ(RunCli({"dump", Sample("Contacts.pdb"), "--format", "JSON"}).exitCode, 0);
+}
+
+TEST_F(CliBasics, DumpTextIsForPeople) {
+  const auto text = RunCli({"dump", Sample("Contacts.pdb")});
+  ASSERT_EQ(text.exitCode, 0) << text.err;
+  std::istringstream lines(text.out);
+  std::string heading, first;
+  std::getline(lines, heading);
+  std::getline(lines, first);
+  EXPECT_EQ(heading.rfind("Record  ", 0), 0u) << heading;
+  EXPECT_EQ(first.rfind("1 ", 0), 0u) << first;
+  // One line per record however long its notes: heading and five records.
+  EXPECT_EQ(std::count(text.out.begin(), text.out.end(), '\n'), 6) << text.out;
+  EXPECT_EQ(text.out.find('\t'), std::string::npos);
+  // Every format streams the same records.
+  const auto j = Json(RunCli({"dump", Sample("Contacts.pdb"), "--format", "json"}));
+  EXPECT_EQ(j["records"].size(), 5u);
+}
+
+TEST_F(CliBasics, FindExitsWithOneWhenNothingMatches) {
+  const auto none = RunCli({"find", Sample("Contacts.pdb"), "zzzzzz"});
+  EXPECT_EQ(none.exitCode, 1);
+  EXPECT_NE(none.out.find("No Matches Found"), std::string::npos);
+  EXPECT_EQ(RunCli({"find", Sample("Contacts.pdb"), "a"}).exitCode, 0);
+}
+
 TEST_F(CliBasics, CopySavesUnderANewNameAndPath) {
   const std::string out = *dir_ / "Copy.pdb";
   const auto r = RunCli({"copy", Sample("Inventory.pdb"), out, "--name", "Stock 2026"});
@@ -169,6 +241,13 @@ TEST_F(CliBasics, FailuresNameTheFileAndTheReason) {
 
   EXPECT_EQ(RunCli({"info"}).exitCode, 2);
   EXPECT_EQ(RunCli({"frobnicate"}).exitCode, 2);
+  // A database given to the forms command is named as a database.
+  const auto forms = RunCli({"forms", Sample("Contacts.pdb")});
+  EXPECT_EQ(forms.exitCode, 1);
+  EXPECT_NE(forms.err.find("this is a Corvane database, not a forms file"), std::string::npos) << forms.err;
+  const auto typo = RunCli({"dumb", Sample("Contacts.pdb")});
+  EXPECT_EQ(typo.exitCode, 2);
+  EXPECT_NE(typo.err.find("'dumb' is not a command; the nearest: dump"), std::string::npos) << typo.err;
   const auto help = RunCli({"--help"});
   EXPECT_EQ(help.exitCode, 0);
   for (const char* command : {"info", "fields", "dump", "check", "copy"})

@@ -63,7 +63,23 @@ TEST_F(CliDelimited, ExportThenImportReproducesTheSamples) {
       ASSERT_EQ(imported.exitCode, 0) << imported.err;
       EXPECT_NE(imported.out.find(" added to "), std::string::npos);
 
-      EXPECT_EQ(DumpJson(copy), DumpJson(Path(name + ".pdb")));
+      // Unique numbers below the database's next number take the next ones,
+      // and the import says so; every other value comes back as it was.
+      auto original = DumpJson(Path(name + ".pdb")), imported_ = DumpJson(copy);
+      const auto& fields = original["fields"];
+      int renumbered = 0;
+      for (std::size_t column = 0; column < fields.size(); ++column) {
+        const std::string said = "field '" + fields[column].get<std::string>() + "': ";
+        const auto at = imported.err.find(said);
+        if (at == std::string::npos) continue;
+        const std::string line = imported.err.substr(at, imported.err.find('\n', at) - at);
+        if (line.find("numbers below the database's next number") == std::string::npos) continue;
+        ++renumbered;
+        for (auto* j : {&original, &imported_})
+          for (auto& row : (*j)["records"]) row[column] = "";
+      }
+      EXPECT_EQ(renumbered, 1) << imported.err;
+      EXPECT_EQ(imported_, original);
       const CliResult check = RunCli({"check", copy});
       EXPECT_EQ(check.exitCode, 0) << check.out << check.err;
     }
@@ -123,6 +139,34 @@ TEST_F(CliDelimited, CreateFromASpreadsheetCsv) {
   EXPECT_EQ(DumpJson(Path("Header.pdb"))["fields"], (nlohmann::json{"A", "B", "C"}));
 }
 
+TEST_F(CliDelimited, EncodingAutoTellsUtf8FromWindows1252) {
+  Spit(Path("utf8.csv"), "Caf\xC3\xA9,1\n");
+  Spit(Path("cp1252.csv"), "Caf\xE9,1\n");
+  Spit(Path("ascii.csv"), "Cafe,1\n");
+  const struct {
+    const char* file;
+    std::vector<std::string> options;
+    const char* first;
+  } cases[] = {
+      {"utf8.csv", {}, "Caf\xC3\xA9"},
+      {"cp1252.csv", {}, "Caf\xC3\xA9"},
+      {"ascii.csv", {}, "Cafe"},
+      {"utf8.csv", {"--encoding", "utf8"}, "Caf\xC3\xA9"},
+      // Asked for Windows-1252, the two UTF-8 bytes are two characters.
+      {"utf8.csv", {"--encoding", "cp1252"}, "Caf\xC3\x83\xC2\xA9"},
+  };
+  int n = 0;
+  for (const auto& c : cases) {
+    const std::string db = Path("enc" + std::to_string(n++) + ".pdb");
+    std::vector<std::string> args = {"create", db, "--from", Path(c.file)};
+    args.insert(args.end(), c.options.begin(), c.options.end());
+    const CliResult r = RunCli(args);
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(DumpJson(db)["records"][0][0], c.first) << c.file;
+  }
+  EXPECT_EQ(RunCli({"create", Path("x.pdb"), "--from", Path("utf8.csv"), "--encoding", "latin1"}).exitCode, 2);
+}
+
 TEST_F(CliDelimited, AFailedImportLeavesTheDatabaseUntouched) {
   const std::string db = Path("Contacts.pdb");
   const std::string before = Slurp(db);
@@ -165,6 +209,111 @@ TEST_F(CliDelimited, ImportAppendsAndCountsRecords) {
   for (int i = 0; i < 5; ++i) EXPECT_NE(j["records"][i][9], member);
 }
 
+// A database of every kind of value an export writes, with a field that is
+// not exported between two that are.
+void WriteTypedDatabase(const std::string& path) {
+  CorvanePDB db;
+  db.SetDatabaseName("Typed");
+  MasterRecord& m = db.GetMasterRecord();
+  const struct {
+    const char* name;
+    int type;
+  } fields[] = {{"Name", kFieldText}, {"Hidden", kFieldText}, {"Count", kFieldInteger},
+                {"Price", kFieldFloat}, {"When", kFieldDate}, {"At", kFieldTime},
+                {"Done", kFieldCheckbox}, {"Notes", kFieldNote}};
+  for (int f = 0; f < 8; ++f) {
+    m.Fields[f].fieldtype = fields[f].type;
+    m.Fields[f].sizealloc = fields[f].type == kFieldFloat ? 2 : 30;
+    SetFixedText(m.Fields[f].fieldname, fields[f].name);
+    m.Fields[f].exportable = 1;
+  }
+  m.Fields[1].exportable = 0;
+  db.SetFileName(path);
+  ASSERT_EQ(db.SavePDB(), kFileOK) << db.LastError();
+}
+
+TEST_F(CliDelimited, ExportThenImportKeepsEveryValueAndSkipsHiddenFields) {
+  const std::string db = Path("Typed.pdb"), copy = Path("Typed-copy.pdb");
+  WriteTypedDatabase(db);
+  WriteTypedDatabase(copy);
+  // No date, no time, empty numbers, and values on both sides of the
+  // field that is not exported.
+  Spit(Path("in.csv"),
+       "Ann,,1.50,03/04/2021,14:30:00,1,\"two\nlines\"\n"
+       "Bob,7,,,,0,\n"
+       ",,,NO DATE,No Time,,\n");
+  const CliResult first = RunCli({"import", db, Path("in.csv"), "--strict"});
+  ASSERT_EQ(first.exitCode, 0) << first.err;
+  EXPECT_EQ(first.err, "");
+  const CliResult exported = RunCli({"export", db, Path("out.csv")});
+  ASSERT_EQ(exported.exitCode, 0) << exported.err;
+  EXPECT_EQ(Slurp(Path("out.csv")),
+            "Ann,,1.50,03/04/2021,14:30:00,1,\"two\nlines\"\n"
+            "Bob,7,,NO DATE,No Time,0,\n"
+            ",,,NO DATE,No Time,0,\n");
+  const CliResult again = RunCli({"import", copy, Path("out.csv"), "--strict"});
+  ASSERT_EQ(again.exitCode, 0) << again.err;
+  EXPECT_EQ(DumpJson(copy), DumpJson(db));
+  EXPECT_EQ(DumpJson(copy)["records"][1],
+            (nlohmann::json{"Bob", "", "7", "", "NO DATE", "No Time", "0", ""}));
+}
+
+TEST_F(CliDelimited, ValuesNotKeptAsWrittenAreReported) {
+  const std::string db = Path("Typed.pdb");
+  WriteTypedDatabase(db);
+  const std::string before = Slurp(db);
+  Spit(Path("in.csv"),
+       "Ann,x,1.5,02/30/2021,10:00:00,1,\n"
+       "Bob,2,2,03/04/2021,10:00:00,maybe,,extra\n"
+       "Cy,y,3,hello,10:00:00,1,\n");
+  // Refused whole with --strict: nothing is stored.
+  const CliResult strict = RunCli({"import", db, Path("in.csv"), "--strict"});
+  EXPECT_EQ(strict.exitCode, 1);
+  EXPECT_NE(strict.err.find("The import was refused"), std::string::npos) << strict.err;
+  EXPECT_NE(strict.err.find("field 'Count': 2 values that are not a whole number"), std::string::npos)
+      << strict.err;
+  EXPECT_EQ(Slurp(db), before);
+  // Without it the values are stored by the field's rules and counted.
+  const CliResult r = RunCli({"import", db, Path("in.csv")});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  for (const char* line :
+       {"warning: field 'Count': 2 values that are not a whole number, stored as the number it "
+        "starts with (0 when none) (first on line 1)",
+        "warning: field 'When': 2 values that are not a date as MM/DD/YYYY",
+        "(first on line 1)\n",
+        "warning: field 'Done': 1 value that is not 1/0, yes/no, true/false or on/off",
+        "warning: 1 line holds more values than there are fields (7); the extra values were not "
+        "imported (first on line 2)"})
+    EXPECT_NE(r.err.find(line), std::string::npos) << line << "\n" << r.err;
+  EXPECT_EQ(DumpJson(db)["records"].size(), 3u);
+
+  // A NUL byte is refused, naming its line.
+  Spit(Path("nul.csv"), std::string("Dee,1,,,,,\nEd\0,2,,,,,\n", 22));
+  const std::string now = Slurp(db);
+  const CliResult nul = RunCli({"import", db, Path("nul.csv")});
+  EXPECT_EQ(nul.exitCode, 1);
+  EXPECT_NE(nul.err.find("the file holds a NUL byte on line 2"), std::string::npos) << nul.err;
+  EXPECT_EQ(Slurp(db), now);
+}
+
+TEST_F(CliDelimited, CreateSaysWhatItCouldNotKeep) {
+  // A 3,000-character cell: its column becomes a Note, which keeps 1,999.
+  Spit(Path("long.csv"), "Name,Story\nAnn," + std::string(3000, 's') + "\nBob,short,extra\n");
+  const CliResult strict = RunCli({"create", Path("Long.pdb"), "--from", Path("long.csv"), "--names", "--strict"});
+  EXPECT_EQ(strict.exitCode, 1);
+  EXPECT_NE(strict.err.find("field 'Story': 1 value cut to 1999 characters (first on line 2)"), std::string::npos)
+      << strict.err;
+  EXPECT_FALSE(std::filesystem::exists(Path("Long.pdb")));
+  const CliResult r = RunCli({"create", Path("Long.pdb"), "--from", Path("long.csv"), "--names"});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_NE(r.err.find("warning: field 'Story': 1 value cut to 1999 characters (first on line 2)"),
+            std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("1 line holds more values than there are fields (2); the extra values were not "
+                       "imported (first on line 3)"),
+            std::string::npos) << r.err;
+  EXPECT_EQ(DumpJson(Path("Long.pdb"))["records"][0][1].get<std::string>().size(), 1999u);
+}
+
 // A database with a view that shows only the Work group, sorted by name
 // descending, and an enciphered field.
 void WriteViewDatabase(const std::string& path) {
@@ -205,9 +354,13 @@ TEST_F(CliDelimited, ExportAViewAndEncipheredFields) {
   const std::string db = Path("Staff.pdb");
   WriteViewDatabase(db);
   Spit(Path("pw.txt"), "pw\n");
-  const CliResult all = RunCli({"export", db, "-"});
+  // Without the password the enciphered values would be lost: refused.
+  const CliResult closed = RunCli({"export", db, "-"});
+  EXPECT_EQ(closed.exitCode, 1);
+  EXPECT_EQ(closed.out, "");
+  const CliResult all = RunCli({"export", db, "-", "--password-file", Path("pw.txt")});
   ASSERT_EQ(all.exitCode, 0) << all.err;
-  EXPECT_EQ(all.out, "Ann,Work,\nBob,Home,\nCy,Work,\n");  // enciphered values are left empty
+  EXPECT_EQ(all.out, "Ann,Work,s1\nBob,Home,s2\nCy,Work,s3\n");
 
   const CliResult view = RunCli({"export", db, "-", "--view", "1", "--password-file", Path("pw.txt")});
   ASSERT_EQ(view.exitCode, 0) << view.err;

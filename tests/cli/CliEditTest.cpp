@@ -184,6 +184,19 @@ TEST(CliEdit, AddRunsTheRecordFormsValues) {
   EXPECT_EQ(d.At(0, "Later"), std::to_string(hour + 1) + at.substr(2));
 }
 
+TEST(CliEdit, TypedValuesAreStoredInTheFieldsForm) {
+  TempDir dir;
+  const std::string shop = MakeShop(dir);
+  ASSERT_EQ(RunCli({"add", shop, "Item=a", "Added=3/4/19"}).exitCode, 0);
+  EXPECT_EQ(DumpOf(shop).At(0, "Added"), "03/04/2019");  // two-digit years below 20 are 20xx
+  // An empty value clears a date.
+  const CliResult r = RunCli({"set", shop, "1", "Added", ""});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(DumpOf(shop).At(0, "Added"), "NO DATE");
+  ASSERT_EQ(RunCli({"set", shop, "1", "Qty", " 7 "}).exitCode, 0);
+  EXPECT_EQ(DumpOf(shop).At(0, "Qty"), "7");
+}
+
 // Set and delete change only the record a person edits (only it is
 // stamped as edited); the calculations of the records after it that read
 // the previous record are brought up to date by recalc, on request.
@@ -284,6 +297,14 @@ TEST(CliEdit, BadRequestsChangeNothing) {
       {{"set", shop, "1", "Nope", "1"}, 1, "no field named 'Nope'"},
       {{"set", shop, "1", "Total", "1"}, 1, "is calculated from other fields"},
       {{"add", shop, "Status=x"}, 1, "is calculated from other fields"},
+      // Typed values are read by the field's type before anything is stored.
+      {{"set", shop, "1", "Qty", "abc"}, 1, "'abc' is not a whole number; field 'Qty' takes a whole number"},
+      {{"set", shop, "1", "Qty", "99999999999"}, 1, "is not a whole number"},
+      {{"set", shop, "1", "Price", "abc"}, 1, "'abc' is not a number; field 'Price' takes a number such as 3.25"},
+      {{"set", shop, "1", "Added", "02/30/2001"}, 1, "is not a date; field 'Added' takes a date as MM/DD/YYYY"},
+      {{"add", shop, "Added=hello"}, 1, "'hello' is not a date"},
+      {{"set", shop, "1", "Id", "3"}, 1, "field 'Id' is numbered by the database; it cannot be set"},
+      {{"add", shop, "Ticket=3"}, 1, "field 'Ticket' is numbered by the database"},
       {{"add", shop, "Item"}, 2, "'Item' is not FIELD=VALUE"},
       {{"delete", shop, "x"}, 1, "no record x"},
       {{"delete", dir / "missing.pdb", "1"}, 1, "cannot open the file"},

@@ -2,8 +2,11 @@
 // wrong password, and databases that guard or forbid being opened.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <sstream>
 
 #include "CliRunner.h"
@@ -96,6 +99,60 @@ TEST_F(CliPasswords, RightPasswordDeciphersInMemoryOnly) {
   EXPECT_NE(closed.out.find("visible one"), std::string::npos);
 }
 
+TEST_F(CliPasswords, EncipheredValuesWithoutThePasswordAreMarked) {
+  for (const char* name : {"fields.pdb", "whole.pdb"}) {
+    SCOPED_TRACE(name);
+    const std::string db = dir_ / name;
+    const auto csv = RunCli({"dump", db, "--format", "csv"});
+    ASSERT_EQ(csv.exitCode, 0) << csv.err;
+    EXPECT_NE(csv.out.find("[enciphered],[enciphered],"), std::string::npos) << csv.out;
+    EXPECT_EQ(csv.out.find("Alice Secret"), std::string::npos);
+    // Said once, however many values.
+    EXPECT_NE(csv.err.find("a password is needed to read them"), std::string::npos) << csv.err;
+    EXPECT_EQ(std::count(csv.err.begin(), csv.err.end(), '\n'), 1) << csv.err;
+    const auto text = RunCli({"dump", db});
+    EXPECT_NE(text.out.find("[enciphered]"), std::string::npos) << text.out;
+
+    // Export refuses rather than writing markers or cipher bytes.
+    const std::string before = Slurp(db);
+    const auto exported = RunCli({"export", db, dir_ / "out.csv"});
+    EXPECT_EQ(exported.exitCode, 1);
+    EXPECT_NE(exported.err.find("2 records hold enciphered values; give the password"), std::string::npos)
+        << exported.err;
+    EXPECT_FALSE(std::filesystem::exists(dir_ / "out.csv"));
+    const auto withPassword = RunCli({"export", db, "-", "--password-file", dir_ / "right.txt"});
+    EXPECT_EQ(withPassword.exitCode, 0) << withPassword.err;
+    EXPECT_NE(withPassword.out.find("Alice Secret"), std::string::npos);
+    EXPECT_EQ(Slurp(db), before);
+
+    // find says the enciphered values were not searched (a record
+    // enciphered whole has none to find).
+    const auto found = RunCli({"find", db, "visible"});
+    EXPECT_EQ(found.exitCode, std::string(name) == "fields.pdb" ? 0 : 1) << found.err;
+    EXPECT_NE(found.err.find("some values are enciphered and were not searched"), std::string::npos);
+  }
+  // info names the setting in words and the enciphered fields.
+  const auto info = RunCli({"info", dir_ / "fields.pdb", "--format", "json"});
+  ASSERT_EQ(info.exitCode, 0) << info.err;
+  const auto j = nlohmann::json::parse(info.out);
+  EXPECT_EQ(j["encrypted"], true);
+  EXPECT_EQ(j["encryption"], "marked fields, deciphered for the whole database at once");
+  EXPECT_EQ(j["encipheredFields"], (nlohmann::json{"Name", "Code"}));
+  EXPECT_EQ(j["encipheredRecords"], 2);
+  const auto text = RunCli({"info", dir_ / "fields.pdb"});
+  EXPECT_NE(text.out.find("Enciphered fields:"), std::string::npos) << text.out;
+  EXPECT_NE(text.out.find("Name, Code"), std::string::npos) << text.out;
+}
+
+TEST_F(CliPasswords, AnEmptyPasswordFileSaysSo) {
+  std::ofstream(dir_ / "empty.txt") << "";
+  const auto r = RunCli({"dump", dir_ / "fields.pdb", "--password-file", dir_ / "empty.txt"});
+  EXPECT_NE(r.exitCode, 0);
+  EXPECT_NE(r.err.find("the password file " + std::string(dir_ / "empty.txt") + " is empty"),
+            std::string::npos)
+      << r.err;
+}
+
 TEST_F(CliPasswords, WrongPasswordShowsNothing) {
   for (const char* name : {"fields.pdb", "whole.pdb"}) {
     SCOPED_TRACE(name);
@@ -104,7 +161,10 @@ TEST_F(CliPasswords, WrongPasswordShowsNothing) {
     const auto r = RunCli({"dump", db, "--password-file", dir_ / "wrong.txt"});
     EXPECT_NE(r.exitCode, 0);
     EXPECT_EQ(r.out, "");
-    EXPECT_NE(r.err.find("wrong password"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("Password Value Incorrect: You must enter the correct password to continue. "
+                         "(the encryption password)"),
+              std::string::npos)
+        << r.err;
     EXPECT_EQ(Slurp(db), before);
   }
   const auto missing = RunCli({"dump", dir_ / "fields.pdb", "--password-file", dir_ / "none.txt"});

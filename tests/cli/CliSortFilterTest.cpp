@@ -279,7 +279,7 @@ TEST_F(CliSortFilter, FindStepsThroughTheShownRows) {
   EXPECT_EQ(Matches(RunCli({"find", path, "tree", "--format", "json"})),
             (std::vector<Match>{{1, 1, "Kind"}, {4, 4, "Kind"}, {6, 6, "Kind"}}));
   const auto none = RunCli({"find", path, "zzz"});
-  EXPECT_EQ(none.exitCode, 0);
+  EXPECT_EQ(none.exitCode, 1);  // nothing matched, as grep says it
   EXPECT_EQ(none.out, "No Matches Found\n");
   const auto text = RunCli({"find", path, "ash"});
   EXPECT_EQ(text.out, "ROW  RECORD  FIELD  TEXT\n6    6       Name   Ash\n");

@@ -169,11 +169,30 @@ TEST_F(DelimitedExportTest, AFieldAddedAfterTheRecordsExportsEmpty) {
   EXPECT_EQ(lastLine(text), before.substr(0, before.size() - 1) + ",\n");
 }
 
+// The text with the values of one column emptied (its heading kept).
+std::string BlankColumn(const std::string& text, int column) {
+  std::string out;
+  std::size_t pos = 0;
+  DelimitedRecord record;
+  int count = 0;
+  for (bool heading = true; ReadNextBufferLine(text, pos, record, count, ','); heading = false) {
+    for (int i = 0; i < count; ++i) {
+      if (i) out += ',';
+      AppendDelimitedValue(out, i == column && !heading ? "" : GetRecordItem(record, i), ',', false);
+    }
+    out += '\n';
+  }
+  return out;
+}
+
 // Export, import into a database with the same schema, export again: the
-// texts are the same, and so are the identities that links rely on.
+// texts are the same, and so are the identities that links rely on. The
+// Unique numbers below the database's next number (3 after 7 here) take
+// the next numbers instead, so that no two records share one.
 TEST_F(DelimitedExportTest, ExportThenImportReproducesEveryValue) {
   AddSamples();
   const std::string before = Export(false, true);
+  constexpr int kIdColumn = 5;
 
   Database copy(TestContext());
   copy.GetMasterRecord() = db_.GetMasterRecord();
@@ -183,7 +202,13 @@ TEST_F(DelimitedExportTest, ExportThenImportReproducesEveryValue) {
   EXPECT_EQ(added, 3);
   std::string after;
   ASSERT_EQ(ExportRecordsToText(copy, false, true, ",", after), 1);
-  EXPECT_EQ(after, before);
+  EXPECT_EQ(BlankColumn(after, kIdColumn), BlankColumn(before, kIdColumn));
+  const std::uint32_t counter = db_.GetMasterRecord().Unique;
+  for (int i = 0; i < 3; ++i) {
+    std::string id;
+    GetFieldOfRecordNStr(copy, i, kUnique, id);
+    EXPECT_EQ(id, std::to_string(counter + static_cast<std::uint32_t>(i)));
+  }
   for (int i = 0; i < 3; ++i) EXPECT_EQ(copy.RowHeaderToText(i, true), db_.RowHeaderToText(i, true));
 
   // Replacing the records of the same database reproduces them too, and
@@ -192,7 +217,7 @@ TEST_F(DelimitedExportTest, ExportThenImportReproducesEveryValue) {
   ASSERT_EQ(CSVToPDB(again, db_, true, &added, kImportReplace, ","), 1) << db_.LastError();
   std::string replaced;
   ASSERT_EQ(ExportRecordsToText(db_, false, true, ",", replaced), 1);
-  EXPECT_EQ(replaced, before);
+  EXPECT_EQ(BlankColumn(replaced, kIdColumn), BlankColumn(before, kIdColumn));
   EXPECT_EQ(db_.Deleted().Count(), 0);
 
   // Appending the same text once more gives new identities: no two records

@@ -185,7 +185,7 @@ TEST_F(TypedImportTest, CheckboxValues) {
     const char* text;
     int checked;
   } cases[] = {{"0", 0}, {"1", 1}, {"", 0}, {"FALSE", 0}, {"no", 0}, {"TRUE", 1},
-               {"yes", 1}, {"2", 1}, {"0.5", 0}, {"x", 1}};
+               {"yes", 1}, {"2", 1}, {"0.5", 0}, {"x", 1}, {"Off", 0}, {"on", 1}};
   for (const auto& c : cases) {
     DelimitedRecord line;
     line.values.resize(kMinRecordValues);
@@ -204,13 +204,15 @@ TEST_F(DelimitedImportTest, UniqueCounterRules) {
   EXPECT_EQ(db_.GetMasterRecord().Unique, 4u);
 
   // Each case starts from records (1, 1) and (2, 2) with the counter at 10.
-  // The Link field draws on the same counter, after the Unique field.
+  // The Link field draws on the same counter, after the Unique field; a
+  // Link number is kept unless another record holds it (Linked records
+  // elsewhere refer to it).
   const struct {
     const char* value;
     std::uint32_t unique, link, counterAfter;
   } cases[] = {
       {"2", 10, 11, 12},   // held by a record: the counter's number
-      {"5", 5, 5, 10},     // a free number below the counter is kept
+      {"5", 10, 5, 11},    // below the counter: the counter's number (a Link keeps it)
       {"10", 10, 10, 11},  // equal: kept, the counter moves on
       {"40", 40, 40, 41},  // above: kept, the counter follows
       {"", 10, 11, 12},    // none: the counter's number
@@ -229,14 +231,107 @@ TEST_F(DelimitedImportTest, UniqueCounterRules) {
     EXPECT_EQ(db.GetMasterRecord().Unique, c.counterAfter) << c.value;
   }
 
-  // Repeats within one file get fresh numbers.
+  // Repeats within one file, and numbers the counter has passed, get the
+  // next numbers.
   Database db(TestContext());
   DefineField(db, 0, kFieldUnique);
   ASSERT_EQ(Import(db, "5\n5\n3\n", kImportAppend), 1);
   EXPECT_EQ(Number(db, 0, 0), 5u);
   EXPECT_EQ(Number(db, 1, 0), 6u);
-  EXPECT_EQ(Number(db, 2, 0), 3u);
-  EXPECT_EQ(db.GetMasterRecord().Unique, 7u);
+  EXPECT_EQ(Number(db, 2, 0), 7u);
+  EXPECT_EQ(db.GetMasterRecord().Unique, 8u);
+}
+
+int ImportChecked(Database& db, std::string_view text, int mode, ImportChecks& checks) {
+  MemoryTextSource source(text);
+  int added = 0;
+  return CSVToPDB(source, db, false, &added, mode, ",", nullptr, &checks);
+}
+
+TEST_F(TypedImportTest, ValuesNotKeptAsWrittenAreCountedPerField) {
+  const std::string text =
+      "abc,1,1.5,Red,1,,,01/02/2024,10:00:00,,,,,\n"             // line 1: all read
+      "abcdefgh,x,3.14159265358,Red,maybe,,pic,02/30/2024,25:00,,,,,\n"  // line 2
+      "ok,12z,abc,Red,0,,,hello,noon,,\"" + std::string(2100, 'n') + "\",,,,extra\n"  // lines 3
+      "ok,2,2,Red,no,,,,,,,,,\n";                                // line 4
+  ImportChecks checks;
+  ASSERT_EQ(ImportChecked(db_, text, kImportAppend, checks), 1) << db_.LastError();
+  const ImportReport& r = checks.report;
+  const struct {
+    int field;
+    ImportIssue kind;
+    long count, firstLine;
+  } expected[] = {
+      {kInteger, kValueUnreadable, 2, 2}, {kFloat, kValueCut, 1, 2},
+      {kFloat, kValueUnreadable, 1, 3},   {kCheckbox, kValueUnreadable, 1, 2},
+      {kImage, kValueNotStored, 1, 2},    {kDate, kValueUnreadable, 2, 2},
+      {kTime, kValueUnreadable, 2, 2},    {kNote, kValueCut, 1, 3},
+      {kText, kValueCut, 0, 0},  // Text keeps 254 characters whatever its size
+  };
+  for (const auto& e : expected) {
+    EXPECT_EQ(r.fields[e.field][e.kind].count, e.count) << e.field << "/" << e.kind;
+    EXPECT_EQ(r.fields[e.field][e.kind].firstLine, e.firstLine) << e.field << "/" << e.kind;
+  }
+  EXPECT_EQ(r.extraValues.count, 1);
+  EXPECT_EQ(r.extraValues.firstLine, 3);
+  const std::vector<std::string> lines = DescribeImportReport(r, db_.GetMasterRecord(), db_.Formats());
+  const auto has = [&](const std::string& part) {
+    for (const std::string& line : lines)
+      if (line.find(part) != std::string::npos) return true;
+    return false;
+  };
+  EXPECT_TRUE(has("field 'F10': 1 value cut to 1999 characters (first on line 3)"));
+  EXPECT_TRUE(has("field 'F7': 2 values that are not a date as MM/DD/YYYY"));
+  EXPECT_TRUE(has("1 line holds more values than there are fields (14); the extra values were "
+                  "not imported (first on line 3)"));
+  // Values the field reads are stored as meant; the others by the lenient rule.
+  EXPECT_EQ(Text(db_, 0, kDate), "01/02/2024");
+  EXPECT_EQ(Text(db_, 1, kTime), "00:00:00");
+  EXPECT_EQ(Text(db_, 1, kCheckbox), "1");
+  EXPECT_EQ(Text(db_, 3, kTime), "No Time");  // an empty time is no time
+  EXPECT_EQ(Text(db_, 3, kCheckbox), "0");
+}
+
+TEST_F(DelimitedImportTest, APopupListThatIsFullIsReported) {
+  DefineField(db_, 0, kFieldPopup);
+  std::string text;
+  for (int i = 1; i <= 62; ++i) text += "item " + std::to_string(i) + "\n";
+  text += "item 3\n";  // already in the list
+  ImportChecks checks;
+  ASSERT_EQ(ImportChecked(db_, text, kImportAppend, checks), 1) << db_.LastError();
+  const ImportIssueCount& c = checks.report.fields[0][kValueUnreadable];
+  EXPECT_EQ(c.count, 2);
+  EXPECT_EQ(c.firstLine, 61);
+  EXPECT_EQ(Text(db_, 60, 0), "No Value");
+  EXPECT_EQ(Text(db_, 62, 0), "item 3");
+}
+
+TEST_F(TypedImportTest, StrictImportIsRefusedWholeAndChangesNothing) {
+  ASSERT_EQ(Import(db_, "a,1\n", kImportAppend), 1);
+  const MasterRecord schema = db_.GetMasterRecord();
+  for (const char* text : {"b,2\nc,x\n", "b,2\n" "c,3,,,,,,,,,,,,,,more\n", "b,2,2.123456789\n"}) {
+    ImportChecks checks;
+    checks.strict = true;
+    EXPECT_EQ(ImportChecked(db_, text, kImportAppend, checks), 0) << text;
+    EXPECT_NE(db_.LastError().find("The import was refused: not every value can be kept as written; "),
+              std::string::npos) << db_.LastError();
+    EXPECT_EQ(db_.GetNumRecords(), 1) << text;
+    EXPECT_EQ(db_.GetMasterRecord().Unique, schema.Unique);
+  }
+  ImportChecks checks;
+  checks.strict = true;
+  EXPECT_EQ(ImportChecked(db_, "b,2\n", kImportAppend, checks), 1) << db_.LastError();
+  EXPECT_FALSE(checks.report.Any());
+}
+
+TEST_F(DelimitedImportTest, TextWithANulByteIsRefusedNamingItsLine) {
+  ASSERT_EQ(Import(db_, "a,b\n", kImportNewDatabase), 1);
+  const std::string text("x,y\r\n\"two\nlines\",z\r\nab\0cd,e\n", 28);
+  EXPECT_EQ(Import(db_, text, kImportAppend), 0);
+  EXPECT_NE(db_.LastError().find("the file holds a NUL byte on line 4; it is not delimited text"),
+            std::string::npos)
+      << db_.LastError();
+  EXPECT_EQ(db_.GetNumRecords(), 1);
 }
 
 TEST_F(DelimitedImportTest, ModesReplaceAndAppend) {

@@ -50,7 +50,7 @@ TEST_F(CliDocs, ReadsEveryCommandInHelpOrder) {
   const std::vector<std::string> expected{"info",    "fields", "dump",  "views", "find",  "sort",
                                           "recalc",  "add",     "set",    "delete", "formula", "check", "forms",
                                           "copy",    "merge",  "export", "import", "create", "device",
-                                          "users",   "settings", "sync", "log",  "install"};
+                                          "users",   "settings", "sync", "log",  "install", "help"};
   EXPECT_EQ(names, expected);
   EXPECT_EQ(program_.name, "corvane-cli");
   for (const auto& command : program_.commands) {
