@@ -98,34 +98,34 @@ int DateRangePresetFromName(const std::string& name) {
 
 bool PresetTakesCount(int preset) { return preset >= kPresetPastNDays && preset <= kPresetNextNYears; }
 
-bool BuildFilter(const Database& db, const FilterSpec& spec, FilterType& f, std::string& why) {
+bool BuildFilter(const Database& db, const FilterSpec& wanted, FilterType& f, std::string& why) {
   const MasterRecord& m = db.GetMasterRecord();
-  if (spec.field < 0 || spec.field >= kNumFields || m.Fields[static_cast<std::size_t>(spec.field)].fieldtype == kFieldUnused) {
+  if (wanted.field < 0 || wanted.field >= kNumFields || m.Fields[static_cast<std::size_t>(wanted.field)].fieldtype == kFieldUnused) {
     why = "no such field";
     return false;
   }
-  f = EnabledFilter(spec.field);
-  f.filtermode = static_cast<std::uint8_t>((spec.negate ? kFilterNegate : 0) | (spec.joinWithOr ? kFilterOr : 0));
-  f.parenthesis = static_cast<std::uint8_t>((spec.openParen ? kFilterOpenParen : 0) | (spec.closeParen ? kFilterCloseParen : 0));
-  const FieldDefType& d = m.Fields[static_cast<std::size_t>(spec.field)];
+  f = EnabledFilter(wanted.field);
+  f.filtermode = static_cast<std::uint8_t>((wanted.negate ? kFilterNegate : 0) | (wanted.joinWithOr ? kFilterOr : 0));
+  f.parenthesis = static_cast<std::uint8_t>((wanted.openParen ? kFilterOpenParen : 0) | (wanted.closeParen ? kFilterCloseParen : 0));
+  const FieldDefType& d = m.Fields[static_cast<std::size_t>(wanted.field)];
   int type = d.fieldtype;
-  const std::string label = "'" + FieldName(spec.field, m) + "'";
+  const std::string label = "'" + FieldName(wanted.field, m) + "'";
   auto wrong = [&](const char* test) {
     why = std::string("a ") + FieldTypeName(type) + " field " + label + " takes no '" + test + "' test";
     return false;
   };
   const int kind = static_cast<std::uint8_t>(d.dbname[kCalcResultKindByte]);
-  switch (spec.test) {
+  switch (wanted.test) {
     case FilterTest::kContains:
       if (type != kFieldText && type != kFieldNote && type != kFieldDBPopup && type != kFieldConditional &&
           type != kFieldLinked)
         return wrong("contains");
-      if (!Fits(spec.text, why)) return false;
-      SetFixedText(f.expressions[0], spec.text);
+      if (!Fits(wanted.text, why)) return false;
+      SetFixedText(f.expressions[0], wanted.text);
       return true;
     case FilterTest::kIs:
       if (type == kFieldCheckbox) {
-        const std::string l = spec.text;
+        const std::string l = wanted.text;
         if (l == "1" || l == "yes" || l == "checked" || l == "on") f.values[0] = 1;
         else if (l == "0" || l == "no" || l == "unchecked" || l == "off") f.values[0] = 0;
         else { why = "a check box is 'checked' or 'unchecked'"; return false; }
@@ -134,12 +134,12 @@ bool BuildFilter(const Database& db, const FilterSpec& spec, FilterType& f, std:
       if (type == kFieldPopup) {
         VeskGUID id;
         SetNoValue(id);
-        if (spec.text != "No Value") {
-          const PopupField* list = db.GetPopupList(spec.field);
+        if (wanted.text != "No Value") {
+          const PopupField* list = db.GetPopupList(wanted.field);
           const auto it = std::find_if(list->items.begin(), list->items.end(),
-                                       [&](const PopupItem& i) { return !i.emptySlot && i.text == spec.text; });
+                                       [&](const PopupItem& i) { return !i.emptySlot && i.text == wanted.text; });
           if (it == list->items.end()) {
-            why = label + " has no popup item '" + spec.text + "'";
+            why = label + " has no popup item '" + wanted.text + "'";
             return false;
           }
           id = PopupIdentity(it->header);
@@ -150,9 +150,9 @@ bool BuildFilter(const Database& db, const FilterSpec& spec, FilterType& f, std:
       return wrong("is");
     case FilterTest::kPreset:
       if (type != kFieldDate) return wrong("date range");
-      if (spec.preset < kPresetThisYear || spec.preset > kPresetNextNYears) { why = "no such date range"; return false; }
-      if (PresetTakesCount(spec.preset) && spec.count < 1) { why = "this date range needs a count of 1 or more"; return false; }
-      f.values = {spec.preset, PresetTakesCount(spec.preset) ? spec.count : 0};
+      if (wanted.preset < kPresetThisYear || wanted.preset > kPresetNextNYears) { why = "no such date range"; return false; }
+      if (PresetTakesCount(wanted.preset) && wanted.count < 1) { why = "this date range needs a count of 1 or more"; return false; }
+      f.values = {wanted.preset, PresetTakesCount(wanted.preset) ? wanted.count : 0};
       return true;
     case FilterTest::kBetween:
       if (type == kFieldCalculated) {
@@ -162,24 +162,24 @@ bool BuildFilter(const Database& db, const FilterSpec& spec, FilterType& f, std:
       switch (type) {
         case kFieldInteger:
         case kFieldUnique:
-          return Whole(spec.text, f.values[0], why) && Whole(spec.high, f.values[1], why);
+          return Whole(wanted.text, f.values[0], why) && Whole(wanted.high, f.values[1], why);
         case kFieldFloat: {
           std::string low, high;
-          if (!Number(db, spec.text, low, why) || !Number(db, spec.high, high, why)) return false;
+          if (!Number(db, wanted.text, low, why) || !Number(db, wanted.high, high, why)) return false;
           SetFixedText(f.expressions[0], low);
           SetFixedText(f.expressions[1], high);
           return true;
         }
         case kFieldDate: {
           std::int32_t low = 0, high = 0;
-          if (!Days(db, spec.text, low, why) || !Days(db, spec.high, high, why)) return false;
+          if (!Days(db, wanted.text, low, why) || !Days(db, wanted.high, high, why)) return false;
           PutDays(f, 0, low);
           PutDays(f, 1, high);
           f.values = {0, 0};
           return true;
         }
         case kFieldTime:
-          return PutTime(db, f, 0, spec.text, why) && PutTime(db, f, 1, spec.high, why);
+          return PutTime(db, f, 0, wanted.text, why) && PutTime(db, f, 1, wanted.high, why);
         default:
           type = d.fieldtype;
           return wrong("between");
