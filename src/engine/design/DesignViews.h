@@ -65,7 +65,7 @@ struct FilterSpec {
 };
 // Builds the stored filter, checking that the test suits the field's type
 // and that values read in the database's formats.
-bool BuildFilter(const Database& db, const FilterSpec& spec, FilterType& filter, std::string& why);
+bool BuildFilter(const Database& db, const FilterSpec& wanted, FilterType& filter, std::string& why);
 // "this-year", "past-days", ...: the preset's number, or -1.
 int DateRangePresetFromName(const std::string& name);
 // Whether a preset takes a count (n).
