@@ -182,10 +182,11 @@ Result AddField(Database& db, const NewField& field, int* slotOut, DesignReport&
   }
   change.sources[static_cast<std::size_t>(slot)] = kNoSource;
   change.recalculate = field.type == kFieldCalculated || field.type == kFieldConditional;
+  const std::size_t at = report.changes.size();
   Result applied = ApplySchemaChange(db, change, {}, report);
   if (!applied) return applied;
   if (slotOut) *slotOut = slot;
-  report.changes.insert(report.changes.begin(), "added " + std::string(FieldTypeName(field.type)) +
+  report.changes.insert(report.changes.begin() + static_cast<std::ptrdiff_t>(at), "added " + std::string(FieldTypeName(field.type)) +
                                                     " field '" + field.name + "' (field " +
                                                     std::to_string(slot + 1) + ")");
   return Result::Ok();
@@ -233,9 +234,10 @@ Result DeleteField(Database& db, int field, const DesignOptions& options, Design
     clearIn(next.views[static_cast<std::size_t>(v)].Filters, next.views[static_cast<std::size_t>(v)].Sorts);
   if (next.quicksearchfield == field) next.quicksearchfield = 231;
   if (next.SearchFieldNum == field) next.SearchFieldNum = kNoField;
+  const std::size_t at = report.changes.size();
   Result applied = ApplySchemaChange(db, change, options, report);
   if (!applied) return applied;
-  report.changes.insert(report.changes.begin(),
+  report.changes.insert(report.changes.begin() + static_cast<std::ptrdiff_t>(at),
                         "deleted field " + label + " and its " + std::to_string(values) + " value" +
                             (values == 1 ? "" : "s"));
   if (!options.dryRun) {
@@ -285,9 +287,10 @@ Result SetFieldSize(Database& db, int field, int size, const DesignOptions& opti
                                  (report.problems.size() == 1 ? " is" : "s are") +
                                  " longer; nothing was changed");
   }
+  const std::size_t at = report.changes.size();
   Result applied = ApplySchemaChange(db, change, options, report);
   if (!applied) return applied;
-  report.changes.insert(report.changes.begin(),
+  report.changes.insert(report.changes.begin() + static_cast<std::ptrdiff_t>(at),
                         (type == kFieldFloat ? "decimal places of " : "size of ") + FieldLabel(m, field) +
                             " set to " + std::to_string(size));
   return Result::Ok();
@@ -360,9 +363,10 @@ Result RetypeField(Database& db, int field, int type, int size, const DesignOpti
   if (!IsListColumnType(type)) d.pixelsshown = 0;
   else if (d.pixelsshown == 0) d.pixelsshown = 58;
   change.recalculate = true;
+  const std::size_t at = report.changes.size();
   Result applied = ApplySchemaChange(db, change, options, report);
   if (!applied) return applied;
-  report.changes.insert(report.changes.begin(), FieldLabel(m, field) + " changed from " +
+  report.changes.insert(report.changes.begin() + static_cast<std::ptrdiff_t>(at), FieldLabel(m, field) + " changed from " +
                                                     FieldTypeName(oldType) + " to " + FieldTypeName(type));
   return Result::Ok();
 }

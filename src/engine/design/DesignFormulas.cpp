@@ -282,9 +282,10 @@ bool UsedOfType(const MasterRecord& m, int field, int type) {
 Result Recalculate(Database& db, const MasterRecord& next, DesignReport& report, std::string line) {
   SchemaChange change{next, SameSlots(next)};
   change.recalculate = true;
+  const std::size_t at = report.changes.size();
   Result applied = ApplySchemaChange(db, change, {}, report);
   if (!applied) return applied;
-  report.changes.insert(report.changes.begin(), std::move(line));
+  report.changes.insert(report.changes.begin() + static_cast<std::ptrdiff_t>(at), std::move(line));
   return Result::Ok();
 }
 
@@ -370,6 +371,16 @@ Result SetFieldFormula(Database& db, int field, const std::string& text, int kin
                                " itself (directly or through other calculated fields), or a number does not fit in 8 characters");
   return Recalculate(db, next, report,
                      "formula of " + FieldLabel(m, field) + " set to " + CalculatedFieldToText(field, next, db.Formats()));
+}
+
+Result SetFieldResultKind(Database& db, int field, int kind, DesignReport& report) {
+  const MasterRecord& m = db.GetMasterRecord();
+  if (!UsedOfType(m, field, kFieldCalculated))
+    return Result::Fail(0, "field " + std::to_string(field + 1) + " is not a Calculated field");
+  if (kind < kResultFloat4 || kind > kResultFloat1) return Result::Fail(0, "no such result kind");
+  MasterRecord next = m;
+  SetCalcResultKind(next.Fields[static_cast<std::size_t>(field)], kind);
+  return Recalculate(db, next, report, "result of " + FieldLabel(m, field) + ": " + CalcResultKindText(kind));
 }
 
 Result SetFieldCondition(Database& db, int field, const std::string& text, DesignReport& report) {

@@ -32,6 +32,9 @@ int CalcResultKindFromName(const std::string& name);
 // field and calculates every record again; refused for a formula that
 // reads its own value. Records whose result changed are stamped.
 Result SetFieldFormula(Database& db, int field, const std::string& text, int kind, DesignReport& report);
+// Sets only the result kind of a Calculated field; its records are
+// calculated again.
+Result SetFieldResultKind(Database& db, int field, int kind, DesignReport& report);
 // Sets the rule of a Conditional field and evaluates every record again.
 Result SetFieldCondition(Database& db, int field, const std::string& text, DesignReport& report);
 

@@ -352,6 +352,7 @@ Result ApplySchemaChange(Database& db, const SchemaChange& change, const DesignO
                                (report.problems.size() == 1 ? " does" : "s do") +
                                " not convert; nothing was changed");
   }
+  const int changedBefore = report.recordsChanged;
   for (int i = 0; i < count; ++i) {
     Pending& p = pending[static_cast<std::size_t>(i)];
     if (p.working.empty()) continue;
@@ -368,9 +369,9 @@ Result ApplySchemaChange(Database& db, const SchemaChange& change, const DesignO
       }
     }
   }
-  if (report.recordsChanged)
-    report.changes.push_back(std::to_string(report.recordsChanged) + " record" +
-                             (report.recordsChanged == 1 ? "" : "s") + " changed");
+  if (const int changed = report.recordsChanged - changedBefore; changed > 0)
+    report.changes.push_back(std::to_string(changed) + " record" + (changed == 1 ? "" : "s") +
+                             (options.dryRun ? " would change" : " changed"));
   if (options.dryRun) {
     db.RestoreSnapshot(*snapshot);
     return Result::Ok();
