@@ -403,7 +403,7 @@ TEST_F(Design, EncryptionOnChangedAndOffWithEveryFieldType) {
   for (int f = 0; f < kNumFields; ++f)
     if (db->GetMasterRecord().Fields[static_cast<std::size_t>(f)].fieldtype) every.push_back(f);
 
-  for (int setting : {kEncipherWholeRecords, kEncipherFieldsAtOnce}) {
+  for (int setting : {kEncipherWholeRecords, kEncipherFieldsAtOnce, kEncipherFieldsOnDemand}) {
     SCOPED_TRACE(setting);
     db = Open("Contacts.pdb");
     ASSERT_TRUE(SetEncryption(*db, setting, setting ? every : std::vector<int>{}, "first", report).ok());

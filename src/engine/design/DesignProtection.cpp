@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "crypto/DatabaseCrypto.h"
+#include "crypto/FieldCrypto.h"
 #include "crypto/Verifier.h"
 #include "engine/design/SchemaChange.h"
 
@@ -61,7 +62,7 @@ Result SetEncryption(Database& db, int setting, const std::vector<int>& fields, 
   for (int f : fields)
     if (f < 0 || f >= kNumFields || m.Fields[static_cast<std::size_t>(f)].fieldtype == kFieldUnused)
       return Result::Fail(0, "field " + std::to_string(f + 1) + " is not used");
-  const MasterRecord saved = m;
+  const auto saved = db.TakeSnapshot();
   m.encryptionsetting = static_cast<std::uint8_t>(setting);
   for (int f = 0; f < kNumFields; ++f)
     m.Fields[static_cast<std::size_t>(f)].encrypt =
@@ -72,7 +73,10 @@ Result SetEncryption(Database& db, int setting, const std::vector<int>& fields, 
     for (int i = 0; i < db.GetNumRecords(); ++i) {
       RecordItem* item = db.GetRecord(i);
       if (!item || item->data.size() <= 1 + kRecordHeaderSize || item->data[0] == 0) continue;
-      item->data.Mutable()[1 + 11] |= 0x01;  // flags byte of the header
+      RecordHeader header;
+      if (!GetHeaderOfRecord(item->data, header)) continue;
+      header.flags |= kFlagReencipherAtSave;
+      WriteRecordHeaderIntoMemory(header, item->data.Mutable().data() + 1);
     }
   }
   // No verifier of an earlier password stands in the way.
@@ -80,7 +84,7 @@ Result SetEncryption(Database& db, int setting, const std::vector<int>& fields, 
   m.encryptionteststr.fill(0);
   m.encryptiontestchecksum = 0;
   if (Result tried = TryEncipher(db, password); !tried) {
-    m = saved;
+    db.RestoreSnapshot(*saved);
     return tried;
   }
   SetPreviousPassword(m, password);
@@ -103,8 +107,10 @@ Result RemoveEncryption(Database& db, DesignReport& report) {
   m.masterrecordheader.flags = static_cast<std::uint8_t>(m.masterrecordheader.flags & ~kFlagRecordEnciphered);
   for (int i = 0; i < db.GetNumRecords(); ++i) {
     RecordItem* item = db.GetRecord(i);
-    if (item && item->data.size() > 1 + kRecordHeaderSize && item->data[0] != 0 && (item->data[12] & 0x01))
-      item->data.Mutable()[12] &= static_cast<std::uint8_t>(~0x01);
+    RecordHeader header;
+    if (!item || !GetHeaderOfRecord(item->data, header) || !(header.flags & kFlagReencipherAtSave)) continue;
+    header.flags = static_cast<std::uint8_t>(header.flags & ~kFlagReencipherAtSave);
+    WriteRecordHeaderIntoMemory(header, item->data.Mutable().data() + 1);
   }
   db.ClearReencryption();
   TouchSchema(db);
