@@ -268,36 +268,44 @@ Result ApplySchemaChange(Database& db, const SchemaChange& change, const DesignO
     throughText[static_cast<std::size_t>(f)] =
         od.fieldtype != nd.fieldtype || (nd.fieldtype == kFieldFloat && od.sizealloc != nd.sizealloc);
   }
-  std::vector<std::array<std::string, kNumFields>> before(static_cast<std::size_t>(count));
+  // The texts are kept only for the used slots: comparedFields[k] is the
+  // slot of before[record][k].
+  std::vector<int> comparedFields;
+  std::array<int, kNumFields> slotIndex{};
+  for (int f = 0; f < kNumFields; ++f) {
+    slotIndex[static_cast<std::size_t>(f)] = compared[static_cast<std::size_t>(f)] ? static_cast<int>(comparedFields.size()) : -1;
+    if (compared[static_cast<std::size_t>(f)]) comparedFields.push_back(f);
+  }
+  std::vector<std::vector<std::string>> before(static_cast<std::size_t>(count));
   for (int i = 0; i < count; ++i) {
     const ByteView raw = db.GetRawRecord(i);
     if (raw.empty()) continue;
-    for (int f = 0; f < kNumFields; ++f) {
-      const int src = change.sources[static_cast<std::size_t>(f)];
-      if (compared[static_cast<std::size_t>(f)] && src >= 0)
-        before[static_cast<std::size_t>(i)][static_cast<std::size_t>(f)] = ExportText(db, raw, src);
+    auto& texts = before[static_cast<std::size_t>(i)];
+    texts.resize(comparedFields.size());
+    for (std::size_t k = 0; k < comparedFields.size(); ++k) {
+      const int src = change.sources[static_cast<std::size_t>(comparedFields[k])];
+      if (src >= 0) texts[k] = ExportText(db, raw, src);
     }
   }
-  std::vector<WorkingRecord> oldWorking(static_cast<std::size_t>(count));
-  for (int i = 0; i < count; ++i)
-    if (auto w = LoadRecordForEdit(db, i, old, false)) oldWorking[static_cast<std::size_t>(i)] = std::move(*w);
-
   const auto snapshot = db.TakeSnapshot();
   MasterRecord& m = db.GetMasterRecord();
   m = next;
   m.Unique = std::max(m.Unique, old.Unique);
   m.recordunique = std::max(m.recordunique, old.recordunique);
-
-  struct Pending {
-    WorkingRecord working;
-    bool changed = false;
+  auto fail = [&](std::string why) {
+    db.RestoreSnapshot(*snapshot);
+    return Result::Fail(0, std::move(why));
   };
-  std::vector<Pending> pending(static_cast<std::size_t>(count));
+
+  // Every record in the new layout, one at a time (a working record can be
+  // large), its values carried across.
+  std::vector<Bytes> stored(static_cast<std::size_t>(count));
   for (int i = 0; i < count; ++i) {
-    const WorkingRecord& ow = oldWorking[static_cast<std::size_t>(i)];
-    if (ow.empty()) continue;
+    const auto ow = LoadRecordForEdit(db, i, old, false);
+    if (!ow) continue;
+    WorkingRecord from = *ow;
     WorkingRecord w = InitWorkingRecordHandle(m);
-    if (ow[0] != 0 && w[0] != 0) std::copy_n(ow.begin(), 1 + kRecordHeaderSize, w.begin());
+    if (from[0] != 0 && w[0] != 0) std::copy_n(from.begin(), 1 + kRecordHeaderSize, w.begin());
     for (int f = 0; f < kNumFields; ++f) {
       const FieldDefType& nd = m.Fields[static_cast<std::size_t>(f)];
       if (nd.fieldtype == kFieldUnused) continue;
@@ -310,11 +318,11 @@ Result ApplySchemaChange(Database& db, const SchemaChange& change, const DesignO
       if (Calculated(nd.fieldtype) && old.Fields[static_cast<std::size_t>(src)].fieldtype != nd.fieldtype)
         continue;  // calculated below
       if (!throughText[static_cast<std::size_t>(f)]) {
-        auto from = WorkingSlot(src, const_cast<WorkingRecord&>(ow));
-        CopySlot(from, WorkingSlot(f, w), nd.fieldtype);
+        CopySlot(WorkingSlot(src, from), WorkingSlot(f, w), nd.fieldtype);
         continue;
       }
-      const std::string& text = before[static_cast<std::size_t>(i)][static_cast<std::size_t>(f)];
+      const std::string& text =
+          before[static_cast<std::size_t>(i)][static_cast<std::size_t>(slotIndex[static_cast<std::size_t>(f)])];
       std::string settable, why;
       if (!Convertible(db, f, text, settable, why)) {
         report.problems.push_back("record " + std::to_string(i + 1) + ", " + FieldLabel(m, f) + ": " + why);
@@ -326,50 +334,53 @@ Result ApplySchemaChange(Database& db, const SchemaChange& change, const DesignO
       }
       SetFieldStr(db, f, settable, m, w);
     }
-    pending[static_cast<std::size_t>(i)].working = std::move(w);
+    stored[static_cast<std::size_t>(i)] = WriteWorkingRecord(w, m);
+    if (stored[static_cast<std::size_t>(i)].size() > kMaxStoredRecord)
+      return fail("record " + std::to_string(i + 1) + " would need more than 65535 bytes; nothing was changed");
   }
-  // Calculations see the records in their new layout.
+  if (!report.problems.empty() && !options.force && !options.dryRun)
+    return fail(std::to_string(report.problems.size()) + " value" +
+                (report.problems.size() == 1 ? " does" : "s do") + " not convert; nothing was changed");
+  std::vector<bool> sameBytes(static_cast<std::size_t>(count), true);
+  for (int i = 0; i < count; ++i) {
+    Bytes& b = stored[static_cast<std::size_t>(i)];
+    if (b.empty()) continue;
+    RecordItem* item = db.GetRecord(i);
+    sameBytes[static_cast<std::size_t>(i)] = item->data == b;
+    item->data = std::move(b);
+  }
+  // Calculations see every record in its new layout (previous records too).
   const bool anyCalc = std::any_of(m.Fields.begin(), m.Fields.end(),
                                    [](const FieldDefType& d) { return Calculated(d.fieldtype); });
+  if (anyCalc && change.recalculate) {
+    db.CreateFilterTable();
+    for (int i = 0; i < count; ++i) {
+      auto w = LoadRecordForEdit(db, i, m, false);
+      if (!w) continue;
+      ReCalc(db, m, *w, i);
+      Bytes b = WriteWorkingRecord(*w, m);
+      if (b.size() > kMaxStoredRecord)
+        return fail("record " + std::to_string(i + 1) + " would need more than 65535 bytes; nothing was changed");
+      db.GetRecord(i)->data = std::move(b);
+    }
+  }
+  // A record whose values read differently is an edited record.
+  int changed = 0;
   for (int i = 0; i < count; ++i) {
-    Pending& p = pending[static_cast<std::size_t>(i)];
-    if (p.working.empty()) continue;
-    if (anyCalc && change.recalculate) ReCalc(db, m, p.working, i);
-    for (int f = 0; f < kNumFields && !p.changed; ++f) {
-      if (!compared[static_cast<std::size_t>(f)]) continue;
-      const std::string now = ExportText(db, p.working, f);
-      p.changed = now != before[static_cast<std::size_t>(i)][static_cast<std::size_t>(f)];
-    }
-    Bytes stored = WriteWorkingRecord(p.working, m);
-    if (stored.size() > kMaxStoredRecord) {
-      db.RestoreSnapshot(*snapshot);
-      return Result::Fail(0, "record " + std::to_string(i + 1) + " would need more than 65535 bytes; nothing was changed");
+    const ByteView raw = db.GetRawRecord(i);
+    if (raw.empty() || before[static_cast<std::size_t>(i)].empty()) continue;
+    bool differs = false;
+    for (std::size_t k = 0; k < comparedFields.size() && !differs; ++k)
+      differs = ExportText(db, raw, comparedFields[k]) != before[static_cast<std::size_t>(i)][k];
+    if (differs) {
+      db.SetModified(i, true);
+      ++changed;
+    } else if (!sameBytes[static_cast<std::size_t>(i)]) {
+      ++report.recordsRelaid;
     }
   }
-  if (!report.problems.empty() && !options.force && !options.dryRun) {
-    db.RestoreSnapshot(*snapshot);
-    return Result::Fail(0, std::to_string(report.problems.size()) + " value" +
-                               (report.problems.size() == 1 ? " does" : "s do") +
-                               " not convert; nothing was changed");
-  }
-  const int changedBefore = report.recordsChanged;
-  for (int i = 0; i < count; ++i) {
-    Pending& p = pending[static_cast<std::size_t>(i)];
-    if (p.working.empty()) continue;
-    if (p.changed) {
-      int index = i;
-      db.SaveRecord(&index, p.working, false, true);
-      ++report.recordsChanged;
-    } else {
-      Bytes stored = WriteWorkingRecord(p.working, m);
-      RecordItem* item = db.GetRecord(i);
-      if (!(item->data == stored)) {
-        item->data = std::move(stored);
-        ++report.recordsRelaid;
-      }
-    }
-  }
-  if (const int changed = report.recordsChanged - changedBefore; changed > 0)
+  report.recordsChanged += changed;
+  if (changed > 0)
     report.changes.push_back(std::to_string(changed) + " record" + (changed == 1 ? "" : "s") +
                              (options.dryRun ? " would change" : " changed"));
   if (options.dryRun) {
