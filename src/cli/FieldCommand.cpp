@@ -112,6 +112,8 @@ class FieldCommand : public Command {
       case Action::kAdd: {
         const int type = Type();
         if (type < 0) return kExitUsage;
+        if (type == kFieldConditional && condition_.empty())
+          return Fail(path_, "a Conditional field needs its rule: give --condition");
         if (!EngineText(path_, name_, name)) return kExitFailure;
         result = AddField(*db, {name, type, size_.value_or(-1), slot_ ? *slot_ - 1 : -1}, &field, report);
         if (result) result = ApplySettings(*db, field, view, report);
