@@ -21,6 +21,7 @@
 #include "app/Alerts.h"
 #include "app/DocumentUndo.h"
 #include "app/CV3CellDelegate.h"
+#include "app/CV3DatabasePropertiesWindow.h"  // database design
 #include "app/CV3DatabaseTableModel.h"
 #include "app/CV3FindPanel.h"
 #include "app/CV3SortPanel.h"
@@ -232,6 +233,9 @@ void Corvane3DatabaseWindow::BuildMenus() {
   del->setShortcutContext(Qt::WidgetWithChildrenShortcut);
   table_->addAction(del);
   records->addSeparator();
+  // Database design: the properties window (fields, views, protection).
+  records->addAction(QStringLiteral("Database &Properties\u2026"), QKeySequence(Qt::CTRL | Qt::Key_I), this,
+                     [this] { ShowDatabaseProperties(*this, app_.Ui()); });
   records->addAction(QStringLiteral("&Sort\u2026"), QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_S), this,
                      &Corvane3DatabaseWindow::ShowSortPanel);
   viewsMenu_ = records->addMenu(QStringLiteral("&View"));

@@ -13,12 +13,14 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QScreen>
+#include <QTabWidget>
 #include <QTableView>
 #include <QTextStream>
 #include <QThread>
 #include <QTimer>
 #include <QWindow>
 
+#include "app/CV3DatabasePropertiesWindow.h"
 #include "app/CV3FindPanel.h"
 #include "app/CV3PopupListEditor.h"
 #include "app/CV3RecordForm.h"
@@ -217,6 +219,18 @@ void Run(Corvane3Application& app, const QString& outDir, const QStringList& fil
   Settle();
   if (!Save(Compose({window, find}), outDir, QStringLiteral("find-panel.png"), log)) ++failures;
   find->hide();
+
+  // Database design: the properties window on its fields.
+  if (CV3DatabasePropertiesWindow* properties = ShowDatabaseProperties(*window, app.Ui())) {
+    properties->move(60, 60);
+    properties->SelectField(1);
+    Settle();
+    if (!Save(Compose({properties}), outDir, QStringLiteral("database-properties.png"), log)) ++failures;
+    properties->Tabs()->setCurrentIndex(1);
+    Settle();
+    if (!Save(Compose({properties}), outDir, QStringLiteral("database-properties-views.png"), log)) ++failures;
+    properties->close();
+  }
 
   app.ShowPreferences();
   Settle();

@@ -15,6 +15,10 @@ std::vector<std::unique_ptr<Command>> AllCommands() {
   all.push_back(MakeSetCommand());
   all.push_back(MakeDeleteCommand());
   all.push_back(MakeFormulaCommand());
+  all.push_back(MakeFieldCommand());
+  all.push_back(MakeViewCommand());
+  all.push_back(MakeQuickFieldCommand());
+  all.push_back(MakeProtectCommand());
   all.push_back(MakeCheckCommand());
   all.push_back(MakeFormsCommand());
   all.push_back(MakeCopyCommand());
@@ -22,6 +26,7 @@ std::vector<std::unique_ptr<Command>> AllCommands() {
   all.push_back(MakeExportCommand());
   all.push_back(MakeImportCommand());
   all.push_back(MakeCreateCommand());
+  all.push_back(MakeNewCommand());
   all.push_back(MakeDeviceCommand());
   all.push_back(MakeUsersCommand());
   all.push_back(MakeSettingsCommand());

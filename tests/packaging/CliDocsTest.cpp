@@ -48,9 +48,10 @@ TEST_F(CliDocs, ReadsEveryCommandInHelpOrder) {
   std::vector<std::string> names;
   for (const auto& command : program_.commands) names.push_back(command.name);
   const std::vector<std::string> expected{"info",    "fields", "dump",  "views", "find",  "sort",
-                                          "recalc",  "add",     "set",    "delete", "formula", "check", "forms",
-                                          "copy",    "merge",  "export", "import", "create", "device",
-                                          "users",   "settings", "sync", "log",  "install", "help"};
+                                          "recalc",  "add",     "set",    "delete", "formula", "field", "view",
+                                          "quick-field", "protect", "check", "forms",
+                                          "copy",    "merge",  "export", "import", "create", "new",
+                                          "device",  "users",   "settings", "sync", "log",  "install", "help"};
   EXPECT_EQ(names, expected);
   EXPECT_EQ(program_.name, "corvane-cli");
   for (const auto& command : program_.commands) {

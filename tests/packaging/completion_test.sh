@@ -70,7 +70,7 @@ check() {
 }
 
 # command line typed so far                     words offered (sorted)
-check 'corvane-cli '                            'add check copy create delete device dump export fields find forms formula help import info install log merge recalc set settings sort sync users views'
+check 'corvane-cli '                            'add check copy create delete device dump export field fields find forms formula help import info install log merge new protect quick-field recalc set settings sort sync users view views'
 check 'corvane-cli d'                           'delete device dump'
 check 'corvane-cli -'                           '--help --version -h'
 check 'corvane-cli dump --fo'                   '--format'

@@ -1,0 +1,50 @@
+// Undo of design changes back to the last save: one QUndoStack per
+// document, holding for each change the database as it was before and
+// after (records, popup lists, schema and the encryption password held for
+// saving). Saving the document clears it.
+#pragma once
+
+#include <QString>
+#include <QUndoCommand>
+#include <functional>
+#include <memory>
+
+#include "storage/CorvanePDB.h"
+
+class QUndoStack;
+
+namespace corvane {
+class Database;
+}
+
+namespace corvane::app {
+
+class Corvane3DatabaseDocument;
+
+// The document's design undo stack (made on first use, owned by the
+// document, cleared whenever the document is saved).
+QUndoStack* DesignUndoStack(Corvane3DatabaseDocument& document);
+
+class DesignChangeCommand : public QUndoCommand {
+ public:
+  struct State {
+    std::shared_ptr<const CorvanePDB::Snapshot> snapshot;
+    std::shared_ptr<SecureString> reencrypt;  // null: none held
+  };
+  static State Capture(const Database& db);
+  static void Restore(Database& db, const State& state);
+
+  // `before` is the database as it was; the change is already made.
+  // `refresh` runs after every undo and redo.
+  DesignChangeCommand(Database& db, State before, const QString& text, std::function<void()> refresh);
+  void undo() override;
+  void redo() override;
+
+ private:
+  Database& db_;
+  State before_, after_;
+  std::function<void()> refresh_;
+  bool first_ = true;
+};
+
+}  // namespace corvane::app

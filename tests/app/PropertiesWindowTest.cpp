@@ -1,0 +1,185 @@
+// The Database Properties window: its permission, changes made through the
+// engine's design operations shown in the database window, undo back to
+// the last save, and files that pass the checks.
+#include <QComboBox>
+#include <QTableWidget>
+#include <QUndoStack>
+#include <QtTest>
+
+#include "AppTestSupport.h"
+#include "app/CV3DatabasePropertiesWindow.h"
+#include "app/CV3DatabaseTableModel.h"
+#include "app/Corvane3Application.h"
+#include "app/Corvane3DatabaseDocument.h"
+#include "app/Corvane3DatabaseWindow.h"
+#include "engine/Database.h"
+#include "engine/design/DesignFields.h"
+#include "engine/design/DesignViews.h"
+#include "platform/MemorySettingsStore.h"
+#include "storage/FileCheck.h"
+
+using namespace corvane;
+using namespace corvane::app;
+using namespace corvane::app::test;
+
+namespace {
+
+struct Fixture {
+  QTemporaryDir dir;
+  MemorySettingsStore settings;
+  ScriptedAlerts alerts;
+  Corvane3Application app{settings, alerts, AppFolders(dir.filePath(QStringLiteral("Documents")))};
+
+  Fixture() { app.Start(false); }
+
+  Corvane3DatabaseWindow* Open(const TestDatabase& desc) {
+    const QString path = dir.filePath(QStringLiteral("Parts.pdb"));
+    if (!WriteTestDatabase(desc, path)) return nullptr;
+    return app.OpenPath(path, std::nullopt);
+  }
+};
+
+QStringList Headers(Corvane3DatabaseWindow* w) {
+  QStringList names;
+  for (int c = 0; c < w->Model().columnCount(); ++c)
+    names << w->Model().headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
+  return names;
+}
+
+}  // namespace
+
+class PropertiesWindowTest : public QObject {
+  Q_OBJECT
+
+ private Q_SLOTS:
+  void OpeningFollowsThePropertiesPermission_data() {
+    QTest::addColumn<int>("value");
+    QTest::addColumn<bool>("opens");
+    QTest::addColumn<int>("passwordWindows");
+    QTest::newRow("allowed") << 0 << true << 0;
+    QTest::newRow("password") << 1 << true << 1;
+    QTest::newRow("denied") << 2 << false << 0;
+    QTest::newRow("view only") << 3 << false << 0;
+  }
+  void OpeningFollowsThePropertiesPermission() {
+    QFETCH(int, value);
+    QFETCH(bool, opens);
+    QFETCH(int, passwordWindows);
+    Fixture f;
+    TestDatabase d = PartsDatabase();
+    d.permissions = value << (2 * kPermProperties);
+    d.password = "pw";
+    auto* w = f.Open(d);
+    QVERIFY(w);
+    f.alerts.passwords = {QStringLiteral("wrong"), QStringLiteral("pw")};
+    auto* p = ShowDatabaseProperties(*w, f.alerts);
+    QCOMPARE(p != nullptr, opens);
+    QCOMPARE(f.alerts.passwordWindows, passwordWindows);
+    if (!opens) QCOMPARE(f.alerts.Titles(), QStringList{QStringLiteral("Access Denied")});
+    if (p) QCOMPARE(ShowDatabaseProperties(*w, f.alerts), p);  // one window per database window
+  }
+
+  void ListsFieldsViewsAndProtection() {
+    Fixture f;
+    TestDatabase d = PartsDatabase();
+    d.views = {{"By name", 0, 0}, {"By count", 0, 1}};
+    auto* w = f.Open(d);
+    QVERIFY(w);
+    auto* p = ShowDatabaseProperties(*w, f.alerts);
+    QVERIFY(p);
+    QCOMPARE(p->FieldTable()->rowCount(), 7);
+    QCOMPARE(p->FieldTable()->item(1, 0)->text(), QStringLiteral("Count"));
+    QCOMPARE(p->FieldTable()->item(1, 1)->text(), QStringLiteral("Integer"));
+    QCOMPARE(p->ViewTable()->rowCount(), 2);
+    QVERIFY(p->ViewTable()->item(1, 2)->text().startsWith(QStringLiteral("Count")));
+    QCOMPARE(p->QuickSearchField()->currentText(), QStringLiteral("Name"));
+    QCOMPARE(p->PermissionBox(kPermEdit)->currentIndex(), 0);
+  }
+
+  void ChangesShowAndUndoBackToTheSave() {
+    Fixture f;
+    auto* w = f.Open(PartsDatabase());
+    QVERIFY(w);
+    const QString path = w->Document().FilePath();
+    const QByteArray saved = ReadBytes(path);
+    auto* p = ShowDatabaseProperties(*w, f.alerts);
+    QVERIFY(p);
+    const QStringList before = Headers(w);
+    QVERIFY(p->Apply(QStringLiteral("Rename"), [](Database& db, design::DesignReport& r) {
+      return design::RenameField(db, 0, "Fruit", r);
+    }));
+    QVERIFY(p->Apply(QStringLiteral("Retype"), [](Database& db, design::DesignReport& r) {
+      return design::RetypeField(db, 1, kFieldText, -1, {}, r);
+    }));
+    QVERIFY(p->Apply(QStringLiteral("Add view"), [](Database& db, design::DesignReport& r) {
+      return design::AddView(db, "Everything", nullptr, r);
+    }));
+    p->SelectField(2);
+    p->MoveField(-1);  // Price before Count
+    QCOMPARE(Headers(w).first(), QStringLiteral("Fruit"));
+    QCOMPARE(Headers(w).at(1), QStringLiteral("Price"));
+    QCOMPARE(p->FieldTable()->item(2, 1)->text(), QStringLiteral("Text"));
+    QVERIFY(w->Document().IsEdited());
+    QCOMPARE(p->UndoStack()->count(), 4);
+
+    // A refused change is told and leaves no undo step.
+    QVERIFY(!p->Apply(QStringLiteral("Retype"), [](Database& db, design::DesignReport& r) {
+      return design::RetypeField(db, 0, kFieldInteger, -1, {}, r);
+    }));
+    QCOMPARE(f.alerts.Titles().last(), QStringLiteral("Retype"));
+    QVERIFY(f.alerts.asked.back().text.contains(QStringLiteral("is not a whole number")));
+    QCOMPARE(p->UndoStack()->count(), 4);
+
+    while (p->UndoStack()->canUndo()) p->UndoStack()->undo();
+    QCOMPARE(Headers(w), before);
+    QCOMPARE(p->ViewTable()->rowCount(), 0);
+    QCOMPARE(p->FieldTable()->item(1, 1)->text(), QStringLiteral("Integer"));
+    p->UndoStack()->redo();
+    QCOMPARE(Headers(w).first(), QStringLiteral("Fruit"));
+
+    // Saving ends the undo history; the file passes the checks.
+    QVERIFY(w->SaveDocument());
+    QVERIFY(!p->UndoStack()->canUndo());
+    QVERIFY(ReadBytes(path) != saved);
+    QVERIFY(CheckDatabaseFile(path.toStdString()).empty());
+  }
+
+  void DeletingAFieldAsksFirst() {
+    Fixture f;
+    auto* w = f.Open(PartsDatabase());
+    auto* p = ShowDatabaseProperties(*w, f.alerts);
+    QVERIFY(p);
+    p->SelectField(5);  // Hidden
+    f.alerts.answers = {1};  // Cancel
+    p->DeleteField();
+    QCOMPARE(p->FieldTable()->rowCount(), 7);
+    f.alerts.answers = {0};  // Delete
+    p->DeleteField();
+    QCOMPARE(p->FieldTable()->rowCount(), 6);
+    QVERIFY(w->SaveDocument());
+    QVERIFY(CheckDatabaseFile(w->Document().FilePath().toStdString()).empty());
+  }
+
+  void PermissionsAndQuickSearchFromTheirBoxes() {
+    Fixture f;
+    auto* w = f.Open(PartsDatabase());
+    auto* p = ShowDatabaseProperties(*w, f.alerts);
+    QVERIFY(p);
+    // "Password required" without a permission password is refused.
+    QComboBox* edit = p->PermissionBox(kPermEdit);
+    edit->setCurrentIndex(1);
+    Q_EMIT edit->activated(1);
+    QCOMPARE(f.alerts.Titles().last(), QStringLiteral("Permission"));
+    QCOMPARE(edit->currentIndex(), 0);
+    Q_EMIT p->PermissionBox(kPermDelete)->activated(2);
+    QCOMPARE(CheckPermissions(w->Document().Engine().Database().GetMasterRecord(), kPermDelete), kPermNotAllowed);
+    QComboBox* quick = p->QuickSearchField();
+    const int count = quick->findText(QStringLiteral("Count"));
+    QVERIFY(count > 0);
+    Q_EMIT quick->activated(count);
+    QCOMPARE(static_cast<int>(w->Document().Engine().Database().GetMasterRecord().quicksearchfield), 1);
+  }
+};
+
+QTEST_MAIN(PropertiesWindowTest)
+#include "PropertiesWindowTest.moc"

@@ -1,0 +1,216 @@
+// corvane-cli field, view, quick-field, protect and new: a database made
+// from delimited text taken to a finished design, every file checked on
+// the way; dry runs, refusals and passwords.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <nlohmann/json.hpp>
+
+#include "CliRunner.h"
+
+namespace corvane::testing {
+namespace {
+
+class CliDesign : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::ofstream(dir_ / "in.csv") << "Item,Qty,Price,Bought,Kind,Done\n"
+                                      "Hammer,3,12.5,01/15/2025,Tools,1\n"
+                                      "Nails,200,0.05,02/01/2025,Hardware,0\n"
+                                      "Saw,1,24.90,,Tools,yes\n";
+    ASSERT_EQ(RunCli({"create", db_, "--from", dir_ / "in.csv", "--names"}).exitCode, 0);
+  }
+  // Runs a command that must succeed, then checks the file.
+  CliResult Ok(std::vector<std::string> args, const std::string& input = "") {
+    CliResult r = RunCli(args, input);
+    EXPECT_EQ(r.exitCode, 0) << args[0] << " " << args[1] << ": " << r.err;
+    CliResult check = RunCli({"check", db_});
+    EXPECT_EQ(check.exitCode, 0) << check.out << check.err;
+    return r;
+  }
+  nlohmann::json Dump(const std::vector<std::string>& more = {}) {
+    std::vector<std::string> args{"dump", db_, "--format", "json"};
+    args.insert(args.end(), more.begin(), more.end());
+    CliResult r = RunCli(args);
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    return ByName(nlohmann::json::parse(r.out, nullptr, false));
+  }
+  // {"records": [{field: value, ...}, ...]} from the dump's lists.
+  static nlohmann::json ByName(const nlohmann::json& dump) {
+    nlohmann::json out{{"records", nlohmann::json::array()}};
+    if (!dump.is_object()) return out;
+    for (const auto& row : dump["records"]) {
+      nlohmann::json record = nlohmann::json::object();
+      for (std::size_t i = 0; i < row.size() && i < dump["fields"].size(); ++i)
+        record[dump["fields"][i].get<std::string>()] = row[i];
+      out["records"].push_back(record);
+    }
+    return out;
+  }
+  std::string Password(const char* name, const char* text) {
+    const std::string file = dir_ / name;
+    std::ofstream(file) << text << "\n";
+    return file;
+  }
+
+  TempDir dir_;
+  std::string db_ = dir_ / "shop.pdb";
+};
+
+TEST_F(CliDesign, FromDelimitedTextToAFinishedDesign) {
+  Ok({"field", "retype", db_, "Qty", "Integer"});
+  Ok({"field", "retype", db_, "Price", "Float", "--size", "2"});
+  Ok({"field", "retype", db_, "Bought", "Date"});
+  Ok({"field", "retype", db_, "Kind", "Popup"});
+  Ok({"field", "set", db_, "Kind", "--item", "Garden", "--default", "Tools"});
+  Ok({"field", "retype", db_, "Done", "Checkbox"});
+  Ok({"field", "add", db_, "Total", "--type", "Calculated", "--formula", "Qty * Price", "--result", "float2"});
+  Ok({"field", "add", db_, "Size", "--type", "Conditional", "--condition", "If Qty > 10 then \"bulk\" else \"few\""});
+  Ok({"field", "move", db_, "Total", "2"});
+  Ok({"view", "add", db_, "Everything"});
+  Ok({"view", "add", db_, "Tools by value"});
+  Ok({"view", "filter", db_, "Tools by value", "1", "--field", "Kind", "--is", "Tools"});
+  Ok({"view", "sort", db_, "2", "--key", "Total:desc"});
+  Ok({"view", "set", db_, "2", "--field", "Item", "--field", "Total"});
+  Ok({"quick-field", db_, "Item"});
+  Ok({"protect", "encryption", db_, "--setting", "fields", "--field", "Price", "--new-password-file",
+      Password("pw", "s3cret")});
+
+  const CliResult fields = RunCli({"fields", db_, "--format", "json"});
+  ASSERT_EQ(fields.exitCode, 0);
+  const auto f = nlohmann::json::parse(fields.out);
+  std::vector<std::string> types;
+  for (const auto& field : f["fields"]) types.push_back(field["type"].get<std::string>());
+  EXPECT_EQ(types, (std::vector<std::string>{"Text", "Calculated", "Integer", "Float", "Date", "Popup", "Checkbox",
+                                             "Conditional"}));
+
+  // Enciphered: the prices are hidden without the password.
+  const auto locked = Dump();
+  EXPECT_EQ(locked["records"][0]["Price"], "");
+  const auto open = Dump({"--password-file", dir_ / "pw"});
+  EXPECT_EQ(open["records"][0]["Price"], "12.50");
+  EXPECT_EQ(open["records"][0]["Total"], "37.50");
+  EXPECT_EQ(open["records"][1]["Size"], "bulk");
+  EXPECT_EQ(open["records"][2]["Done"], "1");
+
+  const CliResult view = RunCli({"dump", db_, "--view", "2", "--password-file", dir_ / "pw"});
+  EXPECT_EQ(view.exitCode, 0) << view.err;
+  EXPECT_NE(view.out.find("Hammer"), std::string::npos);
+  EXPECT_EQ(view.out.find("Nails"), std::string::npos);
+  EXPECT_LT(view.out.find("Hammer"), view.out.find("Saw"));  // 37.50 before 24.90
+  const CliResult quick = RunCli({"dump", db_, "--quick", "na"});
+  EXPECT_NE(quick.out.find("200"), std::string::npos);
+  EXPECT_EQ(quick.out.find("Saw"), std::string::npos);
+}
+
+TEST_F(CliDesign, RetypeListsValuesThatDoNotConvertAndLeavesTheFile) {
+  std::ifstream before(db_, std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(before)), {});
+  const CliResult refused = RunCli({"field", "retype", db_, "Item", "Integer"});
+  EXPECT_EQ(refused.exitCode, 1);
+  EXPECT_NE(refused.out.find("record 1, 'Item': 'Hammer' is not a whole number"), std::string::npos) << refused.out;
+  EXPECT_NE(refused.err.find("3 values do not convert; nothing was changed"), std::string::npos) << refused.err;
+  const CliResult dry = RunCli({"field", "retype", db_, "Price", "Integer", "--dry-run"});
+  EXPECT_EQ(dry.exitCode, 0) << dry.err;
+  EXPECT_NE(dry.out.find("'0.05' is not a whole number"), std::string::npos) << dry.out;
+  EXPECT_NE(dry.out.find("was not changed"), std::string::npos);
+  std::ifstream after(db_, std::ios::binary);
+  EXPECT_EQ(std::string((std::istreambuf_iterator<char>(after)), {}), bytes);
+
+  Ok({"field", "retype", db_, "Price", "Integer", "--force"});
+  const auto j = Dump();
+  EXPECT_EQ(j["records"][0]["Price"], "0");
+  EXPECT_EQ(j["records"][2]["Price"], "0");
+}
+
+TEST_F(CliDesign, DeleteRenameAndTheirRefusals) {
+  Ok({"field", "add", db_, "Twice", "--type", "Calculated", "--formula", "Qty * 2"});
+  const CliResult readers = RunCli({"field", "delete", db_, "Qty"});
+  EXPECT_EQ(readers.exitCode, 1);
+  EXPECT_NE(readers.err.find("'Twice' reads 'Qty'"), std::string::npos) << readers.err;
+  const CliResult dry = RunCli({"field", "delete", db_, "Kind", "--dry-run"});
+  EXPECT_EQ(dry.exitCode, 0);
+  EXPECT_NE(dry.out.find("deleted field 'Kind' and its 3 values"), std::string::npos) << dry.out;
+  Ok({"field", "delete", db_, "Kind"});
+  Ok({"field", "rename", db_, "Item", "Article"});
+  EXPECT_EQ(RunCli({"field", "rename", db_, "Article", "qty"}).exitCode, 1);  // taken, ignoring case
+  EXPECT_EQ(RunCli({"field", "add", db_, "A name longer than nineteen"}).exitCode, 1);
+  const auto j = Dump();
+  EXPECT_EQ(j["records"][0]["Article"], "Hammer");
+  EXPECT_FALSE(j["records"][0].contains("Kind"));
+}
+
+TEST_F(CliDesign, PermissionsGuardDesignChanges) {
+  const std::string pw = Password("perm", "letmein");
+  Ok({"protect", "permissions", db_, "--new-password-file", pw, "--properties", "password", "--delete", "denied"});
+  const CliResult info = RunCli({"info", db_});
+  EXPECT_NE(info.out.find("change properties:  password required"), std::string::npos) << info.out;
+  EXPECT_EQ(info.out.find("letmein"), std::string::npos);
+  // Without the password (no terminal to ask on) the change is refused.
+  const CliResult refused = RunCli({"field", "rename", db_, "Item", "Thing"});
+  EXPECT_EQ(refused.exitCode, 1);
+  EXPECT_NE(refused.err.find("Access Denied"), std::string::npos) << refused.err;
+  Ok({"field", "rename", db_, "Item", "Thing", "--open-password-file", pw});
+  EXPECT_EQ(RunCli({"field", "rename", db_, "Thing", "Item", "--open-password-file", Password("bad", "nope")}).exitCode, 1);
+  Ok({"protect", "permissions", db_, "--properties", "denied", "--open-password-file", pw});
+  const CliResult denied = RunCli({"view", "add", db_, "V", "--open-password-file", pw});
+  EXPECT_NE(denied.err.find("does not permit its properties being changed"), std::string::npos) << denied.err;
+}
+
+TEST_F(CliDesign, EncryptionPasswordChangedAndRemoved) {
+  Ok({"protect", "encryption", db_, "--setting", "whole-records", "--new-password-file", Password("one", "first")});
+  // A second change needs the present password.
+  EXPECT_EQ(RunCli({"protect", "encryption", db_, "--new-password-file", Password("two", "second")}).exitCode, 1);
+  Ok({"protect", "encryption", db_, "--password-file", dir_ / "one", "--new-password-file", dir_ / "two"});
+  EXPECT_EQ(RunCli({"dump", db_, "--password-file", dir_ / "one"}).exitCode, 1);
+  // Design changes that lay the records out again decipher them first.
+  EXPECT_EQ(RunCli({"field", "retype", db_, "Qty", "Integer"}).exitCode, 1);
+  Ok({"field", "retype", db_, "Qty", "Integer", "--password-file", dir_ / "two"});
+  Ok({"protect", "encryption", db_, "--off", "--password-file", dir_ / "two"});
+  const auto j = Dump();
+  EXPECT_EQ(j["records"][1]["Qty"], "200");
+  EXPECT_EQ(j["records"][0]["Item"], "Hammer");
+}
+
+TEST_F(CliDesign, NewDatabasesFromFieldsAndJson) {
+  const std::string out = dir_ / "tasks.pdb";
+  Ok({"new", out, "--field", "Task:Text:60", "--field", "Due:Date", "--field", "Hours:Float:1", "--quick-field", "Task"});
+  EXPECT_EQ(RunCli({"check", out}).exitCode, 0);
+  EXPECT_EQ(RunCli({"new", out, "--field", "X:Text"}).exitCode, 1);  // exists
+  EXPECT_EQ(RunCli({"new", dir_ / "bad.pdb", "--field", "X:Nonsense"}).exitCode, 1);
+
+  const std::string json = dir_ / "d.json";
+  std::ofstream(json) << R"({"name": "Stock", "quickSearch": "Item", "fields": [
+      {"name": "Item", "type": "Text", "size": 50},
+      {"name": "Qty", "type": "Integer", "default": "1"},
+      {"name": "Price", "type": "Float", "size": 2},
+      {"name": "State", "type": "Popup", "items": ["Open", "Done"], "default": "Open"},
+      {"name": "Value", "type": "Calculated", "formula": "Qty * Price", "result": "float2"},
+      {"name": "Big", "type": "Conditional", "rule": "If Qty > 100 then \"yes\" else \"no\""}]})";
+  const std::string stock = dir_ / "stock.pdb";
+  const CliResult made = RunCli({"new", stock, "--from-json", json});
+  ASSERT_EQ(made.exitCode, 0) << made.err;
+  EXPECT_EQ(RunCli({"check", stock}).exitCode, 0);
+  ASSERT_EQ(RunCli({"add", stock, "Item=Glue", "Price=2.5", "Qty=4"}).exitCode, 0);
+  const CliResult dump = RunCli({"dump", stock, "--format", "json"});
+  const auto j = ByName(nlohmann::json::parse(dump.out));
+  EXPECT_EQ(j["records"][0]["Value"], "10.00");
+  EXPECT_EQ(j["records"][0]["State"], "Open");
+  EXPECT_EQ(j["records"][0]["Big"], "no");
+  std::ofstream(dir_ / "broken.json") << R"({"fields": [{"name": 3}]})";
+  EXPECT_EQ(RunCli({"new", dir_ / "b.pdb", "--from-json", dir_ / "broken.json"}).exitCode, 1);
+}
+
+TEST_F(CliDesign, EveryDesignCommandHasHelp) {
+  for (std::vector<std::string> args : std::vector<std::vector<std::string>>{
+           {"field", "--help"}, {"field", "add", "--help"}, {"field", "retype", "--help"}, {"field", "set", "--help"},
+           {"view", "--help"}, {"view", "filter", "--help"}, {"quick-field", "--help"},
+           {"protect", "encryption", "--help"}, {"protect", "permissions", "--help"}, {"new", "--help"}}) {
+    const CliResult r = RunCli(args);
+    EXPECT_EQ(r.exitCode, 0) << args[0];
+    EXPECT_NE(r.out.find("Usage"), std::string::npos) << args[0];
+  }
+}
+
+}  // namespace
+}  // namespace corvane::testing
