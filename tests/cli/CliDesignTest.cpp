@@ -86,7 +86,7 @@ TEST_F(CliDesign, FromDelimitedTextToAFinishedDesign) {
 
   // Enciphered: the prices are hidden without the password.
   const auto locked = Dump();
-  EXPECT_EQ(locked["records"][0]["Price"], "");
+  EXPECT_EQ(locked["records"][0]["Price"], "[enciphered]");
   const auto open = Dump({"--password-file", dir_ / "pw"});
   EXPECT_EQ(open["records"][0]["Price"], "12.50");
   EXPECT_EQ(open["records"][0]["Total"], "37.50");
