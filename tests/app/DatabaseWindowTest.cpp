@@ -8,6 +8,7 @@
 #include <QTableView>
 #include <QtTest>
 
+#include "AppFixture.h"
 #include "AppTestSupport.h"
 #include "app/CV3DatabaseTableModel.h"
 #include "app/CV3FindPanel.h"
@@ -28,20 +29,7 @@ namespace {
 // Two bits per operation: open, add, edit, delete.
 int Permissions(int open, int add, int edit, int del) { return open | (add << 2) | (edit << 4) | (del << 6); }
 
-struct Fixture {
-  QTemporaryDir dir;
-  MemorySettingsStore settings;
-  ScriptedAlerts alerts;
-  Corvane3Application app{settings, alerts, AppFolders(dir.filePath(QStringLiteral("Documents")))};
-
-  Fixture() { app.Start(false); }
-
-  Corvane3DatabaseWindow* Open(const TestDatabase& desc, const QString& file = QStringLiteral("Parts.pdb")) {
-    const QString path = dir.filePath(file);
-    if (!WriteTestDatabase(desc, path)) return nullptr;
-    return app.OpenPath(path, std::nullopt);
-  }
-};
+using Fixture = AppFixture;
 
 int SelectedRow(Corvane3DatabaseWindow* w) {
   const auto rows = w->Table()->selectionModel()->selectedRows();

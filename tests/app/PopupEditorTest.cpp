@@ -6,6 +6,7 @@
 #include <QToolButton>
 #include <QtTest>
 
+#include "AppFixture.h"
 #include "AppTestSupport.h"
 #include "FormTestSupport.h"
 #include "app/CV3PopupListEditor.h"
@@ -25,17 +26,12 @@ namespace {
 
 using Items = std::vector<std::pair<std::string, int>>;
 
-struct Fixture {
-  QTemporaryDir dir;
-  MemorySettingsStore settings;
-  ScriptedAlerts alerts;
-  Corvane3Application app{settings, alerts, AppFolders(dir.filePath(QStringLiteral("Documents")))};
+struct Fixture : AppFixture {
   QString path;
   Corvane3DatabaseWindow* window = nullptr;
   std::unique_ptr<CV3PopupListEditor> editor;
 
   Fixture(int type, const Items& items, const std::vector<int>& records = {}) {
-    app.Start(false);
     path = dir.filePath(QStringLiteral("Lists.pdb"));
     if (!WritePopupDatabase(path, type, items, records)) return;
     window = app.OpenPath(path, std::nullopt);

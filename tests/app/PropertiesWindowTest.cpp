@@ -6,6 +6,7 @@
 #include <QUndoStack>
 #include <QtTest>
 
+#include "AppFixture.h"
 #include "AppTestSupport.h"
 #include "app/CV3DatabasePropertiesWindow.h"
 #include "app/CV3DatabaseTableModel.h"
@@ -24,20 +25,7 @@ using namespace corvane::app::test;
 
 namespace {
 
-struct Fixture {
-  QTemporaryDir dir;
-  MemorySettingsStore settings;
-  ScriptedAlerts alerts;
-  Corvane3Application app{settings, alerts, AppFolders(dir.filePath(QStringLiteral("Documents")))};
-
-  Fixture() { app.Start(false); }
-
-  Corvane3DatabaseWindow* Open(const TestDatabase& desc) {
-    const QString path = dir.filePath(QStringLiteral("Parts.pdb"));
-    if (!WriteTestDatabase(desc, path)) return nullptr;
-    return app.OpenPath(path, std::nullopt);
-  }
-};
+using Fixture = AppFixture;
 
 QStringList Headers(Corvane3DatabaseWindow* w) {
   QStringList names;

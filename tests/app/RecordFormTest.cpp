@@ -12,6 +12,7 @@
 #include <QToolButton>
 #include <QtTest>
 
+#include "AppFixture.h"
 #include "AppTestSupport.h"
 #include "FormTestSupport.h"
 #include "app/CV3DateTimeControl.h"
@@ -31,16 +32,11 @@ namespace {
 
 int Permissions(int add, int edit, int del) { return (add << 2) | (edit << 4) | (del << 6); }
 
-struct Fixture {
-  QTemporaryDir dir;
-  MemorySettingsStore settings;
-  ScriptedAlerts alerts;
-  Corvane3Application app{settings, alerts, AppFolders(dir.filePath(QStringLiteral("Documents")))};
+struct Fixture : AppFixture {
   QString path;
   Corvane3DatabaseWindow* window = nullptr;
 
   explicit Fixture(const FormDatabaseOptions& options = {}) {
-    app.Start(false);
     path = dir.filePath(QStringLiteral("Everything.pdb"));
     if (WriteFormDatabase(path, options)) window = app.OpenPath(path, std::nullopt);
   }

@@ -12,6 +12,7 @@
 #include <QUndoStack>
 #include <QtTest>
 
+#include "AppFixture.h"
 #include "AppTestSupport.h"
 #include "FormTestSupport.h"
 #include "app/CV3DatabaseTableModel.h"
@@ -28,14 +29,7 @@ using namespace corvane::app::test;
 
 namespace {
 
-struct Fixture {
-  QTemporaryDir dir;
-  MemorySettingsStore settings;
-  ScriptedAlerts alerts;
-  Corvane3Application app{settings, alerts, AppFolders(dir.filePath(QStringLiteral("Documents")))};
-  Fixture() { app.Start(false); }
-  QString File(const char* name) { return dir.filePath(QString::fromLatin1(name)); }
-};
+using Fixture = AppFixture;
 
 QStringList Column(Corvane3DatabaseWindow* w, int field) {
   QStringList texts;
