@@ -107,8 +107,7 @@ int FieldByLabel(const MasterRecord& m, const std::string& label) {
 
 class FormulaParser {
  public:
-  FormulaParser(std::vector<Token> tokens, const MasterRecord& m, const DisplayFormats& formats)
-      : t_(std::move(tokens)), m_(m), formats_(formats) {}
+  FormulaParser(std::vector<Token> tokens, const MasterRecord& m) : t_(std::move(tokens)), m_(m) {}
 
   bool Parse(std::vector<CalcFormulaItemType>& items, std::string& why) {
     if (!Or() || !Expect(Tok::kEnd, "")) {
@@ -270,7 +269,6 @@ class FormulaParser {
   std::vector<Token> t_;
   std::size_t pos_ = 0;
   const MasterRecord& m_;
-  const DisplayFormats& formats_;
   std::vector<CalcFormulaItemType> items_;
   std::string why_;
 };
@@ -324,7 +322,7 @@ bool ParseFormula(const std::string& text, const MasterRecord& master, const Dis
   std::vector<Token> tokens;
   if (!Tokenize(text, formats.numericformat == 1, tokens, why)) return false;
   std::vector<CalcFormulaItemType> items;
-  FormulaParser parser(std::move(tokens), master, formats);
+  FormulaParser parser(std::move(tokens), master);
   if (!parser.Parse(items, why)) return false;
   if (items.size() > static_cast<std::size_t>(kMaxCalcItems)) {
     why = "the formula has " + std::to_string(items.size()) + " numbers, fields and operators; a field holds at most 11";
