@@ -11,18 +11,10 @@
 #include <map>
 
 #include "app/Corvane3Application.h"
+#include "app/TextConvert.h"
 #include "sync/PalmInstall.h"
 
 namespace corvane::app {
-namespace {
-
-std::filesystem::path ToPath(const QString& p) {
-  const QByteArray bytes = QFile::encodeName(p);
-  return std::filesystem::path(std::string(bytes.constData(), static_cast<std::size_t>(bytes.size())));
-}
-
-}  // namespace
-
 CV3InstallWindow::CV3InstallWindow(Corvane3Application& app, QWidget* parent)
     : QWidget(parent, Qt::Window), app_(app), heading_(new QLabel(this)), list_(new QListWidget(this)),
       message_(new QLabel(this)) {
@@ -101,13 +93,13 @@ bool CV3InstallWindow::Install() {
     HandheldDevice h;
     h.userName = d.deviceUsername.toStdString();
     h.deviceType = d.deviceType.toStdString();
-    h.rootDirectory = ToPath(d.deviceRootDirectory);
-    h.installFolder = ToPath(d.deviceInstallFolder);
+    h.rootDirectory = PathToFs(d.deviceRootDirectory);
+    h.installFolder = PathToFs(d.deviceInstallFolder);
     devices.emplace(d.description().toStdString(), h);
   }
   std::vector<std::string> chosen;
   for (const QString& c : chosen_) chosen.push_back(c.toStdString());
-  const InstallToUsersOutcome out = InstallToUsers(ToPath(path_), chosen, devices);
+  const InstallToUsersOutcome out = InstallToUsers(PathToFs(path_), chosen, devices);
   if (!out.finished) {
     message_->setText(QStringLiteral("The copy already waiting in the install folder of %1 could not be replaced; "
                                      "nothing more was installed.")

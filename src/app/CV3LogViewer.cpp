@@ -10,19 +10,11 @@
 
 #include "app/Alerts.h"
 #include "app/CV3SyncWorker.h"
+#include "app/TextConvert.h"
 #include "sync/SessionText.h"
 #include "sync/SyncLog.h"
 
 namespace corvane::app {
-namespace {
-
-std::filesystem::path ToPath(const QString& p) {
-  const QByteArray bytes = QFile::encodeName(p);
-  return std::filesystem::path(std::string(bytes.constData(), static_cast<std::size_t>(bytes.size())));
-}
-
-}  // namespace
-
 CV3LogViewer::CV3LogViewer(Alerts& alerts, const QString& user, const QString& logPath, QWidget* parent)
     : QWidget(parent, Qt::Window),
       alerts_(alerts),
@@ -54,7 +46,7 @@ CV3LogViewer::CV3LogViewer(Alerts& alerts, const QString& user, const QString& l
 }
 
 void CV3LogViewer::Reload() {
-  const std::string log = ReadSyncLog(ToPath(path_));
+  const std::string log = ReadSyncLog(PathToFs(path_));
   empty_ = log.empty();
   text_->setPlainText(empty_ ? QString::fromUtf8(kNoLogFileText) : SessionText(log));
   delete_->setEnabled(!empty_);

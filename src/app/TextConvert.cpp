@@ -36,6 +36,8 @@ std::string PathToEngine(const QString& path) {
   return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));
 }
 
+std::filesystem::path PathToFs(const QString& path) { return std::filesystem::path(PathToEngine(path)); }
+
 QString PathFromEngine(const std::string& path) {
   return QFile::decodeName(QByteArray(path.data(), static_cast<qsizetype>(path.size())));
 }

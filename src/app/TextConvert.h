@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <optional>
+#include <filesystem>
 #include <string>
 #include <string_view>
 
@@ -22,6 +23,8 @@ std::string ToEngineTextLossy(const QString& text);
 
 // A path for the engine's file operations (the system's own bytes).
 std::string PathToEngine(const QString& path);
+// The same as a path for the standard library's file operations.
+std::filesystem::path PathToFs(const QString& path);
 QString PathFromEngine(const std::string& path);
 
 }  // namespace corvane::app

@@ -191,6 +191,9 @@ void ReadFieldView(FieldView& view, RecordIO& io);
 // Defaults and repairs.
 // New identities for the schema and its users come from `ids`.
 void SetDefaultRecordInfo(MasterRecord& master, IdentitySource& ids);
+// Puts field slot `field` back to an unused field as a new schema holds it
+// ("Field N", 40 bytes, shown 58 wide, visible and exported).
+void ResetFieldSlot(MasterRecord& master, int field);
 void ClearFilter(FilterType& filter);
 // A cleared filter, enabled, on `field`.
 FilterType EnabledFilter(int field);

@@ -19,6 +19,20 @@ FilterType EnabledFilter(int field) {
   return filter;
 }
 
+void ResetFieldSlot(MasterRecord& master, int field) {
+  FieldDefType& f = master.Fields[static_cast<std::size_t>(field)];
+  f = FieldDefType{};
+  SetFixedText(f.fieldname, "Field " + std::to_string(field + 1));
+  f.fieldtype = kFieldUnused;
+  f.sizealloc = 40;
+  f.pixelsshown = 58;
+  f.visible = 1;
+  f.exportable = 1;
+  f.behavior = 1;
+  f.operatefieldnums[0] = kNoField;
+  f.operatefieldnums[1] = kNoField;
+}
+
 void SetDefaultRecordInfo(MasterRecord& m, IdentitySource& ids) {
   m = MasterRecord{};
   std::memcpy(m.header.data(), "Corva", 5);
@@ -31,16 +45,7 @@ void SetDefaultRecordInfo(MasterRecord& m, IdentitySource& ids) {
   SetFixedText(m.Author, "Other Corvane");
 
   for (int i = 0; i < kNumFields; ++i) {
-    FieldDefType& f = m.Fields[i];
-    SetFixedText(f.fieldname, "Field " + std::to_string(i + 1));
-    f.fieldtype = kFieldUnused;
-    f.sizealloc = 40;
-    f.pixelsshown = 58;
-    f.visible = 1;
-    f.exportable = 1;
-    f.behavior = 1;
-    f.operatefieldnums[0] = kNoField;
-    f.operatefieldnums[1] = kNoField;
+    ResetFieldSlot(m, i);
     m.fieldorder[i] = static_cast<std::uint8_t>(i);
   }
   for (auto& s : m.Sorts) s = SortType{};

@@ -26,19 +26,6 @@ bool SameIgnoringCase(const std::string& a, const std::string& b) {
 
 }  // namespace
 
-void ResetFieldSlot(MasterRecord& master, int field) {
-  FieldDefType& f = master.Fields[static_cast<std::size_t>(field)];
-  f = FieldDefType{};
-  SetFixedText(f.fieldname, "Field " + std::to_string(field + 1));
-  f.sizealloc = 40;
-  f.pixelsshown = 58;
-  f.visible = 1;
-  f.exportable = 1;
-  f.behavior = 1;
-  f.operatefieldnums[0] = kNoField;
-  f.operatefieldnums[1] = kNoField;
-}
-
 std::vector<int> UsedInOrder(const std::array<std::uint8_t, kNumFields>& order, const MasterRecord& master) {
   std::vector<int> used;
   for (std::uint8_t f : order)

@@ -11,8 +11,6 @@
 
 namespace corvane::design {
 
-// Slot `field` as a new schema has it: unused, named "Field n".
-void ResetFieldSlot(MasterRecord& master, int field);
 // The used fields in a display order.
 std::vector<int> UsedInOrder(const std::array<std::uint8_t, kNumFields>& order, const MasterRecord& master);
 // Puts `field` at `position` (0-based) among the used fields of the order;
