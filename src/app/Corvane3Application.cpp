@@ -1,5 +1,11 @@
 #include "app/Corvane3Application.h"
 
+#include <QTimer>
+
+#include <QMimeData>
+
+#include <QDropEvent>
+
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDesktopServices>
@@ -153,6 +159,14 @@ Corvane3DatabaseWindow* Corvane3Application::OpenPath(const QString& path,
   window->activateWindow();
   if (launch_ && launch_->isVisible() && parent == launch_.get()) launch_->hide();
   return window;
+}
+
+void Corvane3Application::OpenDroppedFiles(QDropEvent* event) {
+  QStringList paths;
+  for (const QUrl& url : event->mimeData()->urls())
+    if (url.isLocalFile()) paths << url.toLocalFile();
+  event->acceptProposedAction();
+  QTimer::singleShot(0, this, [this, paths] { OpenPaths(paths); });
 }
 
 void Corvane3Application::OpenPaths(const QStringList& paths) {

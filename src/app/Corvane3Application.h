@@ -19,6 +19,8 @@
 class QMenu;
 class QWidget;
 
+class QDropEvent;
+
 namespace corvane {
 class SettingsStore;
 class Volumes;
@@ -60,6 +62,8 @@ class Corvane3Application : public QObject {
                                    QWidget* parent = nullptr);
   // Opens every file, telling about each that cannot be opened.
   void OpenPaths(const QStringList& paths);
+  // Accepts files dropped on a window and opens them once the drop is over.
+  void OpenDroppedFiles(QDropEvent* event);
 
   // The open database windows.
   QList<Corvane3DatabaseWindow*> DatabaseWindows() const;

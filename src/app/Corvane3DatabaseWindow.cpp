@@ -554,13 +554,7 @@ void Corvane3DatabaseWindow::dragEnterEvent(QDragEnterEvent* event) {
   if (event->mimeData()->hasUrls()) event->acceptProposedAction();
 }
 
-void Corvane3DatabaseWindow::dropEvent(QDropEvent* event) {
-  QStringList paths;
-  for (const QUrl& url : event->mimeData()->urls())
-    if (url.isLocalFile()) paths << url.toLocalFile();
-  event->acceptProposedAction();
-  QTimer::singleShot(0, &app_, [app = &app_, paths] { app->OpenPaths(paths); });
-}
+void Corvane3DatabaseWindow::dropEvent(QDropEvent* event) { app_.OpenDroppedFiles(event); }
 
 void Corvane3DatabaseWindow::ReloadRows() {
   model_->ReloadRows();

@@ -295,12 +295,6 @@ void Corvane3LaunchWindow::dragEnterEvent(QDragEnterEvent* event) {
   if (event->mimeData()->hasUrls()) event->acceptProposedAction();
 }
 
-void Corvane3LaunchWindow::dropEvent(QDropEvent* event) {
-  QStringList paths;
-  for (const QUrl& url : event->mimeData()->urls())
-    if (url.isLocalFile()) paths << url.toLocalFile();
-  event->acceptProposedAction();
-  QTimer::singleShot(0, &app_, [app = &app_, paths] { app->OpenPaths(paths); });
-}
+void Corvane3LaunchWindow::dropEvent(QDropEvent* event) { app_.OpenDroppedFiles(event); }
 
 }  // namespace corvane::app
