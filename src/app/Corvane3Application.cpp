@@ -1,12 +1,9 @@
 #include "app/Corvane3Application.h"
 
-#include <QTimer>
-
-#include <QMimeData>
-
-#include <QDropEvent>
-
 #include <QApplication>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QTimer>
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QDir>
