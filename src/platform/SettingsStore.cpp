@@ -2,31 +2,55 @@
 
 namespace corvane {
 
-SettingsSnapshot SettingsStore::Snapshot() const {
-  SettingsSnapshot::Values values;
-  for (const auto& key : Keys()) {
-    if (auto s = GetString(key)) values.emplace(key, std::move(*s));
-    else if (auto a = GetArray(key)) values.emplace(key, std::move(*a));
-    else if (auto d = GetDictionary(key)) values.emplace(key, std::move(*d));
-  }
-  return SettingsSnapshot(std::move(values));
+std::optional<std::string> SettingsStore::GetString(std::string_view key) const {
+  return Snapshot().GetString(key);
 }
+std::optional<SettingsArray> SettingsStore::GetArray(std::string_view key) const {
+  return Snapshot().GetArray(key);
+}
+std::optional<SettingsDictionary> SettingsStore::GetDictionary(std::string_view key) const {
+  return Snapshot().GetDictionary(key);
+}
+bool SettingsStore::Contains(std::string_view key) const { return Snapshot().Contains(key); }
+std::vector<std::string> SettingsStore::Keys() const { return Snapshot().Keys(); }
 
-bool SettingsStore::Update(const std::function<bool(SettingsSnapshot&)>& change) {
-  const SettingsSnapshot before = Snapshot();
-  SettingsSnapshot after = before;
-  if (!change(after)) return false;
-  bool ok = true;
-  for (const auto& [key, value] : before.All())
-    if (!after.Contains(key)) ok = Remove(key) && ok;
-  for (const auto& [key, value] : after.All()) {
-    auto old = before.All().find(key);
-    if (old != before.All().end() && old->second == value) continue;
-    if (const auto* s = std::get_if<std::string>(&value)) ok = SetString(key, *s) && ok;
-    else if (const auto* a = std::get_if<SettingsArray>(&value)) ok = SetArray(key, *a) && ok;
-    else ok = SetDictionary(key, std::get<SettingsDictionary>(value)) && ok;
-  }
-  return ok;
+bool SettingsStore::SetString(std::string_view key, std::string_view value) {
+  return Update([&](SettingsSnapshot& s) {
+    s.SetString(key, value);
+    return true;
+  });
+}
+bool SettingsStore::SetArray(std::string_view key, const SettingsArray& value) {
+  return Update([&](SettingsSnapshot& s) {
+    s.SetArray(key, value);
+    return true;
+  });
+}
+bool SettingsStore::SetDictionary(std::string_view key, const SettingsDictionary& value) {
+  return Update([&](SettingsSnapshot& s) {
+    s.SetDictionary(key, value);
+    return true;
+  });
+}
+bool SettingsStore::Remove(std::string_view key) {
+  return Update([&](SettingsSnapshot& s) {
+    s.Remove(key);
+    return true;
+  });
+}
+int SettingsStore::RemoveWithPrefix(std::string_view prefix) {
+  int removed = 0;
+  Update([&](SettingsSnapshot& s) {
+    removed = s.RemoveWithPrefix(prefix);
+    return true;
+  });
+  return removed;
+}
+bool SettingsStore::RegisterDefaults(const std::map<std::string, std::string>& defaults) {
+  return Update([&](SettingsSnapshot& s) {
+    s.RegisterDefaults(defaults);
+    return true;
+  });
 }
 
 }  // namespace corvane

@@ -24,37 +24,37 @@ class SettingsStore {
  public:
   virtual ~SettingsStore() = default;
 
-  // A key that holds a value of another kind reads as missing.
-  virtual std::optional<std::string> GetString(std::string_view key) const = 0;
-  virtual std::optional<SettingsArray> GetArray(std::string_view key) const = 0;
-  virtual std::optional<SettingsDictionary> GetDictionary(std::string_view key) const = 0;
-  virtual bool Contains(std::string_view key) const = 0;
-
-  // Each call is one whole change: it is stored (and, for a file store,
-  // on disk) when the call returns true.
-  virtual bool SetString(std::string_view key, std::string_view value) = 0;
-  virtual bool SetArray(std::string_view key, const SettingsArray& value) = 0;
-  virtual bool SetDictionary(std::string_view key, const SettingsDictionary& value) = 0;
-  virtual bool Remove(std::string_view key) = 0;
-  // Removes every key that starts with `prefix`; answers how many went.
-  virtual int RemoveWithPrefix(std::string_view prefix) = 0;
-
-  // Stores each default whose key holds no value yet, in one change.
-  virtual bool RegisterDefaults(const std::map<std::string, std::string>& defaults) = 0;
-
-  // Every key, in byte order.
-  virtual std::vector<std::string> Keys() const = 0;
-
   // Every value at one moment.
-  virtual SettingsSnapshot Snapshot() const;
+  virtual SettingsSnapshot Snapshot() const = 0;
 
   // A change of several keys made as one: `change` edits the current
   // values and answers true to store them (false leaves the store as it
-  // was). Both real stores run it atomically, so that a change read and
-  // made by another process at the same time is neither lost nor mixed in
-  // half-way; the base version only suits stores used by one thread.
-  // False when the change was not stored.
-  virtual bool Update(const std::function<bool(SettingsSnapshot&)>& change);
+  // was). Both stores run it atomically, so that a change read and made by
+  // another process at the same time is neither lost nor mixed in
+  // half-way. False when the change was not stored.
+  virtual bool Update(const std::function<bool(SettingsSnapshot&)>& change) = 0;
+
+  // Single keys, each read or changed through the two calls above.
+  // A key that holds a value of another kind reads as missing.
+  std::optional<std::string> GetString(std::string_view key) const;
+  std::optional<SettingsArray> GetArray(std::string_view key) const;
+  std::optional<SettingsDictionary> GetDictionary(std::string_view key) const;
+  bool Contains(std::string_view key) const;
+
+  // Each call is one whole change: it is stored (and, for a file store,
+  // on disk) when the call returns true.
+  bool SetString(std::string_view key, std::string_view value);
+  bool SetArray(std::string_view key, const SettingsArray& value);
+  bool SetDictionary(std::string_view key, const SettingsDictionary& value);
+  bool Remove(std::string_view key);
+  // Removes every key that starts with `prefix`; answers how many went.
+  int RemoveWithPrefix(std::string_view prefix);
+
+  // Stores each default whose key holds no value yet, in one change.
+  bool RegisterDefaults(const std::map<std::string, std::string>& defaults);
+
+  // Every key, in byte order.
+  std::vector<std::string> Keys() const;
 
   // Convenience: the string, or `fallback` when missing.
   std::string StringOr(std::string_view key, std::string_view fallback) const {

@@ -14,6 +14,7 @@
 #include "engine/DelimitedExport.h"
 #include "engine/DelimitedSettings.h"
 #include "engine/FieldText.h"
+#include "engine/QuickSortOrder.h"
 #include "engine/Filters.h"
 #include "engine/Sorting.h"
 #include "engine/StringHelpers.h"
@@ -31,49 +32,13 @@ using test::TextBytes;
 
 enum Field { kText, kInteger, kFloat, kPopup, kBox, kDate, kTime, kNote, kCalc, kFieldsUsed };
 
-// The same iterative quicksort PerformQuickSort runs (median of three, the
-// larger side deferred), comparing the records with CompareRecords.
+// The quicksort PerformQuickSort runs, comparing whole records with
+// CompareRecords instead of the per-column keys.
 std::vector<int> ReferenceOrder(const Database& db, int first, int last) {
   std::vector<int> order;
   for (int i = first; i <= last; ++i) order.push_back(i);
   auto cmp = [&db](int a, int b) { return CompareRecords(db, a, b); };
-  auto at = [&order](int p) -> int& { return order[static_cast<std::size_t>(p)]; };
-  std::vector<std::pair<int, int>> pending;
-  int lo = 0;
-  int hi = static_cast<int>(order.size()) - 1;
-  for (;;) {
-    while (hi > lo) {
-      const int mid = lo + (hi - lo) / 2;
-      if (cmp(at(lo), at(mid)) > 0) std::swap(at(lo), at(mid));
-      if (cmp(at(lo), at(hi)) > 0) std::swap(at(lo), at(hi));
-      if (cmp(at(mid), at(hi)) > 0) std::swap(at(mid), at(hi));
-      if (hi - lo <= 2) break;
-      const int pivot = at(mid);
-      std::swap(at(mid), at(hi - 1));
-      int i = lo;
-      int j = hi - 1;
-      for (;;) {
-        do ++i;
-        while (i < hi && cmp(at(i), pivot) < 0);
-        do --j;
-        while (j > lo && cmp(at(j), pivot) > 0);
-        if (j < i) break;
-        std::swap(at(i), at(j));
-      }
-      std::swap(at(i), at(hi - 1));
-      if (j - lo <= hi - i) {
-        pending.emplace_back(i + 1, hi);
-        hi = j;
-      } else {
-        pending.emplace_back(lo, j);
-        lo = i + 1;
-      }
-    }
-    if (pending.empty()) break;
-    lo = pending.back().first;
-    hi = pending.back().second;
-    pending.pop_back();
-  }
+  QuickSortOrder(order, cmp);
   return order;
 }
 
