@@ -77,11 +77,11 @@ class NulRefusingSource final : public TextSource {
     }
     const std::string_view text(buffer, n);
     const std::size_t nul = text.find('\0');
-    CountLines(text.substr(0, nul));
+    lines_.Count(text.substr(0, nul));
     if (nul != std::string_view::npos) {
-      Fail("the file holds a NUL byte on line " + std::to_string(line_) +
+      Fail("the file holds a NUL byte on line " + std::to_string(lines_.Line()) +
                "; it is not delimited text",
-           line_);
+           lines_.Line());
       return 0;
     }
     return n;
@@ -90,21 +90,8 @@ class NulRefusingSource final : public TextSource {
   std::uint64_t Position() const override { return inner_.Position(); }
 
  private:
-  void CountLines(std::string_view text) {
-    for (char c : text) {
-      if (c == '\r') {
-        ++line_;
-        previousCR_ = true;
-      } else {
-        if (c == '\n' && !previousCR_) ++line_;
-        previousCR_ = false;
-      }
-    }
-  }
-
   TextSource& inner_;
-  long line_ = 1;
-  bool previousCR_ = false;
+  LineCounter lines_;
 };
 
 }  // namespace

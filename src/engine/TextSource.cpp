@@ -79,7 +79,7 @@ std::size_t StreamTextSource::Read(char* buffer, std::size_t size) {
   return n;
 }
 
-void Utf8TextSource::CountLines(std::string_view text) {
+void LineCounter::Count(std::string_view text) {
   for (char c : text) {
     if (c == '\r') {
       ++line_;
@@ -105,7 +105,7 @@ bool Utf8TextSource::ConvertPending(bool atEnd) {
   const std::string_view part(pending_.data(), cut);
   std::size_t bad = 0;
   if (!Utf8ToCp1252(part, ready_, &bad)) {
-    CountLines(part.substr(0, bad));
+    lines_.Count(part.substr(0, bad));
     const long cp = DecodeSequence(part, bad);
     char why[96];
     if (cp < 0)
@@ -113,11 +113,11 @@ bool Utf8TextSource::ConvertPending(bool atEnd) {
     else
       std::snprintf(why, sizeof why, "the character U+%04lX cannot be written in Windows-1252",
                     static_cast<unsigned long>(cp));
-    Fail(why, line_);
+    Fail(why, lines_.Line());
     ready_.clear();
     return false;
   }
-  CountLines(part);
+  lines_.Count(part);
   pending_.erase(0, cut);
   return true;
 }

@@ -11,6 +11,18 @@
 
 namespace corvane {
 
+// The line a reader stands on, counted as the importer counts: CR, LF and
+// CR LF each end one line.
+class LineCounter {
+ public:
+  void Count(std::string_view text);
+  long Line() const { return line_; }
+
+ private:
+  long line_ = 1;
+  bool previousCR_ = false;
+};
+
 class TextSource {
  public:
   virtual ~TextSource() = default;
@@ -94,7 +106,6 @@ class Utf8TextSource final : public TextSource {
  private:
   // Converts pending_ up to its last complete sequence into ready_.
   bool ConvertPending(bool atEnd);
-  void CountLines(std::string_view text);
 
   TextSource& inner_;
   std::string pending_;  // UTF-8 bytes not yet converted
@@ -102,8 +113,7 @@ class Utf8TextSource final : public TextSource {
   std::size_t readyPos_ = 0;
   bool started_ = false;
   bool innerDone_ = false;
-  long line_ = 1;
-  bool previousCR_ = false;
+  LineCounter lines_;
 };
 
 }  // namespace corvane

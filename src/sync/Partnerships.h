@@ -8,6 +8,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/Folders.h"
@@ -68,63 +69,74 @@ struct WizardAnswer {
   std::optional<PartnershipAlert> alert;  // to show before going on
 };
 
+// What both wizards share: the services a window gives them, the step
+// they stand on, the "got it" check of the first step and the user's name
+// once it is known.
+template <typename ServicesT>
+class PartnershipWizardSteps {
+ public:
+  using Services = ServicesT;
+
+  int Step() const { return step_; }
+  bool GotIt() const { return gotit_; }
+  const std::string& UserName() const { return userName_; }
+
+ protected:
+  explicit PartnershipWizardSteps(Services services) : services_(std::move(services)) {}
+
+  Services services_;
+  int step_ = 0;
+  bool gotit_ = false;
+  std::string userName_;
+};
+
+struct IPhoneWizardServices {
+  // The device's name at the address (at most 5 seconds); nothing when it
+  // does not answer.
+  std::function<std::optional<std::string>(const std::string& address)> askName;
+  std::function<CreateUserOutcome(const std::string& name)> createUser;
+  std::function<void(const std::string& user, const std::string& address)> startSync;
+  std::function<void()> rescanUsers;
+};
+
 // The iPhone-family wizard: instructions, the address, connecting and
 // creating the user, the first sync.
-class IPhonePartnershipWizard {
+class IPhonePartnershipWizard : public PartnershipWizardSteps<IPhoneWizardServices> {
  public:
-  struct Services {
-    // The device's name at the address (at most 5 seconds); nothing when it
-    // does not answer.
-    std::function<std::optional<std::string>(const std::string& address)> askName;
-    std::function<CreateUserOutcome(const std::string& name)> createUser;
-    std::function<void(const std::string& user, const std::string& address)> startSync;
-    std::function<void()> rescanUsers;
-  };
-  explicit IPhonePartnershipWizard(Services services) : services_(std::move(services)) {}
+  explicit IPhonePartnershipWizard(Services services)
+      : PartnershipWizardSteps(std::move(services)) {}
 
   WizardScreen Screen() const;
   // "Continue", with the text of the field.
   WizardAnswer Continue(const std::string& field = {});
-  int Step() const { return step_; }
-  bool GotIt() const { return gotit_; }
-  const std::string& UserName() const { return userName_; }
 
  private:
-  Services services_;
-  int step_ = 0;
-  bool gotit_ = false;
   std::string address_;
-  std::string userName_;
   std::string connectText_;
+};
+
+struct AndroidWizardServices {
+  std::function<NewAndroidDevice()> findDevice;
+  std::function<bool(const std::string& name)> nameInUse;
+  std::function<CreateUserOutcome(const std::string& name, const std::string& identity,
+                                  const std::string& volume)>
+      createUser;
+  std::function<void(const std::string& user)> startSync;
 };
 
 // The Android wizard: instructions and finding the device, naming it,
 // the partnership, the first sync.
-class AndroidPartnershipWizard {
+class AndroidPartnershipWizard : public PartnershipWizardSteps<AndroidWizardServices> {
  public:
-  struct Services {
-    std::function<NewAndroidDevice()> findDevice;
-    std::function<bool(const std::string& name)> nameInUse;
-    std::function<CreateUserOutcome(const std::string& name, const std::string& identity,
-                                    const std::string& volume)>
-        createUser;
-    std::function<void(const std::string& user)> startSync;
-  };
-  explicit AndroidPartnershipWizard(Services services) : services_(std::move(services)) {}
+  explicit AndroidPartnershipWizard(Services services)
+      : PartnershipWizardSteps(std::move(services)) {}
 
   WizardScreen Screen() const;
   WizardAnswer Continue(const std::string& field = {});
-  int Step() const { return step_; }
-  bool GotIt() const { return gotit_; }
-  const std::string& UserName() const { return userName_; }
 
  private:
-  Services services_;
-  int step_ = 0;
-  bool gotit_ = false;
   std::string identity_;
   std::string volume_;
-  std::string userName_;
 };
 
 }  // namespace corvane
