@@ -286,6 +286,15 @@ bool Corvane3Application::QuitCheck(QWidget* parent) {
   return false;
 }
 
+void Corvane3Application::AddPreferencesAndQuit(QMenu* file) {
+  QAction* prefs = file->addAction(QStringLiteral("Pr&eferences\u2026"), QKeySequence::Preferences, this,
+                                   [this] { ShowPreferences(); });
+  prefs->setMenuRole(QAction::PreferencesRole);
+  file->addSeparator();
+  QAction* quit = file->addAction(QStringLiteral("&Quit"), QKeySequence::Quit, this, [this] { Quit(); });
+  quit->setMenuRole(QAction::QuitRole);
+}
+
 void Corvane3Application::Quit() {
   if (!QuitCheck(ActiveDatabaseWindow())) return;
   quitting_ = true;

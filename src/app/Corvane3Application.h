@@ -82,6 +82,9 @@ class Corvane3Application : public QObject {
   void ShowAbout(QWidget* parent);
   // Fills a window's File > Open Recent menu.
   void FillRecentMenu(QMenu* menu);
+  // Ends a window's File menu: Preferences… and Quit, each with its
+  // standard shortcut and menu role.
+  void AddPreferencesAndQuit(QMenu* file);
   // Asks the quit check and quits when it allows.
   void Quit();
   // The quit check: true when the application may quit.

@@ -197,12 +197,7 @@ void Corvane3DatabaseWindow::BuildMenus() {
   file->addAction(QStringLiteral("Print Pre&view\u2026"), this, &Corvane3DatabaseWindow::PrintPreview);
   file->addAction(QStringLiteral("&Print\u2026"), QKeySequence::Print, this, &Corvane3DatabaseWindow::Print);
   file->addSeparator();
-  QAction* prefs = file->addAction(QStringLiteral("Pr&eferences\u2026"), QKeySequence::Preferences, this,
-                                   [this] { app_.ShowPreferences(); });
-  prefs->setMenuRole(QAction::PreferencesRole);
-  file->addSeparator();
-  QAction* quit = file->addAction(QStringLiteral("&Quit"), QKeySequence::Quit, this, [this] { app_.Quit(); });
-  quit->setMenuRole(QAction::QuitRole);
+  app_.AddPreferencesAndQuit(file);
 
   QMenu* edit = menuBar()->addMenu(QStringLiteral("&Edit"));
   QAction* undo = undo_->Stack()->createUndoAction(edit, QStringLiteral("&Undo"));

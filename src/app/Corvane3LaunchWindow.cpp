@@ -148,12 +148,7 @@ void Corvane3LaunchWindow::BuildMenus() {
     ReloadUserList();
   });
   file->addSeparator();
-  QAction* prefs = file->addAction(QStringLiteral("Pr&eferences\u2026"), QKeySequence::Preferences, this,
-                                   [this] { app_.ShowPreferences(); });
-  prefs->setMenuRole(QAction::PreferencesRole);
-  file->addSeparator();
-  QAction* quit = file->addAction(QStringLiteral("&Quit"), QKeySequence::Quit, this, [this] { app_.Quit(); });
-  quit->setMenuRole(QAction::QuitRole);
+  app_.AddPreferencesAndQuit(file);
   QMenu* sync = menuBar()->addMenu(QStringLiteral("&Sync"));
   sync->addAction(QStringLiteral("&Sync Selected Device"), QKeySequence(Qt::CTRL | Qt::Key_Y), this,
                   &Corvane3LaunchWindow::SyncSelected);
