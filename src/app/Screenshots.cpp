@@ -21,6 +21,7 @@
 #include <QWindow>
 
 #include "app/CV3DatabasePropertiesWindow.h"
+#include "app/CV3PropertiesFieldsPage.h"
 #include "app/CV3FindPanel.h"
 #include "app/CV3PopupListEditor.h"
 #include "app/CV3RecordForm.h"
@@ -223,7 +224,7 @@ void Run(Corvane3Application& app, const QString& outDir, const QStringList& fil
   // Database design: the properties window on its fields.
   if (CV3DatabasePropertiesWindow* properties = ShowDatabaseProperties(*window, app.Ui())) {
     properties->move(60, 60);
-    properties->SelectField(1);
+    properties->FieldsPage()->SelectField(1);
     Settle();
     if (!Save(Compose({properties}), outDir, QStringLiteral("database-properties.png"), log)) ++failures;
     properties->Tabs()->setCurrentIndex(1);
