@@ -9,6 +9,8 @@
 #include <QTableWidget>
 
 #include "app/CV3DatabasePropertiesWindow.h"
+#include "app/CV3ViewFiltersBox.h"
+#include "app/CV3ViewSortBox.h"
 #include "app/TextConvert.h"
 #include "engine/Database.h"
 #include "engine/design/DesignViews.h"
@@ -37,11 +39,19 @@ CV3PropertiesViewsPage::CV3PropertiesViewsPage(CV3DatabasePropertiesWindow& owne
   button(QStringLiteral("Rename\u2026"), [this] { RenameView(); });
   button(QStringLiteral("Copy\u2026"), [this] { CopyView(); });
   button(QStringLiteral("Delete"), [this] { DeleteView(); });
-  button(QStringLiteral("Sort By\u2026"), [this] { SetViewSort(); });
   button(QStringLiteral("Make Active"), [this] { ActivateView(); });
   buttons->addStretch();
   layout->addLayout(buttons);
-  outer->addLayout(layout, 1);
+  outer->addLayout(layout, 2);
+  auto* chosen = new QHBoxLayout;
+  filters_ = new CV3ViewFiltersBox(owner_, this);
+  sorts_ = new CV3ViewSortBox(owner_, this);
+  chosen->addWidget(filters_, 3);
+  chosen->addWidget(sorts_, 2);
+  outer->addLayout(chosen, 3);
+  connect(table_, &QTableWidget::currentCellChanged, this, [this] {
+    if (!refreshing_) ShowChosenView(owner_.Db());
+  });
   auto* quickRow = new QFormLayout;
   quick_ = new QComboBox(this);
   quickRow->addRow(QStringLiteral("Quick search field:"), quick_);
@@ -52,6 +62,11 @@ CV3PropertiesViewsPage::CV3PropertiesViewsPage(CV3DatabasePropertiesWindow& owne
     owner_.Apply(QStringLiteral("Quick Search Field"),
                  [field](Database& db, DesignReport& r) { return SetQuickSearchField(db, field, r); });
   });
+}
+
+void CV3PropertiesViewsPage::ShowChosenView(const Database& db) {
+  filters_->ShowView(db, SelectedView());
+  sorts_->ShowView(db, SelectedView());
 }
 
 int CV3PropertiesViewsPage::SelectedView() const { return table_->currentRow(); }
@@ -74,7 +89,10 @@ void CV3PropertiesViewsPage::Refresh(const Database& db) {
     table_->setItem(v, 2, new QTableWidgetItem(FromEngineText(text::SortText(db, vt.Sorts))));
   }
   table_->resizeColumnsToContents();
-  if (view >= 0 && view < views) table_->selectRow(view);
+  // The view chosen stays chosen; at first it is the active one.
+  const int chosen = view >= 0 && view < views ? view : m.activeview < views ? m.activeview : views - 1;
+  if (chosen >= 0) table_->selectRow(chosen);
+  ShowChosenView(db);
 
   quick_->clear();
   quick_->addItem(QStringLiteral("None"), -1);
@@ -131,24 +149,5 @@ void CV3PropertiesViewsPage::ActivateView() {
   owner_.Apply(QStringLiteral("Make View Active"), [&](Database& db, DesignReport& r) { return design::ActivateView(db, v, r); });
 }
 
-void CV3PropertiesViewsPage::SetViewSort() {
-  const int v = SelectedView();
-  if (v < 0) return;
-  const MasterRecord& m = owner_.Db().GetMasterRecord();
-  QStringList names{QStringLiteral("(no sorting)")};
-  std::vector<int> fields{-1};
-  for (int f : UsedInOrder(m.fieldorder, m)) {
-    names << FromEngineText(FieldName(f, m)) << FromEngineText(FieldName(f, m)) + QStringLiteral(" (descending)");
-    fields.push_back(f);
-    fields.push_back(-2 - f);
-  }
-  bool ok = false;
-  const QString chosen = QInputDialog::getItem(this, QStringLiteral("Sort By"), QStringLiteral("Sort the view by:"), names, 0, false, &ok);
-  if (!ok) return;
-  const int pick = fields[static_cast<std::size_t>(names.indexOf(chosen))];
-  std::vector<design::SortKey> keys;
-  if (pick != -1) keys.push_back(pick >= 0 ? design::SortKey{pick, true} : design::SortKey{-2 - pick, false});
-  owner_.Apply(QStringLiteral("Sort By"), [&](Database& db, DesignReport& r) { return design::SetViewSort(db, v, keys, r); });
-}
 
 }  // namespace corvane::app
