@@ -22,6 +22,7 @@ using design::DesignReport;
 
 QPushButton* AddPropertiesButton(QBoxLayout* layout, const QString& text, QWidget* parent, std::function<void()> fn) {
   auto* b = new QPushButton(text, parent);
+  b->setMinimumWidth(b->sizeHint().width() + 12);  // the text never touches the edges
   QObject::connect(b, &QPushButton::clicked, parent, [fn = std::move(fn)] { fn(); });
   layout->addWidget(b);
   return b;

@@ -62,9 +62,10 @@ CV3FilterDialog::CV3FilterDialog(const Database& db, const FilterSpec& start, bo
   contains_ = new QLineEdit(containsPage);
   contains_->setMaxLength(39);
   containsLayout->addWidget(Row(containsPage, {Words(QStringLiteral("contains"), containsPage), contains_}));
-  auto* containsNote = Words(QStringLiteral("Capitals and small letters count the same; left empty, the value is empty."), containsPage);
+  auto* containsNote = Words(QStringLiteral("Capitals and small letters count the same. Left empty, it keeps the records whose value is empty."), containsPage);
   containsNote->setWordWrap(true);
   containsLayout->addWidget(containsNote);
+  containsLayout->addStretch();
   tests_->addWidget(containsPage);
   // between
   auto* betweenPage = new QWidget(tests_);
@@ -75,6 +76,7 @@ CV3FilterDialog::CV3FilterDialog(const Database& db, const FilterSpec& start, bo
   betweenLayout->addWidget(Row(betweenPage, {Words(QStringLiteral("is between"), betweenPage), low_,
                                              Words(QStringLiteral("and"), betweenPage), high_}));
   betweenLayout->addWidget(Words(QStringLiteral("Both ends are included."), betweenPage));
+  betweenLayout->addStretch();
   tests_->addWidget(betweenPage);
   // dates
   auto* datePage = new QWidget(tests_);
@@ -96,6 +98,7 @@ CV3FilterDialog::CV3FilterDialog(const Database& db, const FilterSpec& start, bo
   auto* presetRow = Row(datePage, {dateRange_, preset_, count_});
   static_cast<QHBoxLayout*>(presetRow->layout())->addStretch();
   dateLayout->addWidget(presetRow);
+  dateLayout->addStretch();
   auto* dateGroup = new QButtonGroup(datePage);
   dateGroup->addButton(dateBetween_);
   dateGroup->addButton(dateRange_);
@@ -104,10 +107,11 @@ CV3FilterDialog::CV3FilterDialog(const Database& db, const FilterSpec& start, bo
   // an item, or checked or not
   auto* choicePage = new QWidget(tests_);
   choice_ = new QComboBox(choicePage);
-  auto* choiceRow = new QHBoxLayout(choicePage);
-  choiceRow->setContentsMargins(0, 0, 0, 0);
-  choiceRow->addWidget(Words(QStringLiteral("is"), choicePage));
-  choiceRow->addWidget(choice_, 1);
+  auto* choiceLayout = new QVBoxLayout(choicePage);
+  choiceLayout->setContentsMargins(0, 0, 0, 0);
+  auto* choiceRow = Row(choicePage, {Words(QStringLiteral("is"), choicePage), choice_});
+  static_cast<QHBoxLayout*>(choiceRow->layout())->setStretch(1, 1);
+  choiceLayout->addWidget(choiceRow);
   tests_->addWidget(choicePage);
   form->addRow(QStringLiteral("Test:"), tests_);
 
@@ -133,6 +137,7 @@ CV3FilterDialog::CV3FilterDialog(const Database& db, const FilterSpec& start, bo
   problem_ = new QLabel(this);
   problem_->setWordWrap(true);
   problem_->setStyleSheet(QStringLiteral("color: #b00020;"));
+  problem_->hide();
   form->addRow(problem_);
   auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
   connect(buttons, &QDialogButtonBox::accepted, this, &CV3FilterDialog::accept);
@@ -140,7 +145,7 @@ CV3FilterDialog::CV3FilterDialog(const Database& db, const FilterSpec& start, bo
   form->addRow(buttons);
 
   connect(field_, &QComboBox::currentIndexChanged, this, [this](int index) {
-    problem_->clear();
+    ShowProblem(QString());
     ShowField(field_->itemData(index).toInt());
   });
   connect(preset_, &QComboBox::currentIndexChanged, this, [this] { FollowPreset(); });
@@ -183,23 +188,27 @@ CV3FilterDialog::CV3FilterDialog(const Database& db, const FilterSpec& start, bo
 
 void CV3FilterDialog::ShowField(int field) {
   const MasterRecord& m = db_.GetMasterRecord();
+  ShowTest(field);
+  if (FilterKindOf(m, field) == FilterKind::kChoice) {
+    choice_->clear();
+    if (FieldType(field, m) == kFieldCheckbox) {
+      choice_->addItem(QStringLiteral("checked"), EngineBytes("checked"));
+      choice_->addItem(QStringLiteral("not checked"), EngineBytes("unchecked"));
+    } else {
+      if (const PopupField* list = db_.GetPopupList(field))
+        for (const PopupItem& item : list->items)
+          if (!item.emptySlot) choice_->addItem(FromEngineText(item.text), EngineBytes(item.text));
+      choice_->addItem(QStringLiteral("No Value"), EngineBytes("No Value"));
+    }
+  }
+}
+
+void CV3FilterDialog::ShowTest(int field) {
+  const MasterRecord& m = db_.GetMasterRecord();
   switch (FilterKindOf(m, field)) {
     case FilterKind::kContains: tests_->setCurrentIndex(kContainsPage); break;
     case FilterKind::kDate: tests_->setCurrentIndex(kDatePage); break;
-    case FilterKind::kChoice: {
-      tests_->setCurrentIndex(kChoicePage);
-      choice_->clear();
-      if (FieldType(field, m) == kFieldCheckbox) {
-        choice_->addItem(QStringLiteral("checked"), EngineBytes("checked"));
-        choice_->addItem(QStringLiteral("not checked"), EngineBytes("unchecked"));
-      } else {
-        if (const PopupField* list = db_.GetPopupList(field))
-          for (const PopupItem& item : list->items)
-            if (!item.emptySlot) choice_->addItem(FromEngineText(item.text), EngineBytes(item.text));
-        choice_->addItem(QStringLiteral("No Value"), EngineBytes("No Value"));
-      }
-      break;
-    }
+    case FilterKind::kChoice: tests_->setCurrentIndex(kChoicePage); break;
     default: {
       tests_->setCurrentIndex(kBetweenPage);
       const int type = FieldType(field, m);
@@ -217,6 +226,17 @@ void CV3FilterDialog::ShowField(int field) {
       break;
     }
   }
+  // The window is as tall as the test shown, not as the tallest test.
+  for (int i = 0; i < tests_->count(); ++i)
+    tests_->widget(i)->setSizePolicy(QSizePolicy::Preferred,
+                                     i == tests_->currentIndex() ? QSizePolicy::Preferred : QSizePolicy::Ignored);
+  tests_->adjustSize();
+  adjustSize();
+}
+
+void CV3FilterDialog::ShowProblem(const QString& text) {
+  problem_->setText(text);
+  problem_->setVisible(!text.isEmpty());
 }
 
 void CV3FilterDialog::FollowPreset() {
@@ -231,13 +251,13 @@ std::optional<FilterSpec> CV3FilterDialog::Spec() {
   FilterSpec spec;
   spec.field = field_->currentData().toInt();
   if (field_->currentIndex() < 0) {
-    problem_->setText(QStringLiteral("This database has no field a filter can test."));
+    ShowProblem(QStringLiteral("This database has no field a filter can test."));
     return std::nullopt;
   }
   auto engine = [this](const QLineEdit* edit, std::string& out) {
     const auto text = ToEngineText(edit->text().trimmed());
     if (!text) {
-      problem_->setText(QStringLiteral("\u201c%1\u201d holds a character that a database cannot store.").arg(edit->text()));
+      ShowProblem(QStringLiteral("\u201c%1\u201d holds a character that a database cannot store.").arg(edit->text()));
       return false;
     }
     out = *text;
@@ -276,10 +296,10 @@ std::optional<FilterSpec> CV3FilterDialog::Spec() {
   FilterType built;
   std::string why;
   if (!design::BuildFilter(db_, spec, built, why)) {
-    problem_->setText(FromEngineText(why));
+    ShowProblem(FromEngineText(why));
     return std::nullopt;
   }
-  problem_->clear();
+  ShowProblem(QString());
   return spec;
 }
 

@@ -58,8 +58,12 @@ class CV3FilterDialog : public QDialog {
   void accept() override;
 
  private:
+  // The test of the field's kind, with its items or placeholders.
   void ShowField(int field);
+  void ShowTest(int field);
   void FollowPreset();
+  // Why OK did not make a filter (empty: hidden).
+  void ShowProblem(const QString& text);
 
   const Database& db_;
   QComboBox* field_ = nullptr;

@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPushButton>
 #include <algorithm>
 
 #include "app/Alerts.h"
@@ -56,7 +57,7 @@ CV3PropertiesProtectionPage::CV3PropertiesProtectionPage(CV3DatabasePropertiesWi
   encLayout->addRow(QStringLiteral("Fields:"), picker_);
   auto* encButtons = new QHBoxLayout;
   AddPropertiesButton(encButtons, QStringLiteral("Set Password\u2026"), enc, [this] { SetEncryptionPassword(); });
-  AddPropertiesButton(encButtons, QStringLiteral("Turn Off"), enc, [this] { RemoveEncryption(); });
+  turnOff_ = AddPropertiesButton(encButtons, QStringLiteral("Turn Off"), enc, [this] { RemoveEncryption(); });
   auto* note = new QLabel(QStringLiteral("The setting and the fields take effect with the password."), enc);
   note->setWordWrap(true);
   encButtons->addWidget(note, 1);
@@ -110,6 +111,7 @@ void CV3PropertiesProtectionPage::Refresh(const Database& db) {
   encryption_->setText(enc);
   if (setting != kNoEncryption) encryptionSetting_->setCurrentIndex(encryptionSetting_->findData(setting));
   picker_->clear();
+  int widest = 0;
   for (int f : UsedInOrder(m.fieldorder, m)) {
     const FieldDefType& d = m.Fields[static_cast<std::size_t>(f)];
     if (!HoldsAValue(d.fieldtype) && !d.encrypt) continue;
@@ -117,7 +119,11 @@ void CV3PropertiesProtectionPage::Refresh(const Database& db) {
     item->setData(Qt::UserRole, f);
     item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
     item->setCheckState(d.encrypt && setting != kNoEncryption && setting != kEncipherWholeRecords ? Qt::Checked : Qt::Unchecked);
+    widest = std::max(widest, picker_->fontMetrics().horizontalAdvance(item->text()));
   }
+  // Columns of one width, with room for the check box and a gap.
+  picker_->setGridSize(QSize(widest + 48, picker_->fontMetrics().height() + 8));
+  turnOff_->setEnabled(setting != kNoEncryption);
   FollowSetting();
   permissionPassword_->setText(FixedText(m.Password).empty() ? QStringLiteral("not set") : QStringLiteral("set"));
   for (int op = 0; op < 6; ++op) permissions_[static_cast<std::size_t>(op)]->setCurrentIndex(CheckPermissions(m, op));

@@ -16,6 +16,7 @@ class Database;
 class QComboBox;
 class QLabel;
 class QListWidget;
+class QPushButton;
 
 namespace corvane::app {
 
@@ -63,6 +64,7 @@ class CV3PropertiesProtectionPage : public QWidget {
   QLabel* permissionPassword_ = nullptr;
   QComboBox* encryptionSetting_ = nullptr;
   QListWidget* picker_ = nullptr;
+  QPushButton* turnOff_ = nullptr;
   std::array<QComboBox*, 6> permissions_{};
   bool refreshing_ = false;
 };

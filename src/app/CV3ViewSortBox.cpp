@@ -3,6 +3,7 @@
 #include <QBoxLayout>
 #include <QComboBox>
 #include <QHeaderView>
+#include <QLabel>
 #include <QPushButton>
 #include <QTableWidget>
 #include <algorithm>
@@ -54,7 +55,11 @@ CV3ViewSortBox::CV3ViewSortBox(CV3DatabasePropertiesWindow& owner, QWidget* pare
   table_->verticalHeader()->setVisible(true);
   table_->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
   table_->horizontalHeader()->setSectionResizeMode(1, QHeaderView::ResizeToContents);
-  layout->addWidget(table_, 1);
+  table_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  // Room for the three keys a view holds, no more.
+  table_->setFixedHeight(table_->horizontalHeader()->sizeHint().height() +
+                         kNumSorts * table_->verticalHeader()->defaultSectionSize() + 2 * table_->frameWidth());
+  layout->addWidget(table_);
   auto* buttons = new QHBoxLayout;
   add_ = AddPropertiesButton(buttons, QStringLiteral("Add Key"), this, [this] { AddKey(); });
   remove_ = AddPropertiesButton(buttons, QStringLiteral("Remove"), this, [this] { RemoveKey(); });
@@ -62,6 +67,12 @@ CV3ViewSortBox::CV3ViewSortBox(CV3DatabasePropertiesWindow& owner, QWidget* pare
   down_ = AddPropertiesButton(buttons, QStringLiteral("Down"), this, [this] { MoveKey(1); });
   buttons->addStretch();
   layout->addLayout(buttons);
+  auto* hint = new QLabel(QStringLiteral("The first key orders the records; each key after it orders those that "
+                                         "the keys before it leave tied."),
+                          this);
+  hint->setWordWrap(true);
+  layout->addWidget(hint);
+  layout->addStretch();
   connect(table_, &QTableWidget::currentCellChanged, this, [this](int row) {
     remove_->setEnabled(row >= 0);
     up_->setEnabled(row > 0);
