@@ -247,9 +247,9 @@ void CV3FilterDialog::FollowPreset() {
   count_->setEnabled(range && design::PresetTakesCount(preset_->currentData().toInt()));
 }
 
-std::optional<FilterSpec> CV3FilterDialog::Spec() {
-  FilterSpec spec;
-  spec.field = field_->currentData().toInt();
+std::optional<FilterSpec> CV3FilterDialog::Wanted() {
+  FilterSpec wanted;
+  wanted.field = field_->currentData().toInt();
   if (field_->currentIndex() < 0) {
     ShowProblem(QStringLiteral("This database has no field a filter can test."));
     return std::nullopt;
@@ -265,46 +265,46 @@ std::optional<FilterSpec> CV3FilterDialog::Spec() {
   };
   switch (tests_->currentIndex()) {
     case kContainsPage:
-      spec.test = FilterTest::kContains;
-      if (!engine(contains_, spec.text)) return std::nullopt;
+      wanted.test = FilterTest::kContains;
+      if (!engine(contains_, wanted.text)) return std::nullopt;
       break;
     case kBetweenPage:
-      spec.test = FilterTest::kBetween;
-      if (!engine(low_, spec.text) || !engine(high_, spec.high)) return std::nullopt;
+      wanted.test = FilterTest::kBetween;
+      if (!engine(low_, wanted.text) || !engine(high_, wanted.high)) return std::nullopt;
       break;
     case kDatePage:
       if (dateRange_->isChecked()) {
-        spec.test = FilterTest::kPreset;
-        spec.preset = preset_->currentData().toInt();
-        spec.count = design::PresetTakesCount(spec.preset) ? count_->value() : 0;
+        wanted.test = FilterTest::kPreset;
+        wanted.preset = preset_->currentData().toInt();
+        wanted.count = design::PresetTakesCount(wanted.preset) ? count_->value() : 0;
       } else {
-        spec.test = FilterTest::kBetween;
-        if (!engine(dateLow_, spec.text) || !engine(dateHigh_, spec.high)) return std::nullopt;
+        wanted.test = FilterTest::kBetween;
+        if (!engine(dateLow_, wanted.text) || !engine(dateHigh_, wanted.high)) return std::nullopt;
       }
       break;
     default: {
-      spec.test = FilterTest::kIs;
+      wanted.test = FilterTest::kIs;
       const QByteArray bytes = choice_->currentData().toByteArray();
-      spec.text.assign(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+      wanted.text.assign(bytes.constData(), static_cast<std::size_t>(bytes.size()));
       break;
     }
   }
-  spec.negate = not_->isChecked();
-  spec.joinWithOr = or_->isChecked();
-  spec.openParen = open_->isChecked();
-  spec.closeParen = close_->isChecked();
+  wanted.negate = not_->isChecked();
+  wanted.joinWithOr = or_->isChecked();
+  wanted.openParen = open_->isChecked();
+  wanted.closeParen = close_->isChecked();
   FilterType built;
   std::string why;
-  if (!design::BuildFilter(db_, spec, built, why)) {
+  if (!design::BuildFilter(db_, wanted, built, why)) {
     ShowProblem(FromEngineText(why));
     return std::nullopt;
   }
   ShowProblem(QString());
-  return spec;
+  return wanted;
 }
 
 void CV3FilterDialog::accept() {
-  if (Spec()) QDialog::accept();
+  if (Wanted()) QDialog::accept();
 }
 
 }  // namespace corvane::app

@@ -53,7 +53,7 @@ class CV3FilterDialog : public QDialog {
 
   // The filter in words as entered (engine text); none, with the reason
   // shown, when a text cannot be stored or the engine would not build it.
-  std::optional<design::FilterSpec> Spec();
+  std::optional<design::FilterSpec> Wanted();
 
   void accept() override;
 

@@ -90,13 +90,13 @@ CV3FilterDialog* CV3ViewFiltersBox::OpenFilter(int row) {
   dialog->setWindowTitle(row < 0 ? QStringLiteral("Add Filter") : QStringLiteral("Change Filter"));
   const int view = view_;
   connect(dialog, &QDialog::accepted, this, [this, dialog, row, view] {
-    const auto spec = dialog->Spec();
-    if (!spec) return;
+    const auto wanted = dialog->Wanted();
+    if (!wanted) return;
     if (row >= 0) {  // a filter accepted as it was is no change
       const std::vector<FilterType> now = ViewFilters(owner_.Db(), view);
       FilterType built;
       std::string why;
-      if (row < static_cast<int>(now.size()) && design::BuildFilter(owner_.Db(), *spec, built, why) &&
+      if (row < static_cast<int>(now.size()) && design::BuildFilter(owner_.Db(), *wanted, built, why) &&
           SameFilter(built, now[static_cast<std::size_t>(row)]))
         return;
     }
@@ -105,7 +105,7 @@ CV3FilterDialog* CV3ViewFiltersBox::OpenFilter(int row) {
                      [&](Database& db, DesignReport& r) {
                        FilterType filter;
                        std::string why;
-                       if (!design::BuildFilter(db, *spec, filter, why)) return Result::Fail(0, why);
+                       if (!design::BuildFilter(db, *wanted, filter, why)) return Result::Fail(0, why);
                        std::vector<FilterType> list = ViewFilters(db, view);
                        if (row < 0) {
                          list.push_back(filter);

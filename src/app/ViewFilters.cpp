@@ -80,13 +80,13 @@ FilterKind FilterKindOf(const MasterRecord& m, int field) {
 
 FilterSpec FilterSpecOf(const Database& db, const FilterType& f) {
   const MasterRecord& m = db.GetMasterRecord();
-  FilterSpec spec;
-  spec.field = f.whichfield;
-  spec.negate = (f.filtermode & kFilterNegate) != 0;
-  spec.joinWithOr = (f.filtermode & kFilterOr) != 0;
-  spec.openParen = (f.parenthesis & kFilterOpenParen) != 0;
-  spec.closeParen = (f.parenthesis & kFilterCloseParen) != 0;
-  if (f.whichfield < 0 || f.whichfield >= kNumFields) return spec;
+  FilterSpec wanted;
+  wanted.field = f.whichfield;
+  wanted.negate = (f.filtermode & kFilterNegate) != 0;
+  wanted.joinWithOr = (f.filtermode & kFilterOr) != 0;
+  wanted.openParen = (f.parenthesis & kFilterOpenParen) != 0;
+  wanted.closeParen = (f.parenthesis & kFilterCloseParen) != 0;
+  if (f.whichfield < 0 || f.whichfield >= kNumFields) return wanted;
   const FieldDefType& d = m.Fields[static_cast<std::size_t>(f.whichfield)];
   switch (d.fieldtype) {
     case kFieldText:
@@ -94,73 +94,73 @@ FilterSpec FilterSpecOf(const Database& db, const FilterType& f) {
     case kFieldDBPopup:
     case kFieldConditional:
     case kFieldLinked:
-      spec.test = FilterTest::kContains;
-      spec.text = Expression(f, 0);
+      wanted.test = FilterTest::kContains;
+      wanted.text = Expression(f, 0);
       break;
     case kFieldInteger:
-      spec.test = FilterTest::kBetween;
-      spec.text = std::to_string(f.values[0]);
-      spec.high = std::to_string(f.values[1]);
+      wanted.test = FilterTest::kBetween;
+      wanted.text = std::to_string(f.values[0]);
+      wanted.high = std::to_string(f.values[1]);
       break;
     case kFieldUnique:
-      spec.test = FilterTest::kBetween;
-      spec.text = std::to_string(static_cast<std::uint32_t>(f.values[0]));
-      spec.high = std::to_string(static_cast<std::uint32_t>(f.values[1]));
+      wanted.test = FilterTest::kBetween;
+      wanted.text = std::to_string(static_cast<std::uint32_t>(f.values[0]));
+      wanted.high = std::to_string(static_cast<std::uint32_t>(f.values[1]));
       break;
     case kFieldFloat:
-      spec.test = FilterTest::kBetween;
-      spec.text = Expression(f, 0);
-      spec.high = Expression(f, 1);
+      wanted.test = FilterTest::kBetween;
+      wanted.text = Expression(f, 0);
+      wanted.high = Expression(f, 1);
       break;
     case kFieldTime:
-      spec.test = FilterTest::kBetween;
-      spec.text = TimeText(db, f, 0);
-      spec.high = TimeText(db, f, 1);
+      wanted.test = FilterTest::kBetween;
+      wanted.text = TimeText(db, f, 0);
+      wanted.high = TimeText(db, f, 1);
       break;
     case kFieldDate:
       if (f.values[0] >= kPresetThisYear && f.values[0] <= kPresetNextNYears) {
-        spec.test = FilterTest::kPreset;
-        spec.preset = f.values[0];
-        spec.count = f.values[1];
+        wanted.test = FilterTest::kPreset;
+        wanted.preset = f.values[0];
+        wanted.count = f.values[1];
       } else {
-        spec.test = FilterTest::kBetween;
-        spec.text = DayText(db, f, 0);
-        spec.high = DayText(db, f, 1);
+        wanted.test = FilterTest::kBetween;
+        wanted.text = DayText(db, f, 0);
+        wanted.high = DayText(db, f, 1);
       }
       break;
     case kFieldCalculated:
-      spec.test = FilterTest::kBetween;
+      wanted.test = FilterTest::kBetween;
       switch (static_cast<std::uint8_t>(d.dbname[kCalcResultKindByte])) {
         case kResultInteger:
-          spec.text = std::to_string(f.values[0]);
-          spec.high = std::to_string(f.values[1]);
+          wanted.text = std::to_string(f.values[0]);
+          wanted.high = std::to_string(f.values[1]);
           break;
         case kResultTime:
-          spec.text = TimeText(db, f, 0);
-          spec.high = TimeText(db, f, 1);
+          wanted.text = TimeText(db, f, 0);
+          wanted.high = TimeText(db, f, 1);
           break;
         case kResultDate:
-          spec.text = DayText(db, f, 0);
-          spec.high = DayText(db, f, 1);
+          wanted.text = DayText(db, f, 0);
+          wanted.high = DayText(db, f, 1);
           break;
         default:
-          spec.text = Expression(f, 0);
-          spec.high = Expression(f, 1);
+          wanted.text = Expression(f, 0);
+          wanted.high = Expression(f, 1);
           break;
       }
       break;
     case kFieldPopup:
-      spec.test = FilterTest::kIs;
-      spec.text = PopupText(db, f);
+      wanted.test = FilterTest::kIs;
+      wanted.text = PopupText(db, f);
       break;
     case kFieldCheckbox:
-      spec.test = FilterTest::kIs;
-      spec.text = f.values[0] == 0 ? "unchecked" : "checked";
+      wanted.test = FilterTest::kIs;
+      wanted.text = f.values[0] == 0 ? "unchecked" : "checked";
       break;
     default:
       break;
   }
-  return spec;
+  return wanted;
 }
 
 std::vector<FilterType> EnabledFilters(const std::array<FilterType, kNumFilters>& filters) {
