@@ -1,23 +1,20 @@
-// The Database Properties window of a database window: the fields with
-// their settings, the views with their filters and sort keys, the
-// quick-search field, and the protection (encryption password and
-// permissions). Every change goes through the engine's design operations
-// and can be undone back to the last save.
+// The Database Properties window of a database window: a page for the
+// fields with their settings, one for the views with their filters and sort
+// keys (and the quick-search field), one for the protection (encryption and
+// permissions). This is the window around them: the pages, undo and redo,
+// and the one way every page changes the database — through the engine's
+// design operations, each change undoable back to the last save.
 #pragma once
 
 #include <QDialog>
-#include <array>
 #include <functional>
-#include <optional>
 
 #include "engine/design/DesignTypes.h"
 #include "storage/Result.h"
 
-class QComboBox;
-class QLabel;
+class QBoxLayout;
 class QPushButton;
 class QTabWidget;
-class QTableWidget;
 class QUndoStack;
 
 namespace corvane {
@@ -29,6 +26,9 @@ namespace corvane::app {
 class Alerts;
 class Corvane3DatabaseDocument;
 class Corvane3DatabaseWindow;
+class CV3PropertiesFieldsPage;
+class CV3PropertiesViewsPage;
+class CV3PropertiesProtectionPage;
 
 class CV3DatabasePropertiesWindow : public QDialog {
   Q_OBJECT
@@ -37,73 +37,36 @@ class CV3DatabasePropertiesWindow : public QDialog {
   CV3DatabasePropertiesWindow(Corvane3DatabaseWindow& window, Alerts& alerts);
 
   QTabWidget* Tabs() const { return tabs_; }
-  QTableWidget* FieldTable() const { return fields_; }
-  QTableWidget* ViewTable() const { return views_; }
-  QComboBox* QuickSearchField() const { return quick_; }
-  QComboBox* PermissionBox(int op) const { return permissions_[static_cast<std::size_t>(op)]; }
-  QLabel* EncryptionLabel() const { return encryption_; }
+  CV3PropertiesFieldsPage* FieldsPage() const { return fields_; }
+  CV3PropertiesViewsPage* ViewsPage() const { return views_; }
+  CV3PropertiesProtectionPage* ProtectionPage() const { return protection_; }
   QUndoStack* UndoStack() const { return undo_; }
-
-  // The field of the selected row of the field table, or -1.
-  int SelectedField() const;
-  void SelectField(int field);
-  int SelectedView() const;
+  Alerts& Ui() const { return alerts_; }
+  Database& Db();
 
   // Runs one design change: undoable, the database window and this window
   // brought up to date; on failure the reason (and the values that do not
-  // convert) is shown. True when the change was made.
+  // convert) is shown under the title `what`. True when the change was made.
   bool Apply(const QString& what,
              const std::function<Result(Database&, design::DesignReport&)>& change);
 
-  // The field commands, with their questions (also the buttons).
-  void AddField();
-  void RenameField();
-  void DeleteField();
-  void MoveField(int by);
-  void RetypeField();
-  void SetSize();
-  void SetWidth();
-  void ToggleVisible();
-  void ToggleExport();
-  void EditPopupItems();
-  void SetDefault();
-  void SetFormula();
-  // The view commands.
-  void AddView();
-  void RenameView();
-  void CopyView();
-  void DeleteView();
-  void ActivateView();
-  void SetViewSort();
-  // Protection.
-  void SetEncryptionPassword();
-  void RemoveEncryption();
-  void SetPermissionPassword();
-
+  // Shows the database as it is now on every page.
   void Refresh();
 
  private:
-  QWidget* BuildFieldsTab();
-  QWidget* BuildViewsTab();
-  QWidget* BuildProtectionTab();
-  Database& Db();
-  // Asks for a new password twice; empty when cancelled or they differ.
-  std::optional<QString> AskNewPassword(const QString& title);
-
   Corvane3DatabaseWindow& window_;
   Corvane3DatabaseDocument& document_;
   Alerts& alerts_;
   QUndoStack* undo_;
   QTabWidget* tabs_ = nullptr;
-  QTableWidget* fields_ = nullptr;
-  QTableWidget* views_ = nullptr;
-  QComboBox* quick_ = nullptr;
-  QLabel* encryption_ = nullptr;
-  QLabel* permissionPassword_ = nullptr;
-  QComboBox* encryptionSetting_ = nullptr;
-  std::array<QComboBox*, 6> permissions_{};
-  bool refreshing_ = false;
+  CV3PropertiesFieldsPage* fields_ = nullptr;
+  CV3PropertiesViewsPage* views_ = nullptr;
+  CV3PropertiesProtectionPage* protection_ = nullptr;
 };
+
+// A push button added to a layout that runs `fn` when clicked.
+QPushButton* AddPropertiesButton(QBoxLayout* layout, const QString& text, QWidget* parent,
+                                 std::function<void()> fn);
 
 // Opens the window of a database window (or raises the one open) once the
 // database's permission to change its properties allows it: refused with

@@ -21,6 +21,12 @@
 #include <QWindow>
 
 #include "app/CV3DatabasePropertiesWindow.h"
+#include "app/CV3FilterDialog.h"
+#include "app/CV3PropertiesFieldsPage.h"
+#include "app/CV3PropertiesProtectionPage.h"
+#include "app/CV3PropertiesViewsPage.h"
+#include "app/CV3ViewFiltersBox.h"
+#include "app/CV3ViewSortBox.h"
 #include "app/CV3FindPanel.h"
 #include "app/CV3PopupListEditor.h"
 #include "app/CV3RecordForm.h"
@@ -220,15 +226,38 @@ void Run(Corvane3Application& app, const QString& outDir, const QStringList& fil
   if (!Save(Compose({window, find}), outDir, QStringLiteral("find-panel.png"), log)) ++failures;
   find->hide();
 
-  // Database design: the properties window on its fields.
+  // Database design: the properties window on its fields, on the views
+  // with the chosen view's filters and sort keys (and the window that
+  // changes a filter), and on the protection with two fields picked.
   if (CV3DatabasePropertiesWindow* properties = ShowDatabaseProperties(*window, app.Ui())) {
+    properties->resize(900, 600);
     properties->move(60, 60);
-    properties->SelectField(1);
+    properties->FieldsPage()->SelectField(1);
     Settle();
     if (!Save(Compose({properties}), outDir, QStringLiteral("database-properties.png"), log)) ++failures;
     properties->Tabs()->setCurrentIndex(1);
+    CV3PropertiesViewsPage* views = properties->ViewsPage();
+    views->SelectView(2);
+    views->Filters()->SelectFilter(1);
+    views->Sorts()->SelectKey(0);
     Settle();
     if (!Save(Compose({properties}), outDir, QStringLiteral("database-properties-views.png"), log)) ++failures;
+    if (CV3FilterDialog* filter = views->Filters()->ChangeFilter()) {
+      filter->adjustSize();
+      filter->move(properties->geometry().center() - QPoint(filter->width() / 2, filter->height() / 2));
+      Settle();
+      if (!Save(Compose({properties, filter}), outDir, QStringLiteral("database-properties-filter.png"), log)) ++failures;
+      filter->reject();
+    } else {
+      ++failures;
+    }
+    properties->Tabs()->setCurrentIndex(2);
+    CV3PropertiesProtectionPage* protection = properties->ProtectionPage();
+    protection->EncryptionSetting()->setCurrentIndex(1);
+    QListWidget* picker = protection->FieldPicker();
+    for (int i = 0; i < picker->count() && i < 3; i += 2) picker->item(i)->setCheckState(Qt::Checked);
+    Settle();
+    if (!Save(Compose({properties}), outDir, QStringLiteral("database-properties-protection.png"), log)) ++failures;
     properties->close();
   }
 

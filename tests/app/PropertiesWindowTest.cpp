@@ -9,6 +9,9 @@
 #include "AppFixture.h"
 #include "AppTestSupport.h"
 #include "app/CV3DatabasePropertiesWindow.h"
+#include "app/CV3PropertiesFieldsPage.h"
+#include "app/CV3PropertiesProtectionPage.h"
+#include "app/CV3PropertiesViewsPage.h"
 #include "app/CV3DatabaseTableModel.h"
 #include "app/Corvane3Application.h"
 #include "app/Corvane3DatabaseDocument.h"
@@ -75,13 +78,13 @@ class PropertiesWindowTest : public QObject {
     QVERIFY(w);
     auto* p = ShowDatabaseProperties(*w, f.alerts);
     QVERIFY(p);
-    QCOMPARE(p->FieldTable()->rowCount(), 7);
-    QCOMPARE(p->FieldTable()->item(1, 0)->text(), QStringLiteral("Count"));
-    QCOMPARE(p->FieldTable()->item(1, 1)->text(), QStringLiteral("Integer"));
-    QCOMPARE(p->ViewTable()->rowCount(), 2);
-    QVERIFY(p->ViewTable()->item(1, 2)->text().startsWith(QStringLiteral("Count")));
-    QCOMPARE(p->QuickSearchField()->currentText(), QStringLiteral("Name"));
-    QCOMPARE(p->PermissionBox(kPermEdit)->currentIndex(), 0);
+    QCOMPARE(p->FieldsPage()->Table()->rowCount(), 7);
+    QCOMPARE(p->FieldsPage()->Table()->item(1, 0)->text(), QStringLiteral("Count"));
+    QCOMPARE(p->FieldsPage()->Table()->item(1, 1)->text(), QStringLiteral("Integer"));
+    QCOMPARE(p->ViewsPage()->Table()->rowCount(), 2);
+    QVERIFY(p->ViewsPage()->Table()->item(1, 2)->text().startsWith(QStringLiteral("Count")));
+    QCOMPARE(p->ViewsPage()->QuickSearchField()->currentText(), QStringLiteral("Name"));
+    QCOMPARE(p->ProtectionPage()->PermissionBox(kPermEdit)->currentIndex(), 0);
   }
 
   void ChangesShowAndUndoBackToTheSave() {
@@ -102,11 +105,11 @@ class PropertiesWindowTest : public QObject {
     QVERIFY(p->Apply(QStringLiteral("Add view"), [](Database& db, design::DesignReport& r) {
       return design::AddView(db, "Everything", nullptr, r);
     }));
-    p->SelectField(2);
-    p->MoveField(-1);  // Price before Count
+    p->FieldsPage()->SelectField(2);
+    p->FieldsPage()->MoveField(-1);  // Price before Count
     QCOMPARE(Headers(w).first(), QStringLiteral("Fruit"));
     QCOMPARE(Headers(w).at(1), QStringLiteral("Price"));
-    QCOMPARE(p->FieldTable()->item(2, 1)->text(), QStringLiteral("Text"));
+    QCOMPARE(p->FieldsPage()->Table()->item(2, 1)->text(), QStringLiteral("Text"));
     QVERIFY(w->Document().IsEdited());
     QCOMPARE(p->UndoStack()->count(), 4);
 
@@ -120,8 +123,8 @@ class PropertiesWindowTest : public QObject {
 
     while (p->UndoStack()->canUndo()) p->UndoStack()->undo();
     QCOMPARE(Headers(w), before);
-    QCOMPARE(p->ViewTable()->rowCount(), 0);
-    QCOMPARE(p->FieldTable()->item(1, 1)->text(), QStringLiteral("Integer"));
+    QCOMPARE(p->ViewsPage()->Table()->rowCount(), 0);
+    QCOMPARE(p->FieldsPage()->Table()->item(1, 1)->text(), QStringLiteral("Integer"));
     p->UndoStack()->redo();
     QCOMPARE(Headers(w).first(), QStringLiteral("Fruit"));
 
@@ -137,13 +140,13 @@ class PropertiesWindowTest : public QObject {
     auto* w = f.Open(PartsDatabase());
     auto* p = ShowDatabaseProperties(*w, f.alerts);
     QVERIFY(p);
-    p->SelectField(5);  // Hidden
+    p->FieldsPage()->SelectField(5);  // Hidden
     f.alerts.answers = {1};  // Cancel
-    p->DeleteField();
-    QCOMPARE(p->FieldTable()->rowCount(), 7);
+    p->FieldsPage()->DeleteField();
+    QCOMPARE(p->FieldsPage()->Table()->rowCount(), 7);
     f.alerts.answers = {0};  // Delete
-    p->DeleteField();
-    QCOMPARE(p->FieldTable()->rowCount(), 6);
+    p->FieldsPage()->DeleteField();
+    QCOMPARE(p->FieldsPage()->Table()->rowCount(), 6);
     QVERIFY(w->SaveDocument());
     QVERIFY(CheckDatabaseFile(w->Document().FilePath().toStdString()).empty());
   }
@@ -154,14 +157,14 @@ class PropertiesWindowTest : public QObject {
     auto* p = ShowDatabaseProperties(*w, f.alerts);
     QVERIFY(p);
     // "Password required" without a permission password is refused.
-    QComboBox* edit = p->PermissionBox(kPermEdit);
+    QComboBox* edit = p->ProtectionPage()->PermissionBox(kPermEdit);
     edit->setCurrentIndex(1);
     Q_EMIT edit->activated(1);
     QCOMPARE(f.alerts.Titles().last(), QStringLiteral("Permission"));
     QCOMPARE(edit->currentIndex(), 0);
-    Q_EMIT p->PermissionBox(kPermDelete)->activated(2);
+    Q_EMIT p->ProtectionPage()->PermissionBox(kPermDelete)->activated(2);
     QCOMPARE(CheckPermissions(w->Document().Engine().Database().GetMasterRecord(), kPermDelete), kPermNotAllowed);
-    QComboBox* quick = p->QuickSearchField();
+    QComboBox* quick = p->ViewsPage()->QuickSearchField();
     const int count = quick->findText(QStringLiteral("Count"));
     QVERIFY(count > 0);
     Q_EMIT quick->activated(count);

@@ -1,0 +1,170 @@
+// The Protection page of the Database Properties window: the fields to
+// encipher picked from a list, the password, undo, refusals with the
+// engine's reason, and the saved file read with and without the password.
+#include <QComboBox>
+#include <QLabel>
+#include <QListWidget>
+#include <QTableWidget>
+#include <QUndoStack>
+#include <QtTest>
+#include <memory>
+
+#include "AppFixture.h"
+#include "AppTestSupport.h"
+#include "app/CV3DatabasePropertiesWindow.h"
+#include "app/CV3PropertiesFieldsPage.h"
+#include "app/CV3PropertiesProtectionPage.h"
+#include "app/CV3PropertiesViewsPage.h"
+#include "app/CV3ViewSortBox.h"
+#include "app/Corvane3DatabaseDocument.h"
+#include "app/Corvane3DatabaseWindow.h"
+#include "engine/Database.h"
+#include "engine/FieldText.h"
+#include "engine/design/DesignProtection.h"
+#include "engine/design/SchemaChange.h"
+#include "storage/FileCheck.h"
+
+using namespace corvane;
+using namespace corvane::app;
+using namespace corvane::app::test;
+
+namespace {
+
+using Fixture = AppFixture;
+
+// Every value of every record as text.
+std::vector<std::vector<std::string>> Values(const Database& db) {
+  std::vector<std::vector<std::string>> rows;
+  for (int i = 0; i < db.GetNumRecords(); ++i) {
+    std::vector<std::string> row;
+    for (int f = 0; f < 7; ++f) {
+      std::string t;
+      GetFieldOfRecordNStr(db, i, f, t);
+      row.push_back(t);
+    }
+    rows.push_back(row);
+  }
+  return rows;
+}
+
+// The file opened as a document is: with the encryption password given
+// (none: not deciphered). Null when the open is refused.
+std::unique_ptr<Database> OpenWith(EngineContext& context, const QString& path, const char* password) {
+  auto db = std::make_unique<Database>(context);
+  OpenOptions options;
+  if (password)
+    options.passwords = [password](PasswordKind kind, SecureString& p) {
+      if (kind != PasswordKind::kEncryption) return false;
+      p.Assign(password);
+      return true;
+    };
+  if (!db->Open(path.toStdString(), options).ok()) return nullptr;
+  return db;
+}
+
+void Check(QListWidget* picker, const QString& name) {
+  const auto items = picker->findItems(name, Qt::MatchExactly);
+  QCOMPARE(items.size(), 1);
+  items.first()->setCheckState(Qt::Checked);
+}
+
+}  // namespace
+
+class PropertiesProtectionTest : public QObject {
+  Q_OBJECT
+
+ private Q_SLOTS:
+  void EncipheringTwoPickedFields() {
+    Fixture f;
+    TestDatabase d = PartsDatabase();
+    d.views = {{"All", 0, 255}};
+    auto* w = f.Open(d);
+    QVERIFY(w);
+    const QString path = w->Document().FilePath();
+    EngineContext context;
+    const auto clear = Values(*OpenWith(context, path, nullptr));
+    auto* p = ShowDatabaseProperties(*w, f.alerts);
+    QVERIFY(p);
+    CV3PropertiesProtectionPage* page = p->ProtectionPage();
+    QCOMPARE(page->FieldPicker()->count(), 7);
+    QVERIFY(!page->FieldPicker()->isEnabled());  // whole records need no fields
+    page->EncryptionSetting()->setCurrentIndex(page->EncryptionSetting()->findData(design::kEncipherFieldsAtOnce));
+    QVERIFY(page->FieldPicker()->isEnabled());
+    Check(page->FieldPicker(), QStringLiteral("Name"));
+    Check(page->FieldPicker(), QStringLiteral("Price"));
+    QCOMPARE(page->PickedFields(), (std::vector<int>{0, 2}));
+    QVERIFY(page->EncipherWith(QStringLiteral("s3cret")));
+    QCOMPARE(page->EncryptionLabel()->text(), QStringLiteral("Enciphered: Name, Price (deciphered all at once)"));
+    QCOMPARE(p->FieldsPage()->Table()->item(0, 1)->text(), QStringLiteral("Text (enciphered)"));
+    QCOMPARE(p->FieldsPage()->Table()->item(1, 1)->text(), QStringLiteral("Integer"));
+    QCOMPARE(page->PickedFields(), (std::vector<int>{0, 2}));
+    // An enciphered field is no sort key: the first key offered is Count.
+    p->ViewsPage()->SelectView(0);
+    p->ViewsPage()->Sorts()->AddKey();
+    QCOMPARE(p->ViewsPage()->Sorts()->FieldBox(0)->currentText(), QStringLiteral("Count"));
+    QVERIFY(p->ViewsPage()->Sorts()->FieldBox(0)->findText(QStringLiteral("Name")) < 0);
+    p->UndoStack()->undo();
+
+    // Undone and done again.
+    p->UndoStack()->undo();
+    QCOMPARE(page->EncryptionLabel()->text(), QStringLiteral("No encryption"));
+    QCOMPARE(page->PickedFields(), std::vector<int>{});
+    QCOMPARE(p->FieldsPage()->Table()->item(0, 1)->text(), QStringLiteral("Text"));
+    p->UndoStack()->redo();
+    QCOMPARE(page->PickedFields(), (std::vector<int>{0, 2}));
+
+    QVERIFY(w->SaveDocument());
+    QVERIFY(CheckDatabaseFile(path.toStdString()).empty());
+    // Without the password the two fields stay enciphered, the others read.
+    auto locked = OpenWith(context, path, nullptr);
+    QVERIFY(locked);
+    QVERIFY(design::AnyRecordHeldEnciphered(*locked));
+    const MasterRecord& m = locked->GetMasterRecord();
+    QCOMPARE(int(m.encryptionsetting), design::kEncipherFieldsAtOnce);
+    for (int field = 0; field < 7; ++field) QCOMPARE(m.Fields[static_cast<std::size_t>(field)].encrypt != 0, field == 0 || field == 2);
+    const auto without = Values(*locked);
+    for (std::size_t r = 0; r < clear.size(); ++r)
+      for (std::size_t c = 0; c < 7; ++c) {
+        if (c == 0 || c == 2) QVERIFY(without[r][c] != clear[r][c]);
+        else QCOMPARE(without[r][c], clear[r][c]);
+      }
+    // With it every value reads as before; a wrong one is refused.
+    QVERIFY(!OpenWith(context, path, "wrong"));
+    auto open = OpenWith(context, path, "s3cret");
+    QVERIFY(open);
+    QVERIFY(!design::AnyRecordHeldEnciphered(*open));
+    QVERIFY(Values(*open) == clear);
+  }
+
+  void RefusalsTellTheReasonAndChangeNothing_data() {
+    QTest::addColumn<int>("setting");
+    QTest::addColumn<QString>("password");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("no field picked") << design::kEncipherFieldsOnDemand << "pw" << "name the fields to encipher";
+    QTest::newRow("password not stored") << design::kEncipherWholeRecords << QStringLiteral("\u5bc6\u7801")
+                                         << "a character that a database cannot store";
+  }
+  void RefusalsTellTheReasonAndChangeNothing() {
+    QFETCH(int, setting);
+    QFETCH(QString, password);
+    QFETCH(QString, reason);
+    Fixture f;
+    TestDatabase d = PartsDatabase();
+    d.fields.push_back({"Section", kFieldHeading, 0, 0});
+    auto* w = f.Open(d);
+    auto* p = ShowDatabaseProperties(*w, f.alerts);
+    QVERIFY(p);
+    CV3PropertiesProtectionPage* page = p->ProtectionPage();
+    // A heading holds nothing to encipher.
+    QCOMPARE(page->FieldPicker()->findItems(QStringLiteral("Section"), Qt::MatchExactly).size(), 0);
+    page->EncryptionSetting()->setCurrentIndex(page->EncryptionSetting()->findData(setting));
+    QVERIFY(!page->EncipherWith(password));
+    QCOMPARE(f.alerts.Titles(), QStringList{QStringLiteral("Encryption Password")});
+    QVERIFY2(f.alerts.asked.back().text.contains(reason), qPrintable(f.alerts.asked.back().text));
+    QCOMPARE(p->UndoStack()->count(), 0);
+    QCOMPARE(int(w->Document().Engine().Database().GetMasterRecord().encryptionsetting), design::kNoEncryption);
+  }
+};
+
+QTEST_MAIN(PropertiesProtectionTest)
+#include "PropertiesProtectionTest.moc"
