@@ -233,6 +233,7 @@ void Corvane3DatabaseWindow::BuildMenus() {
                      [this] { ShowDatabaseProperties(*this, app_.Ui()); });
   records->addAction(QStringLiteral("&Sort\u2026"), QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_S), this,
                      &Corvane3DatabaseWindow::ShowSortPanel);
+  records->addAction(QStringLiteral("Re&calculate All Records"), this, &Corvane3DatabaseWindow::RecalculateAll);
   viewsMenu_ = records->addMenu(QStringLiteral("&View"));
 
   QMenu* window = menuBar()->addMenu(QStringLiteral("&Window"));
@@ -453,6 +454,34 @@ void Corvane3DatabaseWindow::PerformSort(const std::array<SortKey, 3>& keys) {
   document_->SetEdited(true);
   model_->ReloadRows();
   UpdateStatus();
+}
+
+void Corvane3DatabaseWindow::RecalculateAll() {
+  DocumentEngine& engine = document_->Engine();
+  if (!engine.HasCalculations()) {
+    app_.Ui().Tell(this, QStringLiteral("Nothing to Recalculate"),
+                   QStringLiteral("This database has no Calculated or Conditional field."));
+    return;
+  }
+  if (!PermissionGranted(RecordOperation::kEdit)) return;
+  // Opening and sorting never recalculate, because each record changed is
+  // stamped as edited now and would win over an edit made in another copy;
+  // this is the one place a person asks for it.
+  const bool pending = engine.RecalculationPending();
+  int changed = 0;
+  const bool recorded = undo_->Record(QStringLiteral("Recalculate"), [&] {
+    changed = engine.RecalculateAll();
+    return changed > 0 || pending;
+  });
+  if (recorded) {
+    document_->SetEdited(true);
+    model_->ReloadRows();
+    UpdateStatus();
+  }
+  const QString done = changed == 0   ? QStringLiteral("Every calculated value was up to date.")
+                       : changed == 1 ? QStringLiteral("Recalculated: 1 record changed.")
+                                      : QStringLiteral("Recalculated: %1 records changed.").arg(changed);
+  statusBar()->showMessage(done, 6000);
 }
 
 CV3FindPanel* Corvane3DatabaseWindow::FindPanel() {

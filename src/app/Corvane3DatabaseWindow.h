@@ -63,6 +63,8 @@ class Corvane3DatabaseWindow : public QMainWindow {
   void SelectView(int tag);
   void ShowSortPanel();
   void PerformSort(const std::array<SortKey, 3>& keys);
+  // Records > Recalculate All Records, after the edit permission.
+  void RecalculateAll();
   void ShowFindPanel();
   void PerformFind();
   void FindAgain();

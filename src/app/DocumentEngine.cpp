@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "app/TextConvert.h"
+#include "engine/Calculation.h"
 #include "crypto/Permissions.h"
 #include "engine/Database.h"
 #include "engine/EngineContext.h"
@@ -319,6 +320,15 @@ std::array<SortKey, 3> DocumentEngine::SortKeys() const {
   }
   return keys;
 }
+
+bool DocumentEngine::HasCalculations() const { return db_->AnyCalcFields(); }
+
+bool DocumentEngine::RecalculationPending() const {
+  const MasterRecord& m = db_->GetMasterRecord();
+  return m.recalc != 0 || m.resort != 0;
+}
+
+int DocumentEngine::RecalculateAll() { return RecalculateDatabase(*db_); }
 
 void DocumentEngine::Sort(const std::array<SortKey, 3>& keys) {
   MasterRecord& m = db_->GetMasterRecord();

@@ -160,6 +160,14 @@ class DocumentEngine {
   bool SelectView(int tag);
   std::array<SortKey, 3> SortKeys() const;
   void Sort(const std::array<SortKey, 3>& keys);
+  // Whether there are Calculated or Conditional fields to recalculate.
+  bool HasCalculations() const;
+  // Whether the file asks for a recalculation or a re-sort it has not had.
+  bool RecalculationPending() const;
+  // The whole-database recalculation a person asks for (Records >
+  // Recalculate All Records): the records it changes are stamped as
+  // edited. The number of records changed.
+  int RecalculateAll();
   // The row of the first match at or after startRow, or -1.
   int Find(const FindRequest& request, int startRow);
   bool HasQuickSearchField() const;

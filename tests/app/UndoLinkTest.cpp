@@ -21,6 +21,10 @@
 #include "app/Corvane3DatabaseDocument.h"
 #include "app/Corvane3DatabaseWindow.h"
 #include "app/DocumentUndo.h"
+#include "engine/Database.h"
+#include "engine/DelimitedImport.h"
+#include "engine/Formula.h"
+#include "engine/TextSource.h"
 #include "platform/MemorySettingsStore.h"
 
 using namespace corvane;
@@ -36,6 +40,37 @@ QStringList Column(Corvane3DatabaseWindow* w, int field) {
   const DocumentEngine& e = w->Document().Engine();
   for (int row = 0; row < e.RowCount(); ++row) texts << e.CellText(e.RecordForRow(row), field);
   return texts;
+}
+
+// Name, Qty and Total = Qty * 2, with records imported from text, so Total
+// was never calculated and reads "Error!".
+bool WriteTally(const QString& path) {
+  EngineContext context;
+  Database db(context);
+  db.SetDatabaseName("Tally");
+  MasterRecord& m = db.GetMasterRecord();
+  const std::pair<int, const char*> fields[] = {
+      {kFieldText, "Name"}, {kFieldInteger, "Qty"}, {kFieldCalculated, "Total"}};
+  for (int i = 0; i < 3; ++i) {
+    m.Fields[i].fieldtype = fields[i].first;
+    m.Fields[i].sizealloc = 40;
+    m.Fields[i].pixelsshown = 50;
+    SetFixedText(m.Fields[i].fieldname, fields[i].second);
+    for (auto& view : m.views) view.Fields[i].pixelsshown = 50;
+  }
+  m.Fields[2].exportable = 0;  // the text has no column for it
+  SetCalcResultKind(m.Fields[2], 1);
+  CalcDefType formula;
+  formula.items[0] = CalcField(1);
+  formula.items[1] = CalcInteger(2);
+  formula.items[2] = CalcBinary(kOpMultiply);
+  formula.count = 3;
+  if (SetFormulaToMasterRecord(formula, 2, m, db.Formats()) != 1) return false;
+  MemoryTextSource text("a,1\nb,2\n");
+  if (!ImportDelimited(text, db, false, kImportAppend, ",").ok()) return false;
+  const QByteArray p = QFile::encodeName(path);
+  db.SetFileName(std::string(p.constData(), static_cast<std::size_t>(p.size())));
+  return db.SavePDB().ok();
 }
 
 }  // namespace
@@ -84,6 +119,44 @@ class UndoLinkTest : public QObject {
     QVERIFY(w->SaveDocument());
     QCOMPARE(FileWithoutDates(path), original);
     QVERIFY(!undo.CanUndo());
+  }
+
+  // Opening never recalculates; Records > Recalculate All Records does, as
+  // one step that undo takes back, and stamps only the records it changed.
+  void RecalculateAllRecordsOnRequest() {
+    Fixture f;
+    const QString path = f.File("Tally.pdb");
+    QVERIFY(WriteTally(path));
+    const QByteArray original = FileWithoutDates(path);
+    Corvane3DatabaseWindow* w = f.app.OpenPath(path, std::nullopt);
+    QVERIFY(w);
+    QCOMPARE(Column(w, 2), (QStringList{"Error!", "Error!"}));
+    QVERIFY(!w->Document().IsEdited());
+
+    w->RecalculateAll();
+    QCOMPARE(Column(w, 2), (QStringList{"2", "4"}));
+    QVERIFY(w->Document().IsEdited());
+    DocumentUndo& undo = w->Undo();
+    QCOMPARE(undo.Stack()->undoText(), QStringLiteral("Recalculate"));
+    undo.Undo();
+    QCOMPARE(Column(w, 2), (QStringList{"Error!", "Error!"}));
+    QVERIFY(!w->Document().IsEdited());
+    undo.Redo();
+    QCOMPARE(Column(w, 2), (QStringList{"2", "4"}));
+    undo.Undo();
+    QVERIFY(w->SaveDocument());
+    QCOMPARE(FileWithoutDates(path), original);
+
+    w->RecalculateAll();
+    QVERIFY(w->SaveDocument());
+    const FileRecords saved = *ReadDatabase(path);
+    QCOMPARE(saved.Text(0, 2), std::string("2"));
+    QCOMPARE(saved.Text(1, 2), std::string("4"));
+    // Run again, nothing is left to change: no step, nothing edited.
+    const int steps = undo.Stack()->count();
+    w->RecalculateAll();
+    QCOMPARE(undo.Stack()->count(), steps);
+    QVERIFY(!w->Document().IsEdited());
   }
 
   void RedoGivesTheSameFileAsTheChanges() {
