@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "engine/Formula.h"
+#include "engine/Links.h"
 #include "engine/FieldText.h"
 #include "engine/Filters.h"
 #include "engine/design/FieldLayout.h"
@@ -27,17 +28,14 @@ bool DesignableType(int type) {
     case kFieldText: case kFieldInteger: case kFieldFloat: case kFieldPopup: case kFieldCheckbox:
     case kFieldUnique: case kFieldImage: case kFieldDate: case kFieldTime: case kFieldLink:
     case kFieldNote: case kFieldHeading: case kFieldCalculated: case kFieldConditional:
+    case kFieldLinked: case kFieldDBPopup: case kFieldRelationship: case kFieldExternal:
       return true;
     default:
       return false;
   }
 }
 
-Result TypeRefused(int type) {
-  if (!IsValidFieldType(type) || type == kFieldUnused) return Result::Fail(0, "no such field type");
-  return Result::Fail(0, std::string(FieldTypeName(type)) +
-                             " fields refer to another database; they are set up on the handheld");
-}
+Result TypeRefused(int) { return Result::Fail(0, "no such field type"); }
 
 // Size members of a field of this type: the given size or the default.
 Result ApplySize(FieldDefType& d, int type, int size) {
@@ -46,7 +44,13 @@ Result ApplySize(FieldDefType& d, int type, int size) {
     case kFieldDBPopup:
       if (size < 0) size = d.fieldtype == kFieldText || d.fieldtype == kFieldDBPopup ? d.sizealloc : 40;
       if (size < 1 || size > kMaxTextSize)
-        return Result::Fail(0, "a Text field holds 1 to 244 characters (a Note holds longer texts)");
+        return Result::Fail(0, std::string("a ") + FieldTypeName(type) +
+                                   " field holds 1 to 244 characters (a Note holds longer texts)");
+      d.sizealloc = size;
+      return Result::Ok();
+    case kFieldExternal:
+      if (size < 0) size = d.fieldtype == kFieldExternal && d.sizealloc > 0 ? d.sizealloc : 40;
+      if (size < 1 || size > kMaxExternalSize) return Result::Fail(0, "an External field holds 1 to 4096 bytes");
       d.sizealloc = size;
       return Result::Ok();
     case kFieldFloat:
@@ -82,6 +86,12 @@ void SetUpNewType(FieldDefType& d, int type) {
   if (old == kFieldCalculated || old == kFieldConditional || type == kFieldCalculated ||
       type == kFieldConditional || old == kFieldPopup)
     ClearCalculation(d);
+  if (old != type && (TakesReference(old) || TakesReference(type))) {
+    // Another database's name and field mean nothing to the new type.
+    d.dbname.fill('\0');
+    d.dbfieldnum = 0;
+    d.dbgroupnum = 0;
+  }
   if (type == kFieldCalculated) {
     d.behavior = 1;
     d.dbname[19] = 5;  // Float with 2 decimal places until a formula says otherwise
@@ -111,6 +121,8 @@ std::vector<int> Readers(const MasterRecord& m, int field, const DisplayFormats&
           break;
         }
       }
+    } else if (d.fieldtype == kFieldRelationship) {
+      if (RelationshipLinkField(m, f) == field) readers.push_back(f);  // it goes through this Link
     } else if (d.operatefieldnums[1] == field && d.operatefieldnums[1] != kNoField &&
                d.fieldtype != kFieldPopup && d.fieldtype != kFieldDate && d.fieldtype != kFieldTime) {
       readers.push_back(f);  // its default comes from this field
@@ -170,6 +182,9 @@ Result AddField(Database& db, const NewField& field, int* slotOut, DesignReport&
   SetUpNewType(d, field.type);
   if (Result sized = ApplySize(d, field.type, field.size); !sized) return sized;
   if (!IsListColumnType(field.type)) d.pixelsshown = 0;
+  std::vector<std::string> warnings;
+  if (!field.referenceLater)
+    if (Result placed = PlaceFieldReference(db, next, slot, field.reference, warnings); !placed) return placed;
   // At the end of the schema's order and of every view's.
   d.fieldtype = kFieldUnused;
   const int shown = static_cast<int>(UsedInOrder(next.fieldorder, next).size());
@@ -186,9 +201,12 @@ Result AddField(Database& db, const NewField& field, int* slotOut, DesignReport&
   Result applied = ApplySchemaChange(db, change, {}, report);
   if (!applied) return applied;
   if (slotOut) *slotOut = slot;
-  report.changes.insert(report.changes.begin() + static_cast<std::ptrdiff_t>(at), "added " + std::string(FieldTypeName(field.type)) +
-                                                    " field '" + field.name + "' (field " +
-                                                    std::to_string(slot + 1) + ")");
+  std::string added = "added " + std::string(FieldTypeName(field.type)) + " field '" + field.name + "' (field " +
+                      std::to_string(slot + 1) + ")";
+  if (const std::string refers = FieldReferenceText(db.GetMasterRecord(), slot); !refers.empty())
+    added += ", referring to " + refers;
+  report.changes.insert(report.changes.begin() + static_cast<std::ptrdiff_t>(at), added);
+  report.warnings.insert(report.warnings.end(), warnings.begin(), warnings.end());
   return Result::Ok();
 }
 
@@ -234,9 +252,11 @@ Result DeleteField(Database& db, int field, const DesignOptions& options, Design
     clearIn(next.views[static_cast<std::size_t>(v)].Filters, next.views[static_cast<std::size_t>(v)].Sorts);
   if (next.quicksearchfield == field) next.quicksearchfield = 231;
   if (next.SearchFieldNum == field) next.SearchFieldNum = kNoField;
+  const std::string lost = LinkLostWarning(m, field);
   const std::size_t at = report.changes.size();
   Result applied = ApplySchemaChange(db, change, options, report);
   if (!applied) return applied;
+  if (!lost.empty()) report.warnings.push_back(lost);
   report.changes.insert(report.changes.begin() + static_cast<std::ptrdiff_t>(at),
                         "deleted field " + label + " and its " + std::to_string(values) + " value" +
                             (values == 1 ? "" : "s"));
@@ -269,12 +289,25 @@ Result SetFieldSize(Database& db, int field, int size, const DesignOptions& opti
   const MasterRecord& m = db.GetMasterRecord();
   if (!UsedField(m, field)) return NoField(field);
   const int type = m.Fields[static_cast<std::size_t>(field)].fieldtype;
-  if (type != kFieldText && type != kFieldDBPopup && type != kFieldFloat)
+  if (type != kFieldText && type != kFieldDBPopup && type != kFieldFloat && type != kFieldExternal)
     return Result::Fail(0, std::string("a ") + FieldTypeName(type) + " field has no size to set");
   SchemaChange change{m, SameSlots(m)};
   if (Result sized = ApplySize(change.next.Fields[static_cast<std::size_t>(field)], type, size); !sized)
     return sized;
-  if (type != kFieldFloat) {
+  if (type == kFieldExternal) {
+    // Its bytes are no text: only bytes that are not zero count as lost.
+    for (int i = 0; i < db.GetNumRecords(); ++i) {
+      const ByteView slot = RecordSlot(field, db.GetRawRecord(i));
+      if (slot.size() > static_cast<std::size_t>(size) &&
+          std::any_of(slot.begin() + size, slot.end(), [](std::uint8_t b) { return b != 0; }))
+        report.problems.push_back("record " + std::to_string(i + 1) + ", " + FieldLabel(m, field) +
+                                  ": bytes after the first " + std::to_string(size) + " would be cut");
+    }
+    if (!report.problems.empty() && !options.force && !options.dryRun)
+      return Result::Fail(0, std::to_string(report.problems.size()) + " value" +
+                                 (report.problems.size() == 1 ? " is" : "s are") +
+                                 " longer; nothing was changed");
+  } else if (type != kFieldFloat) {
     for (int i = 0; i < db.GetNumRecords(); ++i) {
       std::string text;
       GetFieldOfPtrStr(db, db.GetRawRecord(i), field, text, kUnbounded, 1);
@@ -291,7 +324,7 @@ Result SetFieldSize(Database& db, int field, int size, const DesignOptions& opti
   Result applied = ApplySchemaChange(db, change, options, report);
   if (!applied) return applied;
   report.changes.insert(report.changes.begin() + static_cast<std::ptrdiff_t>(at),
-                        (type == kFieldFloat ? "decimal places of " : "size of ") + FieldLabel(m, field) +
+                        (type == kFieldFloat ? "decimal places of " : "size of ") + FieldLabel(db.GetMasterRecord(), field) +
                             " set to " + std::to_string(size));
   return Result::Ok();
 }
@@ -338,17 +371,25 @@ Result SetFieldAutoValue(Database& db, int field, int behavior, DesignReport& re
 
 Result RetypeField(Database& db, int field, int type, int size, const DesignOptions& options,
                    DesignReport& report) {
+  return RetypeField(db, field, type, size, FieldReference{}, options, report);
+}
+
+Result RetypeField(Database& db, int field, int type, int size, const FieldReference& reference,
+                   const DesignOptions& options, DesignReport& report) {
   const MasterRecord& m = db.GetMasterRecord();
   if (!UsedField(m, field)) return NoField(field);
   if (!DesignableType(type)) return TypeRefused(type);
   const int oldType = m.Fields[static_cast<std::size_t>(field)].fieldtype;
   if (type == oldType && size < 0) return Result::Fail(0, FieldLabel(m, field) + " already is a " + FieldTypeName(type) + " field");
-  if (oldType == kFieldCalculated || oldType == kFieldConditional) {
-    // Its value is the text it shows; other fields may go on reading it.
+  if (type != oldType) {
+    if (const auto through = RelationshipsThrough(m, field); !through.empty())
+      return Result::Fail(0, Names(m, through) + (through.size() == 1 ? " goes" : " go") + " through " +
+                                 FieldLabel(m, field) + "; change " + (through.size() == 1 ? "it" : "them") + " first");
   }
+  const std::string lost = type != oldType ? LinkLostWarning(m, field) : std::string();
   SchemaChange change{m, SameSlots(m)};
   FieldDefType& d = change.next.Fields[static_cast<std::size_t>(field)];
-  if (type == kFieldText && size < 0 && oldType != kFieldText) {
+  if ((type == kFieldText || type == kFieldDBPopup) && size < 0 && oldType != kFieldText && oldType != kFieldDBPopup) {
     // Big enough for the longest value it is given.
     std::size_t longest = 1;
     for (int i = 0; i < db.GetNumRecords(); ++i) {
@@ -362,12 +403,19 @@ Result RetypeField(Database& db, int field, int type, int size, const DesignOpti
   if (Result sized = ApplySize(d, type, size); !sized) return sized;
   if (!IsListColumnType(type)) d.pixelsshown = 0;
   else if (d.pixelsshown == 0) d.pixelsshown = 58;
+  std::vector<std::string> warnings;
+  if (Result placed = PlaceFieldReference(db, change.next, field, reference, warnings); !placed) return placed;
   change.recalculate = true;
+  const std::string label = FieldLabel(m, field);
   const std::size_t at = report.changes.size();
   Result applied = ApplySchemaChange(db, change, options, report);
   if (!applied) return applied;
-  report.changes.insert(report.changes.begin() + static_cast<std::ptrdiff_t>(at), FieldLabel(m, field) + " changed from " +
-                                                    FieldTypeName(oldType) + " to " + FieldTypeName(type));
+  std::string changed = label + " changed from " + FieldTypeName(oldType) + " to " + FieldTypeName(type);
+  if (const std::string refers = FieldReferenceText(db.GetMasterRecord(), field); !refers.empty())
+    changed += ", referring to " + refers;
+  report.changes.insert(report.changes.begin() + static_cast<std::ptrdiff_t>(at), changed);
+  if (!lost.empty()) report.warnings.push_back(lost);
+  report.warnings.insert(report.warnings.end(), warnings.begin(), warnings.end());
   return Result::Ok();
 }
 

@@ -10,6 +10,7 @@
 #include "engine/DateTimeText.h"
 #include "engine/FieldText.h"
 #include "engine/NumberText.h"
+#include "storage/ByteOrder.h"
 #include "storage/StringsCI.h"
 
 namespace corvane::design {
@@ -207,6 +208,21 @@ std::string ExportText(const Database& db, ByteView record, int field) {
   return text;
 }
 
+// The text a value of another type is made from: the export form, except
+// that a Link gives its number and a Linked field its display text (the
+// identities of the export form mean nothing to another type).
+std::string RetypeText(const Database& db, ByteView record, int field) {
+  const MasterRecord& m = db.GetMasterRecord();
+  const int type = FieldType(field, m);
+  if (type == kFieldLink && !IsFieldEncryptedByPtr(record, field, m)) {
+    const ByteView slot = RecordSlot(field, record);
+    return slot.size() >= 4 ? std::to_string(LoadLE32(slot.data())) : std::string();
+  }
+  std::string text;
+  GetFieldOfPtrStr(db, record, field, text, kUnbounded, type == kFieldLinked ? 0 : 1);
+  return text;
+}
+
 }  // namespace
 
 SlotSources SameSlots(const MasterRecord& master) {
@@ -284,7 +300,9 @@ Result ApplySchemaChange(Database& db, const SchemaChange& change, const DesignO
     texts.resize(comparedFields.size());
     for (std::size_t k = 0; k < comparedFields.size(); ++k) {
       const int src = change.sources[static_cast<std::size_t>(comparedFields[k])];
-      if (src >= 0) texts[k] = ExportText(db, raw, src);
+      if (src < 0) continue;
+      texts[k] = throughText[static_cast<std::size_t>(comparedFields[k])] ? RetypeText(db, raw, src)
+                                                                          : ExportText(db, raw, src);
     }
   }
   const auto snapshot = db.TakeSnapshot();
@@ -332,6 +350,9 @@ Result ApplySchemaChange(Database& db, const SchemaChange& change, const DesignO
         if (nd.fieldtype == kFieldTime) settable = "No Time";
         if (HoldsText(nd.fieldtype)) settable = text.substr(0, static_cast<std::size_t>(std::max(0, nd.fieldtype == kFieldNote ? 2001 : nd.sizealloc)));
       }
+      // A unique or link number is never left 0: the record gets the next one.
+      if (settable.empty() && change.numberNewUniques && (nd.fieldtype == kFieldUnique || nd.fieldtype == kFieldLink))
+        settable = std::to_string(m.Unique++);
       SetFieldStr(db, f, settable, m, w);
     }
     stored[static_cast<std::size_t>(i)] = WriteWorkingRecord(w, m);
