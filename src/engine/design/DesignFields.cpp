@@ -291,6 +291,11 @@ Result SetFieldSize(Database& db, int field, int size, const DesignOptions& opti
   const int type = m.Fields[static_cast<std::size_t>(field)].fieldtype;
   if (type != kFieldText && type != kFieldDBPopup && type != kFieldFloat && type != kFieldExternal)
     return Result::Fail(0, std::string("a ") + FieldTypeName(type) + " field has no size to set");
+  const std::size_t problemsBefore = report.problems.size();
+  auto tooLong = [&] {
+    const std::size_t n = report.problems.size() - problemsBefore;
+    return Result::Fail(0, std::to_string(n) + " value" + (n == 1 ? " is" : "s are") + " longer; nothing was changed");
+  };
   SchemaChange change{m, SameSlots(m)};
   if (Result sized = ApplySize(change.next.Fields[static_cast<std::size_t>(field)], type, size); !sized)
     return sized;
@@ -303,10 +308,7 @@ Result SetFieldSize(Database& db, int field, int size, const DesignOptions& opti
         report.problems.push_back("record " + std::to_string(i + 1) + ", " + FieldLabel(m, field) +
                                   ": bytes after the first " + std::to_string(size) + " would be cut");
     }
-    if (!report.problems.empty() && !options.force && !options.dryRun)
-      return Result::Fail(0, std::to_string(report.problems.size()) + " value" +
-                                 (report.problems.size() == 1 ? " is" : "s are") +
-                                 " longer; nothing was changed");
+    if (report.problems.size() > problemsBefore && !options.force && !options.dryRun) return tooLong();
   } else if (type != kFieldFloat) {
     for (int i = 0; i < db.GetNumRecords(); ++i) {
       std::string text;
@@ -315,10 +317,7 @@ Result SetFieldSize(Database& db, int field, int size, const DesignOptions& opti
         report.problems.push_back("record " + std::to_string(i + 1) + ", " + FieldLabel(m, field) + ": '" +
                                   text + "' would be cut to " + std::to_string(size) + " characters");
     }
-    if (!report.problems.empty() && !options.force && !options.dryRun)
-      return Result::Fail(0, std::to_string(report.problems.size()) + " value" +
-                                 (report.problems.size() == 1 ? " is" : "s are") +
-                                 " longer; nothing was changed");
+    if (report.problems.size() > problemsBefore && !options.force && !options.dryRun) return tooLong();
   }
   const std::size_t at = report.changes.size();
   Result applied = ApplySchemaChange(db, change, options, report);

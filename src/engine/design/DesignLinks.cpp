@@ -25,7 +25,7 @@ std::string Quoted(const std::string& name) { return "'" + name + "'"; }
 
 std::string Article(int type) {
   const char first = FieldTypeName(type)[0];
-  return first == 'I' || first == 'U' || first == 'E' ? "an " : "a ";
+  return first == 'I' || first == 'E' ? "an " : "a ";
 }
 
 // "field 3 of 'Customers'" or "field 3 of this database".
@@ -234,7 +234,7 @@ Result PlaceFieldReference(const Database& db, MasterRecord& next, int field, co
   }
   std::string why;
   if (!ValidDatabaseName(name, why)) return Result::Fail(0, why);
-  if (!given && name != current) return Result::Fail(0, label + " needs " + fieldWhat + " of " + Quoted(name));
+  if (!given && name != current) return Result::Fail(0, label + " needs " + fieldWhat + " in " + Quoted(name));
   OtherDatabase other = FindOther(db, next, name);
   int target = d.dbfieldnum;
   if (given) {
