@@ -197,14 +197,13 @@ Result AddField(Database& db, const NewField& field, int* slotOut, DesignReport&
   }
   change.sources[static_cast<std::size_t>(slot)] = kNoSource;
   change.recalculate = field.type == kFieldCalculated || field.type == kFieldConditional;
+  std::string added = "added " + std::string(FieldTypeName(field.type)) + " field '" + field.name + "' (field " +
+                      std::to_string(slot + 1) + ")";
+  if (const std::string refers = FieldReferenceText(next, slot); !refers.empty()) added += ", referring to " + refers;
   const std::size_t at = report.changes.size();
   Result applied = ApplySchemaChange(db, change, {}, report);
   if (!applied) return applied;
   if (slotOut) *slotOut = slot;
-  std::string added = "added " + std::string(FieldTypeName(field.type)) + " field '" + field.name + "' (field " +
-                      std::to_string(slot + 1) + ")";
-  if (const std::string refers = FieldReferenceText(db.GetMasterRecord(), slot); !refers.empty())
-    added += ", referring to " + refers;
   report.changes.insert(report.changes.begin() + static_cast<std::ptrdiff_t>(at), added);
   report.warnings.insert(report.warnings.end(), warnings.begin(), warnings.end());
   return Result::Ok();
@@ -405,13 +404,12 @@ Result RetypeField(Database& db, int field, int type, int size, const FieldRefer
   std::vector<std::string> warnings;
   if (Result placed = PlaceFieldReference(db, change.next, field, reference, warnings); !placed) return placed;
   change.recalculate = true;
-  const std::string label = FieldLabel(m, field);
+  std::string changed = FieldLabel(m, field) + " changed from " + FieldTypeName(oldType) + " to " + FieldTypeName(type);
+  if (const std::string refers = FieldReferenceText(change.next, field); !refers.empty())
+    changed += ", referring to " + refers;
   const std::size_t at = report.changes.size();
   Result applied = ApplySchemaChange(db, change, options, report);
   if (!applied) return applied;
-  std::string changed = label + " changed from " + FieldTypeName(oldType) + " to " + FieldTypeName(type);
-  if (const std::string refers = FieldReferenceText(db.GetMasterRecord(), field); !refers.empty())
-    changed += ", referring to " + refers;
   report.changes.insert(report.changes.begin() + static_cast<std::ptrdiff_t>(at), changed);
   if (!lost.empty()) report.warnings.push_back(lost);
   report.warnings.insert(report.warnings.end(), warnings.begin(), warnings.end());

@@ -1,6 +1,7 @@
 #include "engine/design/NewDatabase.h"
 
 #include <cctype>
+#include <memory>
 
 #include "engine/design/DesignFields.h"
 #include "engine/design/DesignFormulas.h"
@@ -128,23 +129,27 @@ Result BuildNewDatabase(Database& db, const DatabaseDescription& description, De
       if (Result r = AddPopupItems(db, slot, f.items, report); !r) return fail(f, r);
   }
   // References may name any field of this database, so they come once all
-  // exist: Link fields first, as a Relationship goes through one.
-  std::vector<std::string> warnings;
+  // exist: Link fields first, as a Relationship goes through one. What they
+  // warn of is said once all are in place (two halves of a link within this
+  // database agree only then).
   for (const bool links : {true, false}) {
     for (std::size_t i = 0; i < description.fields.size(); ++i) {
       const FieldDescription& f = description.fields[i];
       if (!TakesReference(f.type) && !f.reference.empty())
         return fail(f, Result::Fail(0, std::string("a ") + FieldTypeName(f.type) + " field refers to no other database"));
-      if (!TakesReference(f.type) || (f.type == kFieldLink) != links) continue;
+      if (!TakesReference(f.type) || (f.type == kFieldLink) != links || f.reference.empty()) continue;
       DesignReport report;
-      if (f.reference.empty()) {
-        MasterRecord next = db.GetMasterRecord();
-        if (Result r = PlaceFieldReference(db, next, slots[i], f.reference, report.warnings); !r) return fail(f, r);
-      } else if (Result r = SetFieldReference(db, slots[i], f.reference, report); !r) {
-        return fail(f, r);
-      }
-      for (const std::string& w : report.warnings) warnings.push_back("field '" + f.name + "': " + w);
+      if (Result r = SetFieldReference(db, slots[i], f.reference, report); !r) return fail(f, r);
     }
+  }
+  std::vector<std::string> warnings;
+  for (std::size_t i = 0; i < description.fields.size(); ++i) {
+    const FieldDescription& f = description.fields[i];
+    if (!TakesReference(f.type)) continue;
+    auto settled = std::make_unique<MasterRecord>(db.GetMasterRecord());
+    std::vector<std::string> found;
+    if (Result r = PlaceFieldReference(db, *settled, slots[i], {}, found); !r) return fail(f, r);
+    for (const std::string& w : found) warnings.push_back("field '" + f.name + "': " + w);
   }
   // Formulas and defaults may name any field, so they come once all exist.
   for (std::size_t i = 0; i < description.fields.size(); ++i) {
