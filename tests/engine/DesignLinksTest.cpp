@@ -298,7 +298,7 @@ TEST_F(DesignLinks, AParentAndAChildDesignedFromNothingLinkTheirRecords) {
   EXPECT_NE(report.warnings.back().find("no longer know their parent records in 'Customers'"), std::string::npos);
   const Result gone = DeleteField(*customers, 1, {}, report);
   EXPECT_FALSE(gone.ok());
-  EXPECT_NE(gone.message.find("'Job list'"), std::string::npos) << gone.message;
+  EXPECT_NE(gone.message.find("'Job list' goes through 'Jobs'"), std::string::npos) << gone.message;
   EXPECT_FALSE(RetypeField(*customers, 1, kFieldInteger, -1, {}, report).ok());
 }
 

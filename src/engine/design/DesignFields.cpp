@@ -5,7 +5,6 @@
 #include <algorithm>
 
 #include "engine/Formula.h"
-#include "engine/Links.h"
 #include "engine/FieldText.h"
 #include "engine/Filters.h"
 #include "engine/design/FieldLayout.h"
@@ -121,8 +120,6 @@ std::vector<int> Readers(const MasterRecord& m, int field, const DisplayFormats&
           break;
         }
       }
-    } else if (d.fieldtype == kFieldRelationship) {
-      if (RelationshipLinkField(m, f) == field) readers.push_back(f);  // it goes through this Link
     } else if (d.operatefieldnums[1] == field && d.operatefieldnums[1] != kNoField &&
                d.fieldtype != kFieldPopup && d.fieldtype != kFieldDate && d.fieldtype != kFieldTime) {
       readers.push_back(f);  // its default comes from this field
@@ -142,6 +139,14 @@ Result SchemaOnly(Database& db, const MasterRecord& next, DesignReport& report, 
   TouchSchema(db);
   report.changes.push_back(std::move(line));
   return Result::Ok();
+}
+
+// Refused while Relationship fields go through a Link field.
+Result NoneGoThrough(const MasterRecord& m, int field) {
+  const auto through = RelationshipsThrough(m, field);
+  if (through.empty()) return Result::Ok();
+  return Result::Fail(0, Names(m, through) + (through.size() == 1 ? " goes" : " go") + " through " +
+                             FieldLabel(m, field) + "; change " + (through.size() == 1 ? "it" : "them") + " first");
 }
 
 }  // namespace
@@ -222,6 +227,7 @@ Result RenameField(Database& db, int field, const std::string& name, DesignRepor
 Result DeleteField(Database& db, int field, const DesignOptions& options, DesignReport& report) {
   const MasterRecord& m = db.GetMasterRecord();
   if (!UsedField(m, field)) return NoField(field);
+  if (Result free = NoneGoThrough(m, field); !free) return free;
   if (const auto readers = Readers(m, field, db.Formats()); !readers.empty())
     return Result::Fail(0, Names(m, readers) + " read" + (readers.size() == 1 ? "s " : " ") +
                                FieldLabel(m, field) + "; change " +
@@ -379,11 +385,8 @@ Result RetypeField(Database& db, int field, int type, int size, const FieldRefer
   if (!DesignableType(type)) return TypeRefused(type);
   const int oldType = m.Fields[static_cast<std::size_t>(field)].fieldtype;
   if (type == oldType && size < 0) return Result::Fail(0, FieldLabel(m, field) + " already is a " + FieldTypeName(type) + " field");
-  if (type != oldType) {
-    if (const auto through = RelationshipsThrough(m, field); !through.empty())
-      return Result::Fail(0, Names(m, through) + (through.size() == 1 ? " goes" : " go") + " through " +
-                                 FieldLabel(m, field) + "; change " + (through.size() == 1 ? "it" : "them") + " first");
-  }
+  if (type != oldType)
+    if (Result free = NoneGoThrough(m, field); !free) return free;
   const std::string lost = type != oldType ? LinkLostWarning(m, field) : std::string();
   SchemaChange change{m, SameSlots(m)};
   FieldDefType& d = change.next.Fields[static_cast<std::size_t>(field)];
