@@ -290,9 +290,20 @@ TEST_F(DesignLinks, AParentAndAChildDesignedFromNothingLinkTheirRecords) {
   EXPECT_EQ(childLink, parentLink);
   EXPECT_EQ(Text(*jobs, 0, "Job"), "Brakes");
 
+  // Another parent database for the Linked field: the record already linked
+  // keeps its link, which is said.
+  DesignReport report;
+  {
+    Database copy(context_);
+    ASSERT_TRUE(copy.OpenFile(jobs->GetFileName()).ok());
+    ASSERT_TRUE(SetFieldReference(copy, 1, Ref("Clients", "2", {}, {}), report).ok());
+    ASSERT_FALSE(report.warnings.empty());
+    EXPECT_NE(report.warnings.back().find("1 record keeps its link to field 2 of 'Customers'"), std::string::npos)
+        << report.warnings.back();
+  }
+
   // Retyped to Text the Linked field keeps its display text; the Link field
   // cannot go while the Relationship goes through it.
-  DesignReport report;
   ASSERT_TRUE(RetypeField(*jobs, 1, kFieldText, -1, {}, report).ok());
   EXPECT_EQ(Text(*jobs, 0, "Customer"), "Acme");
   EXPECT_NE(report.warnings.back().find("no longer know their parent records in 'Customers'"), std::string::npos);

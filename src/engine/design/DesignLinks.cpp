@@ -2,6 +2,7 @@
 // database they name.
 #include "engine/design/DesignLinks.h"
 
+#include <algorithm>
 #include <memory>
 
 #include "engine/Links.h"
@@ -296,6 +297,19 @@ Result SetFieldReference(Database& db, int field, const FieldReference& ref, Des
     if (!was.empty() && was != FixedText(now.dbname))
       warnings.push_back("the records of " + Quoted(was) + " linked through " + FieldLabel(m, field) +
                          " no longer find their parent here");
+  } else if (old.fieldtype == kFieldLinked) {
+    // Entries already linked keep their parents' numbers and identities,
+    // which mean nothing in another parent database.
+    const FieldDefType& now = next->Fields[static_cast<std::size_t>(field)];
+    int linked = 0;
+    for (int i = 0; i < db.GetNumRecords(); ++i) {
+      const ByteView slot = RecordSlot(field, db.GetRawRecord(i));
+      linked += slot.size() >= 4 && std::any_of(slot.begin(), slot.begin() + 4, [](std::uint8_t b) { return b != 0; });
+    }
+    if (linked > 0 && (FixedText(old.dbname) != FixedText(now.dbname) || old.dbfieldnum != now.dbfieldnum))
+      warnings.push_back(std::to_string(linked) + " record" + (linked == 1 ? " keeps its link" : "s keep their links") +
+                         " to " + FieldOf(old.dbfieldnum, FixedText(old.dbname), false) +
+                         ", which the new parent does not know");
   }
   db.GetMasterRecord() = *next;
   TouchSchema(db);
