@@ -6,6 +6,7 @@
 #include "cli/Command.h"
 #include "cli/Commands.h"
 #include "cli/EditSupport.h"
+#include "cli/LinkSupport.h"
 #include "cli/RecordText.h"
 #include "cli/ViewSupport.h"
 #include "engine/FieldText.h"
@@ -24,8 +25,9 @@ class AddCommand : public Command {
         "(defaults, values copied from the previous record, the next unique numbers, today's date "
         "and the current time), takes the given values, gets its save-time values and "
         "calculations, and is placed by the sort keys. Prints the new record with its number "
-        "(as dump numbers records, from 1). The file is replaced only once the new one is "
-        "completely written");
+        "(as dump numbers records, from 1). With --parent the record becomes a child of a record "
+        "of the parent database: its Linked field takes that record's link number, identity and "
+        "display text. The file is replaced only once the new one is completely written");
     cmd->add_option("FILE", path_, "Database file (.pdb); it is rewritten in place")->required();
     cmd->add_option("VALUES", assignments_,
                     "FIELD=VALUE: a field by name or by number (as 'fields' lists them) and its "
@@ -34,6 +36,7 @@ class AddCommand : public Command {
     AddTextFormatOptions(*cmd, formats_);
     AddFormatOption(*cmd, format_, true);
     AddPermissionPasswordOptions(*cmd, passwords_);
+    AddParentOptions(*cmd, parent_, "The new record becomes a child of");
     return cmd;
   }
 
@@ -60,7 +63,9 @@ class AddCommand : public Command {
       values.emplace_back(field, stored);
     }
 
-    auto working = LoadRecordForForm(*db, kNewRecord, true);
+    DBLinkInfoType link;
+    if (parent_.given() && !ParentLinkContext(context_, *db, path_, parent_, kPermAdd, link)) return kExitFailure;
+    auto working = LoadRecordForForm(*db, kNewRecord, true, parent_.given() ? &link : nullptr);
     if (!working) return Fail(path_, "could not make a new record");
     MasterRecord& m = db->GetMasterRecord();
     for (const auto& [field, text] : values) {
@@ -83,6 +88,7 @@ class AddCommand : public Command {
   TextFormatOptions formats_;
   Format format_ = Format::kText;
   PasswordOptions passwords_;
+  ParentOptions parent_;
 };
 
 }  // namespace

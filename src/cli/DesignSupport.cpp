@@ -53,6 +53,7 @@ int FinishDesign(Database& db, const std::string& path, const Result& result,
                  const design::DesignReport& report, bool dryRun) {
   for (const std::string& p : report.problems) std::cout << "  " << ToUtf8(p) << "\n";
   if (!result) return Fail(path, ToUtf8(result.message));
+  for (const std::string& w : report.warnings) std::cerr << "corvane-cli: " << path << ": warning: " << ToUtf8(w) << "\n";
   if (dryRun) {
     for (const std::string& c : report.changes) std::cout << "would change: " << ToUtf8(c) << "\n";
     std::cout << "Dry run: " << path << " was not changed\n";

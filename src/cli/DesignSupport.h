@@ -36,7 +36,8 @@ void AddDryRunOptions(CLI::App& cmd, DesignCommandOptions& options);
 std::unique_ptr<Database> OpenForDesign(EngineContext& context, const std::string& path,
                                         const PasswordOptions& options);
 
-// Prints the report and, unless a dry run, saves. Exit code: kExitOK, or
+// Prints the report (its warnings on standard error) and, unless a dry
+// run, saves. Exit code: kExitOK, or
 // kExitFailure after printing why (the file is left as it was).
 int FinishDesign(Database& db, const std::string& path, const Result& result,
                  const design::DesignReport& report, bool dryRun);

@@ -3,6 +3,7 @@
 #include <unordered_map>
 
 #include "cli/CliSupport.h"
+#include "cli/LinkSupport.h"
 #include "cli/Command.h"
 #include "cli/Commands.h"
 #include "cli/Passwords.h"
@@ -22,7 +23,8 @@ class DumpCommand : public Command {
         "form; the text form starts each line with the record's number as set and delete take "
         "it, and shows long values shortened to one line. A value enciphered without its "
         "password is shown as [enciphered]. With --view or --quick only the records that the view or the quick search "
-        "shows are printed, in the order they are shown");
+        "shows are printed, in the order they are shown; with --parent only the children of one "
+        "record of the parent database (its linked records)");
     cmd->add_option("FILE", path_, "Database file (.pdb)")->required();
     AddFormatOption(*cmd, format_, true);
     AddTextFormatOptions(*cmd, formats_);
@@ -34,6 +36,7 @@ class DumpCommand : public Command {
                     "Quick search: show only the records whose quick search field starts with "
                     "this text, ignoring case (with --view, within what the view shows)");
     AddPasswordOptions(*cmd, passwords_);
+    AddParentOptions(*cmd, parent_, "Print only the children of");
     return cmd;
   }
 
@@ -41,8 +44,14 @@ class DumpCommand : public Command {
     if (!ApplyTextFormats(formats_, context_.formats)) return kExitUsage;
     auto db = OpenUnlocked(context_, path_, passwords_);
     if (!db) return kExitFailure;
+    DBLinkInfoType link;
+    if (parent_.given()) {
+      if (!ParentLinkContext(context_, *db, path_, parent_, kPermOpen, link)) return kExitFailure;
+      db->SetLinkContext(link);
+    }
     RecordRows rows;
-    for (int i = 0; i < db->GetNumRecords(); ++i) rows.records.push_back(i);
+    for (int i = 0; i < db->GetNumRecords(); ++i)
+      if (!parent_.given() || CheckLink(link, db->GetRawRecord(i))) rows.records.push_back(i);
     if (view_ > 0 || !quick_.empty()) {
       // Choosing a view sorts the records in memory; they keep the numbers
       // of their places in the file, which set and delete take.
@@ -72,6 +81,7 @@ class DumpCommand : public Command {
   int view_ = 0;
   std::string quick_;
   PasswordOptions passwords_;
+  ParentOptions parent_;
 };
 
 }  // namespace

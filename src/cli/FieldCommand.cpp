@@ -9,6 +9,7 @@
 #include "cli/DesignSupport.h"
 #include "engine/design/DesignFields.h"
 #include "engine/design/DesignFormulas.h"
+#include "engine/design/DesignLinks.h"
 
 namespace corvane::cli {
 namespace {
@@ -18,8 +19,8 @@ using namespace design;
 enum class Action { kAdd, kRename, kDelete, kMove, kSet, kRetype };
 
 const char* const kTypeHelp =
-    "Text, Integer, Float, Popup, Checkbox, Unique, Image, Date, Time, Link, Note, Heading, "
-    "Calculated or Conditional";
+    "Text, Integer, Float, Popup, Checkbox, Unique, Image, Date, Time, Link, Linked, Note, Heading, "
+    "DB Popup (or dbpopup), Calculated, Relationship, Conditional or External";
 
 bool OnOff(const std::string& text, bool& value) {
   if (text == "on" || text == "yes" || text == "1") { value = true; return true; }
@@ -45,12 +46,18 @@ class FieldCommand : public Command {
         "once the new one is completely written");
     cmd->require_subcommand(1);
 
-    auto* add = Add(*cmd, Action::kAdd, "add", "Add a field at the end of the display order and of every view");
+    auto* add = Add(*cmd, Action::kAdd, "add",
+                    "Add a field at the end of the display order and of every view. A Link field numbers "
+                    "the records; a Linked, DB Popup or Relationship field needs what it refers to "
+                    "(--database with --link-field or --value-field; --link-field)");
     add->add_option("NAME", name_, "The field's name (at most 19 characters)")->required();
     add->add_option("--type", typeName_, std::string("The type: ") + kTypeHelp)->default_str("Text");
-    add->add_option("--size", size_, "Text: the most characters (1-244, default 40); Float: decimal places (0-4, default 2)");
+    add->add_option("--size", size_,
+                    "Text, DB Popup: the most characters (1-244, default 40); Float: decimal places (0-4, "
+                    "default 2); External: bytes (1-4096, default 40)");
     add->add_option("--slot", slot_, "The field number (1-100) to use; default the first free one");
     AddSettings(*add);
+    AddReferenceOptions(*add);
 
     auto* rename = Add(*cmd, Action::kRename, "rename", "Give a field a new name");
     rename->add_option("FIELD", field_, "A field by name or number")->required();
@@ -68,11 +75,14 @@ class FieldCommand : public Command {
     move->add_option("--view", view_, "Change this view's order (by number or name) instead of the current one");
 
     auto* set = Add(*cmd, Action::kSet, "set",
-                    "Change a field's settings: size, column width, record-form visibility, export, "
-                    "automatic dates and times, popup items, default, formula or rule");
+                    "Change a field's settings: what it refers to, size, column width, record-form "
+                    "visibility, export, automatic dates and times, popup items, default, formula or rule");
     set->add_option("FIELD", field_, "A field by name or number")->required();
-    set->add_option("--size", size_, "Text: the most characters (1-244; longer values are cut, see --force); Float: decimal places (0-4)");
+    set->add_option("--size", size_,
+                    "Text, DB Popup: the most characters (1-244; longer values are cut, see --force); Float: "
+                    "decimal places (0-4); External: bytes (1-4096)");
     AddSettings(*set);
+    AddReferenceOptions(*set);
     set->add_option("--remove-item", removeItems_, "Delete this popup item (repeat for more); refused for an item in use unless --force");
     set->add_option("--default-from", defaultFrom_, "New records take this field's value from the previous record");
     set->add_option("--view", view_, "Width, visibility and export of this view (by number or name) instead of the current one");
@@ -83,7 +93,10 @@ class FieldCommand : public Command {
                        "do not convert are listed and the change is refused unless --force (they become empty)");
     retype->add_option("FIELD", field_, "A field by name or number")->required();
     retype->add_option("TYPE", typeName_, std::string("The new type: ") + kTypeHelp)->required();
-    retype->add_option("--size", size_, "Text: the most characters (default: room for the longest value, at least 40); Float: decimal places (default 2)");
+    retype->add_option("--size", size_,
+                       "Text, DB Popup: the most characters (default: room for the longest value, at least "
+                       "40); Float: decimal places (default 2); External: bytes (default 40)");
+    AddReferenceOptions(*retype);
     retype->add_option("--formula", formula_, "Calculated: the formula, as 'formula' prints it");
     retype->add_option("--result", result_, "Calculated: float4, float3, float2, float1, integer, time or date");
     retype->add_option("--condition", condition_, "Conditional: the rule, as 'formula' prints it");
@@ -115,7 +128,9 @@ class FieldCommand : public Command {
         if (type == kFieldConditional && condition_.empty())
           return Fail(path_, "a Conditional field needs its rule: give --condition");
         if (!EngineText(path_, name_, name)) return kExitFailure;
-        result = AddField(*db, {name, type, size_.value_or(-1), slot_ ? *slot_ - 1 : -1}, &field, report);
+        FieldReference reference;
+        if (!Reference(reference)) return kExitFailure;
+        result = AddField(*db, {name, type, size_.value_or(-1), slot_ ? *slot_ - 1 : -1, reference}, &field, report);
         if (result) result = ApplySettings(*db, field, view, report);
         break;
       }
@@ -129,8 +144,11 @@ class FieldCommand : public Command {
       case Action::kMove:
         result = MoveField(*db, field, position_, view, report);
         break;
-      case Action::kSet:
-        if (size_) result = SetFieldSize(*db, field, *size_, options_.Options(), report);
+      case Action::kSet: {
+        FieldReference reference;
+        if (!Reference(reference)) return kExitFailure;
+        if (!reference.empty()) result = SetFieldReference(*db, field, reference, report);
+        if (result && size_) result = SetFieldSize(*db, field, *size_, options_.Options(), report);
         if (result && defaultFrom_) {
           const int from = DesignField(*db, path_, *defaultFrom_);
           if (from < 0) return kExitFailure;
@@ -144,12 +162,15 @@ class FieldCommand : public Command {
         if (result) result = ApplySettings(*db, field, view, report);
         if (result && report.changes.empty()) return Fail(path_, "nothing to change: name a setting (see --help)");
         break;
+      }
       case Action::kRetype: {
         const int type = Type();
         if (type < 0) return kExitUsage;
         if (type == kFieldConditional && condition_.empty())
           return Fail(path_, "a Conditional field needs its rule: give --condition");
-        result = RetypeField(*db, field, type, size_.value_or(-1), options_.Options(), report);
+        FieldReference reference;
+        if (!Reference(reference)) return kExitFailure;
+        result = RetypeField(*db, field, type, size_.value_or(-1), reference, options_.Options(), report);
         if (result) result = ApplySettings(*db, field, view, report);
         break;
       }
@@ -181,6 +202,43 @@ class FieldCommand : public Command {
     cmd.add_option("--condition", condition_,
                    "Conditional: the rule, e.g. \"If Status = \\\"Yes\\\" then \\\"Paid\\\" else \\\"Open\\\"\"");
     cmd.add_option("--popup-mode", popupMode_, "How the record form offers the popup list (0 none, 1 list; 0-255)");
+  }
+
+  void AddReferenceOptions(CLI::App& cmd) {
+    cmd.add_option("--database", database_,
+                   "Link: its child database; Linked: its parent database; DB Popup: the database whose "
+                   "values it offers. The database's name (at most 31 characters), by which the handheld "
+                   "finds it; checked when its file is in this folder, taken as given (with a warning) "
+                   "when not")
+        ->type_name("NAME");
+    cmd.add_option("--link-field", linkField_,
+                   "Linked: the parent's Link field; Relationship: the Link field of this database it goes "
+                   "through. By number (from 1) or by name")
+        ->type_name("FIELD");
+    cmd.add_option("--linked-field", linkedField_,
+                   "Link: the child's Linked field; Relationship: the child's Linked field (default: that of "
+                   "its Link field). By number (from 1) or by name")
+        ->type_name("FIELD");
+    cmd.add_option("--value-field", valueField_,
+                   "DB Popup: the field of --database whose values it offers (a Text, Note, DB Popup or "
+                   "Conditional field). By number (from 1) or by name")
+        ->type_name("FIELD");
+  }
+
+  // The reference options as engine text; false after printing why.
+  bool Reference(FieldReference& reference) {
+    const std::pair<const std::optional<std::string>*, std::optional<std::string>*> parts[] = {
+        {&database_, &reference.database},
+        {&linkField_, &reference.linkField},
+        {&linkedField_, &reference.linkedField},
+        {&valueField_, &reference.valueField}};
+    for (const auto& [given, into] : parts) {
+      if (!*given) continue;
+      std::string text;
+      if (!EngineText(path_, **given, text)) return false;
+      *into = text;
+    }
+    return true;
   }
 
   std::array<int, kNumFields> Types(const Database& db) const {
@@ -256,6 +314,7 @@ class FieldCommand : public Command {
   std::string path_, field_, name_, typeName_ = "Text", view_, formula_, result_, condition_;
   std::optional<int> size_, slot_, width_, popupMode_;
   std::optional<std::string> visible_, export_, auto_, default_, defaultFrom_;
+  std::optional<std::string> database_, linkField_, linkedField_, valueField_;
   std::vector<std::string> items_, removeItems_;
   int position_ = 0;
   DesignCommandOptions options_;

@@ -24,7 +24,9 @@ constexpr std::uintmax_t kMaxJsonBytes = 1 << 20;
 // The JSON description: {"name": "...", "quickSearch": "Field",
 //  "fields": [{"name": "Qty", "type": "Integer", "size": 2, "width": 40,
 //  "items": ["a", "b"], "default": "1", "formula": "Qty * 2",
-//  "result": "integer", "hidden": false}, ...]}
+//  "result": "integer", "hidden": false}, {"name": "Customer", "type":
+//  "Linked", "database": "Customers", "linkField": 2}, ...]}: the fields a
+//  reference names (linkField, linkedField, valueField) by number or name.
 bool FromJson(const nlohmann::json& j, DatabaseDescription& d, std::string& why) {
   if (!j.is_object() || !j.contains("fields") || !j["fields"].is_array()) {
     why = "the description is an object with a \"fields\" list";
@@ -87,6 +89,22 @@ bool FromJson(const nlohmann::json& j, DatabaseDescription& d, std::string& why)
       }
       fd.hidden = f["hidden"].get<bool>();
     }
+    // What a Link, Linked, DB Popup or Relationship field refers to.
+    for (const auto& [key, member] : {std::pair{"database", &FieldReference::database},
+                                      std::pair{"linkField", &FieldReference::linkField},
+                                      std::pair{"linkedField", &FieldReference::linkedField},
+                                      std::pair{"valueField", &FieldReference::valueField}}) {
+      if (!f.contains(key)) continue;
+      const auto& v = f[key];
+      std::string t;
+      if (v.is_number_integer() && std::string(key) != "database") {
+        t = std::to_string(v.get<long long>());
+      } else if (!text(v, key, t)) {
+        if (!v.is_string() && std::string(key) != "database") why = std::string("\"") + key + "\" is a field number or name";
+        return false;
+      }
+      fd.reference.*member = t;
+    }
     if (f.contains("items")) {
       if (!f["items"].is_array()) {
         why = "\"items\" is a list of texts";
@@ -113,13 +131,19 @@ class NewCommand : public Command {
     cmd->add_option("OUT", out_, "Database file to create (.pdb)")->required();
     auto* field = cmd->add_option("--field", fields_,
                                   "A field as NAME:TYPE[:SIZE], e.g. Name:Text:60, Qty:Integer, Price:Float:2 "
-                                  "(repeat, in display order)");
+                                  "(repeat, in display order). A field that refers to another database "
+                                  "names it after @ and the field there after #: Jobs:Link@Jobs#2 (the "
+                                  "child's Linked field), Customer:Linked@Customers#3 (the parent's Link "
+                                  "field), Supplier:DB Popup:30@Suppliers#Name; a Relationship names its Link "
+                                  "field: Parts:Relationship@Jobs");
     cmd->add_option("--from-json", json_,
                     "A JSON description: {\"name\": \"Tasks\", \"quickSearch\": \"Task\", \"fields\": "
                     "[{\"name\": \"Task\", \"type\": \"Text\", \"size\": 60}, {\"name\": \"State\", "
                     "\"type\": \"Popup\", \"items\": [\"Open\", \"Done\"], \"default\": \"Open\"}, "
                     "{\"name\": \"Total\", \"type\": \"Calculated\", \"formula\": \"Qty * Price\", "
-                    "\"result\": \"float2\"}]}; also \"width\", \"hidden\", \"rule\" (Conditional)")
+                    "\"result\": \"float2\"}]}; also \"width\", \"hidden\", \"rule\" (Conditional), "
+                    "and what a field refers to: \"database\" with \"linkField\" (Linked), \"linkedField\" "
+                    "(Link) or \"valueField\" (DB Popup); \"linkField\" (Relationship)")
         ->type_name("FILE")
         ->excludes(field);
     cmd->add_option("--name", name_, "Database name (at most 31 characters; default: the name of OUT without its extension)");
@@ -159,8 +183,11 @@ class NewCommand : public Command {
     std::error_code ec;
     if (std::filesystem::exists(out_, ec)) return Fail(out_, "the file already exists; choose another name or remove it first");
     auto db = NewDatabase(context_);
-    if (const Result built = BuildNewDatabase(*db, d); !built) return Fail(out_, ToUtf8(built.message));
+    // Other databases named by its fields are looked for next to it.
     db->SetFileName(out_);
+    DesignReport report;
+    if (const Result built = BuildNewDatabase(*db, d, &report); !built) return Fail(out_, ToUtf8(built.message));
+    for (const std::string& w : report.warnings) std::cerr << "corvane-cli: " << out_ << ": warning: " << ToUtf8(w) << "\n";
     if (!SaveDatabase(*db, out_)) return kExitFailure;
     std::cout << "Created " << out_ << ": " << d.fields.size() << " field" << (d.fields.size() == 1 ? "" : "s") << "\n";
     return kExitOK;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/Calculation.h"
+#include "engine/FieldText.h"
 #include "engine/RecordValues.h"
 #include "engine/Search.h"
 #include "storage/ByteOrder.h"
@@ -22,6 +23,8 @@ constexpr std::size_t kMaxDatabaseName = 31;
 // Records linked deeper than this (through databases linked to themselves
 // or to each other) are left alone rather than followed without end.
 constexpr int kMaxLinkDepth = 64;
+// Characters of the display text a Linked entry holds.
+constexpr std::size_t kMaxLinkedText = 255;
 
 bool EqualIgnoringCase(std::string_view a, std::string_view b) {
   return a.size() == b.size() &&
@@ -234,6 +237,45 @@ std::string FindDatabaseFile(const std::string& parentPath, const std::string& n
   return matches.front().string();
 }
 
+int RelationshipLinkField(const MasterRecord& master, int relationship) {
+  if (FieldType(relationship, master) != kFieldRelationship) return -1;
+  const std::string name = FixedText(master.Fields[static_cast<std::size_t>(relationship)].dbname);
+  int first = -1;
+  for (int f = 0; f < kNumFields; ++f) {
+    const FieldDefType& def = master.Fields[static_cast<std::size_t>(f)];
+    if (def.fieldtype != kFieldLink) continue;
+    if (first < 0) first = f;
+    if (!name.empty() && FixedText(def.dbname) == name) return f;
+  }
+  return first;
+}
+
+std::string LinkDisplayText(const Database& parent, int parentRecord) {
+  const MasterRecord& m = parent.GetMasterRecord(1);
+  const ByteView record = parent.GetRawRecord(parentRecord);
+  if (record.empty()) return {};
+  RecordHeader header;
+  if (GetHeaderOfRecord(record, header) && (header.flags & kFlagRecordEnciphered)) return {};
+  for (std::uint8_t f : m.fieldorder) {
+    if (f >= kNumFields) continue;
+    switch (FieldType(f, m)) {
+      case kFieldUnused: case kFieldImage: case kFieldLink: case kFieldHeading:
+      case kFieldRelationship: case kFieldExternal:
+        continue;
+      default:
+        break;
+    }
+    if (!IsValidFieldType(FieldType(f, m)) || IsFieldEncryptedByPtr(record, f, m)) continue;
+    std::string text;
+    GetFieldOfPtrStr(parent, record, f, text, kUnbounded, 0);
+    for (char& c : text)
+      if (c == '\r' || c == '\n' || c == '\t') c = ' ';
+    if (text.size() > kMaxLinkedText) text.resize(kMaxLinkedText);
+    return text;
+  }
+  return {};
+}
+
 LinkedDatabase& LinkedDatabase::operator=(LinkedDatabase&& other) noexcept {
   if (this != &other) {
     Release();
@@ -274,6 +316,7 @@ LinkedDatabase NestIntoLinkDatabase(int linkField, Database& parent, int parentR
   link.linkvalue = ParentLinkValue(parent, parentRecord, linkField);
   link.field = def.dbfieldnum;
   link.parentrecord = parentRecord;
+  link.text = LinkDisplayText(parent, parentRecord);
   RecordHeader header;
   if (parent.GetRecordHeader(parentRecord, &header)) ConvertHeaderToGUID(header, link.parent);
 

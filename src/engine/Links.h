@@ -74,6 +74,16 @@ class OpenDatabaseEntry {
 // into a path.
 std::string FindDatabaseFile(const std::string& parentPath, const std::string& name);
 
+// The Link field a Relationship field goes through: the first Link field
+// that names the same database as the Relationship field does, otherwise
+// the first Link field; -1 when there is no Link field.
+int RelationshipLinkField(const MasterRecord& master, int relationship);
+
+// The display text a new child record carries of its parent record: the
+// text of the parent's first field in display order that shows one (not
+// enciphered in that record), on one line, at most 255 characters.
+std::string LinkDisplayText(const Database& parent, int parentRecord);
+
 // A child database reached through a link: either one of the open
 // databases (borrowed) or one opened for the occasion (owned, in the table
 // while it is in use). Destroying an owned one without
@@ -116,7 +126,7 @@ enum LinkResult : int {
 
 // Opens the child database of Link field `linkField` of `parent` for record
 // `parentRecord` and fills `link` with the link context selecting that
-// record's children. A database open in the parent's table of open
+// record's children (and the display text new children carry). A database open in the parent's table of open
 // databases is used as it is; otherwise the file is opened with the
 // parent's engine context and registered in that table while in use. Its
 // permission for `operation` (PermissionOp) must not be denied; no password

@@ -37,7 +37,8 @@ inline constexpr int kNoField = 255;
 
 // "Text", "Integer", ... ; "Unused" for 0 and "Invalid" above 18.
 const char* FieldTypeName(int type);
-// The type code for a name as FieldTypeName gives it, ignoring case; -1 if none.
+// The type code for a name as FieldTypeName gives it, ignoring case (and
+// the spaces, hyphens and underscores of "DB Popup"); -1 if none.
 int FieldTypeFromName(const char* name);
 
 inline bool IsValidFieldType(int type) { return type >= 0 && type <= kMaxFieldType; }

@@ -186,10 +186,16 @@ TEST_F(CliDesign, NewDatabasesFromFieldsAndJson) {
       {"name": "Price", "type": "Float", "size": 2},
       {"name": "State", "type": "Popup", "items": ["Open", "Done"], "default": "Open"},
       {"name": "Value", "type": "Calculated", "formula": "Qty * Price", "result": "float2"},
-      {"name": "Big", "type": "Conditional", "rule": "If Qty > 100 then \"yes\" else \"no\""}]})";
+      {"name": "Big", "type": "Conditional", "rule": "If Qty > 100 then \"yes\" else \"no\""},
+      {"name": "Maker", "type": "DB Popup", "size": 20, "database": "Makers", "valueField": 1},
+      {"name": "Lines", "type": "Link", "database": "Stock", "linkedField": "Of line"},
+      {"name": "Of line", "type": "Linked", "database": "Stock", "linkField": "Lines"},
+      {"name": "Code", "type": "External", "size": 6}]})";
   const std::string stock = dir_ / "stock.pdb";
   const CliResult made = RunCli({"new", stock, "--from-json", json});
   ASSERT_EQ(made.exitCode, 0) << made.err;
+  EXPECT_NE(made.err.find("field 'Maker': database 'Makers' is not in this folder"), std::string::npos) << made.err;
+  EXPECT_EQ(made.err.find("'Lines'"), std::string::npos) << made.err;  // linked to itself, both halves agree
   EXPECT_EQ(RunCli({"check", stock}).exitCode, 0);
   ASSERT_EQ(RunCli({"add", stock, "Item=Glue", "Price=2.5", "Qty=4"}).exitCode, 0);
   const CliResult dump = RunCli({"dump", stock, "--format", "json"});
@@ -199,6 +205,120 @@ TEST_F(CliDesign, NewDatabasesFromFieldsAndJson) {
   EXPECT_EQ(j["records"][0]["Big"], "no");
   std::ofstream(dir_ / "broken.json") << R"({"fields": [{"name": 3}]})";
   EXPECT_EQ(RunCli({"new", dir_ / "b.pdb", "--from-json", dir_ / "broken.json"}).exitCode, 1);
+}
+
+// A parent and a child database designed from nothing: the child's Linked
+// value of a record added under a parent record is that record's link
+// number and identity, and dump --parent finds it through the link.
+TEST_F(CliDesign, ParentAndChildDesignedFromNothingLinkTheirRecords) {
+  const std::string customers = dir_ / "customers.pdb", jobs = dir_ / "jobs.pdb";
+  const CliResult parent = RunCli({"new", customers, "--name", "Customers", "--field", "Name:Text",
+                                   "--field", "Jobs:Link@Jobs#2", "--field", "Job list:Relationship@Jobs"});
+  ASSERT_EQ(parent.exitCode, 0) << parent.err;
+  EXPECT_NE(parent.err.find("warning: field 'Jobs': database 'Jobs' is not in this folder; the handheld may hold it"),
+            std::string::npos) << parent.err;
+  const CliResult child = RunCli({"new", jobs, "--name", "Jobs", "--field", "Job:Text", "--field",
+                                  "Customer:Linked@Customers#Jobs"});
+  ASSERT_EQ(child.exitCode, 0) << child.err;
+  EXPECT_EQ(child.err, "");  // both halves of the link agree
+  for (const char* name : {"Acme", "Bikes Ltd"}) ASSERT_EQ(RunCli({"add", customers, std::string("Name=") + name}).exitCode, 0);
+  const CliResult added = RunCli({"add", jobs, "Job=Brakes", "--parent", customers, "--parent-record", "2"});
+  ASSERT_EQ(added.exitCode, 0) << added.err;
+  ASSERT_EQ(RunCli({"add", jobs, "Job=Chain", "--parent", customers, "--parent-record", "1"}).exitCode, 0);
+  ASSERT_EQ(RunCli({"add", jobs, "Job=Spare"}).exitCode, 0);
+  EXPECT_EQ(RunCli({"check", customers, jobs}).exitCode, 0);
+
+  const auto parents = ByName(nlohmann::json::parse(RunCli({"dump", customers, "--format", "json"}).out));
+  const auto children = ByName(nlohmann::json::parse(RunCli({"dump", jobs, "--format", "json"}).out));
+  ASSERT_EQ(children["records"].size(), 3u);
+  EXPECT_EQ(children["records"][0]["Customer"], parents["records"][1]["Jobs"]);
+  EXPECT_EQ(children["records"][1]["Customer"], parents["records"][0]["Jobs"]);
+  EXPECT_NE(children["records"][0]["Customer"], children["records"][1]["Customer"]);
+  const CliResult ofBikes = RunCli({"dump", jobs, "--parent", customers, "--parent-record", "2"});
+  EXPECT_EQ(ofBikes.exitCode, 0) << ofBikes.err;
+  EXPECT_NE(ofBikes.out.find("Brakes"), std::string::npos);
+  EXPECT_EQ(ofBikes.out.find("Chain"), std::string::npos);
+  EXPECT_EQ(ofBikes.out.find("Spare"), std::string::npos);
+  // The child carries its parent's display text, which find searches.
+  const CliResult found = RunCli({"find", jobs, "Bikes"});
+  EXPECT_NE(found.out.find("Customer  Bikes Ltd"), std::string::npos) << found.out;
+
+  const CliResult noRecord = RunCli({"add", jobs, "Job=X", "--parent", customers, "--parent-record", "9"});
+  EXPECT_EQ(noRecord.exitCode, 1);
+  EXPECT_NE(noRecord.err.find("there is no record 9"), std::string::npos) << noRecord.err;
+  const CliResult notParent = RunCli({"add", customers, "Name=X", "--parent", jobs, "--parent-record", "1"});
+  EXPECT_EQ(notParent.exitCode, 1);
+  EXPECT_NE(notParent.err.find("no Link field of this database leads to"), std::string::npos) << notParent.err;
+}
+
+// Each linking type added to a database made from delimited text, next to
+// the database it names; what does not fit is refused and leaves the file.
+TEST_F(CliDesign, LinkingFieldsAreCheckedAgainstTheDatabaseTheyName) {
+  const std::string suppliers = dir_ / "suppliers.pdb";
+  ASSERT_EQ(RunCli({"new", suppliers, "--name", "Suppliers", "--field", "Company:Text", "--field", "Qty:Integer",
+                    "--field", "Supplies:Link"}).exitCode, 0);
+  Ok({"field", "add", db_, "Supplier", "--type", "dbpopup", "--size", "30", "--database", "Suppliers",
+      "--value-field", "Company"});
+  Ok({"field", "add", db_, "Supplied by", "--type", "Linked", "--database", "Suppliers", "--link-field", "3"});
+  Ok({"field", "add", db_, "Orders", "--type", "Link", "--database", "Orders", "--linked-field", "2"});
+  Ok({"field", "add", db_, "Order lines", "--type", "Relationship", "--link-field", "Orders"});
+  Ok({"field", "add", db_, "Tag", "--type", "External", "--size", "12"});
+  const CliResult fields = RunCli({"fields", db_, "--format", "json"});
+  const auto f = nlohmann::json::parse(fields.out)["fields"];
+  ASSERT_EQ(f.size(), 11u);
+  EXPECT_EQ(f[6]["type"], "DB Popup");
+  EXPECT_EQ(f[6]["refersTo"], (nlohmann::json{{"database", "Suppliers"}, {"field", 1}}));
+  EXPECT_EQ(f[7]["refersTo"], (nlohmann::json{{"database", "Suppliers"}, {"field", 3}}));
+  EXPECT_EQ(f[9]["refersTo"], (nlohmann::json{{"database", "Orders"}, {"field", 2}, {"linkField", 9}}));
+  EXPECT_EQ(f[10]["size"], 12);
+  const auto j = Dump();
+  ASSERT_EQ(j["records"].size(), 3u);
+  for (const auto& record : j["records"]) {
+    EXPECT_EQ(record["Supplier"], "");
+    EXPECT_EQ(record["Item"].get<std::string>().empty(), false);
+  }
+
+  std::ifstream before(db_, std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(before)), {});
+  struct Refusal {
+    std::vector<std::string> args;
+    const char* why;
+  };
+  const std::vector<Refusal> refusals = {
+      {{"field", "add", db_, "P", "--type", "Linked", "--database", "Suppliers", "--link-field", "1"},
+       "field 1 of 'Suppliers' is 'Company', a Text field, not a Link field"},
+      {{"field", "add", db_, "P", "--type", "Linked", "--database", "Suppliers", "--link-field", "7"},
+       "field 7 of 'Suppliers' is not used"},
+      {{"field", "add", db_, "P", "--type", "Linked", "--database", "Suppliers", "--link-field", "0"},
+       "field numbers go from 1 to 100"},
+      {{"field", "add", db_, "D", "--type", "DB Popup", "--database", "Suppliers", "--value-field", "Qty"},
+       "a DB Popup offers the texts of a Text"},
+      {{"field", "add", db_, "C", "--type", "Link", "--database", std::string(32, 'n'), "--linked-field", "1"},
+       "is longer than 31 characters"},
+      {{"field", "add", db_, "P", "--type", "Linked"}, "a Linked field needs its parent database"},
+      {{"field", "set", db_, "Supplier", "--value-field", "Qty"}, "a DB Popup offers the texts"},
+      {{"field", "set", db_, "Item", "--database", "Suppliers"}, "a Text field refers to no other database"},
+      {{"field", "retype", db_, "Orders", "Integer"}, "'Order lines' goes through 'Orders'"},
+  };
+  for (const Refusal& r : refusals) {
+    const CliResult result = RunCli(r.args);
+    EXPECT_EQ(result.exitCode, 1) << r.why;
+    EXPECT_NE(result.err.find(r.why), std::string::npos) << result.err;
+  }
+  std::ifstream after(db_, std::ios::binary);
+  EXPECT_EQ(std::string((std::istreambuf_iterator<char>(after)), {}), bytes);
+
+  // Changed settings; a dry run of a retype to DB Popup keeps the file.
+  const CliResult set = RunCli({"field", "set", db_, "Orders", "--database", "Sales", "--linked-field", "4"});
+  EXPECT_EQ(set.exitCode, 0) << set.err;
+  EXPECT_NE(set.out.find("'Order lines' follows it"), std::string::npos) << set.out;
+  EXPECT_NE(set.err.find("warning: database 'Sales' is not in this folder"), std::string::npos) << set.err;
+  const CliResult dry = RunCli({"field", "retype", db_, "Kind", "DB Popup", "--database", "Suppliers",
+                                "--value-field", "Company", "--dry-run"});
+  EXPECT_EQ(dry.exitCode, 0) << dry.err;
+  EXPECT_NE(dry.out.find("would change: 'Kind' changed from Text to DB Popup, referring to field 1 of 'Suppliers'"),
+            std::string::npos) << dry.out;
+  EXPECT_EQ(RunCli({"check", db_}).exitCode, 0);
 }
 
 TEST_F(CliDesign, EveryDesignCommandHasHelp) {

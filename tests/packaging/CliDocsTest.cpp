@@ -58,7 +58,9 @@ TEST_F(CliDocs, ReadsEveryCommandInHelpOrder) {
     EXPECT_FALSE(command.description.empty()) << command.name;
     EXPECT_NO_FATAL_FAILURE(Option(command, "--help"));
   }
-  EXPECT_EQ(Option(CommandInfo{"", "", {}, program_.options}, "--version").kind, ValueKind::kNone);
+  CommandInfo top;
+  top.options = program_.options;
+  EXPECT_EQ(Option(top, "--version").kind, ValueKind::kNone);
 }
 
 // How each kind of option and argument is read; the kinds decide what the
@@ -131,11 +133,63 @@ TEST_F(CliDocs, WritesAPagePerCommandWithEveryOption) {
     std::istringstream lines(page.text);
     for (std::string line; std::getline(lines, line);) {
       if (line.empty() || (line[0] != '.' && line[0] != '\'')) continue;
-      EXPECT_TRUE(line.rfind(".TH ", 0) == 0 || line.rfind(".SH ", 0) == 0 || line == ".TP" || line == ".PP" ||
+      EXPECT_TRUE(line.rfind(".TH ", 0) == 0 || line.rfind(".SH ", 0) == 0 || line.rfind(".SS ", 0) == 0 ||
+                  line == ".TP" || line == ".PP" ||
                   line == ".br" || line == ".nh" || line == ".ad l" || line.rfind(".B ", 0) == 0)
           << line;
     }
   }
+}
+
+// Commands with commands of their own (field add, view filter, users
+// add-device, ...): read from the parser the program runs, each appears in
+// its command's page with its arguments and every option, in the program's
+// page, and in the completion with its own options.
+TEST_F(CliDocs, EveryCommandOfACommandIsDescribedAndCompleted) {
+  const auto pages = ManPages(program_);
+  const std::string completion = BashCompletionScript(program_);
+  int described = 0;
+  for (const CLI::App* command : app_.get_subcommands([](const CLI::App*) { return true; })) {
+    const auto subs = command->get_subcommands([](const CLI::App*) { return true; });
+    const CommandInfo& info = Command(command->get_name());
+    ASSERT_EQ(info.subcommands.size(), subs.size()) << info.name;
+    if (subs.empty()) continue;
+    const auto page = std::find_if(pages.begin(), pages.end(),
+                                   [&](const ManPage& p) { return p.fileName == "corvane-cli-" + info.name + ".1"; });
+    ASSERT_NE(page, pages.end());
+    for (std::size_t i = 0; i < subs.size(); ++i) {
+      const CommandInfo& sub = info.subcommands[i];
+      SCOPED_TRACE(info.name + " " + sub.name);
+      EXPECT_EQ(sub.name, subs[i]->get_name());
+      EXPECT_FALSE(sub.description.empty());
+      const std::string words = info.name + " " + sub.name;
+      EXPECT_NE(page->text.find(".SS " + RoffText(words) + "\n"), std::string::npos);
+      EXPECT_NE(page->text.find(".B " + RoffText("corvane-cli " + words) + "\n"), std::string::npos);
+      const std::size_t section = page->text.find(".SS " + RoffText(words) + "\n");
+      const std::size_t end = std::min(page->text.find("\n.SS ", section + 1), page->text.find("\n.SH ", section + 1));
+      const std::string own = page->text.substr(section, end - section);
+      for (const auto& argument : sub.arguments) EXPECT_NE(own.find(Italic(argument.name)), std::string::npos) << argument.name;
+      for (const auto& option : sub.options) {
+        for (const auto& name : option.names) EXPECT_NE(own.find(Bold(name)), std::string::npos) << name;
+        for (const auto& choice : option.choices) EXPECT_NE(own.find(Bold(choice)), std::string::npos) << choice;
+      }
+      EXPECT_NE(pages[0].text.find(Bold(sub.name)), std::string::npos);
+      // The completion's branch for it offers its options.
+      const std::size_t branch = completion.find("        " + ShellWord(words) + ")\n");
+      ASSERT_NE(branch, std::string::npos);
+      const std::size_t optionsAt = completion.find("options=(", branch) + 9;
+      const std::string offered = " " + completion.substr(optionsAt, completion.find(")\n", optionsAt) - optionsAt) + " ";
+      for (const auto& option : sub.options)
+        for (const auto& name : option.names) EXPECT_NE(offered.find(" " + name + " "), std::string::npos) << name;
+      ++described;
+    }
+  }
+  EXPECT_GE(described, 20);  // field, view, protect, device and users
+  const auto& field = Command("field").subcommands;
+  const auto add = std::find_if(field.begin(), field.end(), [](const CommandInfo& c) { return c.name == "add"; });
+  ASSERT_NE(add, field.end());
+  EXPECT_EQ(Option(*add, "--linked-field").value, "FIELD");
+  EXPECT_EQ(Option(*add, "--database").kind, ValueKind::kText);
 }
 
 TEST_F(CliDocs, PageNamesTheChoicesAndTheDefault) {

@@ -94,6 +94,18 @@ check 'corvane-cli copy --name=Copy a.pdb '     'a.pdb notes.txt sub'
 check 'corvane-cli check a.pdb a.pdb '          'a.pdb notes.txt sub'
 check 'corvane-cli copy a.pdb b.pdb '           ''
 check 'corvane-cli bogus '                      ''
+# commands of a command: field add, users add-device, ...
+check 'corvane-cli field '                      'add delete move rename retype set'
+check 'corvane-cli field re'                    'rename retype'
+check 'corvane-cli field -'                     '--help -h'
+check 'corvane-cli field add --ty'              '--type'
+check 'corvane-cli field add a.pdb Qty --linked' '--linked-field'
+check 'corvane-cli field add '                  'a.pdb notes.txt sub'
+check 'corvane-cli field set a.pdb Qty --database ' ''
+check 'corvane-cli protect '                    'encryption permissions'
+check 'corvane-cli users --format '             'json text'
+check 'corvane-cli users --format json '        'add-android add-device delete'
+check 'corvane-cli users --format json add-d'   'add-device'
 
 if ((failures)); then
   echo "$failures completion case(s) failed"

@@ -370,7 +370,11 @@ TEST(SchemaTest, FieldTypeNames) {
   EXPECT_STREQ(FieldTypeName(kFieldDBPopup), "DB Popup");
   EXPECT_STREQ(FieldTypeName(19), "Invalid");
   EXPECT_EQ(FieldTypeFromName("db popup"), kFieldDBPopup);
+  EXPECT_EQ(FieldTypeFromName("dbpopup"), kFieldDBPopup);
+  EXPECT_EQ(FieldTypeFromName("DB-Popup"), kFieldDBPopup);
+  EXPECT_EQ(FieldTypeFromName("linked"), kFieldLinked);
   EXPECT_EQ(FieldTypeFromName("Nothing"), -1);
+  EXPECT_EQ(FieldTypeFromName("-"), -1);
   EXPECT_FALSE(IsSearchableType(kFieldExternal));
   EXPECT_TRUE(IsSearchableType(kFieldNote));
   EXPECT_FALSE(IsListColumnType(kFieldHeading));

@@ -43,7 +43,9 @@ std::string ValueCases(const std::string& wordsFunction, const std::vector<Optio
   return cases;
 }
 
-std::string CommandBranch(const std::string& wordsFunction, const CommandInfo& command) {
+// `name` is the command's words: "dump", or "field add" for a command of a
+// command.
+std::string CommandBranch(const std::string& wordsFunction, const std::string& name, const CommandInfo& command) {
   std::vector<std::string> valueOptions, kinds;
   for (const auto& option : command.options)
     if (option.kind != ValueKind::kNone)
@@ -52,7 +54,7 @@ std::string CommandBranch(const std::string& wordsFunction, const CommandInfo& c
     kinds.push_back(argument.kind == ValueKind::kFile ? "file" : "other");
   const bool repeats = !command.arguments.empty() && command.arguments.back().repeats;
 
-  std::string branch = "        " + ShellWord(command.name) + ")\n";
+  std::string branch = "        " + ShellWord(name) + ")\n";
   branch += "            options=(" + Words(AllNames(command.options)) + ")\n";
   branch += "            value_options=\" " + Words(valueOptions) + " \"\n";
   branch += "            arguments=(" + Words(kinds) + ")\n";
@@ -61,6 +63,39 @@ std::string CommandBranch(const std::string& wordsFunction, const CommandInfo& c
   if (!cases.empty()) branch += "            case $prev in\n" + cases + "            esac\n";
   branch += "            ;;\n";
   return branch;
+}
+
+// For the commands that have commands of their own: until one of those is
+// typed it and the command's options are offered; once it is, the command
+// is completed as "command subcommand".
+std::string SubcommandCases(const std::string& function, const std::string& wordsFunction,
+                            const ProgramInfo& program) {
+  std::string cases;
+  for (const auto& command : program.commands) {
+    if (command.subcommands.empty()) continue;
+    std::vector<std::string> names;
+    for (const auto& sub : command.subcommands) names.push_back(sub.name);
+    std::vector<std::string> valueOptions;
+    for (const auto& option : command.options)
+      if (option.kind != ValueKind::kNone)
+        valueOptions.insert(valueOptions.end(), option.names.begin(), option.names.end());
+    cases += "        " + ShellWord(command.name) + ")\n";
+    cases += "            if ! " + function + "_subcommand" + (valueOptions.empty() ? "" : " " + Words(valueOptions)) +
+             "; then\n";
+    if (const std::string values = ValueCases(wordsFunction, command.options); !values.empty())
+      cases += "                case $prev in\n" + values + "                esac\n";
+    cases += "                if [[ $cur == -* ]]; then\n";
+    cases += "                    " + wordsFunction + " " + Words(AllNames(command.options)) + "\n";
+    cases += "                else\n";
+    cases += "                    " + wordsFunction + " " + Words(names) + "\n";
+    cases += "                fi\n";
+    cases += "                return\n";
+    cases += "            fi\n";
+    cases += "            ;;\n";
+  }
+  if (cases.empty()) return {};
+  return "    # A command with commands of its own is completed with the one given.\n"
+         "    case $command in\n" + cases + "    esac\n\n";
 }
 
 }  // namespace
@@ -99,6 +134,29 @@ std::string BashCompletionScript(const ProgramInfo& program) {
   script += "    __ltrim_colon_completions \"$cur\"\n";
   script += "}\n\n";
 
+  script += "# The command of a command (\"add\" of \"field add\"): the first word after\n";
+  script += "# the command that is neither an option nor the value of one of the\n";
+  script += "# options given as arguments. Found, it joins $command and moves\n";
+  script += "# $command_at (of the caller) to itself; not typed yet, it fails.\n";
+  script += function + "_subcommand()\n{\n";
+  script += "    local i option skip=0\n";
+  script += "    for ((i = command_at + 1; i < cword; i++)); do\n";
+  script += "        if ((skip)); then\n";
+  script += "            # \"--format json\" or, split at the \"=\", \"--format = json\"\n";
+  script += "            [[ ${words[i]} == = ]] || skip=0\n";
+  script += "        elif [[ ${words[i]} == -* ]]; then\n";
+  script += "            for option in \"$@\"; do\n";
+  script += "                [[ ${words[i]} == \"$option\" ]] && skip=1\n";
+  script += "            done\n";
+  script += "        else\n";
+  script += "            command=\"$command ${words[i]}\"\n";
+  script += "            command_at=$i\n";
+  script += "            return 0\n";
+  script += "        fi\n";
+  script += "    done\n";
+  script += "    return 1\n";
+  script += "}\n\n";
+
   script += function + "()\n{\n";
   script += "    local cur prev words cword split\n";
   script += "    _init_completion -s -n : || return\n\n";
@@ -111,6 +169,7 @@ std::string BashCompletionScript(const ProgramInfo& program) {
   script += "            break\n";
   script += "        fi\n";
   script += "    done\n\n";
+  script += SubcommandCases(function, words, program);
   script += "    local options=() value_options=\"\" arguments=() last_repeats=0\n";
   script += "    case $command in\n";
   script += "        \"\")\n";
@@ -121,7 +180,10 @@ std::string BashCompletionScript(const ProgramInfo& program) {
   script += "            fi\n";
   script += "            return\n";
   script += "            ;;\n";
-  for (const auto& command : program.commands) script += CommandBranch(words, command);
+  for (const auto& command : program.commands) {
+    if (command.subcommands.empty()) script += CommandBranch(words, command.name, command);
+    for (const auto& sub : command.subcommands) script += CommandBranch(words, command.name + " " + sub.name, sub);
+  }
   script += "        *)\n";
   script += "            return\n";
   script += "            ;;\n";

@@ -1,4 +1,5 @@
-// Bash completion of corvane-cli: commands, each command's options, the
+// Bash completion of corvane-cli: commands (and the commands of a command,
+// as in "field add"), each command's options, the
 // values of options that take one of a fixed set of words, and file names
 // where a path is expected. Needs the bash-completion package's helpers.
 #pragma once

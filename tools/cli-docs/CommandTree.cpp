@@ -82,6 +82,20 @@ void DescribeOptions(const CLI::App& app, std::vector<OptionInfo>& options,
   }
 }
 
+// The commands of `app` that --help lists (a hidden one has no group).
+std::vector<const CLI::App*> ListedCommands(const CLI::App& app) {
+  return app.get_subcommands([](const CLI::App* a) { return !a->get_group().empty(); });
+}
+
+CommandInfo DescribeCommand(const CLI::App& app) {
+  CommandInfo command;
+  command.name = app.get_name();
+  command.description = app.get_description();
+  DescribeOptions(app, command.options, &command.arguments);
+  for (const CLI::App* sub : ListedCommands(app)) command.subcommands.push_back(DescribeCommand(*sub));
+  return command;
+}
+
 }  // namespace
 
 ProgramInfo DescribeProgram(const CLI::App& app, const std::string& summary, const std::string& version) {
@@ -90,13 +104,7 @@ ProgramInfo DescribeProgram(const CLI::App& app, const std::string& summary, con
   program.summary = summary;
   program.version = version;
   DescribeOptions(app, program.options, nullptr);
-  for (const CLI::App* sub : app.get_subcommands([](const CLI::App* a) { return !a->get_group().empty(); })) {
-    CommandInfo command;
-    command.name = sub->get_name();
-    command.description = sub->get_description();
-    DescribeOptions(*sub, command.options, &command.arguments);
-    program.commands.push_back(std::move(command));
-  }
+  for (const CLI::App* sub : ListedCommands(app)) program.commands.push_back(DescribeCommand(*sub));
   return program;
 }
 

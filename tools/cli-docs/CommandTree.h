@@ -44,6 +44,9 @@ struct CommandInfo {
   std::string description;  // the whole help text; paragraphs separated by '\n'
   std::vector<ArgumentInfo> arguments;
   std::vector<OptionInfo> options;  // in the order --help lists them, -h/--help included
+  // The commands of its own ("field add", "field set", ...), in help order;
+  // one of them must be given.
+  std::vector<CommandInfo> subcommands;
 };
 
 struct ProgramInfo {
@@ -54,7 +57,8 @@ struct ProgramInfo {
   std::vector<CommandInfo> commands;
 };
 
-// Reads the program and its commands from a configured parser.
+// Reads the program, its commands and their commands from a configured
+// parser.
 ProgramInfo DescribeProgram(const CLI::App& app, const std::string& summary, const std::string& version);
 
 // The first clause of a help text, for a one-line summary: up to the first

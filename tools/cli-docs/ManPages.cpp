@@ -85,8 +85,9 @@ std::string ExitStatus() {
          ".TP\n" + std::to_string(kExitUsage) + "\nThe command line was wrong.\n";
 }
 
-std::string CommandSynopsis(const ProgramInfo& program, const CommandInfo& command) {
-  std::string synopsis = ".B " + RoffText(program.name + " " + command.name) + "\n";
+// "corvane-cli dump [OPTIONS] FILE" with the options that must be given.
+std::string SynopsisLine(const std::string& words, const CommandInfo& command) {
+  std::string synopsis = ".B " + RoffText(words) + "\n";
   for (const auto& option : command.options)
     if (option.required)
       synopsis += SynopsisOption(option) + "\n";
@@ -95,12 +96,48 @@ std::string CommandSynopsis(const ProgramInfo& program, const CommandInfo& comma
   return synopsis + "\n";
 }
 
+// One line per command of its own for a command that has them.
+std::string CommandSynopsis(const ProgramInfo& program, const CommandInfo& command) {
+  const std::string words = program.name + " " + command.name;
+  if (command.subcommands.empty()) return SynopsisLine(words, command);
+  std::string synopsis;
+  for (std::size_t i = 0; i < command.subcommands.size(); ++i)
+    synopsis += (i ? ".br\n" : "") + SynopsisLine(words + " " + command.subcommands[i].name, command.subcommands[i]);
+  return synopsis;
+}
+
+// "add | rename | delete": the names of a command's own commands.
+std::string SubcommandNames(const CommandInfo& command) {
+  std::string names;
+  for (const auto& sub : command.subcommands) names += (names.empty() ? "" : " | ") + Bold(sub.name);
+  return names;
+}
+
+// A section per command of its own: what it does, its arguments, its
+// options.
+std::string SubcommandSections(const ProgramInfo& program, const CommandInfo& command) {
+  std::string text = ".SH COMMANDS\n";
+  for (const auto& sub : command.subcommands) {
+    text += ".SS " + RoffText(command.name + " " + sub.name) + "\n";
+    text += SynopsisLine(program.name + " " + command.name + " " + sub.name, sub) + ".PP\n";
+    text += RoffParagraphs(sub.description);
+    for (const auto& argument : sub.arguments)
+      text += ".TP\n" + Italic(argument.name) + (argument.repeats ? "..." : "") + "\n" +
+              RoffText(Sentence(argument.description)) + "\n";
+    for (const auto& option : sub.options) text += OptionItem(option);
+  }
+  return text;
+}
+
 ManPage CommandPage(const ProgramInfo& program, const CommandInfo& command) {
   const std::string pageName = program.name + "-" + command.name;
   std::string text = Header(program, pageName);
   text += ".SH NAME\n" + RoffText(pageName) + " \\- " + RoffText(FirstClause(command.description)) + "\n";
   text += ".SH SYNOPSIS\n" + CommandSynopsis(program, command);
   text += ".SH DESCRIPTION\n" + RoffParagraphs(command.description);
+  if (!command.subcommands.empty())
+    text += ".PP\nIts commands: " + SubcommandNames(command) + "; each is described under " + Bold("COMMANDS") +
+            " with its arguments and options.\n" + SubcommandSections(program, command);
   if (!command.arguments.empty()) {
     text += ".SH ARGUMENTS\n";
     for (const auto& argument : command.arguments)
@@ -126,6 +163,7 @@ ManPage ProgramPage(const ProgramInfo& program) {
   text += ".SH COMMANDS\n";
   for (const auto& command : program.commands) {
     text += ".TP\n" + Bold(command.name);
+    if (!command.subcommands.empty()) text += " " + SubcommandNames(command);
     for (const auto& option : command.options)
       if (option.required) text += " " + SynopsisOption(option);
     for (const auto& argument : command.arguments) text += " " + ArgumentText(argument);

@@ -27,17 +27,14 @@ bool DesignableType(int type) {
     case kFieldText: case kFieldInteger: case kFieldFloat: case kFieldPopup: case kFieldCheckbox:
     case kFieldUnique: case kFieldImage: case kFieldDate: case kFieldTime: case kFieldLink:
     case kFieldNote: case kFieldHeading: case kFieldCalculated: case kFieldConditional:
+    case kFieldLinked: case kFieldDBPopup: case kFieldRelationship: case kFieldExternal:
       return true;
     default:
       return false;
   }
 }
 
-Result TypeRefused(int type) {
-  if (!IsValidFieldType(type) || type == kFieldUnused) return Result::Fail(0, "no such field type");
-  return Result::Fail(0, std::string(FieldTypeName(type)) +
-                             " fields refer to another database; they are set up on the handheld");
-}
+Result TypeRefused(int) { return Result::Fail(0, "no such field type"); }
 
 // Size members of a field of this type: the given size or the default.
 Result ApplySize(FieldDefType& d, int type, int size) {
@@ -46,7 +43,13 @@ Result ApplySize(FieldDefType& d, int type, int size) {
     case kFieldDBPopup:
       if (size < 0) size = d.fieldtype == kFieldText || d.fieldtype == kFieldDBPopup ? d.sizealloc : 40;
       if (size < 1 || size > kMaxTextSize)
-        return Result::Fail(0, "a Text field holds 1 to 244 characters (a Note holds longer texts)");
+        return Result::Fail(0, std::string("a ") + FieldTypeName(type) +
+                                   " field holds 1 to 244 characters (a Note holds longer texts)");
+      d.sizealloc = size;
+      return Result::Ok();
+    case kFieldExternal:
+      if (size < 0) size = d.fieldtype == kFieldExternal && d.sizealloc > 0 ? d.sizealloc : 40;
+      if (size < 1 || size > kMaxExternalSize) return Result::Fail(0, "an External field holds 1 to 4096 bytes");
       d.sizealloc = size;
       return Result::Ok();
     case kFieldFloat:
@@ -82,6 +85,12 @@ void SetUpNewType(FieldDefType& d, int type) {
   if (old == kFieldCalculated || old == kFieldConditional || type == kFieldCalculated ||
       type == kFieldConditional || old == kFieldPopup)
     ClearCalculation(d);
+  if (old != type && (TakesReference(old) || TakesReference(type))) {
+    // Another database's name and field mean nothing to the new type.
+    d.dbname.fill('\0');
+    d.dbfieldnum = 0;
+    d.dbgroupnum = 0;
+  }
   if (type == kFieldCalculated) {
     d.behavior = 1;
     d.dbname[19] = 5;  // Float with 2 decimal places until a formula says otherwise
@@ -132,6 +141,14 @@ Result SchemaOnly(Database& db, const MasterRecord& next, DesignReport& report, 
   return Result::Ok();
 }
 
+// Refused while Relationship fields go through a Link field.
+Result NoneGoThrough(const MasterRecord& m, int field) {
+  const auto through = RelationshipsThrough(m, field);
+  if (through.empty()) return Result::Ok();
+  return Result::Fail(0, Names(m, through) + (through.size() == 1 ? " goes" : " go") + " through " +
+                             FieldLabel(m, field) + "; change " + (through.size() == 1 ? "it" : "them") + " first");
+}
+
 }  // namespace
 
 int FindFieldByName(const MasterRecord& m, const std::string& name) {
@@ -170,6 +187,9 @@ Result AddField(Database& db, const NewField& field, int* slotOut, DesignReport&
   SetUpNewType(d, field.type);
   if (Result sized = ApplySize(d, field.type, field.size); !sized) return sized;
   if (!IsListColumnType(field.type)) d.pixelsshown = 0;
+  std::vector<std::string> warnings;
+  if (!field.referenceLater)
+    if (Result placed = PlaceFieldReference(db, next, slot, field.reference, warnings); !placed) return placed;
   // At the end of the schema's order and of every view's.
   d.fieldtype = kFieldUnused;
   const int shown = static_cast<int>(UsedInOrder(next.fieldorder, next).size());
@@ -182,13 +202,15 @@ Result AddField(Database& db, const NewField& field, int* slotOut, DesignReport&
   }
   change.sources[static_cast<std::size_t>(slot)] = kNoSource;
   change.recalculate = field.type == kFieldCalculated || field.type == kFieldConditional;
+  std::string added = "added " + std::string(FieldTypeName(field.type)) + " field '" + field.name + "' (field " +
+                      std::to_string(slot + 1) + ")";
+  if (const std::string refers = FieldReferenceText(next, slot); !refers.empty()) added += ", referring to " + refers;
   const std::size_t at = report.changes.size();
   Result applied = ApplySchemaChange(db, change, {}, report);
   if (!applied) return applied;
   if (slotOut) *slotOut = slot;
-  report.changes.insert(report.changes.begin() + static_cast<std::ptrdiff_t>(at), "added " + std::string(FieldTypeName(field.type)) +
-                                                    " field '" + field.name + "' (field " +
-                                                    std::to_string(slot + 1) + ")");
+  report.changes.insert(report.changes.begin() + static_cast<std::ptrdiff_t>(at), added);
+  report.warnings.insert(report.warnings.end(), warnings.begin(), warnings.end());
   return Result::Ok();
 }
 
@@ -205,6 +227,7 @@ Result RenameField(Database& db, int field, const std::string& name, DesignRepor
 Result DeleteField(Database& db, int field, const DesignOptions& options, DesignReport& report) {
   const MasterRecord& m = db.GetMasterRecord();
   if (!UsedField(m, field)) return NoField(field);
+  if (Result free = NoneGoThrough(m, field); !free) return free;
   if (const auto readers = Readers(m, field, db.Formats()); !readers.empty())
     return Result::Fail(0, Names(m, readers) + " read" + (readers.size() == 1 ? "s " : " ") +
                                FieldLabel(m, field) + "; change " +
@@ -234,9 +257,11 @@ Result DeleteField(Database& db, int field, const DesignOptions& options, Design
     clearIn(next.views[static_cast<std::size_t>(v)].Filters, next.views[static_cast<std::size_t>(v)].Sorts);
   if (next.quicksearchfield == field) next.quicksearchfield = 231;
   if (next.SearchFieldNum == field) next.SearchFieldNum = kNoField;
+  const std::string lost = LinkLostWarning(m, field);
   const std::size_t at = report.changes.size();
   Result applied = ApplySchemaChange(db, change, options, report);
   if (!applied) return applied;
+  if (!lost.empty()) report.warnings.push_back(lost);
   report.changes.insert(report.changes.begin() + static_cast<std::ptrdiff_t>(at),
                         "deleted field " + label + " and its " + std::to_string(values) + " value" +
                             (values == 1 ? "" : "s"));
@@ -269,12 +294,27 @@ Result SetFieldSize(Database& db, int field, int size, const DesignOptions& opti
   const MasterRecord& m = db.GetMasterRecord();
   if (!UsedField(m, field)) return NoField(field);
   const int type = m.Fields[static_cast<std::size_t>(field)].fieldtype;
-  if (type != kFieldText && type != kFieldDBPopup && type != kFieldFloat)
+  if (type != kFieldText && type != kFieldDBPopup && type != kFieldFloat && type != kFieldExternal)
     return Result::Fail(0, std::string("a ") + FieldTypeName(type) + " field has no size to set");
+  const std::size_t problemsBefore = report.problems.size();
+  auto tooLong = [&] {
+    const std::size_t n = report.problems.size() - problemsBefore;
+    return Result::Fail(0, std::to_string(n) + " value" + (n == 1 ? " is" : "s are") + " longer; nothing was changed");
+  };
   SchemaChange change{m, SameSlots(m)};
   if (Result sized = ApplySize(change.next.Fields[static_cast<std::size_t>(field)], type, size); !sized)
     return sized;
-  if (type != kFieldFloat) {
+  if (type == kFieldExternal) {
+    // Its bytes are no text: only bytes that are not zero count as lost.
+    for (int i = 0; i < db.GetNumRecords(); ++i) {
+      const ByteView slot = RecordSlot(field, db.GetRawRecord(i));
+      if (slot.size() > static_cast<std::size_t>(size) &&
+          std::any_of(slot.begin() + size, slot.end(), [](std::uint8_t b) { return b != 0; }))
+        report.problems.push_back("record " + std::to_string(i + 1) + ", " + FieldLabel(m, field) +
+                                  ": bytes after the first " + std::to_string(size) + " would be cut");
+    }
+    if (report.problems.size() > problemsBefore && !options.force && !options.dryRun) return tooLong();
+  } else if (type != kFieldFloat) {
     for (int i = 0; i < db.GetNumRecords(); ++i) {
       std::string text;
       GetFieldOfPtrStr(db, db.GetRawRecord(i), field, text, kUnbounded, 1);
@@ -282,16 +322,13 @@ Result SetFieldSize(Database& db, int field, int size, const DesignOptions& opti
         report.problems.push_back("record " + std::to_string(i + 1) + ", " + FieldLabel(m, field) + ": '" +
                                   text + "' would be cut to " + std::to_string(size) + " characters");
     }
-    if (!report.problems.empty() && !options.force && !options.dryRun)
-      return Result::Fail(0, std::to_string(report.problems.size()) + " value" +
-                                 (report.problems.size() == 1 ? " is" : "s are") +
-                                 " longer; nothing was changed");
+    if (report.problems.size() > problemsBefore && !options.force && !options.dryRun) return tooLong();
   }
   const std::size_t at = report.changes.size();
   Result applied = ApplySchemaChange(db, change, options, report);
   if (!applied) return applied;
   report.changes.insert(report.changes.begin() + static_cast<std::ptrdiff_t>(at),
-                        (type == kFieldFloat ? "decimal places of " : "size of ") + FieldLabel(m, field) +
+                        (type == kFieldFloat ? "decimal places of " : "size of ") + FieldLabel(db.GetMasterRecord(), field) +
                             " set to " + std::to_string(size));
   return Result::Ok();
 }
@@ -338,17 +375,22 @@ Result SetFieldAutoValue(Database& db, int field, int behavior, DesignReport& re
 
 Result RetypeField(Database& db, int field, int type, int size, const DesignOptions& options,
                    DesignReport& report) {
+  return RetypeField(db, field, type, size, FieldReference{}, options, report);
+}
+
+Result RetypeField(Database& db, int field, int type, int size, const FieldReference& reference,
+                   const DesignOptions& options, DesignReport& report) {
   const MasterRecord& m = db.GetMasterRecord();
   if (!UsedField(m, field)) return NoField(field);
   if (!DesignableType(type)) return TypeRefused(type);
   const int oldType = m.Fields[static_cast<std::size_t>(field)].fieldtype;
   if (type == oldType && size < 0) return Result::Fail(0, FieldLabel(m, field) + " already is a " + FieldTypeName(type) + " field");
-  if (oldType == kFieldCalculated || oldType == kFieldConditional) {
-    // Its value is the text it shows; other fields may go on reading it.
-  }
+  if (type != oldType)
+    if (Result free = NoneGoThrough(m, field); !free) return free;
+  const std::string lost = type != oldType ? LinkLostWarning(m, field) : std::string();
   SchemaChange change{m, SameSlots(m)};
   FieldDefType& d = change.next.Fields[static_cast<std::size_t>(field)];
-  if (type == kFieldText && size < 0 && oldType != kFieldText) {
+  if ((type == kFieldText || type == kFieldDBPopup) && size < 0 && oldType != kFieldText && oldType != kFieldDBPopup) {
     // Big enough for the longest value it is given.
     std::size_t longest = 1;
     for (int i = 0; i < db.GetNumRecords(); ++i) {
@@ -362,12 +404,18 @@ Result RetypeField(Database& db, int field, int type, int size, const DesignOpti
   if (Result sized = ApplySize(d, type, size); !sized) return sized;
   if (!IsListColumnType(type)) d.pixelsshown = 0;
   else if (d.pixelsshown == 0) d.pixelsshown = 58;
+  std::vector<std::string> warnings;
+  if (Result placed = PlaceFieldReference(db, change.next, field, reference, warnings); !placed) return placed;
   change.recalculate = true;
+  std::string changed = FieldLabel(m, field) + " changed from " + FieldTypeName(oldType) + " to " + FieldTypeName(type);
+  if (const std::string refers = FieldReferenceText(change.next, field); !refers.empty())
+    changed += ", referring to " + refers;
   const std::size_t at = report.changes.size();
   Result applied = ApplySchemaChange(db, change, options, report);
   if (!applied) return applied;
-  report.changes.insert(report.changes.begin() + static_cast<std::ptrdiff_t>(at), FieldLabel(m, field) + " changed from " +
-                                                    FieldTypeName(oldType) + " to " + FieldTypeName(type));
+  report.changes.insert(report.changes.begin() + static_cast<std::ptrdiff_t>(at), changed);
+  if (!lost.empty()) report.warnings.push_back(lost);
+  report.warnings.insert(report.warnings.end(), warnings.begin(), warnings.end());
   return Result::Ok();
 }
 

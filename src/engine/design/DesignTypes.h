@@ -22,6 +22,10 @@ struct DesignReport {
   std::vector<std::string> changes;
   // Values that do not convert or would be cut: "record 3: 'abc' is not a number".
   std::vector<std::string> problems;
+  // What the change did not stop but the user should know: another
+  // database that is not present to check against, a link whose other half
+  // names something else.
+  std::vector<std::string> warnings;
   // Records whose values changed (their modification stamps are renewed).
   int recordsChanged = 0;
   // Records stored again in the new layout with their values and stamps as they were.

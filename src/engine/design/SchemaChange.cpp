@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -10,6 +11,7 @@
 #include "engine/DateTimeText.h"
 #include "engine/FieldText.h"
 #include "engine/NumberText.h"
+#include "storage/ByteOrder.h"
 #include "storage/StringsCI.h"
 
 namespace corvane::design {
@@ -207,6 +209,32 @@ std::string ExportText(const Database& db, ByteView record, int field) {
   return text;
 }
 
+// Sets a value from its text; a Link field from its number alone (its text
+// form is "number, identity", which a value converted here lacks).
+void SetValue(Database& db, int field, const std::string& text, MasterRecord& m, WorkingRecord& w) {
+  const auto slot = WorkingSlot(field, w);
+  if (FieldType(field, m) == kFieldLink && slot.size() >= 4) {
+    StoreLE32(slot.data(), static_cast<std::uint32_t>(std::strtoul(text.c_str(), nullptr, 10)));
+    return;
+  }
+  SetFieldStr(db, field, text, m, w);
+}
+
+// The text a value of another type is made from: the export form, except
+// that a Link gives its number and a Linked field its display text (the
+// identities of the export form mean nothing to another type).
+std::string RetypeText(const Database& db, ByteView record, int field) {
+  const MasterRecord& m = db.GetMasterRecord();
+  const int type = FieldType(field, m);
+  if (type == kFieldLink && !IsFieldEncryptedByPtr(record, field, m)) {
+    const ByteView slot = RecordSlot(field, record);
+    return slot.size() >= 4 ? std::to_string(LoadLE32(slot.data())) : std::string();
+  }
+  std::string text;
+  GetFieldOfPtrStr(db, record, field, text, kUnbounded, type == kFieldLinked ? 0 : 1);
+  return text;
+}
+
 }  // namespace
 
 SlotSources SameSlots(const MasterRecord& master) {
@@ -252,6 +280,7 @@ Result ApplySchemaChange(Database& db, const SchemaChange& change, const DesignO
     return Result::Fail(0, "records are enciphered: open the database with its encryption password to change its fields");
   const MasterRecord old = db.GetMasterRecord();
   const MasterRecord& next = change.next;
+  const std::size_t problemsBefore = report.problems.size();
   const int count = db.GetNumRecords();
 
   // Which slots need their values through text, and the old texts of every
@@ -284,7 +313,9 @@ Result ApplySchemaChange(Database& db, const SchemaChange& change, const DesignO
     texts.resize(comparedFields.size());
     for (std::size_t k = 0; k < comparedFields.size(); ++k) {
       const int src = change.sources[static_cast<std::size_t>(comparedFields[k])];
-      if (src >= 0) texts[k] = ExportText(db, raw, src);
+      if (src < 0) continue;
+      texts[k] = throughText[static_cast<std::size_t>(comparedFields[k])] ? RetypeText(db, raw, src)
+                                                                          : ExportText(db, raw, src);
     }
   }
   const auto snapshot = db.TakeSnapshot();
@@ -292,6 +323,18 @@ Result ApplySchemaChange(Database& db, const SchemaChange& change, const DesignO
   m = next;
   m.Unique = std::max(m.Unique, old.Unique);
   m.recordunique = std::max(m.recordunique, old.recordunique);
+  // A slot that starts empty was, as far as the records' values go, empty
+  // before: a Linked field without a parent is no edit.
+  {
+    WorkingRecord empty = InitWorkingRecordHandle(m);
+    const Bytes emptyRecord = WriteWorkingRecord(empty, m);
+    for (std::size_t k = 0; k < comparedFields.size(); ++k) {
+      if (change.sources[static_cast<std::size_t>(comparedFields[k])] >= 0) continue;
+      const std::string emptyText = ExportText(db, emptyRecord, comparedFields[k]);
+      for (auto& texts : before)
+        if (!texts.empty()) texts[k] = emptyText;
+    }
+  }
   auto fail = [&](std::string why) {
     db.RestoreSnapshot(*snapshot);
     return Result::Fail(0, std::move(why));
@@ -312,7 +355,7 @@ Result ApplySchemaChange(Database& db, const SchemaChange& change, const DesignO
       const int src = change.sources[static_cast<std::size_t>(f)];
       if (src < 0) {
         if (change.numberNewUniques && (nd.fieldtype == kFieldUnique || nd.fieldtype == kFieldLink))
-          SetFieldStr(db, f, std::to_string(m.Unique), m, w), ++m.Unique;
+          SetValue(db, f, std::to_string(m.Unique), m, w), ++m.Unique;
         continue;
       }
       if (Calculated(nd.fieldtype) && old.Fields[static_cast<std::size_t>(src)].fieldtype != nd.fieldtype)
@@ -332,15 +375,19 @@ Result ApplySchemaChange(Database& db, const SchemaChange& change, const DesignO
         if (nd.fieldtype == kFieldTime) settable = "No Time";
         if (HoldsText(nd.fieldtype)) settable = text.substr(0, static_cast<std::size_t>(std::max(0, nd.fieldtype == kFieldNote ? 2001 : nd.sizealloc)));
       }
-      SetFieldStr(db, f, settable, m, w);
+      // A unique or link number is never left 0: the record gets the next one.
+      if (settable.empty() && change.numberNewUniques && (nd.fieldtype == kFieldUnique || nd.fieldtype == kFieldLink))
+        settable = std::to_string(m.Unique++);
+      SetValue(db, f, settable, m, w);
     }
     stored[static_cast<std::size_t>(i)] = WriteWorkingRecord(w, m);
     if (stored[static_cast<std::size_t>(i)].size() > kMaxStoredRecord)
       return fail("record " + std::to_string(i + 1) + " would need more than 65535 bytes; nothing was changed");
   }
-  if (!report.problems.empty() && !options.force && !options.dryRun)
-    return fail(std::to_string(report.problems.size()) + " value" +
-                (report.problems.size() == 1 ? " does" : "s do") + " not convert; nothing was changed");
+  const std::size_t problems = report.problems.size() - problemsBefore;
+  if (problems > 0 && !options.force && !options.dryRun)
+    return fail(std::to_string(problems) + " value" + (problems == 1 ? " does" : "s do") +
+                " not convert; nothing was changed");
   std::vector<bool> sameBytes(static_cast<std::size_t>(count), true);
   for (int i = 0; i < count; ++i) {
     Bytes& b = stored[static_cast<std::size_t>(i)];
