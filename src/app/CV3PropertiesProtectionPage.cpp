@@ -4,9 +4,7 @@
 #include <QComboBox>
 #include <QFormLayout>
 #include <QGroupBox>
-#include <QInputDialog>
 #include <QLabel>
-#include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <algorithm>
@@ -131,12 +129,11 @@ void CV3PropertiesProtectionPage::Refresh(const Database& db) {
 }
 
 std::optional<QString> CV3PropertiesProtectionPage::AskNewPassword(const QString& title) {
-  bool ok = false;
-  const QString first = QInputDialog::getText(this, title, QStringLiteral("New password:"), QLineEdit::Password, QString(), &ok);
-  if (!ok || first.isEmpty()) return std::nullopt;
-  const QString again = QInputDialog::getText(this, title, QStringLiteral("The same again:"), QLineEdit::Password, QString(), &ok);
-  if (!ok) return std::nullopt;
-  if (again != first) {
+  const std::optional<QString> first = owner_.Ui().EnterPassword(this, title, QStringLiteral("New password:"));
+  if (!first || first->isEmpty()) return std::nullopt;
+  const std::optional<QString> again = owner_.Ui().EnterPassword(this, title, QStringLiteral("The same again:"));
+  if (!again) return std::nullopt;
+  if (*again != *first) {
     owner_.Ui().Tell(this, title, QStringLiteral("The two passwords differ; nothing was changed."));
     return std::nullopt;
   }

@@ -1,9 +1,12 @@
 // The Protection page of the Database Properties window: the fields to
-// encipher picked from a list, the password, undo, refusals with the
-// engine's reason, and the saved file read with and without the password.
+// encipher picked from a list, the password asked twice, undo, refusals
+// with the engine's reason, ticks not yet applied kept through other
+// changes, and the saved file read with and without the password; the
+// filter window offers no enciphered field.
 #include <QComboBox>
 #include <QLabel>
 #include <QListWidget>
+#include <QPointer>
 #include <QTableWidget>
 #include <QUndoStack>
 #include <QtTest>
@@ -12,15 +15,19 @@
 #include "AppFixture.h"
 #include "AppTestSupport.h"
 #include "app/CV3DatabasePropertiesWindow.h"
+#include "app/CV3FilterDialog.h"
 #include "app/CV3PropertiesFieldsPage.h"
 #include "app/CV3PropertiesProtectionPage.h"
 #include "app/CV3PropertiesViewsPage.h"
+#include "app/CV3ViewFiltersBox.h"
 #include "app/CV3ViewSortBox.h"
 #include "app/Corvane3DatabaseDocument.h"
 #include "app/Corvane3DatabaseWindow.h"
 #include "engine/Database.h"
 #include "engine/FieldText.h"
+#include "engine/design/DesignFields.h"
 #include "engine/design/DesignProtection.h"
+#include "engine/design/DesignViews.h"
 #include "engine/design/SchemaChange.h"
 #include "storage/FileCheck.h"
 
@@ -62,10 +69,10 @@ std::unique_ptr<Database> OpenWith(EngineContext& context, const QString& path, 
   return db;
 }
 
-void Check(QListWidget* picker, const QString& name) {
+void Check(QListWidget* picker, const QString& name, Qt::CheckState state = Qt::Checked) {
   const auto items = picker->findItems(name, Qt::MatchExactly);
   QCOMPARE(items.size(), 1);
-  items.first()->setCheckState(Qt::Checked);
+  items.first()->setCheckState(state);
 }
 
 }  // namespace
@@ -163,6 +170,51 @@ class PropertiesProtectionTest : public QObject {
     QVERIFY2(f.alerts.asked.back().text.contains(reason), qPrintable(f.alerts.asked.back().text));
     QCOMPARE(p->UndoStack()->count(), 0);
     QCOMPARE(int(w->Document().Engine().Database().GetMasterRecord().encryptionsetting), design::kNoEncryption);
+  }
+
+  // Set Password asks for the new password twice: the same twice sets it;
+  // two different ones, a cancel or an empty first one change nothing.
+  void ANewPasswordIsAskedTwice_data() {
+    QTest::addColumn<bool>("encryption");
+    QTest::addColumn<QStringList>("typed");  // "<cancel>" cancels
+    QTest::addColumn<int>("asked");
+    QTest::addColumn<QString>("told");
+    QTest::addColumn<bool>("set");
+    QTest::newRow("the same twice") << false << QStringList{"open sesame", "open sesame"} << 2 << "" << true;
+    QTest::newRow("two different") << false << QStringList{"open sesame", "open sesam"} << 2
+                                   << "The two passwords differ; nothing was changed." << false;
+    QTest::newRow("cancelled first") << false << QStringList{"<cancel>"} << 1 << "" << false;
+    QTest::newRow("cancelled again") << false << QStringList{"open sesame", "<cancel>"} << 2 << "" << false;
+    QTest::newRow("empty") << false << QStringList{""} << 1 << "" << false;
+    QTest::newRow("encryption, the same twice") << true << QStringList{"s3cret", "s3cret"} << 2 << "" << true;
+    QTest::newRow("encryption, two different") << true << QStringList{"s3cret", "S3cret"} << 2
+                                               << "The two passwords differ; nothing was changed." << false;
+  }
+  void ANewPasswordIsAskedTwice() {
+    QFETCH(bool, encryption);
+    QFETCH(QStringList, typed);
+    QFETCH(int, asked);
+    QFETCH(QString, told);
+    QFETCH(bool, set);
+    Fixture f;
+    auto* w = f.Open(PartsDatabase());
+    auto* p = ShowDatabaseProperties(*w, f.alerts);
+    QVERIFY(p);
+    for (const QString& t : typed)
+      f.alerts.entered.push_back(t == QStringLiteral("<cancel>") ? std::nullopt : std::optional<QString>(t));
+    const QString title = encryption ? QStringLiteral("Encryption Password") : QStringLiteral("Permission Password");
+    if (encryption) p->ProtectionPage()->SetEncryptionPassword();
+    else p->ProtectionPage()->SetPermissionPassword();
+    const QStringList labels{title + QStringLiteral(": New password:"), title + QStringLiteral(": The same again:")};
+    QCOMPARE(f.alerts.enteredLabels, labels.mid(0, asked));
+    QCOMPARE(f.alerts.asked.empty() ? QString() : f.alerts.asked.back().text, told);
+    QCOMPARE(p->UndoStack()->count(), set ? 1 : 0);
+    const MasterRecord& m = w->Document().Engine().Database().GetMasterRecord();
+    if (encryption) {
+      QCOMPARE(int(m.encryptionsetting), set ? design::kEncipherWholeRecords : design::kNoEncryption);
+    } else {
+      QCOMPARE(QString::fromStdString(FixedText(m.Password)), set ? typed.first() : QString());
+    }
   }
 };
 
