@@ -75,6 +75,10 @@ void Check(QListWidget* picker, const QString& name, Qt::CheckState state = Qt::
   items.first()->setCheckState(state);
 }
 
+void ChooseSetting(CV3PropertiesProtectionPage* page, int setting) {
+  page->EncryptionSetting()->setCurrentIndex(page->EncryptionSetting()->findData(setting));
+}
+
 }  // namespace
 
 class PropertiesProtectionTest : public QObject {
@@ -170,6 +174,52 @@ class PropertiesProtectionTest : public QObject {
     QVERIFY2(f.alerts.asked.back().text.contains(reason), qPrintable(f.alerts.asked.back().text));
     QCOMPARE(p->UndoStack()->count(), 0);
     QCOMPARE(int(w->Document().Engine().Database().GetMasterRecord().encryptionsetting), design::kNoEncryption);
+  }
+
+  // Ticks and the setting not yet applied outlive other changes to the
+  // database; a field that goes away takes its tick with it, and one that
+  // comes back (undone) is as the database holds it.
+  void TicksNotYetAppliedOutliveOtherChanges() {
+    Fixture f;
+    auto* w = f.Open(PartsDatabase());
+    auto* p = ShowDatabaseProperties(*w, f.alerts);
+    QVERIFY(p);
+    CV3PropertiesProtectionPage* page = p->ProtectionPage();
+    ChooseSetting(page, design::kEncipherFieldsOnDemand);
+    Check(page->FieldPicker(), QStringLiteral("Name"));
+    Check(page->FieldPicker(), QStringLiteral("Price"));
+    Check(page->FieldPicker(), QStringLiteral("Notes"));
+    QVERIFY(p->Apply(QStringLiteral("Rename Field"), [](Database& db, design::DesignReport& r) {
+      return design::RenameField(db, 0, "Title", r);
+    }));
+    QVERIFY(p->Apply(QStringLiteral("Permission"), [](Database& db, design::DesignReport& r) {
+      return design::SetPermission(db, kPermDelete, kPermNotAllowed, r);
+    }));
+    QCOMPARE(page->PickedFields(), (std::vector<int>{0, 2, 6}));
+    QCOMPARE(page->FieldPicker()->item(0)->text(), QStringLiteral("Title"));
+    QCOMPARE(page->EncryptionSetting()->currentData().toInt(), design::kEncipherFieldsOnDemand);
+    QVERIFY(page->FieldPicker()->isEnabled());
+
+    QVERIFY(p->Apply(QStringLiteral("Delete Field"), [](Database& db, design::DesignReport& r) {
+      return design::DeleteField(db, 2, {}, r);
+    }));
+    QCOMPARE(page->PickedFields(), (std::vector<int>{0, 6}));
+    p->UndoStack()->undo();
+    QCOMPARE(page->FieldPicker()->count(), 7);
+    QCOMPARE(page->PickedFields(), (std::vector<int>{0, 6}));
+
+    // Applied, the ticks are the database's; an untick not yet applied
+    // stays, and undoing the encryption shows the database's again.
+    QVERIFY(page->EncipherWith(QStringLiteral("pw")));
+    Check(page->FieldPicker(), QStringLiteral("Notes"), Qt::Unchecked);
+    QVERIFY(p->Apply(QStringLiteral("Permission"), [](Database& db, design::DesignReport& r) {
+      return design::SetPermission(db, kPermAdd, kPermNotAllowed, r);
+    }));
+    QCOMPARE(page->PickedFields(), std::vector<int>{0});
+    p->UndoStack()->undo();
+    p->UndoStack()->undo();
+    QCOMPARE(page->PickedFields(), std::vector<int>{});
+    QCOMPARE(page->EncryptionLabel()->text(), QStringLiteral("No encryption"));
   }
 
   // Set Password asks for the new password twice: the same twice sets it;
