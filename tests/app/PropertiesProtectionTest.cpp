@@ -75,6 +75,12 @@ void Check(QListWidget* picker, const QString& name, Qt::CheckState state = Qt::
   items.first()->setCheckState(state);
 }
 
+QStringList Offered(const QComboBox* box) {
+  QStringList names;
+  for (int i = 0; i < box->count(); ++i) names << box->itemText(i);
+  return names;
+}
+
 void ChooseSetting(CV3PropertiesProtectionPage* page, int setting) {
   page->EncryptionSetting()->setCurrentIndex(page->EncryptionSetting()->findData(setting));
 }
@@ -174,6 +180,83 @@ class PropertiesProtectionTest : public QObject {
     QVERIFY2(f.alerts.asked.back().text.contains(reason), qPrintable(f.alerts.asked.back().text));
     QCOMPARE(p->UndoStack()->count(), 0);
     QCOMPARE(int(w->Document().Engine().Database().GetMasterRecord().encryptionsetting), design::kNoEncryption);
+  }
+
+  // A field that orders or filters the records of a view is not enciphered:
+  // the refusal names the views, nothing changes and the ticks stay.
+  void EncipheringAFieldThatSortsOrFiltersIsRefused() {
+    Fixture f;
+    TestDatabase d = PartsDatabase();
+    d.views = {{"All", 0, 255}};
+    auto* w = f.Open(d);
+    auto* p = ShowDatabaseProperties(*w, f.alerts);
+    QVERIFY(p);
+    QVERIFY(p->Apply(QStringLiteral("Sort Keys"), [](Database& db, design::DesignReport& r) {
+      return design::SetViewSort(db, 0, {{0, true}}, r);
+    }));
+    QVERIFY(p->Apply(QStringLiteral("Add Filter"), [](Database& db, design::DesignReport& r) {
+      design::FilterSpec wanted;
+      wanted.field = 1;
+      wanted.test = design::FilterTest::kBetween;
+      wanted.text = "1";
+      wanted.high = "5";
+      FilterType filter;
+      std::string why;
+      if (!design::BuildFilter(db, wanted, filter, why)) return Result::Fail(0, why);
+      return design::SetViewFilter(db, 0, 0, filter, r);
+    }));
+    CV3PropertiesProtectionPage* page = p->ProtectionPage();
+    ChooseSetting(page, design::kEncipherFieldsAtOnce);
+    for (const char* name : {"Name", "Count", "Price"}) Check(page->FieldPicker(), QString::fromLatin1(name));
+    QVERIFY(!page->EncipherWith(QStringLiteral("pw")));
+    QCOMPARE(f.alerts.Titles(), QStringList{QStringLiteral("Encryption Password")});
+    QCOMPARE(f.alerts.asked.back().text,
+             QStringLiteral("'Name' is a sort key of view 'All'; 'Count' is tested by a filter of view 'All'. An "
+                            "enciphered field can be neither a sort key nor tested by a filter: first remove them "
+                            "from those sort keys and filters"));
+    QCOMPARE(p->UndoStack()->count(), 2);
+    QCOMPARE(int(w->Document().Engine().Database().GetMasterRecord().encryptionsetting), design::kNoEncryption);
+    QCOMPARE(page->PickedFields(), (std::vector<int>{0, 1, 2}));
+    QCOMPARE(page->EncryptionSetting()->currentData().toInt(), design::kEncipherFieldsAtOnce);
+    // Price alone is in no view's way.
+    Check(page->FieldPicker(), QStringLiteral("Name"), Qt::Unchecked);
+    Check(page->FieldPicker(), QStringLiteral("Count"), Qt::Unchecked);
+    QVERIFY(page->EncipherWith(QStringLiteral("pw")));
+    QCOMPARE(page->EncryptionLabel()->text(), QStringLiteral("Enciphered: Price (deciphered all at once)"));
+  }
+
+  // The filter window leaves enciphered fields out; a filter a view already
+  // holds on one (a file made elsewhere) opens on another field, saying why.
+  void TheFilterWindowOffersNoEncipheredField() {
+    Fixture f;
+    TestDatabase d = PartsDatabase();
+    d.views = {{"All", 0, 255}};
+    auto* w = f.Open(d);
+    auto* p = ShowDatabaseProperties(*w, f.alerts);
+    QVERIFY(p);
+    CV3PropertiesProtectionPage* page = p->ProtectionPage();
+    ChooseSetting(page, design::kEncipherFieldsOnDemand);
+    Check(page->FieldPicker(), QStringLiteral("Name"));
+    Check(page->FieldPicker(), QStringLiteral("Price"));
+    QVERIFY(page->EncipherWith(QStringLiteral("pw")));
+    p->ViewsPage()->SelectView(0);
+    CV3ViewFiltersBox* filters = p->ViewsPage()->Filters();
+    QPointer<CV3FilterDialog> dialog = filters->AddFilter();
+    QVERIFY(dialog);
+    QCOMPARE(Offered(dialog->FieldBox()), (QStringList{"Count", "Done", "At", "Hidden", "Notes"}));
+    QVERIFY(!dialog->ProblemLabel()->isVisibleTo(dialog));
+    dialog->reject();
+
+    MasterRecord& m = w->Document().Engine().Database().GetMasterRecord();
+    m.views[0].Filters[0] = EnabledFilter(0);
+    p->Refresh();
+    filters->SelectFilter(0);
+    dialog = filters->ChangeFilter();
+    QVERIFY(dialog);
+    QCOMPARE(dialog->FieldBox()->currentText(), QStringLiteral("Count"));
+    QCOMPARE(dialog->ProblemLabel()->text(),
+             QStringLiteral("\u201cName\u201d is enciphered; a filter cannot test it. Choose another field."));
+    dialog->reject();
   }
 
   // Ticks and the setting not yet applied outlive other changes to the
