@@ -3,12 +3,10 @@
 // is saved, passes the file checks and is read back record by record.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <functional>
 #include <map>
 
-#include "FixedClock.h"
-#include "TempDir.h"
+#include "DesignFixture.h"
 #include "crypto/Verifier.h"
 #include "engine/DelimitedImport.h"
 #include "engine/EngineContext.h"
@@ -27,73 +25,6 @@ namespace {
 
 using namespace design;
 
-// Later than the samples' stamps, so that any new stamp shows.
-const LocalTime kLater{2031, 6, 1, 12, 0, 0, false};
-
-class Design : public ::testing::Test {
- protected:
-  Design() : clock_(kLater, 1938168000), context_(clock_) {
-    SetGlobalFormats(context_.formats, "%m/%d/%Y", "%H:%M:%S", ".");
-    const std::string command = std::string(CORVANE_MAKE_SAMPLES) + " '" + dir_.path().string() + "' >/dev/null";
-    if (std::system(command.c_str()) != 0) throw std::runtime_error("corvane-make-samples failed");
-  }
-
-  std::unique_ptr<Database> Open(const std::string& name) {
-    auto db = std::make_unique<Database>(context_);
-    EXPECT_TRUE(db->OpenFile(dir_ / name).ok()) << name;
-    return db;
-  }
-
-  std::unique_ptr<Database> FromCsv(const std::string& text) {
-    auto db = std::make_unique<Database>(context_);
-    MemoryTextSource source(text);
-    int added = 0;
-    EXPECT_EQ(CSVToPDB(source, *db, true, &added, kImportNewDatabase, ","), 1);
-    db->SetDatabaseName("FromCsv");
-    db->SetFileName(dir_ / "FromCsv.pdb");
-    return db;
-  }
-
-  // Saves, checks the file and reads it back.
-  std::unique_ptr<Database> SaveCheckReopen(Database& db) {
-    const std::string path = db.GetFileName();
-    EXPECT_TRUE(db.SavePDB().ok()) << db.LastError();
-    const auto problems = CheckDatabaseFile(path);
-    EXPECT_TRUE(problems.empty()) << (problems.empty() ? "" : problems.front());
-    auto back = std::make_unique<Database>(context_);
-    EXPECT_TRUE(back->OpenFile(path).ok());
-    return back;
-  }
-
-  static std::string Text(const Database& db, int record, const std::string& field) {
-    const int f = FindFieldByName(db.GetMasterRecord(), field);
-    EXPECT_GE(f, 0) << field;
-    std::string text;
-    GetFieldOfRecordNStr(db, record, f, text, kUnbounded, 1);
-    return text;
-  }
-  static std::vector<std::string> Column(const Database& db, const std::string& field) {
-    std::vector<std::string> texts;
-    for (int i = 0; i < db.GetNumRecords(); ++i) texts.push_back(Text(db, i, field));
-    return texts;
-  }
-  static int Field(const Database& db, const std::string& name) {
-    return FindFieldByName(db.GetMasterRecord(), name);
-  }
-  static std::vector<Bytes> Headers(const Database& db) {
-    std::vector<Bytes> headers;
-    for (int i = 0; i < db.GetNumRecords(); ++i) {
-      const ByteView r = db.GetRawRecord(i);
-      headers.emplace_back(r.begin(), r.begin() + 23);
-    }
-    return headers;
-  }
-
-  testing::TempDir dir_;
-  testing::FixedClock clock_;
-  EngineContext context_;
-};
-
 struct Case {
   const char* name;
   const char* file;
@@ -101,12 +32,6 @@ struct Case {
   std::function<void(const Database& before, const Database& after)> expect;
   bool valuesChange;  // whether records are stamped again
 };
-
-const char* kCsv =
-    "Name,Qty,Price,When,Kind,Done\n"
-    "Bolt,12,0.25,01/02/2024,Hardware,1\n"
-    "Nut,7,0.1,03/15/2024,Hardware,0\n"
-    "Paint,2,12.5,,Paint,yes\n";
 
 TEST_F(Design, TableOfChangesLeavesSoundFilesAndReadableRecords) {
   const std::vector<Case> cases = {
@@ -494,122 +419,6 @@ TEST_F(Design, ViewsAddRenameCopyDelete) {
   auto back = SaveCheckReopen(*db);
   EXPECT_EQ(back->GetMasterRecord().numviews, views);
   EXPECT_EQ(FixedText(back->GetMasterRecord().views[static_cast<std::size_t>(copy - 1)].viewname), "Renamed");
-}
-
-// The handheld sorts and filters the stored bytes: a field that orders or
-// filters records is not enciphered, and an enciphered field is offered to
-// no new filter.
-TEST_F(Design, EncipheringAFieldThatSortsOrFiltersIsRefused) {
-  struct UseCase {
-    const char* name;
-    std::function<void(Database&)> use;  // Name orders or filters records
-    const char* message;
-  };
-  auto filterName = [](Database& db, int view) {
-    FilterSpec wanted;
-    wanted.field = Field(db, "Name");
-    wanted.text = "o";
-    FilterType f;
-    std::string why;
-    ASSERT_TRUE(BuildFilter(db, wanted, f, why)) << why;
-    DesignReport r;
-    ASSERT_TRUE(SetViewFilter(db, view, 2, f, r).ok());
-  };
-  auto sortName = [](Database& db, int view) {
-    DesignReport r;
-    ASSERT_TRUE(SetViewSort(db, view, {{Field(db, "Price")}, {Field(db, "Name"), false}}, r).ok());
-  };
-  const std::vector<UseCase> cases = {
-      {"sort key of an inactive view", [&](Database& db) { sortName(db, 1); }, "'Name' is a sort key of view 'Second'"},
-      {"filter of the active view", [&](Database& db) { filterName(db, 0); }, "'Name' is tested by a filter of view 'First'"},
-      {"both, in both views",
-       [&](Database& db) {
-         sortName(db, 0);
-         sortName(db, 1);
-         filterName(db, 1);
-       },
-       "'Name' is a sort key of view 'First', a sort key of view 'Second' and tested by a filter of view 'Second'"},
-      {"the records sorted since",
-       [](Database& db) { db.GetMasterRecord().Sorts[0] = SortType{static_cast<std::uint8_t>(Field(db, "Name")), 1}; },
-       "'Name' is a key of the current sort order"},
-  };
-  for (const UseCase& c : cases) {
-    SCOPED_TRACE(c.name);
-    auto db = FromCsv(kCsv);
-    DesignReport report;
-    ASSERT_TRUE(AddView(*db, "First", nullptr, report).ok());
-    ASSERT_TRUE(AddView(*db, "Second", nullptr, report).ok());
-    c.use(*db);
-    const MasterRecord schema = db->GetMasterRecord();
-    const Result refused =
-        SetEncryption(*db, kEncipherFieldsAtOnce, {Field(*db, "Qty"), Field(*db, "Name")}, "pw", report);
-    ASSERT_FALSE(refused.ok());
-    EXPECT_EQ(refused.message, std::string(c.message) +
-                                   ". An enciphered field can be neither a sort key nor tested by a filter: first "
-                                   "remove it from those sort keys and filters");
-    EXPECT_EQ(db->GetMasterRecord().encryptionsetting, schema.encryptionsetting);
-    EXPECT_EQ(db->GetMasterRecord().Fields[static_cast<std::size_t>(Field(*db, "Qty"))].encrypt, 0);
-    // Whole records are deciphered before they are sorted or filtered.
-    EXPECT_TRUE(SetEncryption(*db, kEncipherWholeRecords, {}, "pw", report).ok());
-  }
-
-  // Two fields in the way: both named.
-  auto db = FromCsv(kCsv);
-  DesignReport report;
-  ASSERT_TRUE(AddView(*db, "First", nullptr, report).ok());
-  sortName(*db, 0);
-  const Result two = SetEncryption(*db, kEncipherFieldsOnDemand, {Field(*db, "Name"), Field(*db, "Price")}, "pw", report);
-  ASSERT_FALSE(two.ok());
-  EXPECT_NE(two.message.find("'Name' is a sort key of view 'First'; 'Price' is a sort key of view 'First'."),
-            std::string::npos)
-      << two.message;
-  EXPECT_NE(two.message.find("first remove them"), std::string::npos) << two.message;
-
-  // Once the view no longer sorts by them, they are enciphered; then a new
-  // filter on one is refused by the words and by the view alike.
-  ASSERT_TRUE(SetViewSort(*db, 0, {{Field(*db, "Qty")}}, report).ok());
-  ASSERT_TRUE(SetEncryption(*db, kEncipherFieldsAtOnce, {Field(*db, "Name"), Field(*db, "Price")}, "pw", report).ok());
-  FilterSpec wanted;
-  wanted.field = Field(*db, "Name");
-  wanted.text = "o";
-  FilterType f;
-  std::string why;
-  EXPECT_FALSE(BuildFilter(*db, wanted, f, why));
-  EXPECT_EQ(why, "'Name' is enciphered; a filter cannot test it");
-  f = EnabledFilter(Field(*db, "Name"));
-  const Result set = SetViewFilter(*db, 0, 0, f, report);
-  ASSERT_FALSE(set.ok());
-  EXPECT_EQ(set.message, "'Name' is enciphered; a filter cannot test it");
-  EXPECT_FALSE(db->GetMasterRecord().views[0].Filters[0].enabled);
-  wanted.field = Field(*db, "Kind");
-  EXPECT_TRUE(BuildFilter(*db, wanted, f, why)) << why;
-}
-
-// A view that already holds a filter on an enciphered field (as a file
-// from elsewhere may) can still have it moved to another slot or cleared.
-TEST_F(Design, AFilterOnAnEncipheredFieldHeldAlreadyCanBeMovedOrCleared) {
-  auto db = FromCsv(kCsv);
-  DesignReport report;
-  ASSERT_TRUE(AddView(*db, "First", nullptr, report).ok());
-  FilterSpec wanted;
-  wanted.field = Field(*db, "Name");
-  wanted.text = "o";
-  FilterType held;
-  std::string why;
-  ASSERT_TRUE(BuildFilter(*db, wanted, held, why)) << why;
-  ASSERT_TRUE(SetViewFilter(*db, 0, 1, held, report).ok());
-  MasterRecord& m = db->GetMasterRecord();
-  m.encryptionsetting = kEncipherFieldsAtOnce;
-  m.Fields[static_cast<std::size_t>(Field(*db, "Name"))].encrypt = 1;
-  EXPECT_TRUE(SetViewFilter(*db, 0, 0, held, report).ok());
-  FilterType other = held;
-  SetFixedText(other.expressions[0], "x");
-  EXPECT_FALSE(SetViewFilter(*db, 0, 2, other, report).ok());
-  FilterType cleared;
-  ClearFilter(cleared);
-  EXPECT_TRUE(SetViewFilter(*db, 0, 1, cleared, report).ok());
-  EXPECT_TRUE(m.views[0].Filters[0].enabled);
-  EXPECT_FALSE(m.views[0].Filters[1].enabled);
 }
 
 }  // namespace
