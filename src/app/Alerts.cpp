@@ -4,6 +4,8 @@
 
 #include <QAbstractButton>
 #include <QFileDialog>
+#include <QInputDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -51,6 +53,13 @@ bool WidgetAlerts::CheckPassword(QWidget* parent, const QString& prompt,
                                  const std::function<bool(const QString&)>& matches) {
   CV3PasswordDialog dialog(*this, CV3PasswordDialog::kChecking, matches, prompt, parent);
   return dialog.exec() == QDialog::Accepted;
+}
+
+std::optional<QString> WidgetAlerts::EnterPassword(QWidget* parent, const QString& title, const QString& label) {
+  bool ok = false;
+  const QString text = QInputDialog::getText(parent, title, label, QLineEdit::Password, QString(), &ok);
+  if (!ok) return std::nullopt;
+  return text;
 }
 
 }  // namespace corvane::app

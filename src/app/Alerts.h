@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <optional>
 
 class QWidget;
 
@@ -35,6 +36,9 @@ class Alerts {
   // `matches` accepts was entered, false when cancelled.
   virtual bool CheckPassword(QWidget* parent, const QString& prompt,
                              const std::function<bool(const QString&)>& matches) = 0;
+  // A password typed into a window with a title and a label, not shown as
+  // it is typed; none when cancelled.
+  virtual std::optional<QString> EnterPassword(QWidget* parent, const QString& title, const QString& label) = 0;
 };
 
 // The real alerts and panels.
@@ -49,6 +53,7 @@ class WidgetAlerts : public Alerts {
   QString ChooseFolder(QWidget* parent, const QString& caption, const QString& folder) override;
   bool CheckPassword(QWidget* parent, const QString& prompt,
                      const std::function<bool(const QString&)>& matches) override;
+  std::optional<QString> EnterPassword(QWidget* parent, const QString& title, const QString& label) override;
 };
 
 }  // namespace corvane::app

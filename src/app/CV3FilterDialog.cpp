@@ -50,8 +50,11 @@ CV3FilterDialog::CV3FilterDialog(const Database& db, const FilterSpec& start, bo
   form->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
 
   field_ = new QComboBox(this);
+  // An enciphered field is stored as ciphered bytes, which the handheld
+  // cannot test: it is not offered.
   for (int f : design::UsedInOrder(m.fieldorder, m))
-    if (FilterKindOf(m, f) != FilterKind::kNone) field_->addItem(FromEngineText(FieldName(f, m)), f);
+    if (FilterKindOf(m, f) != FilterKind::kNone && !design::FieldEnciphered(m, f))
+      field_->addItem(FromEngineText(FieldName(f, m)), f);
   form->addRow(QStringLiteral("Field:"), field_);
 
   tests_ = new QStackedWidget(this);
@@ -183,6 +186,9 @@ CV3FilterDialog::CV3FilterDialog(const Database& db, const FilterSpec& start, bo
   open_->setChecked(start.openParen);
   close_->setChecked(start.closeParen);
   FollowPreset();
+  if (at < 0 && design::FieldEnciphered(m, start.field))
+    ShowProblem(QStringLiteral("\u201c%1\u201d is enciphered; a filter cannot test it. Choose another field.")
+                    .arg(FromEngineText(FieldName(start.field, m))));
   setMinimumWidth(520);
 }
 

@@ -4,9 +4,7 @@
 #include <QComboBox>
 #include <QFormLayout>
 #include <QGroupBox>
-#include <QInputDialog>
 #include <QLabel>
-#include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <algorithm>
@@ -109,7 +107,20 @@ void CV3PropertiesProtectionPage::Refresh(const Database& db) {
   if (setting != kNoEncryption && AnyRecordHeldEnciphered(db))
     enc += QStringLiteral(" \u2013 the records are locked (open the database with its password to change this)");
   encryption_->setText(enc);
-  if (setting != kNoEncryption) encryptionSetting_->setCurrentIndex(encryptionSetting_->findData(setting));
+  // The setting and the ticks are applied with the password: what the user
+  // chose and has not applied yet stays through any other change. Only a
+  // setting or tick still as the last refresh showed it follows the
+  // database, and the tick of a field that went away goes with it.
+  const bool settingChosen = encryptionSetting_->currentData().toInt() != shownSetting_;
+  if (setting != kNoEncryption) shownSetting_ = setting;
+  if (!settingChosen) encryptionSetting_->setCurrentIndex(encryptionSetting_->findData(shownSetting_));
+  std::map<int, bool> ticked;
+  for (int i = 0; i < picker_->count(); ++i) {
+    const int f = picker_->item(i)->data(Qt::UserRole).toInt();
+    const bool on = picker_->item(i)->checkState() == Qt::Checked;
+    if (const auto shown = shownTicks_.find(f); shown != shownTicks_.end() && shown->second != on) ticked[f] = on;
+  }
+  shownTicks_.clear();
   picker_->clear();
   int widest = 0;
   for (int f : UsedInOrder(m.fieldorder, m)) {
@@ -118,7 +129,10 @@ void CV3PropertiesProtectionPage::Refresh(const Database& db) {
     auto* item = new QListWidgetItem(FromEngineText(FieldName(f, m)), picker_);
     item->setData(Qt::UserRole, f);
     item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
-    item->setCheckState(d.encrypt && setting != kNoEncryption && setting != kEncipherWholeRecords ? Qt::Checked : Qt::Unchecked);
+    const bool stored = d.encrypt && setting != kNoEncryption && setting != kEncipherWholeRecords;
+    shownTicks_[f] = stored;
+    const auto chosen = ticked.find(f);
+    item->setCheckState((chosen != ticked.end() ? chosen->second : stored) ? Qt::Checked : Qt::Unchecked);
     widest = std::max(widest, picker_->fontMetrics().horizontalAdvance(item->text()));
   }
   // Columns of one width, with room for the check box and a gap.
@@ -131,12 +145,11 @@ void CV3PropertiesProtectionPage::Refresh(const Database& db) {
 }
 
 std::optional<QString> CV3PropertiesProtectionPage::AskNewPassword(const QString& title) {
-  bool ok = false;
-  const QString first = QInputDialog::getText(this, title, QStringLiteral("New password:"), QLineEdit::Password, QString(), &ok);
-  if (!ok || first.isEmpty()) return std::nullopt;
-  const QString again = QInputDialog::getText(this, title, QStringLiteral("The same again:"), QLineEdit::Password, QString(), &ok);
-  if (!ok) return std::nullopt;
-  if (again != first) {
+  const std::optional<QString> first = owner_.Ui().EnterPassword(this, title, QStringLiteral("New password:"));
+  if (!first || first->isEmpty()) return std::nullopt;
+  const std::optional<QString> again = owner_.Ui().EnterPassword(this, title, QStringLiteral("The same again:"));
+  if (!again) return std::nullopt;
+  if (*again != *first) {
     owner_.Ui().Tell(this, title, QStringLiteral("The two passwords differ; nothing was changed."));
     return std::nullopt;
   }

@@ -6,6 +6,7 @@
 
 #include <QWidget>
 #include <array>
+#include <map>
 #include <optional>
 #include <vector>
 
@@ -67,6 +68,10 @@ class CV3PropertiesProtectionPage : public QWidget {
   QPushButton* turnOff_ = nullptr;
   std::array<QComboBox*, 6> permissions_{};
   bool refreshing_ = false;
+  // What the last refresh showed from the database: the setting, and each
+  // offered field's tick. A control that differs holds the user's choice.
+  int shownSetting_ = 0;  // whole records, as the box starts
+  std::map<int, bool> shownTicks_;
 };
 
 }  // namespace corvane::app

@@ -34,7 +34,10 @@ class ProtectCommand : public Command {
     auto* setting = enc->add_option("--setting", setting_,
                                     "whole-records (every record enciphered), fields (the --field fields, all "
                                     "deciphered at once) or fields-on-demand");
-    enc->add_option("--field", fields_, "A field to encipher (repeat for more); with --setting fields")->needs(setting);
+    enc->add_option("--field", fields_,
+                    "A field to encipher (repeat for more); with --setting fields. A field that is a sort key or "
+                    "that a filter tests cannot be enciphered: the handheld sorts and filters the stored bytes")
+        ->needs(setting);
     enc->add_option("--new-password-file", newPasswordFile_,
                     "The new encryption password in the first line of FILE (default: asked twice on the terminal)")
         ->type_name("FILE");

@@ -50,7 +50,7 @@ class ViewCommand : public Command {
                        "parentheses around filters");
     filter->add_option("VIEW", view_, "A view by number or name")->required();
     filter->add_option("SLOT", slot_, "The filter's number, 1-6")->required()->check(CLI::Range(1, 6));
-    filter->add_option("--field", field_, "The field tested");
+    filter->add_option("--field", field_, "The field tested (not an enciphered one)");
     auto* contains = filter->add_option("--contains", contains_, "Text, Note and Conditional fields: the value contains this text, ignoring case ('' : the value is empty)");
     auto* between = filter->add_option("--between", between_, "Numbers, dates, times: LOW HIGH, both included")->expected(2);
     auto* is = filter->add_option("--is", is_, "Popup: the item's text; Check box: checked or unchecked");

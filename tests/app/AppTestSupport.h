@@ -8,6 +8,7 @@
 #include <QTemporaryDir>
 #include <deque>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -48,6 +49,13 @@ class ScriptedAlerts : public Alerts {
     }
     return false;
   }
+  std::optional<QString> EnterPassword(QWidget*, const QString& title, const QString& label) override {
+    enteredLabels << title + QStringLiteral(": ") + label;
+    if (entered.empty()) return std::nullopt;
+    const std::optional<QString> e = entered.front();
+    entered.pop_front();
+    return e;
+  }
 
   QString NextPath() {
     if (paths.empty()) return {};
@@ -65,6 +73,8 @@ class ScriptedAlerts : public Alerts {
   std::deque<int> answers;       // button indexes, in order
   std::deque<QString> paths;     // answers of the file panels
   std::deque<QString> passwords; // tried in turn in the password window
+  std::deque<std::optional<QString>> entered;  // typed into EnterPassword (none: cancelled; ran out: cancelled)
+  QStringList enteredLabels;                   // "title: label" of each EnterPassword
   QStringList proposedPaths;
   int passwordWindows = 0;
 };

@@ -1,9 +1,12 @@
 // The Protection page of the Database Properties window: the fields to
-// encipher picked from a list, the password, undo, refusals with the
-// engine's reason, and the saved file read with and without the password.
+// encipher picked from a list, the password asked twice, undo, refusals
+// with the engine's reason, ticks not yet applied kept through other
+// changes, and the saved file read with and without the password; the
+// filter window offers no enciphered field.
 #include <QComboBox>
 #include <QLabel>
 #include <QListWidget>
+#include <QPointer>
 #include <QTableWidget>
 #include <QUndoStack>
 #include <QtTest>
@@ -12,15 +15,19 @@
 #include "AppFixture.h"
 #include "AppTestSupport.h"
 #include "app/CV3DatabasePropertiesWindow.h"
+#include "app/CV3FilterDialog.h"
 #include "app/CV3PropertiesFieldsPage.h"
 #include "app/CV3PropertiesProtectionPage.h"
 #include "app/CV3PropertiesViewsPage.h"
+#include "app/CV3ViewFiltersBox.h"
 #include "app/CV3ViewSortBox.h"
 #include "app/Corvane3DatabaseDocument.h"
 #include "app/Corvane3DatabaseWindow.h"
 #include "engine/Database.h"
 #include "engine/FieldText.h"
+#include "engine/design/DesignFields.h"
 #include "engine/design/DesignProtection.h"
+#include "engine/design/DesignViews.h"
 #include "engine/design/SchemaChange.h"
 #include "storage/FileCheck.h"
 
@@ -62,10 +69,20 @@ std::unique_ptr<Database> OpenWith(EngineContext& context, const QString& path, 
   return db;
 }
 
-void Check(QListWidget* picker, const QString& name) {
+void Check(QListWidget* picker, const QString& name, Qt::CheckState state = Qt::Checked) {
   const auto items = picker->findItems(name, Qt::MatchExactly);
   QCOMPARE(items.size(), 1);
-  items.first()->setCheckState(Qt::Checked);
+  items.first()->setCheckState(state);
+}
+
+QStringList Offered(const QComboBox* box) {
+  QStringList names;
+  for (int i = 0; i < box->count(); ++i) names << box->itemText(i);
+  return names;
+}
+
+void ChooseSetting(CV3PropertiesProtectionPage* page, int setting) {
+  page->EncryptionSetting()->setCurrentIndex(page->EncryptionSetting()->findData(setting));
 }
 
 }  // namespace
@@ -163,6 +180,174 @@ class PropertiesProtectionTest : public QObject {
     QVERIFY2(f.alerts.asked.back().text.contains(reason), qPrintable(f.alerts.asked.back().text));
     QCOMPARE(p->UndoStack()->count(), 0);
     QCOMPARE(int(w->Document().Engine().Database().GetMasterRecord().encryptionsetting), design::kNoEncryption);
+  }
+
+  // A field that orders or filters the records of a view is not enciphered:
+  // the refusal names the views, nothing changes and the ticks stay.
+  void EncipheringAFieldThatSortsOrFiltersIsRefused() {
+    Fixture f;
+    TestDatabase d = PartsDatabase();
+    d.views = {{"All", 0, 255}};
+    auto* w = f.Open(d);
+    auto* p = ShowDatabaseProperties(*w, f.alerts);
+    QVERIFY(p);
+    QVERIFY(p->Apply(QStringLiteral("Sort Keys"), [](Database& db, design::DesignReport& r) {
+      return design::SetViewSort(db, 0, {{0, true}}, r);
+    }));
+    QVERIFY(p->Apply(QStringLiteral("Add Filter"), [](Database& db, design::DesignReport& r) {
+      design::FilterSpec wanted;
+      wanted.field = 1;
+      wanted.test = design::FilterTest::kBetween;
+      wanted.text = "1";
+      wanted.high = "5";
+      FilterType filter;
+      std::string why;
+      if (!design::BuildFilter(db, wanted, filter, why)) return Result::Fail(0, why);
+      return design::SetViewFilter(db, 0, 0, filter, r);
+    }));
+    CV3PropertiesProtectionPage* page = p->ProtectionPage();
+    ChooseSetting(page, design::kEncipherFieldsAtOnce);
+    for (const char* name : {"Name", "Count", "Price"}) Check(page->FieldPicker(), QString::fromLatin1(name));
+    QVERIFY(!page->EncipherWith(QStringLiteral("pw")));
+    QCOMPARE(f.alerts.Titles(), QStringList{QStringLiteral("Encryption Password")});
+    QCOMPARE(f.alerts.asked.back().text,
+             QStringLiteral("'Name' is a sort key of view 'All'; 'Count' is tested by a filter of view 'All'. An "
+                            "enciphered field can be neither a sort key nor tested by a filter: first remove them "
+                            "from those sort keys and filters"));
+    QCOMPARE(p->UndoStack()->count(), 2);
+    QCOMPARE(int(w->Document().Engine().Database().GetMasterRecord().encryptionsetting), design::kNoEncryption);
+    QCOMPARE(page->PickedFields(), (std::vector<int>{0, 1, 2}));
+    QCOMPARE(page->EncryptionSetting()->currentData().toInt(), design::kEncipherFieldsAtOnce);
+    // Price alone is in no view's way.
+    Check(page->FieldPicker(), QStringLiteral("Name"), Qt::Unchecked);
+    Check(page->FieldPicker(), QStringLiteral("Count"), Qt::Unchecked);
+    QVERIFY(page->EncipherWith(QStringLiteral("pw")));
+    QCOMPARE(page->EncryptionLabel()->text(), QStringLiteral("Enciphered: Price (deciphered all at once)"));
+  }
+
+  // The filter window leaves enciphered fields out; a filter a view already
+  // holds on one (a file made elsewhere) opens on another field, saying why.
+  void TheFilterWindowOffersNoEncipheredField() {
+    Fixture f;
+    TestDatabase d = PartsDatabase();
+    d.views = {{"All", 0, 255}};
+    auto* w = f.Open(d);
+    auto* p = ShowDatabaseProperties(*w, f.alerts);
+    QVERIFY(p);
+    CV3PropertiesProtectionPage* page = p->ProtectionPage();
+    ChooseSetting(page, design::kEncipherFieldsOnDemand);
+    Check(page->FieldPicker(), QStringLiteral("Name"));
+    Check(page->FieldPicker(), QStringLiteral("Price"));
+    QVERIFY(page->EncipherWith(QStringLiteral("pw")));
+    p->ViewsPage()->SelectView(0);
+    CV3ViewFiltersBox* filters = p->ViewsPage()->Filters();
+    QPointer<CV3FilterDialog> dialog = filters->AddFilter();
+    QVERIFY(dialog);
+    QCOMPARE(Offered(dialog->FieldBox()), (QStringList{"Count", "Done", "At", "Hidden", "Notes"}));
+    QVERIFY(!dialog->ProblemLabel()->isVisibleTo(dialog));
+    dialog->reject();
+
+    MasterRecord& m = w->Document().Engine().Database().GetMasterRecord();
+    m.views[0].Filters[0] = EnabledFilter(0);
+    p->Refresh();
+    filters->SelectFilter(0);
+    dialog = filters->ChangeFilter();
+    QVERIFY(dialog);
+    QCOMPARE(dialog->FieldBox()->currentText(), QStringLiteral("Count"));
+    QCOMPARE(dialog->ProblemLabel()->text(),
+             QStringLiteral("\u201cName\u201d is enciphered; a filter cannot test it. Choose another field."));
+    dialog->reject();
+  }
+
+  // Ticks and the setting not yet applied outlive other changes to the
+  // database; a field that goes away takes its tick with it, and one that
+  // comes back (undone) is as the database holds it.
+  void TicksNotYetAppliedOutliveOtherChanges() {
+    Fixture f;
+    auto* w = f.Open(PartsDatabase());
+    auto* p = ShowDatabaseProperties(*w, f.alerts);
+    QVERIFY(p);
+    CV3PropertiesProtectionPage* page = p->ProtectionPage();
+    ChooseSetting(page, design::kEncipherFieldsOnDemand);
+    Check(page->FieldPicker(), QStringLiteral("Name"));
+    Check(page->FieldPicker(), QStringLiteral("Price"));
+    Check(page->FieldPicker(), QStringLiteral("Notes"));
+    QVERIFY(p->Apply(QStringLiteral("Rename Field"), [](Database& db, design::DesignReport& r) {
+      return design::RenameField(db, 0, "Title", r);
+    }));
+    QVERIFY(p->Apply(QStringLiteral("Permission"), [](Database& db, design::DesignReport& r) {
+      return design::SetPermission(db, kPermDelete, kPermNotAllowed, r);
+    }));
+    QCOMPARE(page->PickedFields(), (std::vector<int>{0, 2, 6}));
+    QCOMPARE(page->FieldPicker()->item(0)->text(), QStringLiteral("Title"));
+    QCOMPARE(page->EncryptionSetting()->currentData().toInt(), design::kEncipherFieldsOnDemand);
+    QVERIFY(page->FieldPicker()->isEnabled());
+
+    QVERIFY(p->Apply(QStringLiteral("Delete Field"), [](Database& db, design::DesignReport& r) {
+      return design::DeleteField(db, 2, {}, r);
+    }));
+    QCOMPARE(page->PickedFields(), (std::vector<int>{0, 6}));
+    p->UndoStack()->undo();
+    QCOMPARE(page->FieldPicker()->count(), 7);
+    QCOMPARE(page->PickedFields(), (std::vector<int>{0, 6}));
+
+    // Applied, the ticks are the database's; an untick not yet applied
+    // stays, and undoing the encryption shows the database's again.
+    QVERIFY(page->EncipherWith(QStringLiteral("pw")));
+    Check(page->FieldPicker(), QStringLiteral("Notes"), Qt::Unchecked);
+    QVERIFY(p->Apply(QStringLiteral("Permission"), [](Database& db, design::DesignReport& r) {
+      return design::SetPermission(db, kPermAdd, kPermNotAllowed, r);
+    }));
+    QCOMPARE(page->PickedFields(), std::vector<int>{0});
+    p->UndoStack()->undo();
+    p->UndoStack()->undo();
+    QCOMPARE(page->PickedFields(), std::vector<int>{});
+    QCOMPARE(page->EncryptionLabel()->text(), QStringLiteral("No encryption"));
+  }
+
+  // Set Password asks for the new password twice: the same twice sets it;
+  // two different ones, a cancel or an empty first one change nothing.
+  void ANewPasswordIsAskedTwice_data() {
+    QTest::addColumn<bool>("encryption");
+    QTest::addColumn<QStringList>("typed");  // "<cancel>" cancels
+    QTest::addColumn<int>("asked");
+    QTest::addColumn<QString>("told");
+    QTest::addColumn<bool>("set");
+    QTest::newRow("the same twice") << false << QStringList{"open sesame", "open sesame"} << 2 << "" << true;
+    QTest::newRow("two different") << false << QStringList{"open sesame", "open sesam"} << 2
+                                   << "The two passwords differ; nothing was changed." << false;
+    QTest::newRow("cancelled first") << false << QStringList{"<cancel>"} << 1 << "" << false;
+    QTest::newRow("cancelled again") << false << QStringList{"open sesame", "<cancel>"} << 2 << "" << false;
+    QTest::newRow("empty") << false << QStringList{""} << 1 << "" << false;
+    QTest::newRow("encryption, the same twice") << true << QStringList{"s3cret", "s3cret"} << 2 << "" << true;
+    QTest::newRow("encryption, two different") << true << QStringList{"s3cret", "S3cret"} << 2
+                                               << "The two passwords differ; nothing was changed." << false;
+  }
+  void ANewPasswordIsAskedTwice() {
+    QFETCH(bool, encryption);
+    QFETCH(QStringList, typed);
+    QFETCH(int, asked);
+    QFETCH(QString, told);
+    QFETCH(bool, set);
+    Fixture f;
+    auto* w = f.Open(PartsDatabase());
+    auto* p = ShowDatabaseProperties(*w, f.alerts);
+    QVERIFY(p);
+    for (const QString& t : typed)
+      f.alerts.entered.push_back(t == QStringLiteral("<cancel>") ? std::nullopt : std::optional<QString>(t));
+    const QString title = encryption ? QStringLiteral("Encryption Password") : QStringLiteral("Permission Password");
+    if (encryption) p->ProtectionPage()->SetEncryptionPassword();
+    else p->ProtectionPage()->SetPermissionPassword();
+    const QStringList labels{title + QStringLiteral(": New password:"), title + QStringLiteral(": The same again:")};
+    QCOMPARE(f.alerts.enteredLabels, labels.mid(0, asked));
+    QCOMPARE(f.alerts.asked.empty() ? QString() : f.alerts.asked.back().text, told);
+    QCOMPARE(p->UndoStack()->count(), set ? 1 : 0);
+    const MasterRecord& m = w->Document().Engine().Database().GetMasterRecord();
+    if (encryption) {
+      QCOMPARE(int(m.encryptionsetting), set ? design::kEncipherWholeRecords : design::kNoEncryption);
+    } else {
+      QCOMPARE(QString::fromStdString(FixedText(m.Password)), set ? typed.first() : QString());
+    }
   }
 };
 

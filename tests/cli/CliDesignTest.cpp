@@ -172,6 +172,36 @@ TEST_F(CliDesign, EncryptionPasswordChangedAndRemoved) {
   EXPECT_EQ(j["records"][0]["Item"], "Hammer");
 }
 
+// A field that sorts or filters a view is not enciphered (the handheld
+// orders and filters the stored bytes); an enciphered field takes no filter.
+TEST_F(CliDesign, EncipheredFieldsNeitherSortNorFilter) {
+  Ok({"view", "add", db_, "All"});
+  Ok({"view", "add", db_, "Tools"});
+  Ok({"view", "sort", db_, "All", "--key", "Item"});
+  Ok({"view", "filter", db_, "Tools", "1", "--field", "Kind", "--contains", "Tools"});
+  std::ifstream before(db_, std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(before)), {});
+  const CliResult refused = RunCli({"protect", "encryption", db_, "--setting", "fields", "--field", "Item", "--field",
+                                    "Kind", "--new-password-file", Password("pw", "s3cret")});
+  EXPECT_EQ(refused.exitCode, 1);
+  EXPECT_NE(refused.err.find("'Item' is a sort key of view 'All'; 'Kind' is tested by a filter of view 'Tools'. "
+                             "An enciphered field can be neither a sort key nor tested by a filter: first remove "
+                             "them from those sort keys and filters"),
+            std::string::npos)
+      << refused.err;
+  std::ifstream after(db_, std::ios::binary);
+  EXPECT_EQ(std::string((std::istreambuf_iterator<char>(after)), {}), bytes);
+
+  Ok({"view", "sort", db_, "All"});
+  Ok({"view", "filter", db_, "Tools", "1", "--clear"});
+  Ok({"protect", "encryption", db_, "--setting", "fields", "--field", "Item", "--field", "Kind", "--new-password-file",
+      dir_ / "pw"});
+  const CliResult filter = RunCli({"view", "filter", db_, "Tools", "1", "--field", "Kind", "--contains", "Tools"});
+  EXPECT_EQ(filter.exitCode, 1);
+  EXPECT_NE(filter.err.find("'Kind' is enciphered; a filter cannot test it"), std::string::npos) << filter.err;
+  Ok({"view", "filter", db_, "Tools", "1", "--field", "Qty", "--contains", "2"});
+}
+
 TEST_F(CliDesign, NewDatabasesFromFieldsAndJson) {
   const std::string out = dir_ / "tasks.pdb";
   Ok({"new", out, "--field", "Task:Text:60", "--field", "Due:Date", "--field", "Hours:Float:1", "--quick-field", "Task"});

@@ -91,4 +91,11 @@ class Design : public ::testing::Test {
   EngineContext context_;
 };
 
+// A small database made from delimited text by FromCsv.
+inline const char* const kCsv =
+    "Name,Qty,Price,When,Kind,Done\n"
+    "Bolt,12,0.25,01/02/2024,Hardware,1\n"
+    "Nut,7,0.1,03/15/2024,Hardware,0\n"
+    "Paint,2,12.5,,Paint,yes\n";
+
 }  // namespace corvane

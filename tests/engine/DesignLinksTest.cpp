@@ -20,7 +20,7 @@
 namespace corvane {
 namespace {
 
-const char* kCsv =
+const char* kLinksCsv =
     "Name,Qty,Kind\n"
     "Bolt,12,Hardware\n"
     "Nut,7,Hardware\n"
@@ -45,7 +45,7 @@ class DesignLinks : public Design {
   // A fresh sample, or a database made from delimited text, saved under a
   // name of its own next to Inventory.
   std::unique_ptr<Database> Base(bool csv) {
-    auto db = csv ? FromCsv(kCsv) : Open("Contacts.pdb");
+    auto db = csv ? FromCsv(kLinksCsv) : Open("Contacts.pdb");
     db->SetFileName(dir_ / "Designed.pdb");
     return SaveCheckReopen(*db);
   }

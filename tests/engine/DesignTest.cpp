@@ -3,7 +3,6 @@
 // is saved, passes the file checks and is read back record by record.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <functional>
 #include <map>
 
@@ -31,12 +30,6 @@ struct Case {
   std::function<void(const Database& before, const Database& after)> expect;
   bool valuesChange;  // whether records are stamped again
 };
-
-const char* kCsv =
-    "Name,Qty,Price,When,Kind,Done\n"
-    "Bolt,12,0.25,01/02/2024,Hardware,1\n"
-    "Nut,7,0.1,03/15/2024,Hardware,0\n"
-    "Paint,2,12.5,,Paint,yes\n";
 
 TEST_F(Design, TableOfChangesLeavesSoundFilesAndReadableRecords) {
   const std::vector<Case> cases = {

@@ -104,6 +104,10 @@ bool BuildFilter(const Database& db, const FilterSpec& wanted, FilterType& f, st
     why = "no such field";
     return false;
   }
+  if (FieldEnciphered(m, wanted.field)) {
+    why = FieldLabel(m, wanted.field) + " is enciphered; a filter cannot test it";
+    return false;
+  }
   f = EnabledFilter(wanted.field);
   f.filtermode = static_cast<std::uint8_t>((wanted.negate ? kFilterNegate : 0) | (wanted.joinWithOr ? kFilterOr : 0));
   f.parenthesis = static_cast<std::uint8_t>((wanted.openParen ? kFilterOpenParen : 0) | (wanted.closeParen ? kFilterCloseParen : 0));

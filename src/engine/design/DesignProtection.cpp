@@ -5,6 +5,7 @@
 #include "crypto/DatabaseCrypto.h"
 #include "crypto/FieldCrypto.h"
 #include "crypto/Verifier.h"
+#include "engine/design/DesignViews.h"
 #include "engine/design/SchemaChange.h"
 
 namespace corvane::design {
@@ -16,6 +17,28 @@ constexpr const char* kSettingNames[] = {"whole-records", "fields", "fields-on-d
 
 Result NeedClearRecords() {
   return Result::Fail(0, "records are enciphered: open the database with its encryption password first");
+}
+
+std::string JoinedUses(const std::vector<std::string>& uses) {
+  std::string text;
+  for (std::size_t i = 0; i < uses.size(); ++i)
+    text += (i == 0 ? "" : i + 1 == uses.size() ? " and " : ", ") + uses[i];
+  return text;
+}
+
+// The handheld sorts and filters the bytes as stored: a field that orders
+// or filters records in a view cannot be enciphered until it no longer does.
+Result CheckNotSortedOrFiltered(const MasterRecord& m, const std::vector<int>& fields) {
+  std::string clauses;
+  int count = 0;
+  for (int f : fields) {
+    const std::vector<std::string> uses = SortAndFilterUses(m, f);
+    if (uses.empty()) continue;
+    clauses += (count++ ? "; " : "") + FieldLabel(m, f) + " is " + JoinedUses(uses);
+  }
+  if (count == 0) return Result::Ok();
+  return Result::Fail(0, clauses + ". An enciphered field can be neither a sort key nor tested by a filter: first remove " +
+                             (count == 1 ? "it" : "them") + " from those sort keys and filters");
 }
 
 // Whether the records can be enciphered by the schema's setting with the
@@ -62,6 +85,8 @@ Result SetEncryption(Database& db, int setting, const std::vector<int>& fields, 
   for (int f : fields)
     if (f < 0 || f >= kNumFields || m.Fields[static_cast<std::size_t>(f)].fieldtype == kFieldUnused)
       return Result::Fail(0, "field " + std::to_string(f + 1) + " is not used");
+  if (setting != kEncipherWholeRecords)
+    if (Result used = CheckNotSortedOrFiltered(m, fields); !used) return used;
   const auto saved = db.TakeSnapshot();
   m.encryptionsetting = static_cast<std::uint8_t>(setting);
   for (int f = 0; f < kNumFields; ++f)

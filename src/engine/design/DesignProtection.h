@@ -26,7 +26,9 @@ inline constexpr std::size_t kMaxPermissionPasswordChars = 19;
 
 // Turns encryption on (or changes its setting, fields or password):
 // setting 0 enciphers whole records, 1 and 2 the `fields` given (at least
-// one). The new password must not be empty.
+// one). The new password must not be empty. A field that is a sort key or
+// is tested by a filter (of a view, or of the current order and filters)
+// is refused, with the views named.
 Result SetEncryption(Database& db, int setting, const std::vector<int>& fields,
                      const std::string& password, DesignReport& report);
 // Turns encryption off: the records are written in clear from now on.

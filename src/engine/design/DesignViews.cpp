@@ -4,6 +4,7 @@
 
 #include "engine/Filters.h"
 #include "engine/Views.h"
+#include "engine/design/DesignProtection.h"
 #include "engine/design/FieldLayout.h"
 #include "engine/design/SchemaChange.h"
 
@@ -45,6 +46,19 @@ void FollowActive(Database& db, int view) {
   }
 }
 
+bool SortsBy(const std::array<SortType, kNumSorts>& sorts, int field) {
+  return std::any_of(sorts.begin(), sorts.end(), [field](const SortType& s) { return s.whichfield == field; });
+}
+
+bool FiltersTest(const std::array<FilterType, kNumFilters>& filters, int field) {
+  return std::any_of(filters.begin(), filters.end(),
+                     [field](const FilterType& f) { return f.enabled && f.whichfield == field; });
+}
+
+std::string NotFilterable(const MasterRecord& m, int field) {
+  return FieldLabel(m, field) + " is enciphered; a filter cannot test it";
+}
+
 Result Done(Database& db, DesignReport& report, std::string line) {
   TouchSchema(db);
   report.changes.push_back(std::move(line));
@@ -64,6 +78,29 @@ int FindViewByName(const MasterRecord& m, const std::string& name) {
       return v;
   }
   return -1;
+}
+
+bool FieldEnciphered(const MasterRecord& m, int field) {
+  return field >= 0 && field < kNumFields && m.Fields[static_cast<std::size_t>(field)].encrypt &&
+         m.encryptionsetting != kNoEncryption;
+}
+
+std::vector<std::string> SortAndFilterUses(const MasterRecord& m, int field) {
+  std::vector<std::string> uses;
+  const int views = ViewCount(m);
+  for (int v = 0; v < views; ++v)
+    if (SortsBy(m.views[static_cast<std::size_t>(v)].Sorts, field)) uses.push_back("a sort key of " + ViewLabel(m, v));
+  for (int v = 0; v < views; ++v)
+    if (FiltersTest(m.views[static_cast<std::size_t>(v)].Filters, field))
+      uses.push_back("tested by a filter of " + ViewLabel(m, v));
+  // The database's own order and filters are the active view's, unless the
+  // records were sorted since or there are no views.
+  const ViewType* active = m.activeview < views ? &m.views[m.activeview] : nullptr;
+  if (SortsBy(m.Sorts, field) && !(active && SortsBy(active->Sorts, field)))
+    uses.push_back("a key of the current sort order");
+  if (FiltersTest(m.Filters, field) && !(active && FiltersTest(active->Filters, field)))
+    uses.push_back("tested by the current filters");
+  return uses;
 }
 
 Result AddView(Database& db, const std::string& name, int* view, DesignReport& report) {
@@ -172,7 +209,7 @@ Result SetViewSort(Database& db, int view, const std::vector<SortKey>& keys, Des
     const int type = m.Fields[static_cast<std::size_t>(f)].fieldtype;
     if (type == kFieldImage || type == kFieldHeading || type == kFieldRelationship || type == kFieldExternal)
       return Result::Fail(0, "a " + std::string(FieldTypeName(type)) + " field cannot be a sort key");
-    if (m.Fields[static_cast<std::size_t>(f)].encrypt && m.encryptionsetting != 3)
+    if (FieldEnciphered(m, f))
       return Result::Fail(0, "'" + FieldName(f, m) + "' is enciphered; it cannot be a sort key");
     sorts[k] = SortType{static_cast<std::uint8_t>(f), static_cast<std::uint8_t>(keys[k].ascending ? 1 : 0)};
   }
@@ -188,6 +225,13 @@ Result SetViewFilter(Database& db, int view, int slot, const FilterType& filter,
   FilterType f = filter;
   if (!f.enabled) ClearFilter(f);
   else if (!UsedField(m, f.whichfield)) return Result::Fail(0, "the filter's field is not used");
+  else if (FieldEnciphered(m, f.whichfield)) {
+    const auto& held = m.views[static_cast<std::size_t>(view)].Filters;
+    const bool moved = std::any_of(held.begin(), held.end(), [&f](const FilterType& h) {
+      return h.enabled && h.whichfield == f.whichfield && h.expressions == f.expressions && h.values == f.values;
+    });
+    if (!moved) return Result::Fail(0, NotFilterable(m, f.whichfield));
+  }
   m.views[static_cast<std::size_t>(view)].Filters[static_cast<std::size_t>(slot)] = f;
   FollowActive(db, view);
   return Done(db, report, std::string(f.enabled ? "filter " : "cleared filter ") + std::to_string(slot + 1) +

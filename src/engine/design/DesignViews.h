@@ -18,6 +18,17 @@ inline constexpr int kMaxViewNameChars = 31;
 // The view of a name (exactly, then ignoring case); -1.
 int FindViewByName(const MasterRecord& master, const std::string& name);
 
+// Whether a field's values are enciphered in the file (one of the fields
+// settings marks it). The handheld sorts and filters the stored bytes, so
+// such a field can be neither a sort key nor tested by a filter.
+bool FieldEnciphered(const MasterRecord& master, int field);
+// Where a field orders or filters the records, one phrase each: "a sort
+// key of view 'All'", "tested by a filter of view 'Cheap'", and for the
+// database's own settings when the active view does not account for them
+// "a key of the current sort order", "tested by the current filters".
+// Empty when the field does neither.
+std::vector<std::string> SortAndFilterUses(const MasterRecord& master, int field);
+
 // A new view holding the current field order, column settings, filters and
 // sort keys; `view` receives its number.
 Result AddView(Database& db, const std::string& name, int* view, DesignReport& report);
@@ -36,6 +47,8 @@ struct SortKey {
 };
 Result SetViewSort(Database& db, int view, const std::vector<SortKey>& keys, DesignReport& report);
 // Filter slot `slot` (0-5) of a view; a filter with enabled 0 clears it.
+// A filter on an enciphered field is refused, unless the view holds the
+// very same test already (a filter moved to another slot).
 Result SetViewFilter(Database& db, int view, int slot, const FilterType& filter, DesignReport& report);
 // How the six filters combine (the view's filtermode word).
 // Makes a view active: its settings become the database's, the records are
@@ -63,8 +76,9 @@ struct FilterSpec {
   bool openParen = false;
   bool closeParen = false;
 };
-// Builds the stored filter, checking that the test suits the field's type
-// and that values read in the database's formats.
+// Builds the stored filter, checking that the field is not enciphered,
+// that the test suits the field's type and that values read in the
+// database's formats.
 bool BuildFilter(const Database& db, const FilterSpec& wanted, FilterType& filter, std::string& why);
 // "this-year", "past-days", ...: the preset's number, or -1.
 int DateRangePresetFromName(const std::string& name);
