@@ -55,16 +55,20 @@ CV3PropertiesFieldsPage::CV3PropertiesFieldsPage(CV3DatabasePropertiesWindow& ow
   table_->verticalHeader()->setVisible(false);
   table_->horizontalHeader()->setStretchLastSection(true);
   left->addWidget(table_, 1);
+  // The settings, as wide as a name needs, with their buttons beside them.
   settingsGroup_ = new QGroupBox(this);
-  auto* group = new QVBoxLayout(settingsGroup_);
+  auto* group = new QHBoxLayout(settingsGroup_);
   settings_ = new CV3FieldReferenceBox(settingsGroup_);
-  group->addWidget(settings_);
-  auto* settingsButtons = new QHBoxLayout;
+  settings_->setMinimumWidth(380);
+  settings_->setMaximumWidth(480);
+  group->addWidget(settings_, 1);
+  auto* settingsButtons = new QVBoxLayout;
   settingsButtons->addStretch();
-  revert_ = AddPropertiesButton(settingsButtons, QStringLiteral("Revert"), this, [this] { ShowSettings(); });
   apply_ = AddPropertiesButton(settingsButtons, QStringLiteral("Apply"), this, [this] { ApplySettings(); });
-  apply_->setDefault(false);
+  revert_ = AddPropertiesButton(settingsButtons, QStringLiteral("Revert"), this, [this] { ShowSettings(); });
+  group->addSpacing(12);
   group->addLayout(settingsButtons);
+  group->addStretch();
   settingsGroup_->hide();
   left->addWidget(settingsGroup_);
   layout->addLayout(left, 1);
