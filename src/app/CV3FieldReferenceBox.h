@@ -54,6 +54,8 @@ class CV3FieldReferenceBox : public QWidget {
   bool ReferenceChanged() const;
   bool SizeChanged() const;
 
+  // The rows of the settings; a window may put rows of its own above them.
+  QFormLayout* Form() const { return form_; }
   QComboBox* DatabaseBox() const { return database_; }
   QComboBox* FieldBox() const { return field_; }
   QSpinBox* FieldNumber() const { return number_; }

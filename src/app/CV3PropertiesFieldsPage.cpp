@@ -129,10 +129,13 @@ void CV3PropertiesFieldsPage::Refresh(const Database& db) {
     for (int c = 0; c < cells.size(); ++c) {
       auto* item = new QTableWidgetItem(cells[c]);
       item->setData(Qt::UserRole, f);
+      if (c + 1 == cells.size()) item->setToolTip(cells[c]);
       table_->setItem(r, c, item);
     }
   }
-  table_->resizeColumnsToContents();
+  // The settings column takes the rest of the width (sized to its contents
+  // it would stop stretching).
+  for (int c = 0; c + 1 < table_->columnCount(); ++c) table_->resizeColumnToContents(c);
   if (selected >= 0) SelectField(selected);
   ShowSettings();
 }

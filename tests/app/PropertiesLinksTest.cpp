@@ -148,9 +148,10 @@ class PropertiesLinksTest : public QObject {
       QVERIFY2(types.contains(QString::fromLatin1(t)), t);
     // A type without these settings shows none.
     d->TypeBox()->setCurrentIndex(d->TypeBox()->findText(QStringLiteral("Text")));
-    QVERIFY(!d->Settings()->isVisibleTo(d));
+    QVERIFY(!d->Settings()->DatabaseBox()->isVisibleTo(d));
+    QVERIFY(!d->Settings()->SizeBox()->isVisibleTo(d));
     d->TypeBox()->setCurrentIndex(d->TypeBox()->findText(QStringLiteral("Linked")));
-    QVERIFY(d->Settings()->isVisibleTo(d));
+    QVERIFY(d->Settings()->DatabaseBox()->isVisibleTo(d));
     // The databases of the folder by their names, this one included.
     QCOMPARE(Items(d->Settings()->DatabaseBox()), (QStringList{QStringLiteral("Customers"), QStringLiteral("Orders")}));
     d->reject();
