@@ -6,6 +6,7 @@
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QTableWidget>
 
 #include "app/Alerts.h"
@@ -112,6 +113,8 @@ void CV3PropertiesFieldsPage::Refresh(const Database& db) {
   const MasterRecord& m = db.GetMasterRecord();
   const int selected = SelectedField();
   const std::vector<int> order = UsedInOrder(m.fieldorder, m);
+  // The settings are shown once, for the field chosen at the end.
+  const QSignalBlocker quiet(table_);
   table_->setRowCount(static_cast<int>(order.size()));
   for (int r = 0; r < static_cast<int>(order.size()); ++r) {
     const int f = order[static_cast<std::size_t>(r)];
@@ -153,6 +156,7 @@ void CV3PropertiesFieldsPage::ShowSettings() {
   settings_->Show(db, type, f);
   apply_->setEnabled(false);
   revert_->setEnabled(false);
+  apply_->setDefault(true);  // Return in the settings applies them
 }
 
 void CV3PropertiesFieldsPage::ApplySettings() {

@@ -279,7 +279,7 @@ class PropertiesLinksTest : public QObject {
     QVERIFY(box->FieldNumber()->isVisibleTo(box));
     QVERIFY(box->NoteLabel()->text().contains(QStringLiteral("is not in this folder")));
     box->FieldNumber()->setValue(4);
-    o.page->ApplySettingsButton()->click();
+    QTest::keyClick(box->DatabaseBox()->lineEdit(), Qt::Key_Return);  // as Apply
     QCOMPARE(SettingsCell(o, link), QStringLiteral("Linked field 4 of 'Invoices'"));
     QVERIFY(o.properties->StatusIsWarning());
     QVERIFY(o.properties->StatusLine()->text().contains(QStringLiteral("'Invoices' is not in this folder")));
