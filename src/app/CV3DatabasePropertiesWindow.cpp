@@ -91,6 +91,7 @@ bool CV3DatabasePropertiesWindow::Apply(const QString& what,
     const bool changed = db.DBChanged();
     DesignChangeCommand::Restore(db, before);
     db.SetDBChanged(changed);
+    window_.ReloadEverything();
     ShowStatus({});
     QString text = FromEngineText(result.message);
     for (int i = 0; i < static_cast<int>(report.problems.size()) && i < 12; ++i)
