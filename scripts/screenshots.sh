@@ -4,8 +4,8 @@
 # built here) under a virtual X display on the sample databases and writes
 # PNGs of the launch window, a database window with a view and a sort, the
 # find panel, the database properties (fields, views with a filter being
-# changed, protection) and the preferences, the record form and the popup
-# list editor into OUT_DIR; then it syncs an Android user whose device is a folder
+# changed, protection, a Link field's settings) and the preferences, the
+# record form and the popup list editor into OUT_DIR; then it syncs an Android user whose device is a folder
 # standing for a mounted volume and writes the session window mid-sync, a
 # partnership wizard step, the users window and the sync settings.
 set -euo pipefail

@@ -173,6 +173,11 @@ int MakeInventory(EngineContext& context, const std::filesystem::path& dir) {
 }
 
 
+// The Link field of the workshop's customers that names the Workshop's
+// Customer field as the Linked field of their jobs.
+constexpr int kCustomersJobs = 2;
+constexpr int kWorkshopCustomer = 10;
+
 // A database with a field of every type, for the record form: repair jobs
 // of a bicycle workshop.
 int MakeWorkshop(EngineContext& context, const std::filesystem::path& dir) {
@@ -189,11 +194,13 @@ int MakeWorkshop(EngineContext& context, const std::filesystem::path& dir) {
                     {"Billing", kFieldHeading, 0, 0},  {"Supplier", kFieldDBPopup, 30, 60},
                     {"Total", kFieldCalculated, 0, 50}, {"Related jobs", kFieldRelationship, 0, 0},
                     {"Size", kFieldConditional, 0, 40}, {"Tag", kFieldExternal, 8, 0}});
+  static_assert(kCustomer == kWorkshopCustomer);
   MasterRecord& m = db.GetMasterRecord();
   m.Fields[kDue].behavior = 0;
   m.Fields[kStart].behavior = 0;
   SetFixedText(m.Fields[kParts].dbname, "Parts");
   SetFixedText(m.Fields[kCustomer].dbname, "Customers");
+  m.Fields[kCustomer].dbfieldnum = kCustomersJobs;
   CalcDefType total;
   for (const auto& item : {CalcField(kHours), CalcField(kRate), CalcBinary(kOpMultiply)})
     total.items[static_cast<std::size_t>(total.count++)] = item;
@@ -257,6 +264,19 @@ int MakeWorkshop(EngineContext& context, const std::filesystem::path& dir) {
   return Save(db, dir / "Workshop.pdb");
 }
 
+// The workshop's customers, the parent database of its jobs.
+int MakeCustomers(EngineContext& context, const std::filesystem::path& dir) {
+  Database db(context);
+  db.SetDatabaseName("Customers");
+  DefineFields(db, {{"Name", kFieldText, 40, 110}, {"Phone", kFieldText, 20, 90}, {"Jobs", kFieldLink, 0, 0}});
+  FieldDefType& jobs = db.GetMasterRecord().Fields[kCustomersJobs];
+  SetFixedText(jobs.dbname, "Workshop");
+  jobs.dbfieldnum = kWorkshopCustomer;
+  AddRow(db, {"Marta Silva", "+351 21 555 0142"});
+  AddRow(db, {"Tom Becker", "+49 30 555 0177"});
+  return Save(db, dir / "Customers.pdb");
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -264,7 +284,8 @@ int main(int argc, char** argv) {
   if ((argc != 2 && !workshop) || std::string(argv[1]) == "--help" || std::string(argv[1]) == "-h") {
     std::cerr << "usage: corvane-make-samples DIR [--every-field-type]\n"
                  "Writes Contacts.pdb and Inventory.pdb, two sample databases, into DIR; with\n"
-                 "--every-field-type also Workshop.pdb, which has a field of every type.\n";
+                 "--every-field-type also Workshop.pdb, which has a field of every type, and\n"
+                 "Customers.pdb, the parent database of its jobs.\n";
     return argc == 2 ? 0 : 2;
   }
   const std::filesystem::path dir = argv[1];
@@ -276,5 +297,5 @@ int main(int argc, char** argv) {
   }
   EngineContext context;
   SetGlobalFormats(context.formats, "%m/%d/%Y", "%H:%M:%S", ".");
-  return MakeContacts(context, dir) | MakeInventory(context, dir) | (workshop ? MakeWorkshop(context, dir) : 0);
+  return MakeContacts(context, dir) | MakeInventory(context, dir) | (workshop ? MakeWorkshop(context, dir) | MakeCustomers(context, dir) : 0);
 }

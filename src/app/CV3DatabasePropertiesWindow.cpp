@@ -1,7 +1,9 @@
 #include "app/CV3DatabasePropertiesWindow.h"
 
 #include <QBoxLayout>
+#include <QLabel>
 #include <QPushButton>
+#include <QStyle>
 #include <QTabWidget>
 #include <QUndoStack>
 
@@ -42,6 +44,17 @@ CV3DatabasePropertiesWindow::CV3DatabasePropertiesWindow(Corvane3DatabaseWindow&
   tabs_->addTab(views_, QStringLiteral("Views"));
   tabs_->addTab(protection_, QStringLiteral("Protection"));
   layout->addWidget(tabs_);
+  auto* statusRow = new QHBoxLayout;
+  statusIcon_ = new QLabel(this);
+  statusIcon_->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxWarning).pixmap(16, 16));
+  statusIcon_->setAlignment(Qt::AlignTop);
+  statusIcon_->hide();
+  status_ = new QLabel(this);
+  status_->setWordWrap(true);
+  status_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  statusRow->addWidget(statusIcon_);
+  statusRow->addWidget(status_, 1);
+  layout->addLayout(statusRow);
   auto* bottom = new QHBoxLayout;
   QPushButton* undo = AddPropertiesButton(bottom, QStringLiteral("Undo"), this, [this] { undo_->undo(); });
   QPushButton* redo = AddPropertiesButton(bottom, QStringLiteral("Redo"), this, [this] { undo_->redo(); });
@@ -57,8 +70,11 @@ CV3DatabasePropertiesWindow::CV3DatabasePropertiesWindow(Corvane3DatabaseWindow&
   bottom->addStretch();
   AddPropertiesButton(bottom, QStringLiteral("Close"), this, [this] { close(); });
   layout->addLayout(bottom);
+  connect(undo_, &QUndoStack::indexChanged, this, [this] {
+    if (!applying_) ShowStatus({});
+  });
   connect(&document_, &Corvane3DatabaseDocument::reloaded, this, &CV3DatabasePropertiesWindow::Refresh);
-  resize(860, 480);
+  resize(860, 560);
   Refresh();
 }
 
@@ -71,6 +87,12 @@ bool CV3DatabasePropertiesWindow::Apply(const QString& what,
   DesignReport report;
   const Result result = change(db, report);
   if (!result) {
+    // A change of several steps may have made some before one failed.
+    const bool changed = db.DBChanged();
+    DesignChangeCommand::Restore(db, before);
+    db.SetDBChanged(changed);
+    window_.ReloadEverything();
+    ShowStatus({});
     QString text = FromEngineText(result.message);
     for (int i = 0; i < static_cast<int>(report.problems.size()) && i < 12; ++i)
       text += QStringLiteral("\n\u2022 ") + FromEngineText(report.problems[static_cast<std::size_t>(i)]);
@@ -79,15 +101,41 @@ bool CV3DatabasePropertiesWindow::Apply(const QString& what,
     Refresh();
     return false;
   }
+  applying_ = true;
   undo_->push(new DesignChangeCommand(db, std::move(before), what, [this] {
     document_.SetEdited(true);
     window_.ReloadEverything();
     Refresh();
   }));
+  applying_ = false;
   document_.SetEdited(true);
   window_.ReloadEverything();
   Refresh();
+  ShowStatus(report);
   return true;
+}
+
+bool CV3DatabasePropertiesWindow::StatusIsWarning() const { return !statusIcon_->isHidden(); }
+
+void CV3DatabasePropertiesWindow::ShowStatus(const DesignReport& report) {
+  // Engine lines start in lower case; the status line shows sentences.
+  const auto sentence = [](const std::string& line) {
+    QString text = FromEngineText(line);
+    if (!text.isEmpty()) text[0] = text[0].toUpper();
+    return text;
+  };
+  QStringList lines;
+  const bool warned = !report.warnings.empty();
+  for (const std::string& line : warned ? report.warnings : report.changes) lines << sentence(line);
+  const int shown = 4;  // the rest in the tool tip
+  status_->setToolTip(lines.size() > shown ? lines.join(QLatin1Char('\n')) : QString());
+  if (lines.size() > shown) {
+    const qsizetype more = lines.size() - (shown - 1);
+    lines.erase(lines.begin() + (shown - 1), lines.end());
+    lines << QStringLiteral("\u2026 and %1 more").arg(more);
+  }
+  status_->setText(lines.join(QLatin1Char('\n')));
+  statusIcon_->setVisible(warned);
 }
 
 void CV3DatabasePropertiesWindow::Refresh() {

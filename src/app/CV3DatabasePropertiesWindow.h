@@ -13,6 +13,7 @@
 #include "storage/Result.h"
 
 class QBoxLayout;
+class QLabel;
 class QPushButton;
 class QTabWidget;
 class QUndoStack;
@@ -42,11 +43,17 @@ class CV3DatabasePropertiesWindow : public QDialog {
   CV3PropertiesProtectionPage* ProtectionPage() const { return protection_; }
   QUndoStack* UndoStack() const { return undo_; }
   Alerts& Ui() const { return alerts_; }
+  // The line under the pages: what the last change did, or what the
+  // engine warned of when it made it.
+  QLabel* StatusLine() const { return status_; }
+  bool StatusIsWarning() const;
   Database& Db();
 
   // Runs one design change: undoable, the database window and this window
-  // brought up to date; on failure the reason (and the values that do not
-  // convert) is shown under the title `what`. True when the change was made.
+  // brought up to date, its warnings (or what it did) on the status line;
+  // on failure the reason (and the values that do not convert) is shown
+  // under the title `what` and the database is left as it was, even when
+  // the change failed halfway. True when the change was made.
   bool Apply(const QString& what,
              const std::function<Result(Database&, design::DesignReport&)>& change);
 
@@ -54,6 +61,8 @@ class CV3DatabasePropertiesWindow : public QDialog {
   void Refresh();
 
  private:
+  void ShowStatus(const design::DesignReport& report);
+
   Corvane3DatabaseWindow& window_;
   Corvane3DatabaseDocument& document_;
   Alerts& alerts_;
@@ -62,6 +71,9 @@ class CV3DatabasePropertiesWindow : public QDialog {
   CV3PropertiesFieldsPage* fields_ = nullptr;
   CV3PropertiesViewsPage* views_ = nullptr;
   CV3PropertiesProtectionPage* protection_ = nullptr;
+  QLabel* statusIcon_ = nullptr;
+  QLabel* status_ = nullptr;
+  bool applying_ = false;  // a change being pushed, not undone or redone
 };
 
 // A push button added to a layout that runs `fn` when clicked.

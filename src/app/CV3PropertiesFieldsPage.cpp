@@ -1,13 +1,18 @@
 #include "app/CV3PropertiesFieldsPage.h"
 
 #include <QBoxLayout>
+#include <QGroupBox>
 #include <QHeaderView>
 #include <QInputDialog>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QSignalBlocker>
 #include <QTableWidget>
 
 #include "app/Alerts.h"
 #include "app/CV3DatabasePropertiesWindow.h"
+#include "app/CV3FieldDialog.h"
+#include "app/CV3FieldReferenceBox.h"
 #include "app/PropertiesFieldTypes.h"
 #include "app/TextConvert.h"
 #include "engine/Database.h"
@@ -21,19 +26,59 @@ namespace corvane::app {
 
 using namespace design;
 
+namespace {
+
+// Asks whether to go on when a dry run found values that would be lost;
+// true to go on (or when none would be).
+bool AcceptLosses(Alerts& ui, QWidget* parent, const QString& title, const QString& intro,
+                  const std::vector<std::string>& problems, const QString& goOn) {
+  if (problems.empty()) return true;
+  QString text = intro.arg(problems.size());
+  for (int i = 0; i < static_cast<int>(problems.size()) && i < 10; ++i)
+    text += QStringLiteral("\n\u2022 ") + FromEngineText(problems[static_cast<std::size_t>(i)]);
+  if (problems.size() > 10) text += QStringLiteral("\n\u2026");
+  return ui.Ask(parent, title, text, {goOn, QStringLiteral("Cancel")}) == 0;
+}
+
+}  // namespace
+
 CV3PropertiesFieldsPage::CV3PropertiesFieldsPage(CV3DatabasePropertiesWindow& owner, QWidget* parent)
     : QWidget(parent), owner_(owner) {
   auto* layout = new QHBoxLayout(this);
+  auto* left = new QVBoxLayout;
   table_ = new QTableWidget(0, 7, this);
   table_->setHorizontalHeaderLabels({QStringLiteral("Name"), QStringLiteral("Type"), QStringLiteral("Size"),
                                      QStringLiteral("Width"), QStringLiteral("Shown"), QStringLiteral("Exported"),
-                                     QStringLiteral("Items, default or formula")});
+                                     QStringLiteral("Settings")});
   table_->setSelectionBehavior(QAbstractItemView::SelectRows);
   table_->setSelectionMode(QAbstractItemView::SingleSelection);
   table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
   table_->verticalHeader()->setVisible(false);
   table_->horizontalHeader()->setStretchLastSection(true);
-  layout->addWidget(table_, 1);
+  left->addWidget(table_, 1);
+  // The settings, as wide as a name needs, with their buttons beside them.
+  settingsGroup_ = new QGroupBox(this);
+  auto* group = new QHBoxLayout(settingsGroup_);
+  settings_ = new CV3FieldReferenceBox(settingsGroup_);
+  settings_->setMinimumWidth(380);
+  settings_->setMaximumWidth(480);
+  group->addWidget(settings_, 1);
+  auto* settingsButtons = new QVBoxLayout;
+  settingsButtons->addStretch();
+  apply_ = AddPropertiesButton(settingsButtons, QStringLiteral("Apply"), this, [this] { ApplySettings(); });
+  revert_ = AddPropertiesButton(settingsButtons, QStringLiteral("Revert"), this, [this] { ShowSettings(); });
+  group->addSpacing(12);
+  group->addLayout(settingsButtons);
+  group->addStretch();
+  settingsGroup_->hide();
+  left->addWidget(settingsGroup_);
+  layout->addLayout(left, 1);
+  connect(settings_, &CV3FieldReferenceBox::edited, this, [this] {
+    const bool changed = settings_->ReferenceChanged() || settings_->SizeChanged();
+    apply_->setEnabled(changed);
+    revert_->setEnabled(changed);
+  });
+  connect(table_, &QTableWidget::itemSelectionChanged, this, [this] { ShowSettings(); });
   auto* buttons = new QVBoxLayout;
   auto button = [&](const QString& text, std::function<void()> fn) { AddPropertiesButton(buttons, text, this, std::move(fn)); };
   button(QStringLiteral("Add Field\u2026"), [this] { AddField(); });
@@ -68,11 +113,14 @@ void CV3PropertiesFieldsPage::Refresh(const Database& db) {
   const MasterRecord& m = db.GetMasterRecord();
   const int selected = SelectedField();
   const std::vector<int> order = UsedInOrder(m.fieldorder, m);
+  // The settings are shown once, for the field chosen at the end.
+  const QSignalBlocker quiet(table_);
   table_->setRowCount(static_cast<int>(order.size()));
   for (int r = 0; r < static_cast<int>(order.size()); ++r) {
     const int f = order[static_cast<std::size_t>(r)];
     const FieldDefType& d = m.Fields[static_cast<std::size_t>(f)];
-    const bool sized = d.fieldtype == kFieldText || d.fieldtype == kFieldFloat || d.fieldtype == kFieldDBPopup;
+    const bool sized = d.fieldtype == kFieldText || d.fieldtype == kFieldFloat || d.fieldtype == kFieldDBPopup ||
+                       d.fieldtype == kFieldExternal;
     const QStringList cells{FromEngineText(FieldName(f, m)),
                             QString::fromLatin1(FieldTypeName(d.fieldtype)) +
                                 (d.encrypt && m.encryptionsetting != kNoEncryption ? QStringLiteral(" (enciphered)") : QString()),
@@ -84,27 +132,97 @@ void CV3PropertiesFieldsPage::Refresh(const Database& db) {
     for (int c = 0; c < cells.size(); ++c) {
       auto* item = new QTableWidgetItem(cells[c]);
       item->setData(Qt::UserRole, f);
+      if (c + 1 == cells.size()) item->setToolTip(cells[c]);
       table_->setItem(r, c, item);
     }
   }
-  table_->resizeColumnsToContents();
+  // The settings column takes the rest of the width (sized to its contents
+  // it would stop stretching).
+  for (int c = 0; c + 1 < table_->columnCount(); ++c) table_->resizeColumnToContents(c);
   if (selected >= 0) SelectField(selected);
+  ShowSettings();
 }
 
-void CV3PropertiesFieldsPage::AddField() {
-  bool ok = false;
-  const QString name = QInputDialog::getText(this, QStringLiteral("Add Field"), QStringLiteral("Name of the new field:"),
-                                             QLineEdit::Normal, QString(), &ok);
-  if (!ok || name.isEmpty()) return;
-  const QString type = QInputDialog::getItem(this, QStringLiteral("Add Field"), QStringLiteral("Type:"), DesignableFieldTypeNames(), 0, false, &ok);
-  if (!ok) return;
-  const std::string engineName = ToEngineTextLossy(name);
-  const int t = DesignableFieldType(type);
+void CV3PropertiesFieldsPage::ShowSettings() {
+  const int f = SelectedField();
+  const Database& db = owner_.Db();
+  const MasterRecord& m = db.GetMasterRecord();
+  const int type = f >= 0 ? FieldType(f, m) : kFieldUnused;
+  settingsField_ = CV3FieldReferenceBox::HasSettings(type) ? f : -1;
+  settingsGroup_->setVisible(settingsField_ >= 0);
+  if (settingsField_ < 0) return;
+  settingsGroup_->setTitle(QStringLiteral("%1 field \u201c%2\u201d").arg(QString::fromLatin1(FieldTypeName(type)),
+                                                                       FromEngineText(FieldName(f, m))));
+  settings_->Show(db, type, f);
+  apply_->setEnabled(false);
+  revert_->setEnabled(false);
+  apply_->setDefault(true);  // Return in the settings applies them
+}
+
+void CV3PropertiesFieldsPage::ApplySettings() {
+  const int f = settingsField_;
+  if (f < 0 || FieldType(f, owner_.Db().GetMasterRecord()) != settings_->Type()) return;
+  if (ChangeSettings(f, *settings_, QStringLiteral("Field Settings"))) SelectField(f);
+}
+
+bool CV3PropertiesFieldsPage::ChangeSettings(int f, const CV3FieldReferenceBox& box, const QString& what) {
+  QString why;
+  const auto wanted = box.Wanted(&why);
+  if (!wanted) {
+    owner_.Ui().Tell(this, what, why);
+    return false;
+  }
+  const bool reference = box.ReferenceChanged();
+  const bool size = box.SizeChanged();
+  if (!reference && !size) return true;
+  DesignOptions options;
+  if (size) {
+    DesignReport trial;
+    options.dryRun = true;
+    if (design::SetFieldSize(owner_.Db(), f, wanted->size, options, trial) &&
+        !AcceptLosses(owner_.Ui(), this, what, QStringLiteral("%1 value(s) would be cut:"), trial.problems,
+                      QStringLiteral("Cut Them")))
+      return false;
+    options.dryRun = false;
+    options.force = true;
+  }
+  return owner_.Apply(what, [&](Database& db, DesignReport& r) {
+    if (reference)
+      if (Result a = SetFieldReference(db, f, wanted->reference, r); !a) return a;
+    return size ? design::SetFieldSize(db, f, wanted->size, options, r) : Result::Ok();
+  });
+}
+
+CV3FieldDialog* CV3PropertiesFieldsPage::AddField() {
+  auto* dialog = new CV3FieldDialog(owner_.Db(), -1, [this](CV3FieldDialog& d) { return CommitAdd(d); }, this);
+  dialog->open();
+  return dialog;
+}
+
+bool CV3PropertiesFieldsPage::CommitAdd(CV3FieldDialog& dialog) {
+  const QString title = QStringLiteral("Add Field");
+  if (dialog.Name().isEmpty()) {
+    owner_.Ui().Tell(&dialog, title, QStringLiteral("Give the new field a name."));
+    return false;
+  }
+  NewField field;
+  field.name = ToEngineTextLossy(dialog.Name());
+  field.type = dialog.Type();
+  if (CV3FieldReferenceBox::HasSettings(field.type)) {
+    QString why;
+    const auto wanted = dialog.Settings()->Wanted(&why);
+    if (!wanted) {
+      owner_.Ui().Tell(&dialog, title, why);
+      return false;
+    }
+    field.reference = wanted->reference;
+    field.size = wanted->size;
+  }
   int slot = -1;
-  if (owner_.Apply(QStringLiteral("Add Field"), [&](Database& db, DesignReport& r) {
-        return design::AddField(db, {engineName, t, -1, -1}, &slot, r);
-      }))
-    SelectField(slot);
+  if (!owner_.Apply(title, [&](Database& db, DesignReport& r) { return design::AddField(db, field, &slot, r); }))
+    return false;
+  SelectField(slot);
+  return true;
 }
 
 void CV3PropertiesFieldsPage::RenameField() {
@@ -139,46 +257,62 @@ void CV3PropertiesFieldsPage::MoveField(int by) {
     SelectField(f);
 }
 
-void CV3PropertiesFieldsPage::RetypeField() {
+CV3FieldDialog* CV3PropertiesFieldsPage::RetypeField() {
   const int f = SelectedField();
-  if (f < 0) return;
-  bool ok = false;
-  const int current = static_cast<int>(DesignableFieldTypeNames().indexOf(QString::fromLatin1(FieldTypeName(FieldType(f, owner_.Db().GetMasterRecord())))));
-  const QString type = QInputDialog::getItem(this, QStringLiteral("Change Type"), QStringLiteral("New type:"), DesignableFieldTypeNames(),
-                                             current < 0 ? 0 : current, false, &ok);
-  if (!ok) return;
-  const int t = DesignableFieldType(type);
+  if (f < 0) return nullptr;
+  auto* dialog = new CV3FieldDialog(owner_.Db(), f, [this, f](CV3FieldDialog& d) { return CommitRetype(f, d); }, this);
+  dialog->open();
+  return dialog;
+}
+
+bool CV3PropertiesFieldsPage::CommitRetype(int f, CV3FieldDialog& dialog) {
+  const QString title = QStringLiteral("Change Type");
+  const int t = dialog.Type();
+  const bool settings = CV3FieldReferenceBox::HasSettings(t);
+  if (t == FieldType(f, owner_.Db().GetMasterRecord()))  // the same type: only its settings can change
+    return !settings || ChangeSettings(f, *dialog.Settings(), title);
+  FieldReference reference;
+  int size = -1;
+  if (settings) {
+    QString why;
+    const auto wanted = dialog.Settings()->Wanted(&why);
+    if (!wanted) {
+      owner_.Ui().Tell(&dialog, title, why);
+      return false;
+    }
+    reference = wanted->reference;
+    size = wanted->size;
+  }
   // Try first; values that do not convert are shown before anything changes.
   DesignReport trial;
-  DesignOptions dry;
-  dry.dryRun = true;
-  const Result tried = design::RetypeField(owner_.Db(), f, t, -1, dry, trial);
-  if (!tried) {
-    owner_.Ui().Tell(this, QStringLiteral("Change Type"), FromEngineText(tried.message));
-    return;
-  }
   DesignOptions options;
+  options.dryRun = true;
+  const Result tried = design::RetypeField(owner_.Db(), f, t, size, reference, options, trial);
+  if (!tried) {
+    owner_.Ui().Tell(&dialog, title, FromEngineText(tried.message));
+    return false;
+  }
+  options.dryRun = false;
   if (!trial.problems.empty()) {
-    QString text = QStringLiteral("%1 value(s) do not convert to %2 and would be left empty:").arg(trial.problems.size()).arg(type);
-    for (int i = 0; i < static_cast<int>(trial.problems.size()) && i < 10; ++i)
-      text += QStringLiteral("\n\u2022 ") + FromEngineText(trial.problems[static_cast<std::size_t>(i)]);
-    if (owner_.Ui().Ask(this, QStringLiteral("Change Type"), text, {QStringLiteral("Convert Anyway"), QStringLiteral("Cancel")}) != 0)
-      return;
+    if (!AcceptLosses(owner_.Ui(), &dialog, title,
+                      QStringLiteral("%1 value(s) do not convert to %2 and would be left empty:")
+                          .arg(QStringLiteral("%1"), QString::fromLatin1(FieldTypeName(t))),
+                      trial.problems, QStringLiteral("Convert Anyway")))
+      return false;
     options.force = true;
   }
+  std::string rule;
   if (t == kFieldConditional) {
-    const QString rule = QInputDialog::getText(this, QStringLiteral("Change Type"),
-                                               QStringLiteral("Rule, e.g. If Qty > 10 then \"bulk\" else \"few\":"),
+    bool ok = false;
+    const QString text = QInputDialog::getText(&dialog, title, QStringLiteral("Rule, e.g. If Qty > 10 then \"bulk\" else \"few\":"),
                                                QLineEdit::Normal, QString(), &ok);
-    if (!ok) return;
-    const std::string engineRule = ToEngineTextLossy(rule);
-    owner_.Apply(QStringLiteral("Change Type"), [&](Database& db, DesignReport& r) {
-      if (Result a = design::RetypeField(db, f, t, -1, options, r); !a) return a;
-      return SetFieldCondition(db, f, engineRule, r);
-    });
-    return;
+    if (!ok) return false;
+    rule = ToEngineTextLossy(text);
   }
-  owner_.Apply(QStringLiteral("Change Type"), [&](Database& db, DesignReport& r) { return design::RetypeField(db, f, t, -1, options, r); });
+  return owner_.Apply(title, [&](Database& db, DesignReport& r) {
+    if (Result a = design::RetypeField(db, f, t, size, reference, options, r); !a) return a;
+    return t == kFieldConditional ? SetFieldCondition(db, f, rule, r) : Result::Ok();
+  });
 }
 
 void CV3PropertiesFieldsPage::SetSize() {
@@ -186,20 +320,22 @@ void CV3PropertiesFieldsPage::SetSize() {
   if (f < 0) return;
   const FieldDefType& d = owner_.Db().GetMasterRecord().Fields[static_cast<std::size_t>(f)];
   const bool places = d.fieldtype == kFieldFloat;
+  const bool bytes = d.fieldtype == kFieldExternal;
   bool ok = false;
   const int size = QInputDialog::getInt(this, QStringLiteral("Size"),
-                                        places ? QStringLiteral("Decimal places:") : QStringLiteral("Most characters:"),
-                                        d.sizealloc, places ? 0 : 1, places ? kMaxFloatPlaces : kMaxTextSize, 1, &ok);
+                                        places ? QStringLiteral("Decimal places:")
+                                        : bytes ? QStringLiteral("Size in bytes:")
+                                                : QStringLiteral("Most characters:"),
+                                        d.sizealloc, places ? 0 : 1,
+                                        places ? kMaxFloatPlaces : bytes ? kMaxExternalSize : kMaxTextSize, 1, &ok);
   if (!ok) return;
   DesignReport trial;
   DesignOptions options;
   options.dryRun = true;
-  if (design::SetFieldSize(owner_.Db(), f, size, options, trial) && !trial.problems.empty()) {
-    if (owner_.Ui().Ask(this, QStringLiteral("Size"),
-                    QStringLiteral("%1 value(s) are longer and would be cut.").arg(trial.problems.size()),
-                    {QStringLiteral("Cut Them"), QStringLiteral("Cancel")}) != 0)
-      return;
-  }
+  if (design::SetFieldSize(owner_.Db(), f, size, options, trial) &&
+      !AcceptLosses(owner_.Ui(), this, QStringLiteral("Size"), QStringLiteral("%1 value(s) would be cut:"), trial.problems,
+                    QStringLiteral("Cut Them")))
+    return;
   options.dryRun = false;
   options.force = true;
   owner_.Apply(QStringLiteral("Size"), [&](Database& db, DesignReport& r) { return design::SetFieldSize(db, f, size, options, r); });

@@ -3,13 +3,15 @@
 #include "app/TextConvert.h"
 #include "engine/Database.h"
 #include "engine/FormulaText.h"
+#include "engine/design/DesignLinks.h"
 
 namespace corvane::app {
 namespace {
 
 constexpr int kDesignableTypes[] = {kFieldText, kFieldInteger, kFieldFloat, kFieldPopup, kFieldCheckbox,
                                     kFieldUnique, kFieldDate, kFieldTime, kFieldNote, kFieldCalculated,
-                                    kFieldConditional, kFieldHeading, kFieldImage, kFieldLink};
+                                    kFieldConditional, kFieldHeading, kFieldImage, kFieldLink, kFieldLinked,
+                                    kFieldRelationship, kFieldDBPopup, kFieldExternal};
 
 }  // namespace
 
@@ -44,6 +46,13 @@ QString FieldSettingText(const Database& db, int field) {
              : d.behavior == 3 ? QStringLiteral("today when opened") : QString();
     case kFieldTime:
       return d.behavior == 1 ? QStringLiteral("now when created") : d.behavior == 2 ? QStringLiteral("now when saved") : QString();
+    case kFieldLink:
+    case kFieldLinked:
+    case kFieldDBPopup:
+    case kFieldRelationship:
+      return FromEngineText(design::FieldReferenceText(m, field));
+    case kFieldExternal:
+      return QStringLiteral("%1 bytes").arg(d.sizealloc);
     default:
       if (d.operatefieldnums[1] != kNoField && d.operatefieldnums[1] < kNumFields)
         return QStringLiteral("default: previous %1").arg(FromEngineText(FieldName(d.operatefieldnums[1], m)));

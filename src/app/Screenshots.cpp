@@ -294,6 +294,23 @@ void Run(Corvane3Application& app, const QString& outDir, const QStringList& fil
     } else {
       ++failures;
     }
+    // The workshop's customers: their Link field to the jobs, its
+    // settings under the fields table.
+    const QString customersPath = QFileInfo(workshop->Document().FilePath()).dir().filePath(QStringLiteral("Customers.pdb"));
+    Corvane3DatabaseWindow* customers = app.OpenPath(customersPath, std::nullopt, launch);
+    CV3DatabasePropertiesWindow* properties = customers ? ShowDatabaseProperties(*customers, app.Ui()) : nullptr;
+    if (properties) {
+      properties->resize(900, 600);
+      properties->move(60, 60);
+      properties->FieldsPage()->SelectField(2);
+      Settle();
+      if (!Save(Compose({properties}), outDir, QStringLiteral("database-properties-link.png"), log)) ++failures;
+      properties->close();
+    } else {
+      log << "the customers sample could not be opened\n";
+      ++failures;
+    }
+    if (customers) customers->close();
     workshop->Document().SetEdited(false);
     workshop->close();
   } else {

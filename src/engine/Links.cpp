@@ -237,6 +237,31 @@ std::string FindDatabaseFile(const std::string& parentPath, const std::string& n
   return matches.front().string();
 }
 
+std::vector<std::string> DatabaseNamesNextTo(const std::string& path) {
+  std::vector<std::string> names;
+  if (path.empty()) return names;
+  fs::path folder = fs::path(path).parent_path();
+  if (folder.empty()) folder = ".";
+  std::error_code ec;
+  fs::directory_iterator it(folder, ec);
+  if (ec) return names;
+  for (; it != fs::directory_iterator(); it.increment(ec)) {
+    if (ec) break;
+    const fs::file_status status = it->symlink_status(ec);
+    if (ec || !fs::is_regular_file(status)) continue;
+    PDBHeader header;
+    if (ReadHeader(it->path().string(), header) != 1 || header.pdbtype != kCorvType) continue;
+    std::string name = header.Name();
+    if (name.size() > kMaxDatabaseName) name.resize(kMaxDatabaseName);
+    // A name with control characters names nothing a field can refer to.
+    if (!name.empty() && std::none_of(name.begin(), name.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20; }))
+      names.push_back(std::move(name));
+  }
+  std::sort(names.begin(), names.end());
+  names.erase(std::unique(names.begin(), names.end()), names.end());
+  return names;
+}
+
 int RelationshipLinkField(const MasterRecord& master, int relationship) {
   if (FieldType(relationship, master) != kFieldRelationship) return -1;
   const std::string name = FixedText(master.Fields[static_cast<std::size_t>(relationship)].dbname);

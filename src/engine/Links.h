@@ -74,6 +74,11 @@ class OpenDatabaseEntry {
 // into a path.
 std::string FindDatabaseFile(const std::string& parentPath, const std::string& name);
 
+// The names of the databases whose files lie next to `path` (the regular
+// files of its folder that FindDatabaseFile would find by those names, the
+// file at `path` itself included), in order, each once.
+std::vector<std::string> DatabaseNamesNextTo(const std::string& path);
+
 // The Link field a Relationship field goes through: the first Link field
 // that names the same database as the Relationship field does, otherwise
 // the first Link field; -1 when there is no Link field.

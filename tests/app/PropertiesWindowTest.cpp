@@ -135,6 +135,25 @@ class PropertiesWindowTest : public QObject {
     QVERIFY(CheckDatabaseFile(path.toStdString()).empty());
   }
 
+  void AChangeThatFailsHalfwayLeavesNothingChanged() {
+    Fixture f;
+    auto* w = f.Open(PartsDatabase());
+    auto* p = ShowDatabaseProperties(*w, f.alerts);
+    QVERIFY(p);
+    const QStringList before = Headers(w);
+    // The rename is made, then the retype refused: both are taken back.
+    QVERIFY(!p->Apply(QStringLiteral("Two Steps"), [](Database& db, design::DesignReport& r) {
+      if (Result a = design::RenameField(db, 0, "Fruit", r); !a) return a;
+      return design::RetypeField(db, 0, kFieldInteger, -1, {}, r);
+    }));
+    QCOMPARE(f.alerts.Titles().last(), QStringLiteral("Two Steps"));
+    QCOMPARE(p->UndoStack()->count(), 0);
+    QCOMPARE(FieldName(0, w->Document().Engine().Database().GetMasterRecord()), std::string("Name"));
+    QCOMPARE(p->FieldsPage()->Table()->item(0, 0)->text(), QStringLiteral("Name"));
+    QCOMPARE(Headers(w), before);
+    QVERIFY(!w->Document().IsEdited());
+  }
+
   void DeletingAFieldAsksFirst() {
     Fixture f;
     auto* w = f.Open(PartsDatabase());

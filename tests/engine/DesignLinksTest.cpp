@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <set>
 
@@ -388,6 +390,43 @@ TEST_F(DesignLinks, RetypeToAndFromTheLinkingTypes) {
   auto back = SaveCheckReopen(*db);
   EXPECT_EQ(Def(*back, "Kind").fieldtype, kFieldDBPopup);
   EXPECT_EQ(Def(*back, "Qty").sizealloc, 4);
+}
+
+TEST_F(DesignLinks, TheDatabasesNextToOneAndTheFieldsTheirSettingsCanName) {
+  auto db = Base(false);  // Designed.pdb, a copy of Contacts by its name, next to Contacts and Inventory
+  // A file that is no database, a second file of Inventory and this
+  // database's own file add no further names.
+  {
+    std::ofstream junk(dir_ / "notes.pdb", std::ios::binary);
+    junk << "not a database";
+  }
+  std::filesystem::copy_file(dir_ / "Inventory.pdb", dir_ / "Inventory copy.pdb");
+  EXPECT_EQ(DatabaseNamesNextTo(db->GetFileName()), (std::vector<std::string>{"Contacts", "Inventory"}));
+  EXPECT_TRUE(DatabaseNamesNextTo("").empty());
+
+  auto inventory = ReferredSchema(*db, "Inventory");
+  ASSERT_TRUE(inventory);
+  const int item = FindFieldByName(*inventory, "Item");
+  const int quantity = FindFieldByName(*inventory, "Quantity");
+  const int supplier = FindFieldByName(*inventory, "Supplier link");
+  EXPECT_EQ(FieldsToName(*inventory, kFieldLinked), std::vector<int>{supplier});
+  EXPECT_TRUE(FieldsToName(*inventory, kFieldLink).empty());  // Inventory has no Linked field
+  const auto words = FieldsToName(*inventory, kFieldDBPopup);
+  EXPECT_NE(std::find(words.begin(), words.end(), item), words.end());
+  EXPECT_EQ(std::find(words.begin(), words.end(), quantity), words.end());
+
+  // This database by its own name is the schema as it is now, saved or not.
+  DesignReport report;
+  ASSERT_TRUE(AddField(*db, {"Mine", kFieldLink}, nullptr, report).ok());
+  auto own = ReferredSchema(*db, db->GetDatabaseName());
+  ASSERT_TRUE(own);
+  EXPECT_GE(FindFieldByName(*own, "Mine"), 0);
+  EXPECT_EQ(FieldsToName(*own, kFieldRelationship), std::vector<int>{});
+  EXPECT_EQ(FieldsToName(*own, kFieldLinked), std::vector<int>{FindFieldByName(*own, "Mine")});
+  // Nothing for a database that is not here or a name that names none.
+  EXPECT_FALSE(ReferredSchema(*db, "Absent"));
+  EXPECT_FALSE(ReferredSchema(*db, ""));
+  EXPECT_FALSE(ReferredSchema(*db, std::string(32, 'I')));
 }
 
 }  // namespace

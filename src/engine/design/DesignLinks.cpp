@@ -341,6 +341,27 @@ std::string FieldReferenceText(const MasterRecord& m, int field) {
   }
 }
 
+std::unique_ptr<MasterRecord> ReferredSchema(const Database& db, const std::string& name) {
+  std::string why;
+  if (name.empty() || !ValidDatabaseName(name, why)) return nullptr;
+  OtherDatabase other = FindOther(db, db.GetMasterRecord(), name);
+  if (other.self) return std::make_unique<MasterRecord>(db.GetMasterRecord());
+  return std::move(other.read);
+}
+
+std::vector<int> FieldsToName(const MasterRecord& other, int type) {
+  std::vector<int> found;
+  for (int f = 0; f < kNumFields; ++f) {
+    const int t = other.Fields[static_cast<std::size_t>(f)].fieldtype;
+    const bool fits = type == kFieldLink || type == kFieldRelationship ? t == kFieldLinked
+                      : type == kFieldLinked                          ? t == kFieldLink
+                      : type == kFieldDBPopup                         ? HoldsWords(t)
+                                                                      : false;
+    if (fits) found.push_back(f);
+  }
+  return found;
+}
+
 std::vector<int> RelationshipsThrough(const MasterRecord& m, int linkField) {
   std::vector<int> found;
   if (FieldType(linkField, m) != kFieldLink) return found;

@@ -8,6 +8,7 @@
 // (the handheld may hold that database) with a warning.
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -63,6 +64,17 @@ Result SetFieldReference(Database& db, int field, const FieldReference& referenc
 // In words: "Linked field 2 of 'Customers'", "through 'Jobs' (field 4)";
 // empty for a field that refers to nothing.
 std::string FieldReferenceText(const MasterRecord& master, int field);
+
+// The schema of database `name` as PlaceFieldReference finds it: this
+// database's own for its own name (or its own file), otherwise read from
+// the file next to this one. Null when no such database is present or its
+// file cannot be read.
+std::unique_ptr<MasterRecord> ReferredSchema(const Database& db, const std::string& name);
+
+// The used fields of `other` that a field of type `type` can name there: a
+// Link or Relationship field the child's Linked fields, a Linked field the
+// parent's Link fields, a DB Popup the fields holding a text. In slot order.
+std::vector<int> FieldsToName(const MasterRecord& other, int type);
 
 // The Relationship fields that go through Link field `linkField`.
 std::vector<int> RelationshipsThrough(const MasterRecord& master, int linkField);
