@@ -164,6 +164,8 @@ class Checker {
         if (!enciphered && !v.empty()) return expect(terminated(), "text is not terminated where its length says");
         return nullptr;
       case kFieldInteger:
+        // An empty number is stored with length 0 (import writes it so).
+        return expect(v.empty() || v.size() == 4, "value is not 4 bytes");
       case kFieldUnique:
       case kFieldLink:
       case kFieldDate:
