@@ -71,6 +71,11 @@ namespace {
 // A number as printf's "%0<width>d" writes it: zeros before the digits
 // (after the sign) up to `width` characters.
 char* PutNumber(char* out, int value, int width) {
+  if (value >= 0 && value < 10000 && width <= 4) {  // the usual case, digit by digit
+    const int n = std::max(width, value < 10 ? 1 : value < 100 ? 2 : value < 1000 ? 3 : 4);
+    for (int i = n - 1; i >= 0; --i, value /= 10) out[i] = static_cast<char>('0' + value % 10);
+    return out + n;
+  }
   char digits[16];
   const char* end = std::to_chars(digits, digits + sizeof digits, value).ptr;
   const char* first = digits;

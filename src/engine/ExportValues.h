@@ -31,7 +31,8 @@ class ExportValues {
   ExportValues(const Database& db, const std::vector<int>& columns)
       : db_(db), master_(db.GetMasterRecord(0)) {
     for (int field : columns) {
-      columns_.push_back({field, KindOf(FieldType(field, master_)), {}, {}, 0, {}});
+      columns_.push_back({field, KindOf(FieldType(field, master_)),
+                          field >= 0 && field < kNumFields && master_.Fields[field].encrypt != 0, {}, {}, 0, {}});
       lastField_ = std::max(lastField_, field);
     }
   }
@@ -70,6 +71,7 @@ class ExportValues {
   struct Column {
     int field;
     Kind kind;
+    bool marked;                      // to be enciphered
     std::vector<Slot> slots;          // open addressing, a power of two in size
     std::vector<std::string> texts;   // the distinct texts found
     std::size_t used;
@@ -101,7 +103,7 @@ class ExportValues {
 
   // The slots of the record up to the last column, as ParseSlots finds them.
   void FindSlots(ByteView record) {
-    offset_.fill(-1);
+    std::fill_n(offset_.begin(), lastField_ + 1, -1);
     std::size_t pos = record.empty() ? 0 : 1 + std::size_t{record[0]};
     for (int field = 0; field <= lastField_; ++field) {
       if (pos + 2 > record.size()) break;
@@ -157,7 +159,7 @@ class ExportValues {
     if (offset < 0) return {};
     const auto size = static_cast<std::size_t>(size_[static_cast<std::size_t>(c.field)]);
     const std::uint8_t* entry = record.data() + offset;
-    const bool plain = c.kind != Kind::kOther && !IsFieldEncryptedByPtr(record, c.field, master_);
+    const bool plain = c.kind != Kind::kOther && !(c.marked && IsFieldEncryptedByPtr(record, c.field, master_));
     if (plain && c.kind == Kind::kText) {
       const void* nul = std::memchr(entry, 0, size);
       const std::size_t n =

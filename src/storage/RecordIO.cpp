@@ -1,39 +1,14 @@
 #include "storage/RecordIO.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <cstring>
-
-#if defined(__linux__)
-#include <sys/mman.h>
-#endif
+#include <new>
 
 #include "storage/ByteOrder.h"
+#include "storage/LargeBlock.h"
 #include "storage/UIDMap.h"
 
 namespace corvane {
-namespace {
-
-// Memory for the image of a whole file. A large one is asked for in huge
-// pages where the system offers them (Linux, transparent huge pages on
-// request): filling tens of megabytes of fresh memory then takes one page
-// fault for every 2 MiB instead of every 4 KiB, which halves the time the
-// read takes.
-std::shared_ptr<std::uint8_t[]> NewImage(std::size_t size) {
-#if defined(__linux__) && defined(MADV_HUGEPAGE)
-  constexpr std::size_t kHugePage = std::size_t{2} << 20;
-  if (size >= 2 * kHugePage) {
-    const std::size_t rounded = (size + kHugePage - 1) / kHugePage * kHugePage;
-    if (void* p = std::aligned_alloc(kHugePage, rounded)) {
-      ::madvise(p, rounded, MADV_HUGEPAGE);  // only advice: without it the pages are small
-      return {static_cast<std::uint8_t*>(p), [](std::uint8_t* q) { std::free(q); }};
-    }
-  }
-#endif
-  return std::make_shared_for_overwrite<std::uint8_t[]>(std::max<std::size_t>(size, 1));
-}
-
-}  // namespace
 
 int RecordIO::DumpRecord(std::uint8_t, const std::uint8_t*) { return 0; }
 int RecordIO::GetRecord(std::uint8_t*, std::uint8_t*) { return 0; }
@@ -225,7 +200,9 @@ int RecordIOFile::Open(const std::string& path, int entryCount, long listOffset,
   // longer file is refused at its last record and is not read beyond that.
   const auto imageSize =
       static_cast<std::size_t>(std::min<std::uint64_t>(fileSize_, lastStart + kMaxRecordSize));
-  window_ = NewImage(imageSize);
+  LargeBlock image = NewLargeBlock(imageSize);
+  if (!image) throw std::bad_alloc();
+  window_ = std::move(image);
   windowCapacity_ = std::max<std::size_t>(imageSize, 1);
   std::memcpy(window_.get(), head.data(), head.size());
   windowLength_ = head.size() + std::fread(window_.get() + head.size(), 1, imageSize - head.size(), file_);
