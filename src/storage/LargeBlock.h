@@ -14,11 +14,11 @@ struct LargeBlockFree {
 using LargeBlock = std::unique_ptr<std::uint8_t[], LargeBlockFree>;
 
 // At least `size` bytes (one when size is 0), not cleared; null when the
-// memory cannot be had. A block of 2 MiB or more is asked for in huge pages
-// where the system offers them (Linux, transparent huge pages on request):
-// filling it then takes one page fault for every 2 MiB instead of every
-// 4 KiB, which halves the time that reading a large file into fresh memory
-// takes.
+// memory cannot be had. For a block of 2 MiB or more the system is asked
+// to use huge pages where it offers them (Linux, transparent huge pages on
+// request): filling fresh memory then takes one page fault for every 2 MiB
+// instead of every 4 KiB, which halves the time that reading a large file
+// into it takes. Memory the process already had is used as it is.
 LargeBlock NewLargeBlock(std::size_t size);
 
 }  // namespace corvane
