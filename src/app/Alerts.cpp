@@ -35,6 +35,18 @@ int WidgetAlerts::Ask(QWidget* parent, const QString& title, const QString& text
   return index < 0 ? escape : index;
 }
 
+void WidgetAlerts::TellWithDetails(QWidget* parent, const QString& title, const QString& text,
+                                   const QString& details) {
+  QMessageBox box(parent);
+  box.setIcon(QMessageBox::Warning);
+  box.setText(title);
+  box.setInformativeText(text);
+  box.setDetailedText(details);
+  box.setWindowTitle(title);
+  box.setDefaultButton(box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole));
+  box.exec();
+}
+
 QString WidgetAlerts::OpenFile(QWidget* parent, const QString& caption, const QString& folder,
                                const QString& filter) {
   return QFileDialog::getOpenFileName(parent, caption, folder, filter);

@@ -24,6 +24,12 @@ class Alerts {
   void Tell(QWidget* parent, const QString& title, const QString& text) {
     Ask(parent, title, text, {QStringLiteral("OK")});
   }
+  // The same with details (a long list, say) that the alert shows when
+  // asked to.
+  virtual void TellWithDetails(QWidget* parent, const QString& title, const QString& text,
+                               const QString& details) {
+    Tell(parent, title, text + QStringLiteral("\n\n") + details);
+  }
 
   // File panels; an empty path when cancelled. `filter` is a Qt name filter.
   virtual QString OpenFile(QWidget* parent, const QString& caption, const QString& folder,
@@ -46,6 +52,8 @@ class WidgetAlerts : public Alerts {
  public:
   int Ask(QWidget* parent, const QString& title, const QString& text,
           const QStringList& buttons, int escapeIndex = -1) override;
+  void TellWithDetails(QWidget* parent, const QString& title, const QString& text,
+                       const QString& details) override;
   QString OpenFile(QWidget* parent, const QString& caption, const QString& folder,
                    const QString& filter) override;
   QString SaveFile(QWidget* parent, const QString& caption, const QString& proposedPath,

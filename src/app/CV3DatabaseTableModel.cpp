@@ -3,6 +3,7 @@
 #include <QTimer>
 
 #include "app/CellRules.h"
+#include "storage/FieldTypes.h"
 
 namespace corvane::app {
 namespace {
@@ -11,6 +12,11 @@ namespace {
 constexpr int kTooltipChars = 600;
 
 bool IsNumberKind(CellKind kind) { return kind == CellKind::kInteger || kind == CellKind::kFloat; }
+
+// The fields whose typed text the engine reads by their type.
+bool IsTypedKind(int type) {
+  return type == kFieldInteger || type == kFieldFloat || type == kFieldDate || type == kFieldTime;
+}
 
 }  // namespace
 
@@ -158,22 +164,22 @@ bool CV3DatabaseTableModel::setData(const QModelIndex& index, const QVariant& va
   } else {
     if (role != Qt::EditRole) return false;
     const QString typed = value.toString();
-    if (f.kind == CellKind::kInteger) {
-      const auto n = ParseIntegerCell(typed);
-      if (!n) {
-        Q_EMIT cellRefused(QStringLiteral("%1 takes whole numbers from -2147483648 to 2147483647.").arg(f.name));
+    // The editor's own text committed as it was: no edit, whatever form
+    // the engine would store it in (the record keeps its stamps).
+    if (typed == data(index, Qt::EditRole).toString()) return true;
+    text = typed;
+    if (IsTypedKind(f.type)) {
+      // Typed numbers, dates and times are checked as the engine checks
+      // them: text it cannot read is refused with its words, never stored
+      // as some other value.
+      QString why;
+      if (!engine_.CheckTypedText(f.number, typed, &text, &why)) {
+        Q_EMIT cellRefused(why);
         return false;
       }
-      text = QString::number(*n);
-    } else if (f.kind == CellKind::kFloat) {
-      const auto t = FloatCellWriteText(typed, f.sizealloc, engine_.DecimalComma());
-      if (!t) {
-        Q_EMIT cellRefused(QStringLiteral("%1 takes a number.").arg(f.name));
-        return false;
-      }
-      text = *t;
-    } else {
-      text = typed;
+      // A Float in the column's pattern (the field's places).
+      if (f.kind == CellKind::kFloat && !text.isEmpty())
+        text = FloatCellWriteText(typed, f.sizealloc, engine_.DecimalComma()).value_or(text);
     }
   }
   const int rowsBefore = engine_.RowCount();

@@ -18,6 +18,7 @@
 #include "app/Corvane3Application.h"
 #include "app/Corvane3DatabaseDocument.h"
 #include "app/DocumentTransfer.h"
+#include "app/ImportReportAlert.h"
 #include "app/Preferences.h"
 
 namespace corvane::app {
@@ -108,6 +109,7 @@ bool CV3ImportNewDatabasePanel::Import(bool askPreview) {
     if (!result.cancelled) app_.Ui().Tell(parentWidget(), QStringLiteral("Could not import the file."), result.why);
     return false;
   }
+  TellImportReport(app_.Ui(), parentWidget(), result);
   const QString name = name_->text().trimmed().isEmpty() ? QFileInfo(path).completeBaseName() : name_->text().trimmed();
   engine->SetDatabaseName(name);
   const QString folder = FolderPreference(app_.Settings(), keys::kLastOpenSaveFolder);

@@ -133,6 +133,7 @@ void CV3RecordForm::ShowHideArrowButtons() {
 }
 
 bool CV3RecordForm::SaveRecord() {
+  if (!TypedValuesAccepted()) return false;
   SaveFormData();
   const bool wasNew = engine_.IsNew();
   int result = 0;

@@ -96,8 +96,8 @@ class CV3RecordForm : public QDialog {
   void DeleteButtonPressed();
   void PreviousButtonPressed();
   void NextButtonPressed();
-  // Writes the rows into the working record and saves it; false when the
-  // save failed (the user was told).
+  // Writes the rows into the working record and saves it; false when a
+  // typed value was refused or the save failed (the user was told).
   bool SaveRecord();
   // The popup menu of a row as it is about to open, and choosing its item
   // with tag `tag` (-1 title or "No Value", -2 "Edit Popup List..").
@@ -130,6 +130,10 @@ class CV3RecordForm : public QDialog {
   void RefreshCalculatedRows();
   void CheckRecalc(int field, bool always);
   void SaveFormData();
+  // Text typed into an Integer or Float box that the engine cannot read
+  // as its field's type is refused with the engine's words, and the box
+  // gets the focus; true when every typed value is taken.
+  bool TypedValuesAccepted();
   void TextChanged(Row& row);
   void DateTimeChanged(Row& row);
 

@@ -11,6 +11,7 @@
 #include <QScrollArea>
 #include <QToolButton>
 
+#include "app/Alerts.h"
 #include "app/CV3DateTimeControl.h"
 #include "app/CV3PictureControl.h"
 #include "app/CV3RecordForm.h"
@@ -353,6 +354,20 @@ void CV3RecordForm::DateTimeChanged(Row& row) {
   else
     engine_.SetTime(row.field.field, row.dateTime->WhatIsTime());
   CheckRecalc(row.field.field, false);
+}
+
+bool CV3RecordForm::TypedValuesAccepted() {
+  for (Row& row : rows_) {
+    const int type = row.field.type;
+    if (row.field.enciphered || !row.edited || !row.line || (type != kInteger && type != kFloat)) continue;
+    const QString why = engine_.TypedTextRefusal(row.field.field, TextOf(row));
+    if (why.isEmpty()) continue;
+    if (host_.alerts) host_.alerts->Tell(this, QStringLiteral("The record was not saved."), why);
+    row.line->setFocus();
+    row.line->selectAll();
+    return false;
+  }
+  return true;
 }
 
 void CV3RecordForm::SaveFormData() {

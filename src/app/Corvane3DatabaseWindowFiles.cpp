@@ -18,6 +18,7 @@
 
 #include "app/Alerts.h"
 #include "app/DocumentUndo.h"
+#include "app/ImportReportAlert.h"
 #include "app/CV3DatabaseTableModel.h"
 #include "app/CV3ImportPreview.h"
 #include "app/CV3TablePrinter.h"
@@ -188,6 +189,7 @@ TransferResult Corvane3DatabaseWindow::RunImport(const QString& path, char delim
     document_->SetEdited(true);
     model_->ReloadRows();
     UpdateStatus();
+    TellImportReport(app_.Ui(), this, r);
   }
   return r;
 }

@@ -14,6 +14,7 @@
 #include "engine/RecordValues.h"
 #include "engine/Search.h"
 #include "engine/Sorting.h"
+#include "engine/TypedText.h"
 #include "engine/Views.h"
 #include "storage/CorvanePDB.h"
 #include "storage/RecordLayout.h"
@@ -284,6 +285,22 @@ DocumentEngine::CellWrite DocumentEngine::SetCellText(int* record, int field, co
   // its stamps.
   if (current == *engineText) return CellWrite::kUnchanged;
   return SetFieldOFRecordNStr(*db_, record, field, *engineText) != 0 ? CellWrite::kWritten : CellWrite::kRefused;
+}
+
+bool DocumentEngine::CheckTypedText(int field, const QString& text, QString* stored, QString* why) const {
+  const auto engineText = ToEngineText(text);
+  if (!engineText) {
+    if (why) *why = QStringLiteral("The text holds characters that a database cannot store.");
+    return false;
+  }
+  std::string out;
+  const Result checked = CheckTypedFieldText(*db_, field, *engineText, out);
+  if (!checked) {
+    if (why) *why = FromEngineText(checked.message);
+    return false;
+  }
+  if (stored) *stored = FromEngineText(out);
+  return true;
 }
 
 QStringList DocumentEngine::ViewNames() const {

@@ -150,6 +150,12 @@ class DocumentEngine {
   // is not written: the record keeps its stamps.
   enum class CellWrite { kRefused, kUnchanged, kWritten };
   CellWrite SetCellText(int* record, int field, const QString& text);
+  // Checks what a person typed for a field as the engine does before
+  // storing it (CheckTypedFieldText): true with the text to store in
+  // `stored` (a number written plainly, a date or time in the current
+  // format), or false with the engine's message in `why` ("'lots' is not a
+  // whole number; field 'Count' takes ...").
+  bool CheckTypedText(int field, const QString& text, QString* stored, QString* why) const;
 
   // ---- views, sorting, finding -------------------------------------------
   QStringList ViewNames() const;

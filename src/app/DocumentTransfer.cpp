@@ -19,6 +19,14 @@
 namespace corvane::app {
 namespace {
 
+// The engine's lines about the values an import did not keep as written.
+QStringList NotKept(const ImportReport& report, const Database& db) {
+  QStringList lines;
+  for (const std::string& line : DescribeImportReport(report, db.GetMasterRecord(), db.Formats()))
+    lines << FromEngineText(line);
+  return lines;
+}
+
 // Bytes written between progress reports.
 constexpr qint64 kWriteChunk = 1 << 20;
 
@@ -173,8 +181,9 @@ TransferResult ImportIntoDocument(DocumentEngine& engine, const QString& path, c
   ProgressAdapter adapter(progress);
   const int importMode = mode == ImportInto::kReplace ? kImportReplace : kImportAppend;
   const char delimiterText[2] = {delimiter, '\0'};
+  ImportChecks checks;
   const int ok = CSVToPDB(in.Source(), db, firstLineHasFieldNames, &result.records, importMode,
-                          delimiterText, &adapter);
+                          delimiterText, &adapter, &checks);
   if (!ok || adapter.Cancelled()) {
     result.cancelled = adapter.Cancelled();
     if (!result.cancelled)
@@ -185,6 +194,7 @@ TransferResult ImportIntoDocument(DocumentEngine& engine, const QString& path, c
     return result;
   }
   result.ok = true;
+  result.notKept = NotKept(checks.report, db);
   return result;
 }
 
@@ -200,8 +210,9 @@ std::unique_ptr<DocumentEngine> ImportNewDatabase(const QString& path, char deli
   auto engine = std::make_unique<DocumentEngine>();
   ProgressAdapter adapter(progress);
   const char delimiterText[2] = {delimiter, '\0'};
+  ImportChecks checks;
   const int ok = CSVToPDB(in.Source(), engine->Database(), firstLineHasFieldNames, &result.records,
-                          kImportNewDatabase, delimiterText, &adapter);
+                          kImportNewDatabase, delimiterText, &adapter, &checks);
   if (!ok || adapter.Cancelled()) {
     result.cancelled = adapter.Cancelled();
     if (!result.cancelled)
@@ -212,6 +223,7 @@ std::unique_ptr<DocumentEngine> ImportNewDatabase(const QString& path, char deli
     return nullptr;
   }
   result.ok = true;
+  result.notKept = NotKept(checks.report, engine->Database());
   return engine;
 }
 

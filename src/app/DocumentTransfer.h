@@ -25,6 +25,11 @@ struct TransferResult {
   bool cancelled = false;
   int records = 0;
   QString why;  // when not ok and not cancelled
+  // After an import: what could not be kept as the text had it (values
+  // cut, unreadable by their field's type, renumbered or not stored, lines
+  // with more values than fields), one line per field and kind with the
+  // line of the first, in the engine's words; empty when every value was.
+  QStringList notKept;
 };
 
 // Writes the records of the current view, fields in display order, as the
@@ -53,6 +58,7 @@ enum class ImportInto { kAppend, kReplace };
 
 // Imports into the open database: appends, or replaces every record. When
 // the import is cancelled or refused the database is exactly as before.
+// The result lists the values not kept as written.
 TransferResult ImportIntoDocument(DocumentEngine& engine, const QString& path, char delimiter,
                                   bool firstLineHasFieldNames, ImportInto mode,
                                   TextEncoding encoding, const ProgressFn& progress = {});

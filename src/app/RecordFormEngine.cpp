@@ -243,6 +243,11 @@ bool RecordFormEngine::SetFloat(int field, const QString& text) {
   return SetText(field, PrintFloat(number, decimals, DecimalComma()));
 }
 
+QString RecordFormEngine::TypedTextRefusal(int field, const QString& text) const {
+  QString why;
+  return engine_.CheckTypedText(field, text, nullptr, &why) ? QString() : why;
+}
+
 bool RecordFormEngine::SetChecked(int field, bool on) {
   const std::uint8_t value = on ? 1 : 0;
   return Write(field, &value);

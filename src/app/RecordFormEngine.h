@@ -85,6 +85,10 @@ class RecordFormEngine {
   bool SetText(int field, const QString& text);  // cut to working size - 1 bytes, CRs removed
   bool SetInteger(int field, const QString& text);
   bool SetFloat(int field, const QString& text);
+  // Why the engine refuses text typed for the field (an Integer or Float
+  // it cannot read, a number out of range), in its own words; empty when
+  // it takes the text.
+  QString TypedTextRefusal(int field, const QString& text) const;
   bool SetChecked(int field, bool on);
   bool SetImage(int field, const ImageBytes& image);
   bool SetDate(int field, std::int32_t days);

@@ -1,19 +1,24 @@
 #include "app/Screenshots.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QPainter>
 #include <QPixmap>
 #include <QScreen>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <QTableView>
 #include <QTextStream>
 #include <QThread>
@@ -316,6 +321,34 @@ void Run(Corvane3Application& app, const QString& outDir, const QStringList& fil
   } else {
     log << "the workshop sample could not be opened\n";
     ++failures;
+  }
+
+  // What an import says when the text held values it could not keep as
+  // written, with its details shown.
+  {
+    QTemporaryDir texts;
+    const QString csv = texts.filePath(QStringLiteral("stock.csv"));
+    QFile file(csv);
+    const bool written =
+        file.open(QIODevice::WriteOnly) &&
+        file.write("Item,Category,Location,Quantity,Unit price,Received,Best before,Reorder,SKU\n"
+                   "Step ladder,Tools,Aisle 4,two,49.90,12/01/2025,,yes,\n"
+                   "Wall plugs and screws for plasterboard and brick walls,Hardware,Aisle 1,12 boxes,about 5,"
+                   "next week,,maybe,2,spare\n"
+                   "Cable ties,Electrical,Back store,40,3.20,13/45/2025,,0,\n") > 0;
+    file.close();
+    bool pictured = false;
+    QTimer::singleShot(300, window, [&] {
+      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      if (!box) return;
+      for (QAbstractButton* b : box->findChildren<QAbstractButton*>())
+        if (b->text().startsWith(QStringLiteral("Show Details"))) b->click();
+      Settle();
+      pictured = Save(Compose({window, box}), outDir, QStringLiteral("import-report.png"), log);
+      box->defaultButton()->click();
+    });
+    if (written) window->RunImport(csv, ',', true, ImportInto::kAppend, TextEncoding::kWindows1252);
+    if (!pictured) ++failures;
   }
 
   window->Document().SetEdited(false);

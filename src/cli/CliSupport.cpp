@@ -62,8 +62,7 @@ std::string DamageText(const std::vector<std::string>& problems) {
 
 }  // namespace
 
-bool WarnIfDamaged(const std::string& path) {
-  const auto problems = CheckDatabaseFile(path);
+bool WarnIfDamaged(const std::string& path, const std::vector<std::string>& problems) {
   if (problems.empty()) return true;
   Fail(path, "warning: the file is damaged: " + DamageText(problems));
   return false;
@@ -95,12 +94,13 @@ bool SaveDatabase(Database& db, const std::string& shownPath, const std::string&
 
 std::unique_ptr<Database> OpenDatabase(EngineContext& context, const std::string& path) {
   auto db = NewDatabase(context);
-  const Result opened = db->OpenFile(path);
+  std::vector<std::string> problems;
+  const Result opened = db->OpenFile(path, &problems);
   if (!opened) {
     Fail(path, OpenFailureText(opened, path));
     return nullptr;
   }
-  WarnIfDamaged(path);
+  WarnIfDamaged(path, problems);
   return db;
 }
 

@@ -40,10 +40,11 @@ std::string OpenFailureText(const Result& result, const std::string& path);
 // (empty: the database's own file name, when that file exists).
 bool SaveDatabase(Database& db, const std::string& shownPath, const std::string& source = {});
 
-// When `check` would report problems in the database file at `path`, says
-// so on standard error ("warning: the file is damaged: ...") so that a
-// reading command does not pass over it in silence. True when sound.
-bool WarnIfDamaged(const std::string& path);
+// When `check` reports problems in the database file at `path` (the
+// `problems` the open found in the bytes it read), says so on standard
+// error ("warning: the file is damaged: ...") so that a reading command
+// does not pass over it in silence. True when sound.
+bool WarnIfDamaged(const std::string& path, const std::vector<std::string>& problems);
 
 // Refuses, on standard error, an output path that is the same file as an
 // input (a database written over its own export, a text file imported into

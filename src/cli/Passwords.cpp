@@ -235,6 +235,8 @@ std::unique_ptr<Database> OpenUnlocked(EngineContext& context, const std::string
   OpenOptions open;
   DecipherCounts counts;
   open.deciphered = &counts;
+  std::vector<std::string> problems;
+  open.problems = &problems;
   open.passwords = [&](PasswordKind kind, SecureString& password) {
     if (kind == PasswordKind::kPermission) {
       const bool given = !options.openPasswordFile.empty() || options.askOpenPassword;
@@ -272,7 +274,7 @@ std::unique_ptr<Database> OpenUnlocked(EngineContext& context, const std::string
   if (counts.failed > 0)
     std::cerr << "corvane-cli: " << path << ": " << counts.failed
               << " record(s) could not be deciphered and are shown as stored\n";
-  WarnIfDamaged(path);
+  WarnIfDamaged(path, problems);
   return db;
 }
 

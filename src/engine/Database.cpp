@@ -20,14 +20,14 @@ Database::~Database() {
   if (openDatabases_) openDatabases_->Pop(*this);
 }
 
-Result Database::OpenFile(const std::string& path) {
+Result Database::OpenFile(const std::string& path, std::vector<std::string>* problems) {
   SetFileName(path);
-  return OpenFile();
+  return OpenFile(problems);
 }
 
-Result Database::OpenFile() {
+Result Database::OpenFile(std::vector<std::string>* problems) {
   link_.reset();
-  const int code = ReadFromFile();
+  const int code = ReadFromFile(problems);
   if (code != kFileOK) return Result::Fail(code, LastError());
   // The records were entered in the ID map as they were read; a re-sort on
   // open moves them, and then they are entered again.

@@ -20,6 +20,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "crypto/DatabaseCrypto.h"
 #include "engine/EngineContext.h"
@@ -58,6 +59,9 @@ struct OpenOptions {
   // the same password.
   bool reencipherOnSave = true;
   DecipherCounts* deciphered = nullptr;  // receives what deciphering did
+  // Receives what the structural check of the file's bytes, as read, finds
+  // (CheckDatabaseFile's lines; empty when the file is sound).
+  std::vector<std::string>* problems = nullptr;
 };
 
 class Database : private CorvanePDB {
@@ -80,9 +84,11 @@ class Database : private CorvanePDB {
   // then). After a failure the database holds no records.
   Result Open(const std::string& path, const OpenOptions& options = {});
   // Reads the file and applies the schema's pending re-sort (a pending
-  // recalculation is left for the handheld); no permission check.
-  Result OpenFile(const std::string& path);
-  Result OpenFile();
+  // recalculation is left for the handheld); no permission check. With
+  // `problems`, the bytes read are checked as CheckDatabaseFile checks a
+  // file, and what it finds is put there.
+  Result OpenFile(const std::string& path, std::vector<std::string>* problems = nullptr);
+  Result OpenFile(std::vector<std::string>* problems = nullptr);
   // Acts on the schema's pending re-sort (a pending recalculation is left
   // in the schema, and a re-sort waits with it); rebuilds the filter table
   // when anything was done or afterOpen is set. Never changes a record.

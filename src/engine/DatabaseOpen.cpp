@@ -17,7 +17,7 @@ bool Ask(const OpenOptions& options, PasswordKind kind, SecureString& password) 
 
 Result Database::Open(const std::string& path, const OpenOptions& options) {
   if (options.deciphered) *options.deciphered = DecipherCounts{};
-  Result opened = OpenFile(path);
+  Result opened = OpenFile(path, options.problems);
   if (!opened) return opened;
   auto refuse = [&](int code, std::string why) {
     CloseFile();

@@ -1,6 +1,7 @@
 #include "engine/DateTimeText.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstdio>
 #include <ctime>
 #include <iomanip>
@@ -65,45 +66,78 @@ std::string PutTime(const std::tm& tm, const char* pattern) {
 
 }  // namespace
 
-std::string Date2Str(const DisplayFormats& formats, int month, int day, int year) {
+namespace {
+
+// A number as printf's "%0<width>d" writes it: zeros before the digits
+// (after the sign) up to `width` characters.
+char* PutNumber(char* out, int value, int width) {
+  if (value >= 0 && value < 10000 && width <= 4) {  // the usual case, digit by digit
+    const int n = std::max(width, value < 10 ? 1 : value < 100 ? 2 : value < 1000 ? 3 : 4);
+    for (int i = n - 1; i >= 0; --i, value /= 10) out[i] = static_cast<char>('0' + value % 10);
+    return out + n;
+  }
+  char digits[16];
+  const char* end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+  const char* first = digits;
+  if (*first == '-') {
+    *out++ = *first++;
+    --width;
+  }
+  for (int n = static_cast<int>(end - first); n < width; ++n) *out++ = '0';
+  return std::copy(first, end, out);
+}
+
+char* PutText(char* out, std::string_view text) { return std::copy(text.begin(), text.end(), out); }
+
+std::size_t WriteDate(const DisplayFormats& formats, int month, int day, int year, char* out) {
   if (year < 1904) year = 1904;
-  if (month < 2 && day < 2 && year < 1905) return "NO DATE";
+  if (month < 2 && day < 2 && year < 1905) return static_cast<std::size_t>(PutText(out, "NO DATE") - out);
   const DateLayout layout = LayoutOf(formats.dateformat);
-  const int first = layout.dayFirst ? day : month;
-  const int second = layout.dayFirst ? month : day;
-  const char sep = layout.separator;
-  char text[64];
-  if (layout.fourDigitYear)
-    std::snprintf(text, sizeof text, "%02d%c%02d%c%04d", first, sep, second, sep, year);
-  else
-    std::snprintf(text, sizeof text, "%02d%c%02d%c%02d", first, sep, second, sep, year % 100);
-  return text;
+  char* p = PutNumber(out, layout.dayFirst ? day : month, 2);
+  *p++ = layout.separator;
+  p = PutNumber(p, layout.dayFirst ? month : day, 2);
+  *p++ = layout.separator;
+  p = layout.fourDigitYear ? PutNumber(p, year, 4) : PutNumber(p, year % 100, 2);
+  return static_cast<std::size_t>(p - out);
+}
+
+}  // namespace
+
+std::string Date2Str(const DisplayFormats& formats, int month, int day, int year) {
+  char text[kDateTimeTextSize];
+  return std::string(text, WriteDate(formats, month, day, year, text));
+}
+
+std::size_t WriteDate(const DisplayFormats& formats, const std::uint8_t stored[4], char* out) {
+  DateTriple date;
+  ExpandDate(stored, &date);
+  return WriteDate(formats, date.month, date.day, date.year, out);
 }
 
 std::string ExpandDateToStr(const DisplayFormats& formats, const std::uint8_t stored[4]) {
-  DateTriple date;
-  ExpandDate(stored, &date);
-  return Date2Str(formats, date.month, date.day, date.year);
+  char text[kDateTimeTextSize];
+  return std::string(text, WriteDate(formats, stored, text));
+}
+
+std::size_t WriteTime(const DisplayFormats& formats, const std::uint8_t stored[4], char* out) {
+  const int second = stored[0], minute = stored[1], hour = stored[2];
+  if (hour == kNoTimeHour) return static_cast<std::size_t>(PutText(out, "No Time") - out);
+  const int format = formats.timeformat;
+  const bool twelve = IsTwelveHour(format);
+  char* p = PutNumber(out, !twelve ? hour : hour == 0 ? 12 : (hour > 12 ? hour - 12 : hour), 2);
+  *p++ = ':';
+  p = PutNumber(p, minute, 2);
+  if (HasSeconds(format)) {
+    *p++ = ':';
+    p = PutNumber(p, second, 2);
+  }
+  if (twelve) p = PutText(p, hour >= 12 ? " pm" : " am");
+  return static_cast<std::size_t>(p - out);
 }
 
 std::string ExpandTime(const DisplayFormats& formats, const std::uint8_t stored[4]) {
-  const int second = stored[0], minute = stored[1], hour = stored[2];
-  if (hour == kNoTimeHour) return "No Time";
-  const int format = formats.timeformat;
-  char text[48];
-  if (IsTwelveHour(format)) {
-    const char* suffix = hour >= 12 ? "pm" : "am";
-    const int shown = hour == 0 ? 12 : (hour > 12 ? hour - 12 : hour);
-    if (HasSeconds(format))
-      std::snprintf(text, sizeof text, "%02d:%02d:%02d %s", shown, minute, second, suffix);
-    else
-      std::snprintf(text, sizeof text, "%02d:%02d %s", shown, minute, suffix);
-  } else if (HasSeconds(format)) {
-    std::snprintf(text, sizeof text, "%02d:%02d:%02d", hour, minute, second);
-  } else {
-    std::snprintf(text, sizeof text, "%02d:%02d", hour, minute);
-  }
-  return text;
+  char text[kDateTimeTextSize];
+  return std::string(text, WriteTime(formats, stored, text));
 }
 
 std::string ExpandLongToTimeDurStr(long seconds) {

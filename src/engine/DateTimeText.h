@@ -2,6 +2,7 @@
 // (engine/Formats.h), and in the user's locale for display.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -17,6 +18,12 @@ std::string Date2Str(const DisplayFormats& formats, int month, int day, int year
 std::string ExpandDateToStr(const DisplayFormats& formats, const std::uint8_t stored[4]);
 // The 4-byte stored time in the current time format; "No Time" for hour 255.
 std::string ExpandTime(const DisplayFormats& formats, const std::uint8_t stored[4]);
+// The same two written into `out`, which holds kDateTimeTextSize
+// characters; the number of characters written. For the paths that convert
+// many values and keep no string of each.
+inline constexpr std::size_t kDateTimeTextSize = 48;
+std::size_t WriteDate(const DisplayFormats& formats, const std::uint8_t stored[4], char* out);
+std::size_t WriteTime(const DisplayFormats& formats, const std::uint8_t stored[4], char* out);
 // A count of seconds as "h:mm:ss", hours neither padded nor limited to 24.
 // A negative count is written as "-" and the duration of its magnitude.
 std::string ExpandLongToTimeDurStr(long seconds);

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -11,22 +12,27 @@
 #include <vector>
 
 #include "engine/Database.h"
+#include "engine/DateTimeText.h"
 #include "engine/DelimitedExport.h"
 #include "engine/FieldText.h"
+#include "storage/ByteOrder.h"
 
 namespace corvane {
 
 // The values of the export columns of one record at a time, as
 // GetFieldOfRecordNStr gives them with export flag 1, without building a
 // string for every value: text kinds are read straight from the record,
-// and the kinds whose text follows from the stored bytes alone (a popup
-// item, a date, a time, a box) are converted once per distinct value.
+// numbers, dates and times are written straight from their bytes, and the
+// kinds whose text follows from the stored bytes alone and that hold few
+// distinct values (a popup item, a box) are converted once per distinct
+// value.
 class ExportValues {
  public:
   ExportValues(const Database& db, const std::vector<int>& columns)
       : db_(db), master_(db.GetMasterRecord(0)) {
     for (int field : columns) {
-      columns_.push_back({field, KindOf(FieldType(field, master_)), {}, {}, 0, {}});
+      columns_.push_back({field, KindOf(FieldType(field, master_)),
+                          field >= 0 && field < kNumFields && master_.Fields[field].encrypt != 0, {}, {}, 0, {}});
       lastField_ = std::max(lastField_, field);
     }
   }
@@ -51,7 +57,7 @@ class ExportValues {
   }
 
  private:
-  enum class Kind { kText, kByBytes, kOther };
+  enum class Kind { kText, kNumber, kDate, kTime, kByBytes, kOther };
   // Stored bytes (at most 15) and their length, as a key.
   struct Key {
     std::uint64_t low = 0;
@@ -65,6 +71,7 @@ class ExportValues {
   struct Column {
     int field;
     Kind kind;
+    bool marked;                      // to be enciphered
     std::vector<Slot> slots;          // open addressing, a power of two in size
     std::vector<std::string> texts;   // the distinct texts found
     std::size_t used;
@@ -79,9 +86,14 @@ class ExportValues {
       case kFieldDBPopup:
       case kFieldConditional:
         return Kind::kText;
-      case kFieldPopup:
+      case kFieldInteger:
+      case kFieldUnique:
+        return Kind::kNumber;
       case kFieldDate:
+        return Kind::kDate;
       case kFieldTime:
+        return Kind::kTime;
+      case kFieldPopup:
       case kFieldCheckbox:
         return Kind::kByBytes;
       default:
@@ -91,7 +103,7 @@ class ExportValues {
 
   // The slots of the record up to the last column, as ParseSlots finds them.
   void FindSlots(ByteView record) {
-    offset_.fill(-1);
+    std::fill_n(offset_.begin(), lastField_ + 1, -1);
     std::size_t pos = record.empty() ? 0 : 1 + std::size_t{record[0]};
     for (int field = 0; field <= lastField_; ++field) {
       if (pos + 2 > record.size()) break;
@@ -147,13 +159,32 @@ class ExportValues {
     if (offset < 0) return {};
     const auto size = static_cast<std::size_t>(size_[static_cast<std::size_t>(c.field)]);
     const std::uint8_t* entry = record.data() + offset;
-    const bool plain = c.kind != Kind::kOther && !IsFieldEncryptedByPtr(record, c.field, master_);
+    const bool plain = c.kind != Kind::kOther && !(c.marked && IsFieldEncryptedByPtr(record, c.field, master_));
     if (plain && c.kind == Kind::kText) {
       const void* nul = std::memchr(entry, 0, size);
       const std::size_t n =
           nul ? static_cast<std::size_t>(static_cast<const std::uint8_t*>(nul) - entry) : size;
       return std::string_view(reinterpret_cast<const char*>(entry),
                               std::min<std::size_t>(n, kExportValueCapacity));
+    }
+    if (plain && (c.kind == Kind::kNumber || c.kind == Kind::kDate || c.kind == Kind::kTime)) {
+      // Four bytes; a short entry reads as if filled with zeros, an empty
+      // one has no text.
+      if (size == 0) return {};
+      std::uint8_t bytes[4] = {};
+      std::memcpy(bytes, entry, std::min<std::size_t>(size, 4));
+      char text[kDateTimeTextSize];
+      std::size_t n = 0;
+      if (c.kind == Kind::kDate) {
+        n = WriteDate(db_.Formats(), bytes, text);
+      } else if (c.kind == Kind::kTime) {
+        n = WriteTime(db_.Formats(), bytes, text);
+      } else {  // a signed number, least significant byte first
+        const auto value = static_cast<std::int32_t>(LoadLE32(bytes));
+        n = static_cast<std::size_t>(std::to_chars(text, text + sizeof text, value).ptr - text);
+      }
+      c.own.assign(text, n);
+      return c.own;
     }
     if (plain && size < 16) {
       std::uint8_t bytes[16] = {};

@@ -120,6 +120,26 @@ std::string format_number(double value, int places, const DisplayFormats& format
   return text;
 }
 
+bool IsFixedForm(std::string_view text, int places, const DisplayFormats& formats) {
+  if (places < 0 || places > 15) return false;
+  const std::size_t sign = !text.empty() && text.front() == '-' ? 1 : 0;
+  std::size_t i = sign;
+  while (i < text.size() && IsDigit(text[i])) ++i;
+  const std::size_t whole = i - sign;
+  if (whole == 0 || (whole > 1 && text[sign] == '0')) return false;
+  std::size_t digits = whole;
+  if (places > 0) {
+    if (i == text.size() || text[i] != (formats.numericformat == 1 ? ',' : '.')) return false;
+    const std::size_t first = ++i;
+    while (i < text.size() && IsDigit(text[i])) ++i;
+    if (i - first != static_cast<std::size_t>(places)) return false;
+    digits += i - first;
+  }
+  if (i != text.size() || digits > 15) return false;
+  // A negative zero is left to the long way.
+  return !sign || text.find_first_not_of("0.,", 1) != std::string_view::npos;
+}
+
 double convertatof(std::string_view text, const DisplayFormats& formats) {
   std::string copy(CText(text));
   if (formats.numericformat == 1) std::replace(copy.begin(), copy.end(), ',', '.');

@@ -15,6 +15,14 @@ namespace corvane {
 // the decimal comma is selected.
 std::string format_number(double value, int places, const DisplayFormats& formats);
 
+// Whether the text is already what format_number writes for it, so that
+// format_number(convertatof(text, formats), places, formats) gives it back
+// unchanged: an optional "-" (not before a zero), the integer digits
+// without leading zeros and, when places > 0, the decimal separator and
+// exactly `places` digits; at most 15 digits in all, which a double holds
+// exactly. False tells nothing: the text may still come back unchanged.
+bool IsFixedForm(std::string_view text, int places, const DisplayFormats& formats);
+
 // The number at the start of the text; with the decimal comma selected every
 // "," counts as the decimal point. Thousands separators are not recognised.
 double convertatof(std::string_view text, const DisplayFormats& formats);

@@ -3,18 +3,19 @@
 #include <algorithm>
 #include <memory>
 #include <utility>
+#include <vector>
 
 #include "merge/Backup.h"
 #include "merge/DatabaseMerger.h"
 #include "merge/Merge.h"
 #include "engine/Database.h"
-#include "storage/FileCheck.h"
 
 namespace corvane {
 namespace {
 
-bool Open(Database& db, const std::string& path, std::string* error) {
-  const Result r = db.OpenFile(path);
+bool Open(Database& db, const std::string& path, std::vector<std::string>* problems,
+          std::string* error) {
+  const Result r = db.OpenFile(path, problems);
   if (r.ok()) return true;
   *error = "Cannot open " + path + " (error " + std::to_string(r.code) + ")";
   if (!r.message.empty()) *error += ": " + r.message;
@@ -30,18 +31,21 @@ FileMergeOutcome MergeDatabaseFiles(const FileMergeRequest& request) {
   EngineContext& context = request.context ? *request.context : fresh;
   auto first = std::make_unique<Database>(context);
   auto second = std::make_unique<Database>(context);
-  if (!Open(*first, request.firstPath, &out.error) ||
-      !Open(*second, request.secondPath, &out.error)) {
+  // The damage check looks at the bytes each open read.
+  std::vector<std::string> firstProblems, secondProblems;
+  const bool check = request.refuseDamaged;
+  if (!Open(*first, request.firstPath, check ? &firstProblems : nullptr, &out.error) ||
+      !Open(*second, request.secondPath, check ? &secondProblems : nullptr, &out.error)) {
     out.status = FileMergeStatus::OpenFailed;
     return out;
   }
   if (request.refuseDamaged) {
-    for (const std::string& path : {request.firstPath, request.secondPath}) {
-      const auto problems = CheckDatabaseFile(path);
-      if (problems.empty()) continue;
+    for (const auto& [path, problems] : {std::pair{&request.firstPath, &firstProblems},
+                                         std::pair{&request.secondPath, &secondProblems}}) {
+      if (problems->empty()) continue;
       out.status = FileMergeStatus::Damaged;
-      out.error = path + " is damaged: " + problems.front() +
-                  (problems.size() > 1 ? " (and more; 'check' lists them)" : "");
+      out.error = *path + " is damaged: " + problems->front() +
+                  (problems->size() > 1 ? " (and more; 'check' lists them)" : "");
       return out;
     }
   }

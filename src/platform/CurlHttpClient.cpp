@@ -1,4 +1,5 @@
 #include <curl/curl.h>
+#include <dlfcn.h>
 
 #include <cstdio>
 #include <memory>
@@ -8,14 +9,48 @@
 namespace corvane {
 namespace {
 
-// libcurl's global set-up, done once before the first transfer (thread-safe
-// through the static's initialisation).
-void InitCurlOnce() {
-  static const bool done = [] {
-    curl_global_init(CURL_GLOBAL_DEFAULT);
-    return true;
+// libcurl is loaded by name when the first client is made, not when the
+// program starts: most runs of the command line never talk to a device,
+// and loading the library with the thirty-odd libraries it needs would cost
+// each of them a few milliseconds before anything else is done.
+struct CurlLibrary {
+  decltype(&::curl_global_init) global_init = nullptr;
+  decltype(&::curl_easy_init) easy_init = nullptr;
+  decltype(&::curl_easy_setopt) easy_setopt = nullptr;
+  decltype(&::curl_easy_perform) easy_perform = nullptr;
+  decltype(&::curl_easy_getinfo) easy_getinfo = nullptr;
+  decltype(&::curl_easy_cleanup) easy_cleanup = nullptr;
+  decltype(&::curl_easy_strerror) easy_strerror = nullptr;
+  decltype(&::curl_slist_append) slist_append = nullptr;
+  decltype(&::curl_slist_free_all) slist_free_all = nullptr;
+  bool loaded = false;
+};
+
+template <typename F>
+bool Find(void* library, const char* name, F& function) {
+  function = reinterpret_cast<F>(::dlsym(library, name));
+  return function != nullptr;
+}
+
+// The library, loaded and set up once (thread-safe through the static's
+// initialisation) and kept for the life of the process.
+const CurlLibrary& Curl() {
+  static const CurlLibrary curl = [] {
+    CurlLibrary c;
+    void* library = ::dlopen("libcurl.so.4", RTLD_NOW | RTLD_LOCAL);
+    if (!library) return c;
+    c.loaded = Find(library, "curl_global_init", c.global_init) && Find(library, "curl_easy_init", c.easy_init) &&
+               Find(library, "curl_easy_setopt", c.easy_setopt) &&
+               Find(library, "curl_easy_perform", c.easy_perform) &&
+               Find(library, "curl_easy_getinfo", c.easy_getinfo) &&
+               Find(library, "curl_easy_cleanup", c.easy_cleanup) &&
+               Find(library, "curl_easy_strerror", c.easy_strerror) &&
+               Find(library, "curl_slist_append", c.slist_append) &&
+               Find(library, "curl_slist_free_all", c.slist_free_all);
+    if (c.loaded) c.global_init(CURL_GLOBAL_DEFAULT);
+    return c;
   }();
-  (void)done;
+  return curl;
 }
 
 struct Transfer {
@@ -73,10 +108,10 @@ int OnProgress(void* user, curl_off_t dltotal, curl_off_t dlnow, curl_off_t ulto
 }
 
 struct CurlDeleter {
-  void operator()(CURL* c) const { curl_easy_cleanup(c); }
+  void operator()(CURL* c) const { Curl().easy_cleanup(c); }
 };
 struct SlistDeleter {
-  void operator()(curl_slist* l) const { curl_slist_free_all(l); }
+  void operator()(curl_slist* l) const { Curl().slist_free_all(l); }
 };
 struct FileCloser {
   void operator()(std::FILE* f) const { std::fclose(f); }
@@ -84,11 +119,16 @@ struct FileCloser {
 
 }  // namespace
 
-CurlHttpClient::CurlHttpClient() { InitCurlOnce(); }
+CurlHttpClient::CurlHttpClient() { (void)Curl(); }
 
 HttpResponse CurlHttpClient::Send(const HttpRequest& request) {
   HttpResponse response;
-  std::unique_ptr<CURL, CurlDeleter> curl(curl_easy_init());
+  const CurlLibrary& lib = Curl();
+  if (!lib.loaded) {
+    response.error = "the HTTP library (libcurl.so.4) could not be loaded";
+    return response;
+  }
+  std::unique_ptr<CURL, CurlDeleter> curl(lib.easy_init());
   if (!curl) {
     response.error = "the HTTP library could not start a transfer";
     return response;
@@ -112,43 +152,43 @@ HttpResponse CurlHttpClient::Send(const HttpRequest& request) {
   // (handhelds do not answer it, which would hold every upload a second).
   curl_slist* list = nullptr;
   for (const auto& [name, value] : request.headers)
-    list = curl_slist_append(list, (name + ": " + value).c_str());
+    list = lib.slist_append(list, (name + ": " + value).c_str());
   if (request.noCache) {
-    list = curl_slist_append(list, "Cache-Control: no-cache");
-    list = curl_slist_append(list, "Pragma: no-cache");
+    list = lib.slist_append(list, "Cache-Control: no-cache");
+    list = lib.slist_append(list, "Pragma: no-cache");
   }
-  list = curl_slist_append(list, "Expect:");
+  list = lib.slist_append(list, "Expect:");
   std::unique_ptr<curl_slist, SlistDeleter> headers(list);
 
   char errorText[CURL_ERROR_SIZE] = {0};
   CURL* c = curl.get();
-  curl_easy_setopt(c, CURLOPT_URL, request.url.c_str());
-  curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 0L);
-  curl_easy_setopt(c, CURLOPT_PROXY, "");
-  curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
-  curl_easy_setopt(c, CURLOPT_ERRORBUFFER, errorText);
-  curl_easy_setopt(c, CURLOPT_HTTPHEADER, headers.get());
-  curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(transfer.idleLimit.count()));
-  curl_easy_setopt(c, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(request.maxAnswerBytes));
-  curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, &OnData);
-  curl_easy_setopt(c, CURLOPT_WRITEDATA, &transfer);
-  curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, &OnProgress);
-  curl_easy_setopt(c, CURLOPT_XFERINFODATA, &transfer);
-  curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
+  lib.easy_setopt(c, CURLOPT_URL, request.url.c_str());
+  lib.easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https");
+  lib.easy_setopt(c, CURLOPT_FOLLOWLOCATION, 0L);
+  lib.easy_setopt(c, CURLOPT_PROXY, "");
+  lib.easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
+  lib.easy_setopt(c, CURLOPT_ERRORBUFFER, errorText);
+  lib.easy_setopt(c, CURLOPT_HTTPHEADER, headers.get());
+  lib.easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(transfer.idleLimit.count()));
+  lib.easy_setopt(c, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(request.maxAnswerBytes));
+  lib.easy_setopt(c, CURLOPT_WRITEFUNCTION, &OnData);
+  lib.easy_setopt(c, CURLOPT_WRITEDATA, &transfer);
+  lib.easy_setopt(c, CURLOPT_XFERINFOFUNCTION, &OnProgress);
+  lib.easy_setopt(c, CURLOPT_XFERINFODATA, &transfer);
+  lib.easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
   const bool sendsBody = !request.body.empty() || request.method == "POST" || request.method == "PUT";
   if (request.method == "HEAD") {
-    curl_easy_setopt(c, CURLOPT_NOBODY, 1L);
+    lib.easy_setopt(c, CURLOPT_NOBODY, 1L);
   } else if (sendsBody) {
-    curl_easy_setopt(c, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.body.size()));
-    curl_easy_setopt(c, CURLOPT_POSTFIELDS, request.body.data());
-    if (request.method != "POST") curl_easy_setopt(c, CURLOPT_CUSTOMREQUEST, request.method.c_str());
+    lib.easy_setopt(c, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.body.size()));
+    lib.easy_setopt(c, CURLOPT_POSTFIELDS, request.body.data());
+    if (request.method != "POST") lib.easy_setopt(c, CURLOPT_CUSTOMREQUEST, request.method.c_str());
   } else if (request.method != "GET") {
-    curl_easy_setopt(c, CURLOPT_CUSTOMREQUEST, request.method.c_str());
+    lib.easy_setopt(c, CURLOPT_CUSTOMREQUEST, request.method.c_str());
   }
 
-  const CURLcode result = curl_easy_perform(c);
-  curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &response.status);
+  const CURLcode result = lib.easy_perform(c);
+  lib.easy_getinfo(c, CURLINFO_RESPONSE_CODE, &response.status);
   bool flushed = true;
   if (file) {
     flushed = std::fflush(file.get()) == 0;
@@ -170,9 +210,9 @@ HttpResponse CurlHttpClient::Send(const HttpRequest& request) {
   } else if (transfer.writeFailed || !flushed) {
     response.error = "cannot write " + request.saveTo.string();
   } else if (errorText[0] != '\0') {
-    response.error = std::string(curl_easy_strerror(result)) + ": " + errorText;
+    response.error = std::string(lib.easy_strerror(result)) + ": " + errorText;
   } else {
-    response.error = curl_easy_strerror(result);
+    response.error = lib.easy_strerror(result);
   }
   return response;
 }

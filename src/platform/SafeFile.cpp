@@ -9,7 +9,6 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <random>
 
 namespace corvane {
 namespace {
@@ -22,60 +21,6 @@ bool SetError(std::string* error, const std::string& why) {
 std::string Errno() { return std::strerror(errno); }
 
 }  // namespace
-
-std::filesystem::path CreateTempFileBeside(const std::filesystem::path& target,
-                                           std::string* error) {
-  // The new file gets the permissions of the one it will replace, or the
-  // usual rw-rw-rw- that the system narrows by the process's umask (which
-  // is never changed here: other threads create files too).
-  struct stat st {};
-  const bool replacing = ::stat(target.c_str(), &st) == 0;
-  const mode_t mode = replacing ? (st.st_mode & 0777) : 0666;
-  static constexpr char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-  std::random_device random;
-  std::uniform_int_distribution<std::size_t> pick(0, sizeof kLetters - 2);
-  const std::string stem = (target.parent_path() / ("." + target.filename().string() + ".tmp-")).string();
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    std::string temp = stem;
-    for (int i = 0; i < 6; ++i) temp += kLetters[pick(random)];
-    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, mode);
-    if (fd < 0 && errno == EEXIST) continue;
-    if (fd < 0) break;
-    // open() narrows the mode by the umask; a replaced file's own mode is
-    // put back exactly.
-    if (replacing) ::fchmod(fd, mode);
-    ::close(fd);
-    return temp;
-  }
-  SetError(error, "cannot create a temporary file beside " + target.string() + ": " + Errno());
-  return {};
-}
-
-bool CommitTempFile(const std::filesystem::path& temp, const std::filesystem::path& target,
-                    std::string* error) {
-  const int fd = ::open(temp.c_str(), O_RDONLY | O_CLOEXEC);
-  const bool synced = fd >= 0 && ::fsync(fd) == 0;
-  const std::string why = Errno();
-  if (fd >= 0) ::close(fd);
-  if (!synced) {
-    ::unlink(temp.c_str());
-    return SetError(error, "cannot write " + target.string() + ": " + why);
-  }
-  // The rules of every write of the program: a link is followed, only a
-  // regular file the user may write is replaced.
-  WriteTarget resolved;
-  if (!ResolveWriteTarget(target.string(), resolved, error)) {
-    ::unlink(temp.c_str());
-    return false;
-  }
-  if (::rename(temp.c_str(), resolved.path.c_str()) != 0) {
-    const std::string renameWhy = Errno();
-    ::unlink(temp.c_str());
-    return SetError(error, "cannot replace " + target.string() + ": " + renameWhy);
-  }
-  SyncFolderOf(resolved.path);
-  return true;
-}
 
 struct TempFileBeside::Pending {
   explicit Pending(const WriteTarget& target) : file(target) {}

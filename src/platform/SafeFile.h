@@ -11,19 +11,6 @@
 
 namespace corvane {
 
-// A new, empty file beside `target` with a unique name starting with "."
-// and the target's name, created exclusively (never an existing file).
-// Empty path on failure, with `error` set. For a file whose final name is
-// decided later; it is not removed on a signal (TempFileBeside is).
-std::filesystem::path CreateTempFileBeside(const std::filesystem::path& target,
-                                           std::string* error);
-
-// Flushes `temp` to the disk, renames it over `target` (under the rules
-// below) and flushes the folder. On failure `target` is untouched, `temp`
-// removed and `error` set.
-bool CommitTempFile(const std::filesystem::path& temp, const std::filesystem::path& target,
-                    std::string* error);
-
 // A temporary file beside `target`, filled by the caller through its path
 // and then committed over the target, under the rules of every write of
 // the program (storage/AtomicFile.h: links followed, only regular, writable

@@ -114,7 +114,7 @@ PendingFile::~PendingFile() {
   if (!committed_ && !temp_.empty()) ::unlink(temp_.c_str());
 }
 
-bool PendingFile::Commit(std::string* error) {
+bool PendingFile::Flush(std::string* error) {
   if (fd_ < 0) return SetError(error, error_);
   // The bytes may have been written through another descriptor or the
   // path: flush what the file holds, through a descriptor of its own.
@@ -126,6 +126,35 @@ bool PendingFile::Commit(std::string* error) {
   fd_ = -1;
   if (!synced || !closed)
     return SetError(error, "writing " + target_ + " failed: " + Errno(synced ? EIO : syncErrno));
+  return true;
+}
+
+bool PendingFile::CommitAsNew(std::string* error) {
+  if (!Flush(error)) return false;
+  {
+    TermSignalsBlocked blocked;
+    // A rename that refuses an existing name where the system has one; else
+    // a second link, which refuses it too, and the temporary name removed.
+    int result = -1;
+#if defined(RENAME_NOREPLACE)
+    result = ::renameat2(AT_FDCWD, temp_.c_str(), AT_FDCWD, target_.c_str(), RENAME_NOREPLACE);
+    if (result != 0 && errno != EINVAL && errno != ENOSYS)
+      return SetError(error, "cannot create " + target_ + ": " + Errno(errno));
+#endif
+    if (result != 0) {
+      if (::link(temp_.c_str(), target_.c_str()) != 0)
+        return SetError(error, "cannot create " + target_ + ": " + Errno(errno));
+      ::unlink(temp_.c_str());
+    }
+    committed_ = true;
+    registration_.Release();
+  }
+  SyncFolderOf(target_);
+  return true;
+}
+
+bool PendingFile::Commit(std::string* error) {
+  if (!Flush(error)) return false;
   {
     // Between the rename and the release of the registration a signal
     // would remove a name that no longer is ours.

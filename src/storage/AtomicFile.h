@@ -76,8 +76,16 @@ class PendingFile {
   // SIGTERM held back, and flushes the folder. On failure the target is
   // untouched and the temporary file removed.
   bool Commit(std::string* error);
+  // As Commit, but the file takes the target's name only while no file has
+  // it: a file that exists by then (made meanwhile by someone else too)
+  // stays as it is, and the commit fails.
+  bool CommitAsNew(std::string* error);
 
  private:
+  // Closes the descriptor and flushes the file; false (error set, the
+  // target untouched) when that fails.
+  bool Flush(std::string* error);
+
   std::string target_;
   std::string temp_;
   TempFileRegistration registration_;

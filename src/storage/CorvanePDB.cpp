@@ -8,6 +8,7 @@
 
 #include "storage/AtomicFile.h"
 #include "storage/Clock.h"
+#include "storage/FileCheck.h"
 #include "storage/RecordIO.h"
 
 namespace corvane {
@@ -61,13 +62,13 @@ int CorvanePDB::ReadFromFile(const std::string& path) {
   return ReadFromFile();
 }
 
-int CorvanePDB::OpenFile(const std::string& path) {
+int CorvanePDB::OpenFile(const std::string& path, std::vector<std::string>* problems) {
   SetFileName(path);
-  return OpenFile();
+  return OpenFile(problems);
 }
 
-int CorvanePDB::OpenFile() {
-  const int result = ReadFromFile();
+int CorvanePDB::OpenFile(std::vector<std::string>* problems) {
+  const int result = ReadFromFile(problems);
   if (result != kFileOK) return result;
   if (master_.recalc && !AnyCalcFields()) master_.recalc = 0;
   fileOpen_ = true;
@@ -87,7 +88,8 @@ int CorvanePDB::FailOpen(int code) {
   return code;
 }
 
-int CorvanePDB::ReadFromFile() {
+int CorvanePDB::ReadFromFile(std::vector<std::string>* problems) {
+  if (problems) problems->clear();
   FreeRecords();
   FreePopups();
   changed_ = false;
@@ -107,7 +109,7 @@ int CorvanePDB::ReadFromFile() {
     return FailOpen(kHeaderWrong);
   }
   RecordIOFile io;
-  if (!io.InitRead(fileName_, header_.numRecords, kPdbHeaderSize)) {
+  if (!io.InitReadWhole(fileName_, header_.numRecords, kPdbHeaderSize)) {
     Error("Could not initialize file: %s", io.LastError().c_str());
     return FailOpen(kCouldNotInitialize);
   }
@@ -119,6 +121,7 @@ int CorvanePDB::ReadFromFile() {
     }
     return FailOpen(kCouldNotRead);
   }
+  if (problems) *problems = CheckDatabaseBytes(io.Image());
   return kFileOK;
 }
 
@@ -159,7 +162,6 @@ int CorvanePDB::ReadRecords(RecordIO& io) {
   // Each record goes into the ID map as it arrives, while it is in the
   // cache: the map BuildUIDMap gives.
   StartUIDMap();
-  if (auto* file = dynamic_cast<RecordIOFile*>(&io)) file->ShareRemainingRecords();
   int position = 101;
   for (int i = 0; i < count; ++i) {
     auto item = std::make_unique<RecordItem>();

@@ -79,13 +79,16 @@ class CorvanePDB {
   // Reads the file (steps 1-5 of opening, and the record-list ID map)
   // without acting on the schema's pending re-sort or recalculation. 1 or
   // one of the FileResult codes.
+  // With `problems`, the bytes read are also checked as CheckDatabaseFile
+  // checks a file (without reading it again), and what the check finds is
+  // put there: nothing when the file is sound or could not be read.
   int ReadFromFile(const std::string& path);
-  int ReadFromFile();
+  int ReadFromFile(std::vector<std::string>* problems = nullptr);
   // ReadFromFile, then what opening does without the engine: a pending
   // recalculation is dropped when there is nothing to calculate, a pending
   // re-sort stays requested, and the filter table lists every record.
-  int OpenFile(const std::string& path);
-  int OpenFile();
+  int OpenFile(const std::string& path, std::vector<std::string>* problems = nullptr);
+  int OpenFile(std::vector<std::string>* problems = nullptr);
   int ReadFile(RecordIO& io, bool withRecords);
   int ReadRecords(RecordIO& io);
   void ReadDatabaseInfo();

@@ -67,6 +67,7 @@ class Checker {
       if (!IsValidFieldType(type))
         Problem("schema: field " + std::to_string(f + 1) + " has the invalid type " +
                 std::to_string(type));
+      if (type != kFieldUnused) lastUsed_ = f;
     }
     if (master.numviews < 0 || master.numviews > kNumViews)
       Problem("schema: " + std::to_string(master.numviews) + " views in use, at most 20");
@@ -102,62 +103,58 @@ class Checker {
               std::to_string(rec.size()));
   }
 
+  // A sound record is checked without building any text: the place of a
+  // problem is named only once there is one.
   void CheckDataRecord(int index, ByteView rec, const MasterRecord& master) {
-    const std::string where = "record " + std::to_string(index + 1);
+    const auto where = [index] { return "record " + std::to_string(index + 1); };
     if (rec.empty()) {
-      Problem(where + ": empty");
+      Problem(where() + ": empty");
       return;
     }
     if (rec[0] != 0 && rec[0] != kRecordHeaderSize) {
-      Problem(where + ": header length byte is " + std::to_string(rec[0]));
+      Problem(where() + ": header length byte is " + std::to_string(rec[0]));
       return;
     }
     std::size_t pos = 1 + rec[0];
     if (pos > rec.size()) {
-      Problem(where + ": shorter than its header");
+      Problem(where() + ": shorter than its header");
       return;
     }
     const bool enciphered = HasRecordHeader(rec) && (rec[12] & kFlagFieldsEnciphered);
     if (HasRecordHeader(rec) && (rec[12] & kFlagRecordEnciphered)) return;  // opaque
-    bool ended = false;
     for (int f = 0; f < kNumFields; ++f) {
       if (pos + 2 > rec.size()) {
-        Problem(where + ": field " + std::to_string(f + 1) + " runs past the end of the record");
+        Problem(where() + ": field " + std::to_string(f + 1) + " runs past the end of the record");
         return;
       }
       const std::uint16_t len = LoadLE16(rec.data() + pos);
       if (len == kEndMarker) {
         pos += 2;
-        ended = true;
-        if (AnyMoreFields(f, master))
-          Problem(where + ": ends before field " + std::to_string(f + 1) + ", which is in use");
+        if (f <= lastUsed_)  // a used field from f on
+          Problem(where() + ": ends before field " + std::to_string(f + 1) + ", which is in use");
         break;
       }
       pos += 2;
       if (pos + len > rec.size()) {
-        Problem(where + ": field " + std::to_string(f + 1) + " runs past the end of the record");
+        Problem(where() + ": field " + std::to_string(f + 1) + " runs past the end of the record");
         return;
       }
-      CheckValue(where, f, rec.subspan(pos, len), enciphered && master.Fields[f].encrypt, master);
+      if (const char* why = ValueProblem(f, rec.subspan(pos, len), enciphered && master.Fields[f].encrypt, master))
+        Problem(where() + ", field " + std::to_string(f + 1) + " (" +
+                FieldTypeName(master.Fields[f].fieldtype) + "): " + why);
       pos += len;
     }
-    (void)ended;
     if (pos != rec.size())
-      Problem(where + ": " + std::to_string(rec.size() - pos) + " stray bytes after the last field");
+      Problem(where() + ": " + std::to_string(rec.size() - pos) + " stray bytes after the last field");
   }
 
-  void CheckValue(const std::string& where, int f, ByteView v, bool enciphered,
-                  const MasterRecord& master) {
-    const std::string what = where + ", field " + std::to_string(f + 1) + " (" +
-                             FieldTypeName(master.Fields[f].fieldtype) + ")";
-    auto expect = [&](bool ok, const char* why) {
-      if (!ok) Problem(what + ": " + why);
-    };
-    auto terminated = [&]() { return !v.empty() && std::memchr(v.data(), 0, v.size()) == &v.back(); };
+  // What is wrong with one stored value, or null when it is sound.
+  static const char* ValueProblem(int f, ByteView v, bool enciphered, const MasterRecord& master) {
+    const auto expect = [](bool ok, const char* why) -> const char* { return ok ? nullptr : why; };
+    const auto terminated = [&] { return !v.empty() && std::memchr(v.data(), 0, v.size()) == &v.back(); };
     switch (master.Fields[f].fieldtype) {
       case kFieldUnused:
-        expect(v.empty(), "unused field holds data");
-        break;
+        return expect(v.empty(), "unused field holds data");
       case kFieldText:
       case kFieldDBPopup:
       case kFieldConditional:
@@ -165,55 +162,55 @@ class Checker {
       case kFieldCalculated:
       case kFieldNote:
         // An empty value may be stored with length 0 (import writes it so).
-        if (!enciphered && !v.empty())
-          expect(terminated(), "text is not terminated where its length says");
-        break;
+        if (!enciphered && !v.empty()) return expect(terminated(), "text is not terminated where its length says");
+        return nullptr;
       case kFieldInteger:
+        // An empty number is stored with length 0 (import writes it so).
+        return expect(v.empty() || v.size() == 4, "value is not 4 bytes");
       case kFieldUnique:
       case kFieldLink:
       case kFieldDate:
       case kFieldTime:
-        expect(v.size() == 4, "value is not 4 bytes");
-        break;
+        return expect(v.size() == 4, "value is not 4 bytes");
       case kFieldPopup:
-        expect(v.size() == 14, "value is not 14 bytes");
-        break;
+        return expect(v.size() == 14, "value is not 14 bytes");
       case kFieldCheckbox:
-        expect(v.size() == 1, "value is not 1 byte");
-        break;
+        return expect(v.size() == 1, "value is not 1 byte");
       case kFieldImage:
-        expect((v.size() == 1 && v[0] == 0) || (v.size() == 2001 && v[0] != 0),
-               "picture is neither empty nor 2001 bytes");
-        break;
+        return expect((v.size() == 1 && v[0] == 0) || (v.size() == 2001 && v[0] != 0),
+                      "picture is neither empty nor 2001 bytes");
       case kFieldLinked:
-        expect(v.size() >= 25, "linked value is shorter than 25 bytes");
-        if (v.size() >= 25 && !enciphered)
-          expect(std::memchr(v.data() + 24, 0, v.size() - 24) == &v.back(),
-                 "linked text is not terminated where its length says");
-        break;
+        if (v.size() < 25) return "linked value is shorter than 25 bytes";
+        if (!enciphered)
+          return expect(std::memchr(v.data() + 24, 0, v.size() - 24) == &v.back(),
+                        "linked text is not terminated where its length says");
+        return nullptr;
       case kFieldExternal:
         // Length 0 is an empty value: the record reader zeroes the slot,
         // and an import writes it so.
-        expect(v.empty() || static_cast<int>(v.size()) == master.Fields[f].sizealloc,
-               "value size differs from the field's size");
-        break;
+        return expect(v.empty() || static_cast<int>(v.size()) == master.Fields[f].sizealloc,
+                      "value size differs from the field's size");
       default:
-        expect(v.empty(), "field of this type holds data");
-        break;
+        return expect(v.empty(), "field of this type holds data");
     }
   }
 
  private:
   std::vector<std::string>& problems_;
+  int lastUsed_ = -1;  // the last field in use
 };
 
 }  // namespace
 
 std::vector<std::string> CheckDatabaseFile(const std::string& path) {
-  std::vector<std::string> problems;
-  Checker check(problems);
   Bytes file;
   if (!ReadWholeFile(path, file)) return {"cannot read the file"};
+  return CheckDatabaseBytes(file);
+}
+
+std::vector<std::string> CheckDatabaseBytes(ByteView file) {
+  std::vector<std::string> problems;
+  Checker check(problems);
   if (file.size() < kPdbHeaderSize) return {"the file is shorter than a header"};
   PDBHeader header;
   DecodeHeader(file.data(), header);
@@ -251,7 +248,7 @@ std::vector<std::string> CheckDatabaseFile(const std::string& path) {
   if (!sound) return problems;
   auto record = [&](std::size_t i) {
     const std::size_t end = i + 1 < entries ? offsets[i + 1] : file.size();
-    return ByteView(file).subspan(offsets[i], end - offsets[i]);
+    return file.subspan(offsets[i], end - offsets[i]);
   };
   MasterRecord master;
   check.CheckSchema(record(0), master);

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
 
 #include "storage/ByteOrder.h"
+#include "storage/LargeBlock.h"
 #include "storage/UIDMap.h"
 
 namespace corvane {
@@ -135,6 +137,19 @@ void RecordIOFile::InitWrite(std::FILE* file) {
 }
 
 int RecordIOFile::InitRead(const std::string& path, int entryCount, long listOffset) {
+  return Open(path, entryCount, listOffset, false);
+}
+
+int RecordIOFile::InitReadWhole(const std::string& path, int entryCount, long listOffset) {
+  return Open(path, entryCount, listOffset, true);
+}
+
+std::span<const std::uint8_t> RecordIOFile::Image() const {
+  if (!shared_ || windowStart_ != 0) return {};
+  return {window_.get(), windowLength_};
+}
+
+int RecordIOFile::Open(const std::string& path, int entryCount, long listOffset, bool whole) {
   Init();
   entries_.clear();
   next_ = 0;
@@ -154,28 +169,44 @@ int RecordIOFile::InitRead(const std::string& path, int entryCount, long listOff
   }
   const long size = std::ftell(file_);
   fileSize_ = size < 0 ? 0 : static_cast<std::uint64_t>(size);
-  if (entryCount < 0 ||
+  if (entryCount < 0 || listOffset < 0 ||
       static_cast<std::uint64_t>(listOffset) + std::uint64_t(entryCount) * 8 > fileSize_) {
     error_ = "the record list runs past the end of the file";
     return 0;
   }
-  if (std::fseek(file_, listOffset, SEEK_SET) != 0) {
+  // Read whole, the file starts with its header and the record list.
+  const std::size_t skip = whole ? static_cast<std::size_t>(listOffset) : 0;
+  if (std::fseek(file_, whole ? 0 : listOffset, SEEK_SET) != 0) {
     error_ = "cannot seek to the record list";
     return 0;
   }
-  std::vector<std::uint8_t> raw(std::size_t(entryCount) * 8);
-  if (!raw.empty() && std::fread(raw.data(), 1, raw.size(), file_) != raw.size()) {
+  std::vector<std::uint8_t> head(skip + std::size_t(entryCount) * 8);
+  if (!head.empty() && std::fread(head.data(), 1, head.size(), file_) != head.size()) {
     error_ = "the record list cannot be read";
     return 0;
   }
   entries_.resize(entryCount);
+  std::uint64_t lastStart = head.size();
   for (int i = 0; i < entryCount; ++i) {
-    const std::uint8_t* e = raw.data() + std::size_t(i) * 8;
+    const std::uint8_t* e = head.data() + skip + std::size_t(i) * 8;
     RecordEntry& entry = entries_[i];
     entry.offset = LoadBE32(e);
     entry.attr = e[4];
     entry.uid = {e[7], e[6], e[5]};
+    lastStart = std::max<std::uint64_t>(lastStart, entry.offset);
   }
+  if (!whole) return 1;
+  // No record ends further than a record's length past the last start; a
+  // longer file is refused at its last record and is not read beyond that.
+  const auto imageSize =
+      static_cast<std::size_t>(std::min<std::uint64_t>(fileSize_, lastStart + kMaxRecordSize));
+  LargeBlock image = NewLargeBlock(imageSize);
+  if (!image) throw std::bad_alloc();
+  window_ = std::move(image);
+  windowCapacity_ = std::max<std::size_t>(imageSize, 1);
+  std::memcpy(window_.get(), head.data(), head.size());
+  windowLength_ = head.size() + std::fread(window_.get() + head.size(), 1, imageSize - head.size(), file_);
+  shared_ = true;
   return 1;
 }
 
@@ -253,23 +284,6 @@ bool RecordIOFile::ReadIntoWindow(std::uint64_t start, std::size_t size) {
   }
   windowLength_ = size ? std::fread(window_.get(), 1, size, file_) : 0;
   return true;
-}
-
-void RecordIOFile::ShareRemainingRecords() {
-  if (!file_ || next_ >= static_cast<int>(entries_.size())) return;
-  const std::uint64_t first = entries_[next_].offset;
-  for (std::size_t i = static_cast<std::size_t>(next_); i < entries_.size(); ++i) {
-    const std::uint64_t start = entries_[i].offset;
-    const std::uint64_t end = i + 1 < entries_.size() ? entries_[i + 1].offset : fileSize_;
-    if (start > fileSize_ || end > fileSize_ || end < start || end - start > kMaxRecordSize) return;
-  }
-  if (first >= fileSize_) return;
-  const auto size = static_cast<std::size_t>(fileSize_ - first);
-  if (!ReadIntoWindow(first, size)) {
-    windowLength_ = 0;  // the window reads again record by record
-    return;
-  }
-  shared_ = true;
 }
 
 int RecordIOFile::DumpRecord(std::uint8_t, const std::uint8_t*) {

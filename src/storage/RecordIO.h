@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -102,18 +103,20 @@ class RecordIOFile : public RecordIO {
   // Opens the file and reads `entryCount` record-list entries at
   // `listOffset`. 0 when the file cannot be opened or the list is cut off.
   int InitRead(const std::string& path, int entryCount, long listOffset);
+  // InitRead, and then every byte that the records can take is read at once
+  // into one image: the whole file, unless it runs further past the last
+  // record's start than a record can be long (a file that cannot be read
+  // then). The records handed out by ReadRecordBytes share that image.
+  int InitReadWhole(const std::string& path, int entryCount, long listOffset);
 
   int GetRecord(std::uint8_t* attr, std::uint8_t uid[3]) override;
   int DumpRecord(std::uint8_t attr, const std::uint8_t uid[3]) override;
   // Hands over the bytes straight from the file's window: a range of the
-  // shared image after ShareRemainingRecords, else a copy.
+  // shared image after InitReadWhole, else a copy.
   int ReadRecordBytes(RecordBytes& out, std::uint8_t* attr, std::uint8_t uid[3]) override;
-  // Reads the bytes of every record not read yet in one piece, which the
-  // records then handed out by ReadRecordBytes share. When the rest of the
-  // record list is inconsistent (out of order, past the end, a record too
-  // large) nothing is read ahead and the window goes on serving, so that
-  // the failing record is reported where it stands.
-  void ShareRemainingRecords();
+  // The bytes InitReadWhole read, from the start of the file; empty after
+  // InitRead.
+  std::span<const std::uint8_t> Image() const;
 
   const std::vector<RecordEntry>& Entries() const { return entries_; }
   // Why the last InitRead or GetRecord failed.
@@ -125,6 +128,7 @@ class RecordIOFile : public RecordIO {
   struct Closer {
     void operator()(std::FILE* f) const { std::fclose(f); }
   };
+  int Open(const std::string& path, int entryCount, long listOffset, bool whole);
   // Fills the window with the file's bytes from `start` on, at least
   // `want` of them when the file holds them; false when the read fails.
   bool FillWindow(std::uint64_t start, std::size_t want);
@@ -136,8 +140,8 @@ class RecordIOFile : public RecordIO {
   std::FILE* file_ = nullptr;
   std::vector<RecordEntry> entries_;
   // Records are read through a window of the file: records lie one after
-  // another, so one read serves many of them. After ShareRemainingRecords
-  // the window is the image of all the remaining records.
+  // another, so one read serves many of them. After InitReadWhole the
+  // window is the image of the whole file.
   std::shared_ptr<std::uint8_t[]> window_;
   std::size_t windowCapacity_ = 0;
   std::size_t windowLength_ = 0;  // bytes of the window that hold the file

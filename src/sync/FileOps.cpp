@@ -15,6 +15,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// Copies that a session of an earlier version left unfinished were named
+// so; a session still removes them.
 constexpr std::string_view kPartMarker = ".part-";
 
 // Closes a descriptor on every path out.
@@ -32,78 +34,16 @@ bool Fail(std::string* error, const std::string& why) {
 
 std::string Why() { return std::strerror(errno); }
 
-// Writes a complete copy of `from` to a new temporary file beside `to`;
-// answers its path, or an empty path with `error` set.
-fs::path WriteTemporaryCopy(const fs::path& from, const fs::path& to, std::string* error,
-                            const CopyProgress& progress, const std::atomic<bool>* abandon = nullptr) {
-  Fd in{::open(from.c_str(), O_RDONLY | O_CLOEXEC)};
-  if (in.fd < 0) {
-    Fail(error, "cannot read " + from.string() + ": " + Why());
-    return {};
-  }
-  struct stat st {};
-  if (::fstat(in.fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    Fail(error, "cannot read " + from.string() + ": not a file");
-    return {};
-  }
-  std::string temp = to.string() + std::string(kPartMarker) + "XXXXXX";
-  Fd out{::mkostemp(temp.data(), O_CLOEXEC)};
-  if (out.fd < 0) {
-    Fail(error, "cannot create a file next to " + to.string() + ": " + Why());
-    return {};
-  }
-  ::fchmod(out.fd, st.st_mode & 0666);
-  const auto total = static_cast<std::uint64_t>(st.st_size);
-  std::uint64_t done = 0;
-  std::vector<char> buffer(1 << 16);
-  bool ok = true;
-  while (ok) {
-    if (abandon && abandon->load()) {
-      Fail(error, "the copy of " + from.string() + " was cancelled");
-      ok = false;
-      break;
-    }
-    const ssize_t n = ::read(in.fd, buffer.data(), buffer.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      Fail(error, "cannot read " + from.string() + ": " + Why());
-      ok = false;
-      break;
-    }
-    if (n == 0) break;
-    for (ssize_t written = 0; written < n;) {
-      const ssize_t w = ::write(out.fd, buffer.data() + written, static_cast<std::size_t>(n - written));
-      if (w < 0 && errno == EINTR) continue;
-      if (w <= 0) {
-        Fail(error, "cannot write " + to.string() + ": " + Why());
-        ok = false;
-        break;
-      }
-      written += w;
-    }
-    done += static_cast<std::uint64_t>(n);
-    if (ok && progress) progress(done, total);
-  }
-  if (ok && ::fsync(out.fd) != 0) ok = Fail(error, "cannot write " + to.string() + ": " + Why());
-  const int closed = ::close(out.fd);
-  out.fd = -1;
-  if (ok && closed != 0) ok = Fail(error, "cannot write " + to.string() + ": " + Why());
-  if (!ok) {
-    ::unlink(temp.c_str());
-    return {};
-  }
-  return temp;
-}
-
-}  // namespace
-
-bool CopyFileReplacing(const fs::path& from, const fs::path& to, std::string* error,
-                       const CopyProgress& progress, const std::atomic<bool>* abandon) {
-  // Through the program's one atomic write: a link is followed, only a
-  // regular file the user may write is replaced, the temporary file is
-  // removed on SIGINT or SIGTERM and the folder is flushed after the rename.
+// Copies `from` to `to` through the program's one atomic write: a link is
+// followed, only a regular file the user may write is replaced, the
+// temporary file is removed on SIGINT or SIGTERM and whenever the copy
+// fails, and the folder is flushed after the rename. With `keep` an
+// existing `to` is never replaced.
+bool CopyThroughPendingFile(const fs::path& from, const fs::path& to, bool keep, std::string* error,
+                            const CopyProgress& progress, const std::atomic<bool>* abandon) {
   WriteTarget target;
   if (!ResolveWriteTarget(to.string(), target, error)) return false;
+  if (keep && target.exists) return Fail(error, "cannot create " + to.string() + ": " + std::strerror(EEXIST));
   Fd in{::open(from.c_str(), O_RDONLY | O_CLOEXEC)};
   struct stat st {};
   if (in.fd < 0) return Fail(error, "cannot read " + from.string() + ": " + Why());
@@ -132,28 +72,39 @@ bool CopyFileReplacing(const fs::path& from, const fs::path& to, std::string* er
     done += static_cast<std::uint64_t>(n);
     if (progress) progress(done, total);
   }
-  return out.Commit(error);
+  return keep ? out.CommitAsNew(error) : out.Commit(error);
+}
+
+}  // namespace
+
+bool CopyFileReplacing(const fs::path& from, const fs::path& to, std::string* error,
+                       const CopyProgress& progress, const std::atomic<bool>* abandon) {
+  return CopyThroughPendingFile(from, to, false, error, progress, abandon);
 }
 
 bool CopyFileKeeping(const fs::path& from, const fs::path& to, std::string* error) {
-  const fs::path temp = WriteTemporaryCopy(from, to, error, {});
-  if (temp.empty()) return false;
-  // link() refuses an existing name, so a file that appears meanwhile is kept.
-  const bool linked = ::link(temp.c_str(), to.c_str()) == 0;
-  const std::string why = linked ? std::string() : Why();
-  ::unlink(temp.c_str());
-  if (!linked) return Fail(error, "cannot create " + to.string() + ": " + why);
-  SyncFolderOf(to.string());
-  return true;
+  return CopyThroughPendingFile(from, to, true, error, {}, nullptr);
 }
 
 bool MoveFileReplacing(const fs::path& from, const fs::path& to, std::string* error) {
-  if (::rename(from.c_str(), to.c_str()) == 0) {
-    SyncFolderOf(to.string());
+  // What may be replaced is decided as for every write; the file moved is
+  // flushed before it takes the target's place.
+  WriteTarget target;
+  if (!ResolveWriteTarget(to.string(), target, error)) return false;
+  {
+    Fd in{::open(from.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW)};
+    struct stat st {};
+    if (in.fd < 0 || ::fstat(in.fd, &st) != 0 || !S_ISREG(st.st_mode))
+      return Fail(error, "cannot read " + from.string() + ": " + (in.fd < 0 ? Why() : "not a file"));
+    if (::fsync(in.fd) != 0) return Fail(error, "cannot write " + from.string() + ": " + Why());
+  }
+  if (::rename(from.c_str(), target.path.c_str()) == 0) {
+    SyncFolderOf(target.path);
     return true;
   }
   if (errno != EXDEV) return Fail(error, "cannot replace " + to.string() + ": " + Why());
-  if (!CopyFileReplacing(from, to, error)) return false;
+  // Another file system: a copy through a temporary file beside the target.
+  if (!CopyFileReplacing(from, target.path, error)) return false;
   RemoveFile(from);
   return true;
 }

@@ -1,7 +1,9 @@
 // File operations of a sync session. Every file that replaces another is
 // written beside its target under a temporary name and renamed over it only
 // once every byte is on disk, so an interrupted session leaves either the old
-// file or the new one, never a part of one.
+// file or the new one, never a part of one. They go through storage's atomic
+// write (storage/AtomicFile.h), which decides what may be replaced: links
+// are followed, and devices, folders and read-only files are never replaced.
 #pragma once
 
 #include <atomic>
@@ -23,19 +25,22 @@ bool CopyFileReplacing(const std::filesystem::path& from, const std::filesystem:
                        std::string* error, const CopyProgress& progress = {},
                        const std::atomic<bool>* abandon = nullptr);
 
-// The same, but an existing `to` makes the copy fail (and stays as it was).
+// The same, but an existing `to` makes the copy fail (and stays as it was),
+// also one that appears while the bytes are copied.
 bool CopyFileKeeping(const std::filesystem::path& from, const std::filesystem::path& to,
                      std::string* error);
 
-// Moves `from` over `to`: a rename, or on another file system a copy
-// through a temporary file followed by removing `from`.
+// Moves `from` over `to` (which may be replaced under the same rules): a
+// rename once `from` is flushed, or on another file system a copy through a
+// temporary file followed by removing `from`.
 bool MoveFileReplacing(const std::filesystem::path& from, const std::filesystem::path& to,
                        std::string* error);
 
 // Removes a file; true when it is gone (also when it was never there).
 bool RemoveFile(const std::filesystem::path& path);
 
-// Whether the name marks a temporary file of these operations.
+// Whether the name marks a copy that a session of an earlier version left
+// unfinished.
 bool IsPartialCopyName(const std::string& fileName);
 
 // "PDB" or "pdb" as the extension, exactly.

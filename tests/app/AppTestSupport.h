@@ -22,17 +22,21 @@ class ScriptedAlerts : public Alerts {
     QString title;
     QString text;
     QStringList buttons;
+    QString details;  // of an alert with details
   };
 
   int Ask(QWidget*, const QString& title, const QString& text, const QStringList& buttons,
           int escapeIndex = -1) override {
-    asked.push_back({title, text, buttons});
+    asked.push_back({title, text, buttons, {}});
     if (!answers.empty()) {
       const int a = answers.front();
       answers.pop_front();
       return a;
     }
     return escapeIndex >= 0 ? escapeIndex : static_cast<int>(buttons.size()) - 1;
+  }
+  void TellWithDetails(QWidget*, const QString& title, const QString& text, const QString& details) override {
+    asked.push_back({title, text, {QStringLiteral("OK")}, details});
   }
   QString OpenFile(QWidget*, const QString&, const QString&, const QString&) override { return NextPath(); }
   QString SaveFile(QWidget*, const QString&, const QString& proposed, const QString&) override {

@@ -167,6 +167,40 @@ class RecordFormTest : public QObject {
     QCOMPARE(saved.Text(0, kDouble), std::string("-84"));
   }
 
+  // Text typed into a number box that the engine cannot read as the
+  // field's type is refused with its words before anything is saved, also
+  // when moving to another record; corrected, it is saved.
+  void TypedNumbersTheEngineCannotReadAreRefused() {
+    Fixture f;
+    CV3RecordForm* form = f.Form(0);
+    const std::size_t asked = f.alerts.asked.size();
+    form->RowOfField(kCount)->line->setText(QStringLiteral("12abc"));
+    form->SaveButtonPressed();
+    QCOMPARE(f.alerts.asked.size(), asked + 1);
+    QCOMPARE(f.alerts.asked.back().title, QStringLiteral("The record was not saved."));
+    QVERIFY2(f.alerts.asked.back().text.startsWith(QStringLiteral("'12abc' is not a whole number; field 'Count' takes")),
+             qPrintable(f.alerts.asked.back().text));
+    QVERIFY(form->result() != QDialog::Accepted);
+    QVERIFY(!f.window->Document().IsEdited());
+
+    form->RowOfField(kCount)->line->setText(QStringLiteral("12"));
+    form->RowOfField(kPrice)->line->setText(QStringLiteral("1,5"));
+    form->NextButtonPressed();
+    QCOMPARE(f.alerts.asked.size(), asked + 2);
+    QVERIFY2(f.alerts.asked.back().text.startsWith(QStringLiteral("'1,5' is not a number; field 'Price' takes a number "
+                                                                  "such as 3.25")),
+             qPrintable(f.alerts.asked.back().text));
+    QCOMPARE(form->Engine().RecordNumber(), 0);
+    QVERIFY(!f.window->Document().IsEdited());
+
+    form->RowOfField(kPrice)->line->setText(QStringLiteral("1.5"));
+    form->SaveButtonPressed();
+    QCOMPARE(f.alerts.asked.size(), asked + 2);
+    const FileRecords saved = f.Saved();
+    QCOMPARE(saved.Slot(0, kCount), (std::vector<std::uint8_t>{12, 0, 0, 0}));
+    QCOMPARE(saved.Text(0, kPrice), std::string("1.50"));
+  }
+
   void ViewingChangesNothing() {
     Fixture f;
     const QByteArray before = ReadBytes(f.path);

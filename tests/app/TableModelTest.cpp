@@ -59,6 +59,7 @@ class TableModelTest : public QObject {
     const QString path = dir_.filePath(QStringLiteral("NoColumns.pdb"));
     QVERIFY(WriteTestDatabase(desc, path));
     DocumentEngine engine;
+    engine.SetFormats(FormatSettings{});
     QVERIFY(engine.Open(path, nullptr));
     CV3DatabaseTableModel model(engine);
     QCOMPARE(model.columnCount(), 0);
@@ -120,6 +121,61 @@ class TableModelTest : public QObject {
     QCOMPARE(count.data().toString(), stored ? typed : QStringLiteral("3"));
     QCOMPARE(edited.count(), stored ? 1 : 0);
     QCOMPARE(refused.count(), stored ? 0 : 1);
+  }
+
+  // Typed numbers, dates and times are checked as the engine checks them:
+  // what it cannot read is refused with its words and the record keeps its
+  // bytes; what it reads is stored in the field's form.
+  void TypedCellsAreCheckedAsTheEngineChecksThem_data() {
+    QTest::addColumn<QString>("column");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("shown");  // after the edit; empty when refused
+    QTest::addColumn<QString>("why");    // the start of the refusal
+    QTest::newRow("integer with letters") << "Count" << "12abc" << "" << "'12abc' is not a whole number; field 'Count' takes";
+    QTest::newRow("integer out of range") << "Count" << "99999999999" << "" << "'99999999999' is not a whole number";
+    QTest::newRow("integer") << "Count" << " 42 " << "42" << "";
+    QTest::newRow("float with letters") << "Price" << "cheap" << "" << "'cheap' is not a number; field 'Price' takes a number such as 3.25";
+    QTest::newRow("float") << "Price" << "2.5" << "2.50" << "";
+    QTest::newRow("time out of range") << "At" << "25:99" << "" << "'25:99' is not a time; field 'At' takes a time as";
+    QTest::newRow("time") << "At" << "19:05" << "19:05:00" << "";
+    QTest::newRow("date that does not exist") << "Due" << "02/30/2021" << "" << "'02/30/2021' is not a date; field 'Due' takes a date as MM/DD/YYYY";
+    QTest::newRow("date as words") << "Due" << "soon" << "" << "'soon' is not a date";
+    QTest::newRow("date") << "Due" << "3/4/2021" << "03/04/2021" << "";
+  }
+  void TypedCellsAreCheckedAsTheEngineChecksThem() {
+    QFETCH(QString, column);
+    QFETCH(QString, typed);
+    QFETCH(QString, shown);
+    QFETCH(QString, why);
+    TestDatabase desc = PartsDatabase();
+    desc.fields.push_back({"Due", kFieldDate, 0, 40});
+    for (auto& row : desc.rows) row.resize(desc.fields.size());
+    desc.rows[0].back() = "01/02/2020";
+    const QString path = dir_.filePath(QStringLiteral("Dated.pdb"));
+    QVERIFY(WriteTestDatabase(desc, path));
+    DocumentEngine engine;
+    engine.SetFormats(FormatSettings{});
+    QVERIFY(engine.Open(path, nullptr));
+    CV3DatabaseTableModel model(engine);
+    model.SetEditingAllowed(true);
+    QSignalSpy refused(&model, &CV3DatabaseTableModel::cellRefused);
+    const QModelIndex cell = Cell(model, 0, column.toLatin1().constData());
+    QVERIFY(cell.isValid());
+    const QString before = cell.data().toString();
+    const int record = model.RecordForRow(0);
+    const ByteView bytes = engine.Database().GetRawRecord(record);
+    const std::vector<std::uint8_t> stored(bytes.begin(), bytes.end());
+    QCOMPARE(model.setData(cell, typed, Qt::EditRole), why.isEmpty());
+    if (why.isEmpty()) {
+      QCOMPARE(Cell(model, 0, column.toLatin1().constData()).data().toString(), shown);
+      QCOMPARE(refused.count(), 0);
+    } else {
+      QCOMPARE(refused.count(), 1);
+      QVERIFY2(refused[0][0].toString().startsWith(why), qPrintable(refused[0][0].toString()));
+      QCOMPARE(cell.data().toString(), before);
+      const ByteView after = engine.Database().GetRawRecord(record);
+      QVERIFY(std::vector<std::uint8_t>(after.begin(), after.end()) == stored);
+    }
   }
 
   void FloatCellsStoreTheFieldsPattern() {

@@ -2,15 +2,18 @@
 // replace, cancelled and refused imports that leave the database as it
 // was, a new database from text, export with its answers, and reloading a
 // file changed on disk.
+#include <QCheckBox>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QPrinter>
 #include <QTableWidget>
 #include <QtTest>
 
 #include "AppTestSupport.h"
 #include "app/CV3DatabaseTableModel.h"
+#include "app/CV3ImportNewDatabasePanel.h"
 #include "app/CV3ImportPreview.h"
 #include "app/Corvane3Application.h"
 #include "app/Corvane3DatabaseDocument.h"
@@ -162,6 +165,66 @@ class TransferTest : public QObject {
     QVERIFY(!ImportNewDatabase(path, ',', true, TextEncoding::kWindows1252, cancelled,
                                [](std::uint64_t, std::uint64_t) { return false; }));
     QVERIFY(cancelled.cancelled);
+  }
+
+  // What an import could not keep as written comes back in the engine's
+  // words, field by field with the first line, and is told to the user
+  // after an import through the window or the new-database panel; a clean
+  // import tells nothing.
+  void ImportReportIsToldWhenValuesAreNotKept() {
+    auto engine = Parts();
+    TransferResult r = ImportIntoDocument(*engine, Write(QStringLiteral("clean.csv"), "pear,7,2.5,1,10:00:00\n"), ',',
+                                          false, ImportInto::kAppend, TextEncoding::kWindows1252);
+    QVERIFY(r.ok);
+    QCOMPARE(r.notKept, QStringList());
+    const QString lossy = Write(QStringLiteral("lossy.csv"),
+                                "Name,Count,Price,Done,At\nplum,8,1.5,1,09:00:00\nfig,lots,cheap,maybe,noon,h,n,extra\n"
+                                "kiwi,9x,2,0,25:00:00\n");
+    r = ImportIntoDocument(*engine, lossy, ',', true, ImportInto::kAppend, TextEncoding::kWindows1252);
+    QVERIFY(r.ok);
+    QCOMPARE(r.records, 3);
+    QCOMPARE(r.notKept.size(), 5);
+    QVERIFY2(r.notKept[0].startsWith(QStringLiteral("field 'Count': 2 values that are not a whole number")) &&
+                 r.notKept[0].endsWith(QStringLiteral("(first on line 3)")),
+             qPrintable(r.notKept.join(QLatin1Char('\n'))));
+    QVERIFY(r.notKept[1].startsWith(QStringLiteral("field 'Price': 1 value that is not a number")));
+    QVERIFY(r.notKept[2].startsWith(QStringLiteral("field 'Done': 1 value that is not 1/0")));
+    QVERIFY(r.notKept[3].startsWith(QStringLiteral("field 'At': 2 values that are not a time")));
+    QVERIFY(r.notKept[4].startsWith(QStringLiteral("1 line holds more values than there are fields")));
+
+    MemorySettingsStore settings;
+    ScriptedAlerts alerts;
+    Corvane3Application app(settings, alerts, AppFolders(dir_.filePath(QStringLiteral("Docs4"))));
+    app.Start(false);
+    const QString db = dir_.filePath(QStringLiteral("Reported.pdb"));
+    QVERIFY(WriteTestDatabase(PartsDatabase(), db));
+    Corvane3DatabaseWindow* w = app.OpenPath(db, std::nullopt);
+    QVERIFY(w);
+    QVERIFY(w->RunImport(Write(QStringLiteral("fine.csv"), "fig,1\n"), ',', false, ImportInto::kAppend,
+                         TextEncoding::kWindows1252).ok);
+    QCOMPARE(alerts.asked.size(), std::size_t(0));
+    QVERIFY(w->RunImport(lossy, ',', true, ImportInto::kAppend, TextEncoding::kWindows1252).ok);
+    QCOMPARE(alerts.asked.size(), std::size_t(1));
+    QCOMPARE(alerts.asked[0].title, QStringLiteral("Not every value was imported as written"));
+    QVERIFY2(alerts.asked[0].text.startsWith(QStringLiteral("3 records were imported, but the text held values that "
+                                                            "could not be kept as written:\n\u2022 field 'Count'")),
+             qPrintable(alerts.asked[0].text));
+    QVERIFY(alerts.asked[0].text.endsWith(QStringLiteral("\u2026 and 2 more (Show Details).")));
+    QCOMPARE(alerts.asked[0].details, r.notKept.join(QLatin1Char('\n')));
+
+    // A new database from text: told before the file is saved.
+    alerts.asked.clear();
+    CV3ImportNewDatabasePanel panel(app);
+    panel.FileField()->setText(Write(QStringLiteral("wide.csv"), "Title,Year\nDune,1965\nEmma,1815,extra\n"));
+    panel.FieldNamesBox()->setChecked(true);
+    const QString saved = dir_.filePath(QStringLiteral("Wide.pdb"));
+    alerts.paths = {saved};
+    QVERIFY(panel.Import(false));
+    QCOMPARE(alerts.asked.size(), std::size_t(1));
+    QCOMPARE(alerts.asked[0].title, QStringLiteral("Not every value was imported as written"));
+    QVERIFY2(alerts.asked[0].text.contains(QStringLiteral("1 line holds more values than there are fields (2)")),
+             qPrintable(alerts.asked[0].text));
+    QVERIFY(QFileInfo::exists(saved));
   }
 
   void ExportWritesTheAnswers() {

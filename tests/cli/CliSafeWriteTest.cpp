@@ -185,5 +185,22 @@ TEST(CliSafeWrites, RecalcOnRequestAndEmptyStoredValues) {
   EXPECT_EQ(Slurp(db), before);
 }
 
+// An empty number in imported text is stored empty; the file is sound, so
+// the commands that write go on saving it.
+TEST(CliSafeWrites, AnImportedEmptyNumberLeavesASoundFile) {
+  TempDir dir;
+  const std::string db = MakeTally(dir, "a,\nb,2\n");
+  CliResult r = RunCli({"check", db});
+  EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
+  r = RunCli({"dump", db, "--format", "csv"});
+  EXPECT_EQ(r.err, "");
+  EXPECT_NE(r.out.find("\na,,"), std::string::npos) << r.out;
+  r = RunCli({"set", db, "2", "1", "c"});
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  r = RunCli({"dump", db, "--format", "csv"});
+  EXPECT_NE(r.out.find("\na,,"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("\nc,2,"), std::string::npos) << r.out;
+}
+
 }  // namespace
 }  // namespace corvane::testing

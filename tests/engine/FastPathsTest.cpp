@@ -2,9 +2,14 @@
 // exactly what the straightforward definitions give: the quicksort with its
 // keys laid out per column orders records as the same quicksort comparing
 // whole records does (ties included), export writes what value-by-value
-// conversion writes, and line breaks convert as a character loop does.
+// conversion writes, line breaks convert as a character loop does, a number
+// recognised as already formatted is what formatting it gives, and dates
+// and times are written as printf wrote them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <random>
 #include <string>
 #include <utility>
@@ -12,12 +17,15 @@
 
 #include "SortFilterSupport.h"
 #include "engine/DelimitedExport.h"
+#include "engine/DateTimeText.h"
 #include "engine/DelimitedSettings.h"
 #include "engine/FieldText.h"
 #include "engine/QuickSortOrder.h"
 #include "engine/Filters.h"
+#include "engine/NumberText.h"
 #include "engine/Sorting.h"
 #include "engine/StringHelpers.h"
+#include "engine/TypedText.h"
 #include "storage/DateTime.h"
 #include "storage/PopupList.h"
 
@@ -183,6 +191,11 @@ TEST(ExportMatchesValueByValue, EveryKindAndEdge) {
   t.AddRaw(RawRecord({Bytes{'a', 0, 'b', 0}, LE32Bytes(7), TextBytes("x\ry"), unknownItem,
                       Bytes{}, LE32Bytes(0), Bytes{0, 0, kNoTimeHour, 0}, TextBytes("line\nbreak"),
                       TextBytes("")}));
+  // Empty and short numbers, dates and times out of range.
+  t.AddRaw(RawRecord({TextBytes("z"), Bytes{}, TextBytes(""), Bytes{}, Bytes{1}, LE32Bytes(0x7FFFFFFF),
+                      Bytes{59, 99, 30, 0}, TextBytes(""), Bytes{}}));
+  t.AddRaw(RawRecord({TextBytes("y"), Bytes{5, 1}, Bytes{}, Bytes{}, Bytes{0}, LE32Bytes(0xFFFFFFF0u), Bytes{1},
+                      Bytes{}, Bytes{}}));
   const int ciphered = t.Add({{kText, "secret"}, {kInteger, "99"}, {kDate, "2/2/2024"}});
   m.Fields[kText].encrypt = 1;
   m.Fields[kInteger].encrypt = 1;
@@ -234,6 +247,104 @@ TEST(LineBreaksMatchCharacterLoop, RandomTexts) {
         << "round " << round << ", capacity " << capacity;
     ASSERT_EQ(ChangeLFToCRLF(text, capacity), ReferenceBreaks(text, capacity, "\r\n"))
         << "round " << round << ", capacity " << capacity;
+  }
+}
+
+// A stored number already in its field's form is shown as it stands: the
+// form it is recognised in always comes back unchanged from the long way,
+// and the usual forms are recognised.
+TEST(FixedFormMatchesFormatting, EveryRecognisedTextComesBackUnchanged) {
+  std::mt19937 rng(13);
+  std::vector<std::string> texts = {"0",     "-0",    "0.00",  "-0.00", "-0.50",  "12.50", "007.50",
+                                    ".5",    "-.5",   "+1.00", "1e3",   "1.005",  " 1.00", "1.00 ",
+                                    "12,50", "1,000", "inf",   "nan",   "0x1.0p", "-",     "",
+                                    "1.",    ".",     "1.0.0", "--1",   "1-"};
+  for (int round = 0; round < 20000; ++round) {
+    std::string text = rng() % 3 == 0 ? "-" : "";
+    const unsigned whole = 1 + rng() % 15;
+    for (unsigned i = 0; i < whole; ++i) text += static_cast<char>('0' + rng() % 10);
+    if (rng() % 2) text += rng() % 2 ? "." : ",";
+    for (unsigned n = rng() % 12; n > 0; --n) text += static_cast<char>('0' + rng() % 10);
+    texts.push_back(text);
+  }
+  int recognised = 0;
+  for (int numeric : {0, 1}) {
+    const DisplayFormats formats{1, 1, numeric};
+    for (int places = 0; places <= 10; ++places) {
+      // The form format_number writes is recognised while it has 15 digits
+      // at most.
+      for (const char* number : {"1046.95", "-3.5", "0", "123456789", "0.004"}) {
+        const std::string shown = format_number(std::strtod(number, nullptr), places, formats);
+        const auto digits = std::count_if(shown.begin(), shown.end(), [](char c) { return c >= '0' && c <= '9'; });
+        EXPECT_EQ(IsFixedForm(shown, places, formats), digits <= 15) << shown << " places " << places;
+      }
+      for (const std::string& text : texts) {
+        if (!IsFixedForm(text, places, formats)) continue;
+        ++recognised;
+        ASSERT_TRUE(ReadsAsNumber(formats, text)) << text;
+        ASSERT_EQ(format_number(convertatof(text, formats), places, formats), text)
+            << "places " << places << ", numeric format " << numeric;
+      }
+    }
+  }
+  EXPECT_GT(recognised, 5000);
+}
+
+// Dates and times are written as printf wrote them, in every format and
+// for stored values in and out of range.
+TEST(DateTimeTextMatchesPrintf, EveryFormat) {
+  const auto referenceDate = [](int format, int month, int day, int year) {
+    if (year < 1904) year = 1904;
+    if (month < 2 && day < 2 && year < 1905) return std::string("NO DATE");
+    const bool dayFirst = format == 2 || format == 4 || format == 6 || format == 8 || format == 10 || format == 12;
+    const char sep = format >= 3 && format <= 6 ? (format <= 4 ? '.' : '-')
+                     : format >= 9               ? (format <= 10 ? '.' : '-')
+                                                 : '/';
+    char text[64];
+    if (format >= 7)
+      std::snprintf(text, sizeof text, "%02d%c%02d%c%02d", dayFirst ? day : month, sep, dayFirst ? month : day,
+                    sep, year % 100);
+    else
+      std::snprintf(text, sizeof text, "%02d%c%02d%c%04d", dayFirst ? day : month, sep, dayFirst ? month : day,
+                    sep, year);
+    return std::string(text);
+  };
+  std::vector<std::int32_t> days = {0, 1, 58, 59, 60, 365, 366, 1460, 1461, 40000, -1, -400, 0x7FFFFFFF,
+                                    static_cast<std::int32_t>(0x80000000u)};
+  std::mt19937 rng(17);
+  for (int i = 0; i < 3000; ++i) days.push_back(static_cast<std::int32_t>(rng() % 80000));
+  for (int format = 0; format <= 12; ++format) {
+    const DisplayFormats formats{format, 1, 0};
+    for (std::int32_t day : days) {
+      std::uint8_t stored[4];
+      StoreLE32(stored, static_cast<std::uint32_t>(day));
+      DateTriple date;
+      ExpandDate(stored, &date);
+      ASSERT_EQ(ExpandDateToStr(formats, stored), referenceDate(format, date.month, date.day, date.year))
+          << "format " << format << ", day " << day;
+    }
+    ASSERT_EQ(Date2Str(formats, 7, 4, 123456), referenceDate(format, 7, 4, 123456));
+  }
+  for (int format = 0; format <= 4; ++format) {
+    const DisplayFormats formats{1, format, 0};
+    const bool twelve = format == 0 || format == 1 || format == 3;
+    const bool seconds = format != 3 && format != 4;
+    for (int hour = 0; hour < 256; ++hour)
+      for (int minute : {0, 1, 9, 10, 59, 60, 99, 100, 255})
+        for (int second : {0, 7, 59, 255}) {
+          const std::uint8_t stored[4] = {static_cast<std::uint8_t>(second), static_cast<std::uint8_t>(minute),
+                                          static_cast<std::uint8_t>(hour), 0};
+          char text[64];
+          const int shown = !twelve ? hour : hour == 0 ? 12 : (hour > 12 ? hour - 12 : hour);
+          if (seconds)
+            std::snprintf(text, sizeof text, "%02d:%02d:%02d", shown, minute, second);
+          else
+            std::snprintf(text, sizeof text, "%02d:%02d", shown, minute);
+          std::string expected = text;
+          if (twelve) expected += hour >= 12 ? " pm" : " am";
+          if (hour == kNoTimeHour) expected = "No Time";
+          ASSERT_EQ(ExpandTime(formats, stored), expected) << "format " << format;
+        }
   }
 }
 

@@ -113,9 +113,14 @@ TEST_F(WayfoldSimulatorTest, UploadsReplaceTheFileOfTheSameNameAtomically) {
   testing::WriteFormsFile(desk / "f.pdb", "New Forms");
   ASSERT_TRUE(client.InstallDatabaseToiPhone(desk / "f.pdb"));
   EXPECT_EQ(ReadText(device_ / "New_Forms.PDB"), ReadText(desk / "f.pdb"));
-  // Anything else is refused and changes nothing.
+  // Anything else is refused and changes nothing: neither a file that is
+  // no database nor one that says it is and cannot be read (refused once
+  // its bytes were written to a temporary file, which is removed).
   WriteText(desk / "junk.pdb", std::string(100, 'x'));
   EXPECT_FALSE(client.InstallDatabaseToiPhone(desk / "junk.pdb"));
+  WriteText(desk / "cut.pdb", ReadText(desk / "anything.pdb").substr(0, 2000));
+  EXPECT_FALSE(client.InstallDatabaseToiPhone(desk / "cut.pdb"));
+  EXPECT_EQ(ReadText(device_ / "Contacts.PDB"), ReadText(desk / "anything.pdb"));
 
   std::vector<std::string> names;
   for (const auto& e : std::filesystem::directory_iterator(device_.path())) names.push_back(e.path().filename());

@@ -44,6 +44,28 @@ pid_t EndedProcessId() {
   return child;
 }
 
+// A commit as a new file takes the name only while no file has it: one
+// made meanwhile is kept, and the temporary file goes with its object.
+TEST(AtomicFile, ACommitAsNewKeepsAFileMadeMeanwhile) {
+  TempDir dir;
+  const std::string path = dir.File("new.pdb");
+  for (const bool madeMeanwhile : {true, false}) {
+    WriteTarget target;
+    std::string error;
+    ASSERT_TRUE(ResolveWriteTarget(path, target, &error)) << error;
+    {
+      PendingFile pending(target);
+      ASSERT_TRUE(pending.ok()) << pending.error();
+      Put(pending.path(), "copy");
+      if (madeMeanwhile) Put(path, "meanwhile");
+      EXPECT_EQ(pending.CommitAsNew(&error), !madeMeanwhile) << error;
+    }
+    EXPECT_EQ(Contents(path), madeMeanwhile ? "meanwhile" : "copy");
+    EXPECT_EQ(dir.Entries(), (std::vector<std::string>{"new.pdb"}));
+    std::filesystem::remove(path);
+  }
+}
+
 TEST(AtomicFile, ASymbolicLinkIsFollowedAndTheFileItNamesIsReplacedInItsFolder) {
   TempDir dir;
   std::filesystem::create_directory(dir.path() / "real");

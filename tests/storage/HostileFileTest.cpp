@@ -7,6 +7,7 @@
 #include "FixedClock.h"
 #include "StorageTestUtil.h"
 #include "storage/CorvanePDB.h"
+#include "storage/FileCheck.h"
 
 namespace corvane {
 namespace {
@@ -154,26 +155,32 @@ TEST(HostileFileLenientTest, ZeroLengthRecordsAreKept) {
 }
 
 // Every kind of damage at many places of a real file: opening never crashes
-// or reads outside a buffer, whatever it answers. A file that opens is then
-// used and encoded again, and that file must open.
+// or reads outside a buffer, whatever it answers. The check the open makes
+// of the bytes it read finds what checking the file finds. A file that
+// opens is then used and encoded again, and that file must open.
 struct SweepCounts {
   int opened = 0;
   int refused = 0;
+  int damaged = 0;  // opened, with problems found by the check
 };
 
 void OpenAndUse(const Bytes& file, const std::string& path, const std::string& savePath,
                 SweepCounts& counts) {
   testing::WriteBytes(path, file);
   CorvanePDB db;
-  const int result = db.OpenFile(path);
+  std::vector<std::string> problems{"left from before"};
+  const int result = db.OpenFile(path, &problems);
   ++(result == kFileOK ? counts.opened : counts.refused);
   if (result != kFileOK) {
     ASSERT_TRUE(result == kHeaderWrong || result == kCouldNotInitialize || result == kCouldNotRead)
         << result;
     ASSERT_FALSE(db.LastError().empty());
     ASSERT_EQ(db.GetNumRecords(), 0);
+    ASSERT_TRUE(problems.empty());
     return;
   }
+  ASSERT_EQ(problems, CheckDatabaseFile(path));
+  counts.damaged += problems.empty() ? 0 : 1;
   for (int i = 0; i < db.GetNumRecords(); ++i) {
     if (auto w = db.ReadRecord(i)) {
       int size = 0;
@@ -220,6 +227,7 @@ TEST(CorruptionSweepTest, FlippedBytesNeverCrash) {
   }
   EXPECT_GT(counts.opened, 0);
   EXPECT_GT(counts.refused, 0);
+  EXPECT_GT(counts.damaged, 0);
 }
 
 TEST(CorruptionSweepTest, TruncatedFilesNeverCrash) {

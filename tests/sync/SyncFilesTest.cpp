@@ -2,9 +2,12 @@
 // device identity file and the safe copies a session makes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 
 #include <fstream>
+#include <sstream>
+#include <vector>
 
 #include "SyncTestSupport.h"
 #include "sync/Backups.h"
@@ -136,6 +139,59 @@ TEST(FileOps, AFailedCopyLeavesTheTargetAndNoTemporaryFile) {
   EXPECT_FALSE(CopyFileKeeping(dir.Path("source"), dir.Path("target"), &error));
   EXPECT_TRUE(CopyFileReplacing(dir.Path("source"), dir.Path("target"), &error));
   EXPECT_TRUE(CopyFileKeeping(dir.Path("source"), dir.Path("fresh"), &error));
+}
+
+// A copy that may not replace, and a move, obey what the program's one
+// atomic write allows: an existing file is kept by a copy that keeps
+// files, also when the copy fails part way; a read-only file or a folder is
+// never replaced; a link is followed and stays a link. No temporary file is
+// left behind by any of them.
+TEST(FileOps, CopiesAndMovesKeepWhatMayNotBeReplacedAndLeaveNoTemporaryFile) {
+  TempDir dir;
+  const auto text = [](const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+  };
+  const auto names = [&dir] {
+    std::vector<std::string> out;
+    for (const auto& e : fs::directory_iterator(dir.Path(""))) out.push_back(e.path().filename().string());
+    std::sort(out.begin(), out.end());
+    return out;
+  };
+  std::ofstream(dir.Path("source")) << "new";
+  std::ofstream(dir.Path("kept")) << "kept";
+  std::string error;
+  EXPECT_FALSE(CopyFileKeeping(dir.Path("source"), dir.Path("kept"), &error));
+  EXPECT_NE(error.find("exists"), std::string::npos) << error;
+  EXPECT_EQ(text(dir.Path("kept")), "kept");
+  // A read that fails part way (the first read of /proc/self/mem fails):
+  // nothing is made.
+  EXPECT_FALSE(CopyFileKeeping("/proc/self/mem", dir.Path("fresh"), &error));
+  EXPECT_NE(error.find("cannot read"), std::string::npos) << error;
+  EXPECT_FALSE(fs::exists(dir.Path("fresh")));
+  // Through a link to a file not there yet: the file the link names is made.
+  fs::create_symlink("made", dir.Path("link"));
+  EXPECT_TRUE(CopyFileKeeping(dir.Path("source"), dir.Path("link"), &error)) << error;
+  EXPECT_TRUE(fs::is_symlink(dir.Path("link")));
+  EXPECT_EQ(text(dir.Path("made")), "new");
+
+  // A move over a read-only file or a folder is refused; the source stays.
+  std::ofstream(dir.Path("locked")) << "locked";
+  fs::permissions(dir.Path("locked"), fs::perms::owner_read | fs::perms::group_read);
+  fs::create_directory(dir.Path("folder"));
+  for (const char* target : {"locked", "folder"}) {
+    EXPECT_FALSE(MoveFileReplacing(dir.Path("source"), dir.Path(target), &error)) << target;
+    EXPECT_EQ(text(dir.Path("source")), "new");
+  }
+  EXPECT_EQ(text(dir.Path("locked")), "locked");
+  // Through a link: the file it names is replaced, the link stays.
+  EXPECT_TRUE(MoveFileReplacing(dir.Path("source"), dir.Path("link"), &error)) << error;
+  EXPECT_TRUE(fs::is_symlink(dir.Path("link")));
+  EXPECT_EQ(text(dir.Path("made")), "new");
+  EXPECT_FALSE(fs::exists(dir.Path("source")));
+  EXPECT_EQ(names(), (std::vector<std::string>{"folder", "kept", "link", "locked", "made"}));
 }
 
 // The sync window's Cancel sets the flag while a copy runs (here after its

@@ -1,7 +1,5 @@
 #include "SimulatorFolder.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstdio>
 
@@ -104,28 +102,7 @@ bool StoreUpload(const std::filesystem::path& folder, std::string_view bytes, st
     return fail("the upload is not a database or forms file");
   const FileKind kind = header.pdbcreator == kFormsCreator ? FileKind::kForms : FileKind::kDatabase;
 
-  // Check the bytes in a hidden file of the folder before anything is replaced.
-  std::string why;
-  const auto temp = CreateTempFileBeside(folder / "upload", &why);
-  if (temp.empty()) return fail(why);
-  auto discard = [&](const std::string& reason) {
-    ::unlink(temp.c_str());
-    return fail(reason);
-  };
-  {
-    std::FILE* f = std::fopen(temp.c_str(), "wb");
-    const bool written = f && std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-    const bool closed = f && std::fclose(f) == 0;
-    if (!written || !closed) return discard("cannot write the upload");
-  }
-  if (kind == FileKind::kDatabase) {
-    CorvanePDB db;
-    if (db.OpenFile(temp.string()) != kFileOK) return discard("the database cannot be read: " + db.LastError());
-  } else {
-    FormPDB forms;
-    if (forms.OpenFile(temp.string()) != 1) return discard("the forms file cannot be read: " + forms.LastError());
-  }
-
+  // The file it replaces, or a new name.
   std::string target;
   for (const auto& file : ListFolder(folder))
     if (file.kind == kind && file.name == header.Name()) {
@@ -141,7 +118,27 @@ bool StoreUpload(const std::filesystem::path& folder, std::string_view bytes, st
          ++n)
       target = base + "_" + std::to_string(n) + ".PDB";
   }
-  if (!CommitTempFile(temp, folder / target, &why)) return fail(why);
+
+  // The bytes are checked in the temporary file of the program's one atomic
+  // write (hidden, beside the target, removed on failure or on SIGINT or
+  // SIGTERM) before it replaces anything.
+  TempFileBeside temp(folder / target);
+  if (temp.path().empty()) return fail(temp.error());
+  {
+    std::FILE* f = std::fopen(temp.path().c_str(), "wb");
+    const bool written = f && std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+    const bool closed = f && std::fclose(f) == 0;
+    if (!written || !closed) return fail("cannot write the upload");
+  }
+  if (kind == FileKind::kDatabase) {
+    CorvanePDB db;
+    if (db.OpenFile(temp.path().string()) != kFileOK) return fail("the database cannot be read: " + db.LastError());
+  } else {
+    FormPDB forms;
+    if (forms.OpenFile(temp.path().string()) != 1) return fail("the forms file cannot be read: " + forms.LastError());
+  }
+  std::string why;
+  if (!temp.Commit(&why)) return fail(why);
   if (stored) *stored = target;
   return true;
 }
