@@ -3,6 +3,7 @@
 #include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QTest>
 
 #include "WayfoldSimulator.h"
@@ -99,7 +100,8 @@ QStringList SyncTestWorld::PartialFiles() const {
   QDirIterator it(root.path(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
   while (it.hasNext()) {
     const QString f = it.next();
-    if (f.contains(QStringLiteral(".part-"))) found << f;
+    const QString name = QFileInfo(f).fileName();
+    if (name.contains(QStringLiteral(".part-")) || name.contains(QStringLiteral(".corvane-"))) found << f;
   }
   return found;
 }

@@ -50,7 +50,8 @@ class SyncTestWorld {
 
   // Waits for the session to end; false after `seconds`.
   static bool WaitFinished(CV3SyncSessionWindow* window, int seconds = 30);
-  // Files whose name marks an unfinished copy, anywhere under the root.
+  // Files whose name marks an unfinished copy or a temporary file of a
+  // write, anywhere under the root.
   QStringList PartialFiles() const;
 
   QTemporaryDir root;
