@@ -46,7 +46,21 @@ int ResolveField(const Database& db, const std::string& arg, std::string& why) {
     const int number = std::stoi(arg);
     if (number >= 1 && number <= kNumFields) return number - 1;
   }
-  why = "no field named '" + arg + "' (give a field name or a number 1-100 as 'fields' lists them)";
+  // Name the fields there are, so that a misspelt name is easy to mend.
+  std::string names;
+  int listed = 0, more = 0;
+  for (int f = 0; f < kNumFields; ++f) {
+    if (m.Fields[f].fieldtype == kFieldUnused) continue;
+    if (listed == 12) {
+      ++more;
+      continue;
+    }
+    names += (listed++ ? ", '" : "'") + ToUtf8(FieldName(f, m)) + "'";
+  }
+  if (more) names += " and " + std::to_string(more) + " more";
+  why = "no field named '" + arg + "' (" +
+        (listed ? "the fields are " + names : std::string("the database has no fields")) +
+        "; a field can also be given by its number, as 'fields' lists them)";
   return -1;
 }
 

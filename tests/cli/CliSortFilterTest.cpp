@@ -214,7 +214,7 @@ TEST_F(CliSortFilter, SortRefusesWhatTheSortPanelDoesNotOffer) {
   ExpectOneLineFailure(RunCli({"sort", path, "--key", "Secret"}), path,
                        "This field (Secret) is flagged for encrypted, and therefore cannot be sorted!");
   ExpectOneLineFailure(RunCli({"sort", path, "--key", "Colour"}), path,
-                       "no field named 'Colour' (give a field name or a number 1-100 as 'fields' lists them)");
+                       "no field named 'Colour' (the fields are 'Name', 'Kind', 'Qty', 'Price', 'Done', 'Secret'; a field can also be given by its number, as 'fields' lists them)");
   ExpectOneLineFailure(RunCli({"sort", path, "--key", "50"}), path, "field 50 is not used");
   const auto tooMany = RunCli({"sort", path, "-k", "1", "-k", "2", "-k", "3", "-k", "4"});
   EXPECT_EQ(tooMany.exitCode, 2);
@@ -284,7 +284,7 @@ TEST_F(CliSortFilter, FindStepsThroughTheShownRows) {
   const auto text = RunCli({"find", path, "ash"});
   EXPECT_EQ(text.out, "ROW  RECORD  FIELD  TEXT\n6    6       Name   Ash\n");
   ExpectOneLineFailure(RunCli({"find", path, "a", "--field", "Nope"}), path,
-                       "no field named 'Nope' (give a field name or a number 1-100 as 'fields' lists them)");
+                       "no field named 'Nope' (the fields are 'Name', 'Kind', 'Qty', 'Price', 'Done', 'Secret'; a field can also be given by its number, as 'fields' lists them)");
 }
 
 }  // namespace
