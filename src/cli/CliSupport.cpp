@@ -40,6 +40,8 @@ std::string OpenFailureText(const Result& result) {
 }
 
 std::string OpenFailureText(const Result& result, const std::string& path) {
+  std::error_code error;
+  if (std::filesystem::is_directory(path, error)) return "this is a folder, not a database file";
   if (result.code == kCannotOpen && ::access(path.c_str(), F_OK) == 0) {
     if (::access(path.c_str(), R_OK) != 0)
       return "cannot open the file for reading: permission denied";

@@ -238,6 +238,10 @@ TEST_F(CliBasics, FailuresNameTheFileAndTheReason) {
   EXPECT_EQ(r2.exitCode, 1);
   EXPECT_NE(r2.err.find("not a Corvane database file"), std::string::npos);
   EXPECT_EQ(std::count(r2.err.begin(), r2.err.end(), '\n'), 1);
+  const std::string folderPath = dir_->path().string();
+  const auto folder = RunCli({"dump", folderPath});
+  EXPECT_EQ(folder.exitCode, 1);
+  EXPECT_EQ(folder.err, "corvane-cli: " + folderPath + ": this is a folder, not a database file\n");
 
   EXPECT_EQ(RunCli({"info"}).exitCode, 2);
   EXPECT_EQ(RunCli({"frobnicate"}).exitCode, 2);
