@@ -2,7 +2,6 @@
 
 #include <cmath>
 #include <ctime>
-#include <limits>
 
 namespace corvane::app {
 
@@ -35,16 +34,6 @@ std::optional<QString> FloatCellWriteText(const QString& typed, int sizealloc, b
   const auto v = ParseFloatCell(typed, decimalComma);
   if (!v) return std::nullopt;
   return FloatCellText(*v, sizealloc, decimalComma);
-}
-
-std::optional<std::int32_t> ParseIntegerCell(const QString& text) {
-  const QString t = text.trimmed();
-  if (t.isEmpty()) return std::nullopt;
-  bool ok = false;
-  const qlonglong v = t.toLongLong(&ok);
-  if (!ok || v < std::numeric_limits<std::int32_t>::min() || v > std::numeric_limits<std::int32_t>::max())
-    return std::nullopt;
-  return static_cast<std::int32_t>(v);
 }
 
 QString TimeCellText(const std::array<std::uint8_t, 4>& stored, const std::string& timeFormat) {

@@ -27,10 +27,6 @@ std::optional<double> ParseFloatCell(const QString& text, bool decimalComma);
 // The text a Float cell writes: the typed number in the column's pattern.
 std::optional<QString> FloatCellWriteText(const QString& typed, int sizealloc, bool decimalComma);
 
-// An Integer cell takes whole numbers from -2147483648 to 2147483647;
-// anything else is refused.
-std::optional<std::int32_t> ParseIntegerCell(const QString& text);
-
 // A Time cell: "No Time" for hour byte 255 (or a damaged hour), otherwise
 // the time of day in the time preference's calendar format ("%H:%M:%S",
 // "%I:%M %p", ...).

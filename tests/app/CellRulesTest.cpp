@@ -45,24 +45,6 @@ class CellRulesTest : public QObject {
     QVERIFY(!FloatCellWriteText(QStringLiteral("inf"), 2, false));
   }
 
-  void IntegerRange_data() {
-    QTest::addColumn<QString>("typed");
-    QTest::addColumn<bool>("accepted");
-    QTest::newRow("lowest") << "-2147483648" << true;
-    QTest::newRow("highest") << "2147483647" << true;
-    QTest::newRow("one below") << "-2147483649" << false;
-    QTest::newRow("one above") << "2147483648" << false;
-    QTest::newRow("spaces") << " 42 " << true;
-    QTest::newRow("fraction") << "4.5" << false;
-    QTest::newRow("text") << "ten" << false;
-    QTest::newRow("empty") << "" << false;
-  }
-  void IntegerRange() {
-    QFETCH(QString, typed);
-    QFETCH(bool, accepted);
-    QCOMPARE(ParseIntegerCell(typed).has_value(), accepted);
-  }
-
   void TimeCells_data() {
     QTest::addColumn<int>("hour");
     QTest::addColumn<int>("minute");
