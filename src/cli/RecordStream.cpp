@@ -62,7 +62,7 @@ class KeptCells {
   void Add(std::string_view cell) {
     cell = cell.substr(0, kLongest);
     if (static_cast<std::size_t>(end_ - at_) < kLongest) NewBlock(at_, end_);
-    std::memcpy(at_, cell.data(), cell.size());
+    std::copy(cell.begin(), cell.end(), at_);
     at_ += cell.size();
     sizes_.push_back(static_cast<std::uint8_t>(cell.size()));
   }

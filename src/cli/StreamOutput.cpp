@@ -25,7 +25,7 @@ void StreamOutput::Flush() {
 void StreamOutput::PutLong(std::string_view bytes) {
   Flush();
   if (bytes.size() <= kBufferSize) {
-    std::memcpy(at_, bytes.data(), bytes.size());
+    std::copy(bytes.begin(), bytes.end(), at_);
     at_ += bytes.size();
   } else if (ok_ && std::fwrite(bytes.data(), 1, bytes.size(), out_) != bytes.size()) {
     ok_ = false;

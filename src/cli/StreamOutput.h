@@ -4,6 +4,7 @@
 // JSON string.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstdio>
@@ -20,7 +21,7 @@ class StreamOutput {
 
   void Put(std::string_view bytes) {
     if (bytes.size() > static_cast<std::size_t>(end_ - at_)) return PutLong(bytes);
-    std::memcpy(at_, bytes.data(), bytes.size());
+    std::copy(bytes.begin(), bytes.end(), at_);  // no null pointer for an empty view
     at_ += bytes.size();
   }
   void Put(char c) {
@@ -35,7 +36,7 @@ class StreamOutput {
       return PutUtf8(text, oneLine);
     }
     std::memset(at_, ' ', spaces);
-    std::memcpy(at_ + spaces, text.data(), text.size());
+    std::copy(text.begin(), text.end(), at_ + spaces);
     at_ += spaces + text.size();
   }
   // Windows-1252 text as UTF-8; with `oneLine` tabs and line breaks become
