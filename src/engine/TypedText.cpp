@@ -200,7 +200,7 @@ Result CheckTypedFieldText(const Database& db, int field, std::string_view text,
       if (text.size() > limit)
         return Result::Fail(kFieldTextRefused, "the value is " + std::to_string(text.size()) +
                                                    " characters long; " + name + " holds at most " +
-                                                   std::to_string(limit));
+                                                   std::to_string(limit) + " characters");
       return Result::Ok();
     }
     case kFieldPopup:

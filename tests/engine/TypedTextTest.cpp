@@ -87,7 +87,7 @@ TEST_F(TypedTextTest, UnreadableTextIsRefusedShowingTheAcceptedForm) {
       {kCheckbox, "maybe", "takes 1 or 0, yes or no, true or false, on or off"},
       {kUnique, "3", "field 'Member no' is numbered by the database; it cannot be set"},
       {kCalc, "3", "is calculated from other fields"},
-      {kText, "abcdef", "the value is 6 characters long; field 'Name' holds at most 5"},
+      {kText, "abcdef", "the value is 6 characters long; field 'Name' holds at most 5 characters"},
   };
   for (const Case& c : cases) {
     std::string stored;

@@ -1,0 +1,169 @@
+// The document: one database file as a person opens, reads, edits and
+// saves it, with every guard in one place. The command-line tool and the
+// desktop app open databases only through it.
+//
+// Opening asks every question the file raises: the open permission, the
+// permission password and, where records or fields are enciphered, the
+// encryption password (given: the records are deciphered in memory and
+// enciphered again at every save). Without the encryption password the
+// document either does not open or, when asked to, opens locked:
+// enciphered values stay as stored, are shown marked and are never edited,
+// and no record is added beside records enciphered whole. A file the
+// structural check calls damaged opens read-only: it is never saved, over
+// itself or to another file, because values the check cannot place would
+// be lost.
+//
+// Every edit of a field from text goes through SetFieldText, which checks
+// the text once against the field (type, formats, size, popup list, who
+// fills it) and stores it with what follows a record's save.
+//
+// Result codes (Result::code; 1 is success). The open passes on the file
+// codes of Database::Open (1000-1003, 3001) and its own:
+//   kOpenDenied (2001), kPermissionPasswordMissing (2002),
+//   kPermissionPasswordWrong (2003), kEncryptionPasswordWrong (2004).
+// The document adds the kDocument... codes below; kFieldTextRefused (5003,
+// engine/TypedText.h) is a text the field cannot take.
+// Messages are Windows-1252 text for the person who asked.
+#pragma once
+
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/Database.h"
+#include "engine/EngineContext.h"
+#include "storage/Result.h"
+
+namespace corvane {
+
+// The document's own failure codes.
+enum DocumentResult : int {
+  kEncryptionPasswordMissing = 2005,  // enciphered values and no password (and not opened locked)
+  kDocumentNotOpen = 2010,
+  kDocumentDamaged = 2011,            // the file is damaged: nothing is changed or saved
+  kDocumentLocked = 2012,             // an enciphered record or field without the password
+  kOperationDenied = 2013,            // the database does not permit the operation
+  kOperationViewOnly = 2014,          // editing is limited to viewing
+  kOperationNeedsPassword = 2015,     // the operation asks for the permission password first
+  kRecordLimit = 2016,                // the database holds the most records it can
+  kNoSuchRecord = 2017,
+  kFieldTakesNoText = 2018,           // unused field, or a type not set from text
+  kRecordNotStored = 2019,            // the record could not be stored
+};
+
+struct DocumentQuestions {
+  PasswordProvider passwords;  // asked for kPermission and kEncryption (see engine/Database.h)
+  bool openLocked = false;     // true: without the encryption password the document opens locked
+};
+
+class Document {
+ public:
+  explicit Document(EngineContext& context);
+  ~Document();
+  Document(const Document&) = delete;
+  Document& operator=(const Document&) = delete;
+
+  // ---- opening -------------------------------------------------------------
+  // Reads the file (checking its bytes as read), then the open permission
+  // and its password, then, where anything is enciphered, the encryption
+  // password. A failed open leaves the document closed.
+  Result Open(const std::string& path, const DocumentQuestions& questions);
+  bool IsOpen() const { return open_; }
+  // Enciphered values are present and were not deciphered: they are shown
+  // marked and never edited.
+  bool Locked() const { return locked_; }
+  // The file check found problems: read-only, never saved.
+  bool Damaged() const { return !problems_.empty(); }
+  // The check's lines (empty when the file is sound).
+  const std::vector<std::string>& Problems() const { return problems_; }
+  // Records that stayed enciphered although the password was given (a wrong
+  // password that passed the short verifier for them).
+  int RecordsNotDeciphered() const { return notDeciphered_; }
+  // Records are enciphered whole in this database (a new record would be
+  // written in clear unless the password is held).
+  bool WholeRecordsEnciphered() const { return wholeRecords_; }
+  // The password deciphered the records and enciphers them at save.
+  bool HoldsEncryptionPassword() const { return deciphered_; }
+
+  // ---- permissions ---------------------------------------------------------
+  // Asks the permission password (through the open's provider) for an
+  // operation that wants it (kPermAdd, kPermEdit, kPermDelete, ...), once;
+  // the password given at the open counts for every operation. Ok when the
+  // operation is allowed or now permitted; otherwise the refusal.
+  Result AskPermission(int operation);
+
+  // ---- what may be done ----------------------------------------------------
+  // Ok, or the refusal with the message to show.
+  Result MayAddRecord() const;  // permissions, locked whole-record encryption, damage, record limit
+  // Permissions, an enciphered record or field while locked, damage, a
+  // field that takes no text. field < 0: the record as a whole.
+  Result MayEdit(int record, int field) const;
+  Result MayDelete(int record) const;
+
+  // ---- editing -------------------------------------------------------------
+  enum class Fit { kRefuseLonger, kCutLonger };
+  struct Edit {
+    bool changed = false;  // the record was stored with the new value
+    bool cut = false;      // the text was cut to the field's size
+  };
+  // The one edit of a field from text (Windows-1252): checks the text and
+  // stores it with the save-time values and calculations that follow, or
+  // refuses with the message to show. A text that leaves the field as it is
+  // is no edit (the record and its stamps stay). *record follows the record
+  // when the sort moves it.
+  Result SetFieldText(int* record, int field, std::string_view text, Fit fit = Fit::kRefuseLonger,
+                      Edit* edit = nullptr);
+  // What SetFieldText would store for the text, without storing it: the
+  // text to hand to SetFieldStr, cut when fit allows (then *cut is set).
+  Result CheckFieldText(int field, std::string_view text, Fit fit, std::string& stored,
+                        bool* cut = nullptr) const;
+
+  struct FieldText {
+    int field = 0;
+    std::string text;  // Windows-1252
+  };
+  // Adds a record as the record form makes one (initial values, then the
+  // given texts, save-time values, calculations, sorted place); with
+  // `parent`, as a child of that record. *record receives its index. Every
+  // text is checked before anything is stored.
+  Result AddRecord(std::span<const FieldText> values, int* record, const DBLinkInfoType* parent = nullptr,
+                   Fit fit = Fit::kRefuseLonger);
+  // Deletes a record as the record form does (with its linked records when
+  // `linked` is given, see DeleteRecordFromForm).
+  Result DeleteRecord(int record, LinkedChanges* linked = nullptr);
+
+  // ---- saving --------------------------------------------------------------
+  // Writes the file it was opened from (enciphering again what was
+  // deciphered). Refused when Damaged().
+  Result Save();
+  // Writes the database to another file, which it is then the document of.
+  // Refused when Damaged().
+  Result SaveAs(const std::string& path);
+
+  Database& database() { return *db_; }
+  const Database& database() const { return *db_; }
+  const std::string& Path() const { return path_; }
+
+ private:
+  Result Permitted(int operation) const;
+  Result NotDamaged() const;
+  Result TakesText(int field) const;
+  void Reset();
+
+  EngineContext* context_;
+  std::unique_ptr<Database> db_;
+  PasswordProvider passwords_;
+  std::string path_;
+  std::vector<std::string> problems_;
+  bool open_ = false;
+  bool deciphered_ = false;          // the encryption password is held
+  bool locked_ = false;
+  bool wholeRecords_ = false;
+  bool permissionPasswordGiven_ = false;
+  std::vector<int> permitted_;       // operations whose password was given
+  int notDeciphered_ = 0;
+};
+
+}  // namespace corvane
