@@ -55,7 +55,7 @@ std::optional<std::string> ReadDeviceIdentity(const fs::path& volume) {
 std::string DevicePathProblem(const fs::path& applicationFolder, const fs::path& path) {
   const fs::path relative = path.lexically_normal().lexically_relative(applicationFolder.lexically_normal());
   const auto outside = [&] { return path.string() + " lies outside the device's folder " + applicationFolder.string(); };
-  if (relative.empty() || relative.is_absolute()) return outside();
+  if (relative.empty() || relative == "." || relative.is_absolute()) return outside();
   for (const fs::path& part : relative)
     if (part == "..") return outside();
   // Every folder from the application folder down, and the file itself.
