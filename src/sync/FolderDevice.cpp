@@ -116,6 +116,7 @@ bool FolderDevice::ReadName(std::string* identity) {
 }
 
 bool FolderDevice::Locate() {
+  RefusedFiles().clear();  // a new session reports every link again
   const auto found = FindConnectedDevice(identity_, lastVolume_, volumes_);
   if (!found) return false;
   volume_ = *found;
@@ -147,11 +148,14 @@ bool FolderDevice::ReadDatabaseList(const fs::path&, SyncFileList* list) {
     if (it->is_symlink(kindError) && HasDatabaseExtension(it->path())) links.push_back(it->path());
   }
   std::sort(links.begin(), links.end());
+  // The list is read again during a session: each link is reported once.
+  const std::vector<std::string> reported = RefusedFiles();
   RefusedFiles().clear();
   for (const fs::path& link : links) RefusedFiles().push_back(link.filename().string());
   for (const fs::path& link : links)
-    Refused("Error: " + link.string() + " on the device is a symbolic link; it was not read, and its "
-            "database was not synchronized");
+    if (std::find(reported.begin(), reported.end(), link.filename().string()) == reported.end())
+      Refused("Error: " + link.string() + " on the device is a symbolic link; it was not read, and its "
+              "database was not synchronized");
   *list = ReadDesktopFiles(ApplicationFolder(), false);
   return true;
 }
