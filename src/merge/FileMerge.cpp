@@ -90,7 +90,7 @@ FileMergeOutcome MergeDatabaseFiles(const FileMergeRequest& request) {
     for (const auto& [db, path] : writes) {
       if (std::find(done.begin(), done.end(), path) != done.end()) continue;
       done.push_back(path);
-      std::string backup = MakeDatedBackup(path, context.clock(), &out.error);
+      std::string backup = MakeDatedBackup(path, context.clock(), &out.error, request.device);
       if (backup.empty()) {
         out.status = FileMergeStatus::BackupFailed;
         return out;
@@ -101,7 +101,7 @@ FileMergeOutcome MergeDatabaseFiles(const FileMergeRequest& request) {
 
   for (const auto& [db, path] : writes) {
     db->SetFileName(path);
-    if (const Result saved = db->SavePDB(); !saved) {
+    if (const Result saved = db->SavePDB(request.device); !saved) {
       out.status = FileMergeStatus::SaveFailed;
       out.error = "Cannot save " + path + ": " + saved.message;
       return out;

@@ -7,6 +7,7 @@
 
 #include "merge/MergeTypes.h"
 #include "engine/EngineContext.h"
+#include "storage/AtomicFile.h"
 
 namespace corvane {
 
@@ -43,6 +44,9 @@ struct FileMergeRequest {
   // The context the databases are opened in (formats, clock, identities);
   // none: a fresh one with the defaults and the system clock.
   EngineContext* context = nullptr;
+  // The write of every backup and saved file; none: the system's. Tests
+  // give one that fails part way, as a full disk does.
+  const WriteDevice* device = nullptr;
 };
 
 struct FileMergeOutcome {

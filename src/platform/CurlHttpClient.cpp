@@ -1,7 +1,9 @@
 #include <curl/curl.h>
 #include <dlfcn.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 
 #include "platform/HttpClient.h"
@@ -58,6 +60,7 @@ struct Transfer {
   HttpResponse* response = nullptr;
   std::FILE* file = nullptr;
   bool writeFailed = false;
+  int writeErrno = 0;  // the system's reason for the failed write
   std::chrono::steady_clock::time_point lastMove;
   curl_off_t lastCount = -1;
   std::chrono::milliseconds idleLimit{0};
@@ -71,8 +74,10 @@ std::size_t OnData(char* data, std::size_t size, std::size_t count, void* user) 
     return 0;  // ends the transfer
   }
   if (t->file) {
+    errno = 0;
     if (std::fwrite(data, 1, n, t->file) != n) {
       t->writeFailed = true;
+      t->writeErrno = errno;
       return 0;
     }
   } else {
@@ -137,7 +142,7 @@ HttpResponse CurlHttpClient::Send(const HttpRequest& request) {
   if (!request.saveTo.empty()) {
     file.reset(std::fopen(request.saveTo.c_str(), "wb"));
     if (!file) {
-      response.error = "cannot write " + request.saveTo.string();
+      response.error = "cannot write " + request.saveTo.string() + ": " + std::strerror(errno);
       return response;
     }
   }
@@ -191,8 +196,13 @@ HttpResponse CurlHttpClient::Send(const HttpRequest& request) {
   lib.easy_getinfo(c, CURLINFO_RESPONSE_CODE, &response.status);
   bool flushed = true;
   if (file) {
+    // A full disk shows at the flush or the close as often as at a write.
+    errno = 0;
     flushed = std::fflush(file.get()) == 0;
-    file.reset();
+    if (!flushed && !transfer.writeErrno) transfer.writeErrno = errno;
+    errno = 0;
+    flushed = (std::fclose(file.release()) == 0) && flushed;
+    if (!flushed && !transfer.writeErrno) transfer.writeErrno = errno;
   }
   if (result == CURLE_OK && flushed && !transfer.writeFailed) {
     response.ok = true;
@@ -208,7 +218,8 @@ HttpResponse CurlHttpClient::Send(const HttpRequest& request) {
     response.tooLarge = true;
     response.error = "the answer is larger than the " + size + " bytes allowed";
   } else if (transfer.writeFailed || !flushed) {
-    response.error = "cannot write " + request.saveTo.string();
+    response.error = "cannot write " + request.saveTo.string() + ": " +
+                     std::strerror(transfer.writeErrno ? transfer.writeErrno : EIO);
   } else if (errorText[0] != '\0') {
     response.error = std::string(lib.easy_strerror(result)) + ": " + errorText;
   } else {

@@ -44,7 +44,8 @@ const WriteDevice& WriteDevice::Default() {
   return device;
 }
 
-bool ResolveWriteTarget(const std::string& path, WriteTarget& target, std::string* error) {
+bool ResolveWriteTarget(const std::string& path, WriteTarget& target, std::string* error,
+                        LinkRule links) {
   if (path.empty()) return SetError(error, "no file name given");
   std::string current = path;
   for (int hops = 0; hops <= 40; ++hops) {
@@ -55,6 +56,8 @@ bool ResolveWriteTarget(const std::string& path, WriteTarget& target, std::strin
       return true;
     }
     if (S_ISLNK(st.st_mode)) {
+      if (links == LinkRule::Refuse)
+        return SetError(error, current + " is a symbolic link; nothing is written through it");
       std::string link(4096, '\0');
       const ssize_t n = ::readlink(current.c_str(), link.data(), link.size());
       if (n <= 0 || static_cast<std::size_t>(n) >= link.size())
@@ -122,10 +125,14 @@ bool PendingFile::Flush(std::string* error) {
   const bool synced = fd >= 0 && ::fsync(fd) == 0;
   const int syncErrno = errno;
   if (fd >= 0) ::close(fd);
+  // A file system that reserves space late (over a network, or with
+  // delayed allocation) reports a full disk only here: its own reason is
+  // kept.
   const bool closed = ::close(fd_) == 0;
+  const int closeErrno = errno;
   fd_ = -1;
   if (!synced || !closed)
-    return SetError(error, "writing " + target_ + " failed: " + Errno(synced ? EIO : syncErrno));
+    return SetError(error, "writing " + target_ + " failed: " + Errno(!synced ? syncErrno : closeErrno));
   return true;
 }
 
@@ -170,8 +177,13 @@ bool PendingFile::Commit(std::string* error) {
 
 bool WriteFileAtomically(const std::string& path, ByteView bytes, const WriteDevice& device,
                          std::string* error) {
+  return WriteFileAtomically(path, bytes, device, LinkRule::Follow, error);
+}
+
+bool WriteFileAtomically(const std::string& path, ByteView bytes, const WriteDevice& device,
+                         LinkRule links, std::string* error) {
   WriteTarget target;
-  if (!ResolveWriteTarget(path, target, error)) return false;
+  if (!ResolveWriteTarget(path, target, error, links)) return false;
   PendingFile pending(target);
   if (!pending.ok()) return SetError(error, pending.error());
   const int fd = ::dup(pending.fd());
@@ -182,9 +194,11 @@ bool WriteFileAtomically(const std::string& path, ByteView bytes, const WriteDev
   }
   errno = 0;
   bool ok = device.Write(file, bytes.data(), bytes.size()) == bytes.size();
+  int savedErrno = errno;
   ok = (std::fflush(file) == 0) && ok;
-  const int savedErrno = errno;
+  if (!savedErrno) savedErrno = errno;
   ok = (std::fclose(file) == 0) && ok;
+  if (!savedErrno) savedErrno = errno;
   if (!ok) return SetError(error, "writing " + path + " failed: " + Errno(savedErrno ? savedErrno : EIO));
   return pending.Commit(error);
 }

@@ -7,7 +7,9 @@
 // files; the platform layer's file helpers too), so that all share the same
 // rules about what may be replaced:
 // - a symbolic link is followed, and the file it names is replaced in its
-//   own folder (the link stays a link);
+//   own folder (the link stays a link); a write into a folder of outside
+//   input (a device's volume) asks instead that a link be refused
+//   (LinkRule::Refuse), so that nothing there is written through one;
 // - an existing target that is not a regular file (a device, a named pipe, a
 //   folder) is never replaced;
 // - a file the user may not write is not replaced, even where its folder
@@ -36,6 +38,12 @@ class WriteDevice {
   static const WriteDevice& Default();
 };
 
+// What a write does with a symbolic link where its file is to be written.
+enum class LinkRule {
+  Follow,  // the user's own files: the file the link names is replaced
+  Refuse,  // outside input: nothing is written through a link
+};
+
 // Where a write of `path` really goes (symbolic links followed), whether
 // that file exists, and its permission bits. False, with `error` saying
 // why, when it may not be replaced (see above).
@@ -44,7 +52,10 @@ struct WriteTarget {
   bool exists = false;
   mode_t mode = 0666;
 };
-bool ResolveWriteTarget(const std::string& path, WriteTarget& target, std::string* error);
+// With LinkRule::Refuse a link at `path` is an error, and `path` itself is
+// the target.
+bool ResolveWriteTarget(const std::string& path, WriteTarget& target, std::string* error,
+                        LinkRule links = LinkRule::Follow);
 
 // Whether two paths name one existing file (symbolic and hard links
 // included).
@@ -97,6 +108,8 @@ class PendingFile {
 // True on success; on failure the target is untouched and `error` says why.
 bool WriteFileAtomically(const std::string& path, ByteView bytes, const WriteDevice& device,
                          std::string* error);
+bool WriteFileAtomically(const std::string& path, ByteView bytes, const WriteDevice& device,
+                         LinkRule links, std::string* error);
 // Reads a whole file; false when it cannot be read.
 bool ReadWholeFile(const std::string& path, Bytes& out);
 

@@ -7,6 +7,9 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cctype>
+#include <limits>
+#include <string_view>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -150,34 +153,74 @@ int CreateTempFileFor(const std::string& target, mode_t mode, std::string& temp,
   return -1;
 }
 
+namespace {
+
+constexpr std::string_view kTempMarker = ".corvane-";
+
+// A process that still runs may be writing the file (or its id was reused:
+// then the file stays, which is the safe mistake).
+bool ProcessEnded(long pid) {
+  if (pid <= 0 || pid == static_cast<long>(::getpid())) return false;
+  if (pid > static_cast<long>(std::numeric_limits<pid_t>::max())) return true;
+  return ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH;
+}
+
+// Removes the entries of an open folder whose names `pick` accepts and
+// whose writer has ended; links and anything but regular files stay.
+template <typename Pick>
+int SweepFolder(int dirFd, Pick pick) {
+  DIR* dir = ::fdopendir(dirFd);
+  if (!dir) {
+    ::close(dirFd);
+    return 0;
+  }
+  int removed = 0;
+  while (const dirent* entry = ::readdir(dir)) {
+    const std::string name = entry->d_name;
+    if (!pick(name) || !ProcessEnded(TempFileOwner(name))) continue;
+    struct stat st {};
+    if (::fstatat(::dirfd(dir), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode)) continue;
+    if (::unlinkat(::dirfd(dir), name.c_str(), 0) == 0) ++removed;
+  }
+  ::closedir(dir);
+  return removed;
+}
+
+}  // namespace
+
+long TempFileOwner(const std::string& name) {
+  // ".", a name of at least one character, ".corvane-", digits, "-", six
+  // letters or digits.
+  if (name.size() < 1 + 1 + kTempMarker.size() + 1 + 1 + 6 || name.front() != '.') return 0;
+  const std::size_t tail = name.size() - 6;
+  for (std::size_t i = tail; i < name.size(); ++i)
+    if (!std::isalnum(static_cast<unsigned char>(name[i]))) return 0;
+  if (name[tail - 1] != '-') return 0;
+  std::size_t digits = tail - 1;
+  while (digits > 0 && std::isdigit(static_cast<unsigned char>(name[digits - 1]))) --digits;
+  if (digits == tail - 1 || tail - 1 - digits > 18) return 0;
+  if (digits < 2 + kTempMarker.size() || name.compare(digits - kTempMarker.size(), kTempMarker.size(), kTempMarker) != 0)
+    return 0;
+  return std::strtol(name.c_str() + digits, nullptr, 10);
+}
+
 int RemoveStaleTempFiles(const std::string& target) {
   const std::string prefix = TempFilePrefix(target);
   const std::string folder = FolderOf(prefix);
   const std::string namePrefix = NameOf(prefix);
-  DIR* dir = ::opendir(folder.c_str());
-  if (!dir) return 0;
-  int removed = 0;
-  const pid_t self = ::getpid();
-  while (const dirent* entry = ::readdir(dir)) {
-    const std::string name = entry->d_name;
-    if (name.compare(0, namePrefix.size(), namePrefix) != 0) continue;
+  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return 0;
+  return SweepFolder(fd, [&](const std::string& name) {
     // The rest is "PID-XXXXXX".
-    const std::string rest = name.substr(namePrefix.size());
-    const auto dash = rest.find('-');
-    if (dash == std::string::npos || dash == 0 || rest.size() != dash + 7) continue;
-    char* end = nullptr;
-    const long pid = std::strtol(rest.c_str(), &end, 10);
-    if (end != rest.c_str() + dash || pid <= 0 || pid == self) continue;
-    // A process that still runs may be writing it (or its id was reused:
-    // then the file stays, which is the safe mistake).
-    if (::kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH) continue;
-    const std::string path = (folder == "/" ? "/" : folder + "/") + name;
-    struct stat st {};
-    if (::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
-    if (::unlink(path.c_str()) == 0) ++removed;
-  }
-  ::closedir(dir);
-  return removed;
+    return name.compare(0, namePrefix.size(), namePrefix) == 0 &&
+           name.find('-', namePrefix.size()) == name.size() - 7;
+  });
+}
+
+int RemoveStaleTempFilesIn(const std::string& folder) {
+  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOFOLLOW);
+  if (fd < 0) return 0;
+  return SweepFolder(fd, [](const std::string&) { return true; });
 }
 
 }  // namespace corvane

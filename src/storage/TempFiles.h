@@ -70,4 +70,15 @@ int CreateTempFileFor(const std::string& target, mode_t mode, std::string& temp,
 // Returns how many were removed.
 int RemoveStaleTempFiles(const std::string& target);
 
+// The process id in a temporary file's name (".NAME.corvane-PID-XXXXXX",
+// six letters or digits at the end); 0 when the name is not one.
+long TempFileOwner(const std::string& fileName);
+
+// Removes from `folder` every temporary file, whatever its target, that a
+// process no longer running left behind: only names of exactly that form,
+// only regular files, never this process's. Nothing is followed: a folder
+// that is a symbolic link is not swept, and a link is never removed or
+// followed. Returns how many were removed.
+int RemoveStaleTempFilesIn(const std::string& folder);
+
 }  // namespace corvane

@@ -36,7 +36,8 @@ bool IsSoundDatabase(const std::filesystem::path& file, std::string* why) {
 }
 
 SyncMergeOutcome MergeForSync(const std::filesystem::path& handheld,
-                              const std::filesystem::path& desktop, EngineContext& context) {
+                              const std::filesystem::path& desktop, EngineContext& context,
+                              const WriteDevice* device) {
   FileMergeRequest request;
   request.firstPath = handheld.string();
   request.secondPath = desktop.string();
@@ -45,6 +46,7 @@ SyncMergeOutcome MergeForSync(const std::filesystem::path& handheld,
   request.saveSecond = true;
   request.keepNewer = true;
   request.context = &context;
+  request.device = device;
   const FileMergeOutcome out = MergeDatabaseFiles(request);
   SyncMergeOutcome outcome;
   outcome.result = out.result;

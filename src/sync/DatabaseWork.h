@@ -14,6 +14,7 @@
 namespace corvane {
 
 class EngineContext;
+class WriteDevice;
 
 // The database name from the header of a database file, as UTF-8 (the
 // header holds Windows-1252); false when the header cannot be read or is
@@ -36,8 +37,10 @@ struct SyncMergeOutcome {
 // Merges the handheld copy (first) with the desktop copy (second) in both
 // directions and saves both; copies that cannot be merged leave the one
 // with the newer schema in both files.
+// `device` writes both files (none: the system's).
 SyncMergeOutcome MergeForSync(const std::filesystem::path& handheld,
-                              const std::filesystem::path& desktop, EngineContext& context);
+                              const std::filesystem::path& desktop, EngineContext& context,
+                              const WriteDevice* device = nullptr);
 
 // Removes every record of the file without logging the deletions, so that
 // the next merge does not carry them to the other side; saves it in place.

@@ -1,5 +1,6 @@
 #include "sync/FileOps.h"
 
+#include "storage/AtomicCopy.h"
 #include "storage/AtomicFile.h"
 
 #include <fcntl.h>
@@ -8,7 +9,6 @@
 
 #include <cerrno>
 #include <cstring>
-#include <vector>
 
 namespace corvane {
 namespace fs = std::filesystem;
@@ -34,45 +34,18 @@ bool Fail(std::string* error, const std::string& why) {
 
 std::string Why() { return std::strerror(errno); }
 
-// Copies `from` to `to` through the program's one atomic write: a link is
-// followed, only a regular file the user may write is replaced, the
-// temporary file is removed on SIGINT or SIGTERM and whenever the copy
-// fails, and the folder is flushed after the rename. With `keep` an
-// existing `to` is never replaced.
+// Copies `from` to `to` through the program's one atomic copy
+// (storage/AtomicCopy.h): a link is followed, only a regular file the user
+// may write is replaced, the temporary file is removed on SIGINT or SIGTERM
+// and whenever the copy fails, and the folder is flushed after the rename.
+// With `keep` an existing `to` is never replaced.
 bool CopyThroughPendingFile(const fs::path& from, const fs::path& to, bool keep, std::string* error,
                             const CopyProgress& progress, const std::atomic<bool>* abandon) {
-  WriteTarget target;
-  if (!ResolveWriteTarget(to.string(), target, error)) return false;
-  if (keep && target.exists) return Fail(error, "cannot create " + to.string() + ": " + std::strerror(EEXIST));
-  Fd in{::open(from.c_str(), O_RDONLY | O_CLOEXEC)};
-  struct stat st {};
-  if (in.fd < 0) return Fail(error, "cannot read " + from.string() + ": " + Why());
-  if (::fstat(in.fd, &st) != 0 || !S_ISREG(st.st_mode))
-    return Fail(error, "cannot read " + from.string() + ": not a file");
-  PendingFile out(target);
-  if (!out.ok()) return Fail(error, out.error());
-  if (!target.exists) ::fchmod(out.fd(), st.st_mode & 0666);
-  const auto total = static_cast<std::uint64_t>(st.st_size);
-  std::uint64_t done = 0;
-  std::vector<char> buffer(1 << 16);
-  for (;;) {
-    // An abandoned copy leaves the target as it was: the pending file is
-    // removed when `out` goes.
-    if (abandon && abandon->load()) return Fail(error, "the copy of " + from.string() + " was cancelled");
-    const ssize_t n = ::read(in.fd, buffer.data(), buffer.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return Fail(error, "cannot read " + from.string() + ": " + Why());
-    if (n == 0) break;
-    for (ssize_t written = 0; written < n;) {
-      const ssize_t w = ::write(out.fd(), buffer.data() + written, static_cast<std::size_t>(n - written));
-      if (w < 0 && errno == EINTR) continue;
-      if (w <= 0) return Fail(error, "cannot write " + to.string() + ": " + Why());
-      written += w;
-    }
-    done += static_cast<std::uint64_t>(n);
-    if (progress) progress(done, total);
-  }
-  return keep ? out.CommitAsNew(error) : out.Commit(error);
+  CopyOptions options;
+  options.keepExisting = keep;
+  options.progress = progress;
+  options.abandon = abandon;
+  return CopyFileAtomically(from.string(), to.string(), options, error) == CopyStatus::Copied;
 }
 
 }  // namespace

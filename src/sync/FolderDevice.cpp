@@ -1,7 +1,15 @@
 #include "sync/FolderDevice.h"
 
-#include <fstream>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
+#include <vector>
+
+#include "storage/AtomicCopy.h"
+#include "storage/TempFiles.h"
 #include "sync/DatabaseWork.h"
 #include "sync/FileOps.h"
 #include "sync/SessionInternal.h"
@@ -10,21 +18,62 @@
 namespace corvane {
 namespace fs = std::filesystem;
 
+namespace {
+
+bool IsLink(const fs::path& path) {
+  struct stat st {};
+  return ::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
+}
+
+}  // namespace
+
 std::optional<std::string> ReadDeviceIdentity(const fs::path& volume) {
-  const fs::path file = volume / "Corvane" / "Info" / "deviceid.txt";
-  std::error_code ec;
-  if (!fs::is_regular_file(file, ec)) return std::nullopt;
-  const auto size = fs::file_size(file, ec);
-  if (ec || size >= 1024) return std::nullopt;
-  std::ifstream in(file, std::ios::binary);
-  if (!in) return std::nullopt;
+  const fs::path folder = volume / "Corvane";
+  const fs::path file = folder / "Info" / "deviceid.txt";
+  if (!DevicePathProblem(folder, file).empty()) return std::nullopt;
+  // Not blocking, not through a link: a named pipe or a link put there is
+  // no identity.
+  const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+  if (fd < 0) return std::nullopt;
+  struct stat st {};
+  char bytes[1024];
+  ssize_t n = -1;
+  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size < 1024) {
+    do n = ::read(fd, bytes, sizeof bytes);
+    while (n < 0 && errno == EINTR);
+  }
+  ::close(fd);
+  if (n < 0 || n >= 1024) return std::nullopt;
   std::string line;
-  char c;
-  while (line.size() < 1023 && in.get(c)) {
-    line += c;
-    if (c == '\n') break;
+  for (ssize_t i = 0; i < n && line.size() < 1023; ++i) {
+    line += bytes[i];
+    if (bytes[i] == '\n') break;
   }
   return line;
+}
+
+std::string DevicePathProblem(const fs::path& applicationFolder, const fs::path& path) {
+  const fs::path relative = path.lexically_normal().lexically_relative(applicationFolder.lexically_normal());
+  const auto outside = [&] { return path.string() + " lies outside the device's folder " + applicationFolder.string(); };
+  if (relative.empty() || relative == "." || relative.is_absolute()) return outside();
+  for (const fs::path& part : relative)
+    if (part == "..") return outside();
+  // Every folder from the application folder down, and the file itself.
+  fs::path current = applicationFolder;
+  std::vector<fs::path> steps{current};
+  for (const fs::path& part : relative) {
+    if (part == ".") continue;
+    current /= part;
+    steps.push_back(current);
+  }
+  for (std::size_t i = 0; i < steps.size(); ++i) {
+    struct stat st {};
+    if (::lstat(steps[i].c_str(), &st) != 0) return {};  // not there yet: nothing to follow
+    if (S_ISLNK(st.st_mode))
+      return steps[i].string() + " on the device is a symbolic link; nothing is read or written through it";
+    if (i + 1 < steps.size() && !S_ISDIR(st.st_mode)) return steps[i].string() + " on the device is not a folder";
+  }
+  return {};
 }
 
 std::optional<fs::path> FindConnectedDevice(const std::string& identity, const fs::path& lastVolume,
@@ -48,12 +97,26 @@ bool FolderDevice::Abandoned() {
   return true;
 }
 
+bool FolderDevice::RefusedPath(const fs::path& path) {
+  const std::string problem = DevicePathProblem(ApplicationFolder(), path);
+  if (problem.empty()) return false;
+  SetLastError(problem);
+  Refused("Error: " + problem);
+  return true;
+}
+
+void FolderDevice::SweepTemporaries() {
+  if (volume_.empty() || IsLink(ApplicationFolder())) return;
+  RemoveStaleTempFilesIn(ApplicationFolder().string());
+}
+
 bool FolderDevice::ReadName(std::string* identity) {
   *identity = identity_;
   return !identity_.empty();
 }
 
 bool FolderDevice::Locate() {
+  RefusedFiles().clear();  // a new session reports every link again
   const auto found = FindConnectedDevice(identity_, lastVolume_, volumes_);
   if (!found) return false;
   volume_ = *found;
@@ -67,25 +130,54 @@ bool FolderDevice::ApplicationRunning() {
 
 bool FolderDevice::ReadDatabaseList(const fs::path&, SyncFileList* list) {
   std::error_code ec;
+  if (IsLink(ApplicationFolder())) {
+    Refused("Error: " + ApplicationFolder().string() +
+            " on the device is a symbolic link; the device's databases are not read through it");
+    return false;
+  }
   if (!fs::is_directory(ApplicationFolder(), ec)) {
     Log("Could not read the databases of the device.  Either the device is no longer connected, "
         "or USB Connection mode is disabled.");
     return false;
   }
-  *list = ReadDesktopFiles(ApplicationFolder());
+  // A link among the databases is left where it is, unread: its database
+  // is not synchronised.
+  std::vector<fs::path> links;
+  for (fs::directory_iterator it(ApplicationFolder(), ec), end; !ec && it != end; it.increment(ec)) {
+    std::error_code kindError;
+    if (it->is_symlink(kindError) && HasDatabaseExtension(it->path())) links.push_back(it->path());
+  }
+  std::sort(links.begin(), links.end());
+  // The list is read again during a session: each link is reported once.
+  const std::vector<std::string> reported = RefusedFiles();
+  RefusedFiles().clear();
+  for (const fs::path& link : links) RefusedFiles().push_back(link.filename().string());
+  for (const fs::path& link : links)
+    if (std::find(reported.begin(), reported.end(), link.filename().string()) == reported.end())
+      Refused("Error: " + link.string() + " on the device is a symbolic link; it was not read, and its "
+              "database was not synchronized");
+  *list = ReadDesktopFiles(ApplicationFolder(), false);
   return true;
 }
 
 bool FolderDevice::Fetch(const SyncFileEntry& entry, const fs::path& target) {
-  std::error_code ec;
-  if (!fs::is_regular_file(entry.file, ec)) {
+  SetLastError({});
+  if (RefusedPath(entry.file)) return false;
+  struct stat st {};
+  if (::lstat(entry.file.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
+    SetLastError(entry.file.string() + " is not on the device");
     Log("Could not download database from device.  Either the device is no longer connected, USB "
         "Connection mode is disabled, or the file has been removed from the device.  ");
     return false;
   }
+  CopyOptions options;
+  options.sourceLinks = LinkRule::Refuse;
+  options.device = writeDevice_;
+  options.progress = [this](std::uint64_t done, std::uint64_t total) { Progress(done, total); };
+  options.abandon = abort_;
   std::string error;
-  if (!CopyFileReplacing(entry.file, target, &error,
-                         [this](std::uint64_t done, std::uint64_t total) { Progress(done, total); }, abort_)) {
+  if (CopyFileAtomically(entry.file.string(), target.string(), options, &error) != CopyStatus::Copied) {
+    SetLastError(error);
     if (Abandoned()) return false;
     Log("Could not download database from device.  File save on desktop failed.  Pleask check your "
         "available disk space and privileges.");
@@ -109,14 +201,22 @@ fs::path FolderDevice::TargetFor(const fs::path& file, const SyncFileList& devic
 
 bool FolderDevice::Send(const fs::path& file, const SyncFileList& deviceList) {
   Log(Fill("Sending %s to Device..", file.string()));
+  SetLastError({});
   const fs::path target = TargetFor(file, deviceList);
   if (target.empty()) {
+    SetLastError(file.string() + " could not be found");
     Log("Could not install database/file to device.  Desktop file could not be located.");
     return false;
   }
+  if (RefusedPath(target)) return false;
+  CopyOptions options;
+  options.targetLinks = LinkRule::Refuse;
+  options.device = writeDevice_;
+  options.progress = [this](std::uint64_t done, std::uint64_t total) { Progress(done, total); };
+  options.abandon = abort_;
   std::string error;
-  if (!CopyFileReplacing(file, target, &error,
-                         [this](std::uint64_t done, std::uint64_t total) { Progress(done, total); }, abort_)) {
+  if (CopyFileAtomically(file.string(), target.string(), options, &error) != CopyStatus::Copied) {
+    SetLastError(error);
     if (Abandoned()) return false;
     Log("Could not install database to device.  Pleask check your available storage on the memory "
         "card of your phone.  Other possible problems:  Either the device is no longer connected, or "

@@ -6,7 +6,10 @@
 namespace corvane {
 
 NetworkDevice::NetworkDevice(HttpClient& http, std::string address)
-    : client_(http, std::move(address), [this](const std::string& line) { Log(line); }) {
+    : client_(http, std::move(address), [this](const std::string& line) {
+        lastLine_ = line;
+        Log(line);
+      }) {
   client_.SetProgress([this](std::uint64_t done, std::uint64_t total) { Progress(done, total); });
 }
 
@@ -28,12 +31,23 @@ bool NetworkDevice::ReadDatabaseList(const std::filesystem::path& userFolder, Sy
   return true;
 }
 
+bool NetworkDevice::Request(const std::function<bool()>& request) {
+  lastLine_.clear();
+  SetLastError({});
+  if (request()) return true;
+  constexpr std::string_view kError = "Error: ";
+  std::string why = lastLine_;
+  if (why.starts_with(kError)) why.erase(0, kError.size());
+  SetLastError(std::move(why));
+  return false;
+}
+
 bool NetworkDevice::Fetch(const SyncFileEntry& entry, const std::filesystem::path& target) {
-  return client_.GetFileFromiPhone(entry.file.string(), target, DeviceFileKind::kDatabase);
+  return Request([&] { return client_.GetFileFromiPhone(entry.file.string(), target, DeviceFileKind::kDatabase); });
 }
 
 bool NetworkDevice::Send(const std::filesystem::path& file, const SyncFileList&) {
-  return client_.InstallDatabaseToiPhone(file);
+  return Request([&] { return client_.InstallDatabaseToiPhone(file); });
 }
 
 int NetworkDevice::BackupImages(const std::filesystem::path& imagesFolder, bool* anyErrors) {

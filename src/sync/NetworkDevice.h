@@ -3,6 +3,7 @@
 #pragma once
 
 #include <atomic>
+#include <functional>
 #include <string>
 
 #include "platform/HttpClient.h"
@@ -33,7 +34,11 @@ class NetworkDevice : public SyncDevice {
                   bool* anyErrors) override;
 
  private:
+  // Runs a request; when it fails, the last line it logged is the reason.
+  bool Request(const std::function<bool()>& request);
+
   WayfoldClient client_;
+  std::string lastLine_;
 };
 
 }  // namespace corvane

@@ -90,6 +90,14 @@ void SyncSession::DesktopDatabases() {
       case kSyncDatabase:
       case kHandheldOverwritesDesktop:
       case kOneWayHandheldToDesktop:
+        if (RefusedOnDevice(name)) {
+          // The device may well hold it, behind a file that was not read.
+          Log(Fill("Error: Database %s was not archived: its file on the device was refused", name));
+          anyErrors_ = true;
+          report.action = "skipped";
+          report.ok = false;
+          break;
+        }
         Log(Fill("Desktop Database %s is not on handheld, archiving", name));
         report.action = "archived";
         report.ok = Archive(file, name, true);
@@ -141,6 +149,7 @@ void SyncSession::Mark(const Entry& e, bool device, bool desktop) {
 
 bool SyncSession::ProcessEntry(const std::string& name, const SyncSettingsParams& settings,
                                int device, int desktop) {
+  failure_.clear();
   Entry e;
   e.name = name;
   e.settings = settings;
@@ -189,12 +198,13 @@ std::string SyncSession::MergeResultText(int result) const {
 bool SyncSession::Merge(Entry& e, const fs::path& desktop) {
   const std::string message = Fill("Syncing with Desktop Database: %s...", e.name);
   Log(message);
-  const SyncMergeOutcome merged = MergeForSync(e.temp, desktop, engine_);
+  const SyncMergeOutcome merged = MergeForSync(e.temp, desktop, engine_, config_.writeDevice);
   e.report->merged = merged.ok;
   e.report->mergeResult = merged.result;
   e.report->counts = merged.counts;
   if (!merged.ok) {
     if (!merged.error.empty()) Log("Error: " + merged.error);
+    failure_ = merged.error;
     LogResult(message, false);
     return false;
   }

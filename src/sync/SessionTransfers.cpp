@@ -1,6 +1,9 @@
 // The file steps of a session: fetching and sending, backups, the archive,
 // installing waiting files, restoring a device, images, forms files, and
 // emptying a database after a sync.
+#include <algorithm>
+#include <cctype>
+
 #include "sync/Backups.h"
 #include "sync/DatabaseWork.h"
 #include "sync/FileOps.h"
@@ -17,9 +20,13 @@ bool SyncSession::FetchVerified(Entry& e, const fs::path& target) {
   SetDirection(kDirectionToDesktop);
   const bool fetched = device_.Fetch(deviceFiles_[e.device], target);
   SetDirection(kDirectionIdle);
-  if (!fetched) return false;
+  if (!fetched) {
+    failure_ = device_.LastError();
+    return false;
+  }
   std::string why;
   if (!IsSoundDatabase(target, &why)) {
+    failure_ = why;
     Log("Error: the device's copy of " + e.name + " is not a sound database (" + why +
         "); the desktop's copy is kept");
     RemoveFile(target);
@@ -34,6 +41,7 @@ bool SyncSession::FetchInto(Entry& e, const fs::path& desktopFile) {
   if (!FetchVerified(e, e.temp)) return false;
   std::string error;
   if (!MoveFileReplacing(e.temp, desktopFile, &error)) {
+    failure_ = error;
     Log("Error: " + error);
     RemoveFile(e.temp);
     return false;
@@ -42,18 +50,31 @@ bool SyncSession::FetchInto(Entry& e, const fs::path& desktopFile) {
   return true;
 }
 
+bool SyncSession::RefusedOnDevice(const std::string& name) const {
+  const std::string file = MakePDBFilename(name);
+  auto lower = [](std::string text) {
+    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+  };
+  return std::any_of(device_.RefusedFileNames().begin(), device_.RefusedFileNames().end(),
+                     [&](const std::string& refused) { return lower(refused) == lower(file); });
+}
+
 bool SyncSession::SendFile(const fs::path& file) {
   SetDirection(kDirectionToDevice);
   const bool sent = device_.Send(file, deviceFiles_);
   SetDirection(kDirectionIdle);
+  if (!sent) failure_ = device_.LastError();
   return sent;
 }
 
 // A backup that cannot be made stops whatever would have replaced the file.
 bool SyncSession::Backup(const fs::path& file, bool desktopSide, int numBackups) {
   const BackupOutcome out = BackupPDB(file, desktopSide ? BackupSide::Desktop : BackupSide::Handheld,
-                                      numBackups, userFolder_ / "Backup", clock_.LocalNow());
+                                      numBackups, userFolder_ / "Backup", clock_.LocalNow(),
+                                      config_.writeDevice);
   if (out.made) return true;
+  failure_ = out.error;
   Log("Error: Could not back up " + file.string() + ": " + out.error);
   anyErrors_ = true;
   return false;
@@ -61,7 +82,7 @@ bool SyncSession::Backup(const fs::path& file, bool desktopSide, int numBackups)
 
 bool SyncSession::Archive(const fs::path& file, const std::string& name, bool delist) {
   std::string error;
-  if (!ArchiveDatabase(file, userFolder_ / "Archive", nullptr, &error)) {
+  if (!ArchiveDatabase(file, userFolder_ / "Archive", nullptr, &error, config_.writeDevice)) {
     Log("Error: Could not archive " + file.string() + ": " + error);
     anyErrors_ = true;
     return false;
@@ -79,6 +100,7 @@ bool SyncSession::InstallFiles() {
     const std::string message = Fill(pattern, file.file.string());
     Log(message);
     const bool sent = device_.Send(file.file, deviceFiles_);
+    if (!sent) failure_ = device_.LastError();
     LogResult(message, sent);
     if (sent) {
       RemoveFile(file.file);
@@ -132,7 +154,8 @@ void SyncSession::BackupForms() {
   const int saved = device_.BackupForms(
       userFolder_,
       [&](const fs::path& existing) {
-        const BackupOutcome out = BackupFormPDB(existing, BackupSide::Desktop, keep, backups, clock_.LocalNow());
+        const BackupOutcome out =
+            BackupFormPDB(existing, BackupSide::Desktop, keep, backups, clock_.LocalNow(), config_.writeDevice);
         if (!out.made) Log("Error: Could not back up " + existing.string() + ": " + out.error);
       },
       &anyErrors_);

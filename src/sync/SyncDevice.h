@@ -23,6 +23,9 @@ class DeviceSink {
   virtual ~DeviceSink() = default;
   virtual void Log(std::string_view message) = 0;
   virtual void Progress(std::uint64_t bytes, std::uint64_t total) = 0;
+  // A line about something the device offered that was refused (a link
+  // on its volume): logged, and the session ends with an error.
+  virtual void Refused(std::string_view message) { Log(message); }
 };
 
 class SyncDevice {
@@ -56,6 +59,18 @@ class SyncDevice {
   // device's current list.
   virtual bool Send(const std::filesystem::path& file, const SyncFileList& deviceList) = 0;
 
+  // Why the last Fetch or Send failed, as the system or the device said it
+  // ("No space left on device"); empty when it did not say.
+  const std::string& LastError() const { return lastError_; }
+  // The names of the files that the last reading of the list left out
+  // unread (links on a volume): their databases are neither synchronised
+  // nor taken for gone from the device.
+  const std::vector<std::string>& RefusedFileNames() const { return refusedFiles_; }
+
+  // Removes the temporary files that a killed session left in the folders
+  // of the device it writes (a volume's application folder).
+  virtual void SweepTemporaries() {}
+
   // Network: saves the device's images that `imagesFolder` does not hold
   // yet, and its forms files over the copies in `userFolder` (calling
   // `backupExisting` with a copy's path before replacing it); each answers
@@ -76,12 +91,19 @@ class SyncDevice {
   void Log(std::string_view message) {
     if (sink_) sink_->Log(message);
   }
+  void Refused(std::string_view message) {
+    if (sink_) sink_->Refused(message);
+  }
+  void SetLastError(std::string why) { lastError_ = std::move(why); }
+  std::vector<std::string>& RefusedFiles() { return refusedFiles_; }
   void Progress(std::uint64_t bytes, std::uint64_t total) {
     if (sink_) sink_->Progress(bytes, total);
   }
 
  private:
   DeviceSink* sink_ = nullptr;
+  std::string lastError_;
+  std::vector<std::string> refusedFiles_;
 };
 
 }  // namespace corvane

@@ -10,11 +10,12 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::vector<fs::path> FilesWithDatabaseExtension(const fs::path& folder) {
+std::vector<fs::path> FilesWithDatabaseExtension(const fs::path& folder, bool followLinks) {
   std::vector<fs::path> files;
   std::error_code ec;
   for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
     std::error_code kindError;
+    if (!followLinks && it->is_symlink(kindError)) continue;
     if (!it->is_regular_file(kindError)) continue;
     if (HasDatabaseExtension(it->path())) files.push_back(it->path());
   }
@@ -24,9 +25,9 @@ std::vector<fs::path> FilesWithDatabaseExtension(const fs::path& folder) {
 
 }  // namespace
 
-SyncFileList ReadDesktopFiles(const fs::path& folder) {
+SyncFileList ReadDesktopFiles(const fs::path& folder, bool followLinks) {
   SyncFileList list;
-  for (const fs::path& file : FilesWithDatabaseExtension(folder)) {
+  for (const fs::path& file : FilesWithDatabaseExtension(folder, followLinks)) {
     if (list.size() == kMaxSyncFiles) break;
     std::string name;
     if (ReadDatabaseName(file, &name)) list.push_back({file, name, SyncFileKind::Database, false});
@@ -36,7 +37,7 @@ SyncFileList ReadDesktopFiles(const fs::path& folder) {
 
 SyncFileList ReadInstallFiles(const fs::path& folder) {
   SyncFileList list;
-  for (const fs::path& file : FilesWithDatabaseExtension(folder)) {
+  for (const fs::path& file : FilesWithDatabaseExtension(folder, true)) {
     if (list.size() == kMaxSyncFiles) break;
     SyncFileEntry entry{file, "other file", SyncFileKind::Other, false};
     std::string name;

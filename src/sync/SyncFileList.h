@@ -25,8 +25,9 @@ struct SyncFileEntry {
 using SyncFileList = std::vector<SyncFileEntry>;
 
 // The database files of a folder (extension "PDB" or "pdb", header readable),
-// named by their headers, in file-name order.
-SyncFileList ReadDesktopFiles(const std::filesystem::path& folder);
+// named by their headers, in file-name order. Without `followLinks` a
+// symbolic link is left out unread (a device's volume).
+SyncFileList ReadDesktopFiles(const std::filesystem::path& folder, bool followLinks = true);
 // Every file of a folder with that extension: databases, forms files and
 // other files, in file-name order.
 SyncFileList ReadInstallFiles(const std::filesystem::path& folder);

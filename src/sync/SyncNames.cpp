@@ -30,11 +30,13 @@ std::string BackupPrefix(std::string_view base, BackupSide side) {
   return prefix;
 }
 
-std::string BackupFileName(std::string_view prefix, const LocalTime& t) {
+std::string BackupFileName(std::string_view prefix, const LocalTime& t, int number) {
   char stamp[64];
-  std::snprintf(stamp, sizeof stamp, "# %4d-%02d-%02d %02d-%02d-%02d.PDB", t.year % 100000,
+  std::snprintf(stamp, sizeof stamp, "# %4d-%02d-%02d %02d-%02d-%02d", t.year % 100000,
                 t.month % 100, t.day % 100, t.hour % 100, t.minute % 100, t.second % 100);
-  return std::string(prefix) + stamp;
+  std::string name = std::string(prefix) + stamp;
+  if (number > 1) name += "-" + std::to_string(number);
+  return name + ".PDB";
 }
 
 std::string ArchiveFileName(std::string_view name) { return GetFriendlyFolderName(name) + ".PDB"; }

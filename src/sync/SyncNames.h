@@ -27,8 +27,10 @@ enum class BackupSide { Desktop, Handheld };
 // of one side of one file. `base` is MakePDBFilename(name) for databases and
 // MakePDBBaseName(name) for forms files.
 std::string BackupPrefix(std::string_view base, BackupSide side);
-// prefix + "# YYYY-MM-DD HH-MM-SS.PDB" at the given local time.
-std::string BackupFileName(std::string_view prefix, const LocalTime& time);
+// prefix + "# YYYY-MM-DD HH-MM-SS.PDB" at the given local time; a second
+// backup of the same second (`number` 2, 3, ...) is
+// prefix + "# YYYY-MM-DD HH-MM-SS-2.PDB" and so on.
+std::string BackupFileName(std::string_view prefix, const LocalTime& time, int number = 1);
 
 // GetFriendlyFolderName(name) + ".PDB": one archived copy per database.
 std::string ArchiveFileName(std::string_view name);

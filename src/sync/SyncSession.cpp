@@ -6,6 +6,7 @@
 #include <set>
 
 #include "platform/Folders.h"
+#include "storage/TempFiles.h"
 #include "sync/FileOps.h"
 #include "sync/SessionInternal.h"
 #include "sync/SessionText.h"
@@ -70,8 +71,14 @@ void SyncSession::NoteCancel() {
 }
 
 void SyncSession::LogResult(const std::string& message, bool ok) {
-  Log(message + (ok ? "OK" : "Error: "));
+  Log(message + (ok ? "OK" : "Error: " + failure_));
   if (!ok) anyErrors_ = true;
+  failure_.clear();
+}
+
+void SyncSession::Refused(std::string_view message) {
+  Log(message);
+  anyErrors_ = true;
 }
 
 void SyncSession::SetDirection(int direction) { observer_.Direction(direction); }
@@ -271,10 +278,18 @@ void SyncSession::CleanTemporaries() {
       if (isTemporary(it->path())) doomed.push_back(it->path());
     for (const fs::path& path : doomed) RemoveFile(path);
   }
+  // The half-written files of a session (or any save) that was killed, in
+  // every folder a session writes; a process still running keeps its own.
+  std::vector<fs::path> swept = folders;
+  swept.push_back(config_.corvaneFolder / "Images");
   for (const std::string& file : settings_.ListedFilePaths(deviceName_)) {
     if (file.empty()) continue;
     RemoveFile(file + std::string(kDesktopTempSuffix));
+    const fs::path folder = fs::path(file).parent_path();
+    if (!folder.empty() && std::find(swept.begin(), swept.end(), folder) == swept.end()) swept.push_back(folder);
   }
+  for (const fs::path& folder : swept) RemoveStaleTempFilesIn(folder.string());
+  device_.SweepTemporaries();
 }
 
 bool SyncSession::ReadDeviceList() {

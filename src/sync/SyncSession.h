@@ -16,6 +16,7 @@
 
 #include "merge/MergeTypes.h"
 #include "engine/EngineContext.h"
+#include "storage/AtomicFile.h"
 #include "storage/Clock.h"
 #include "sync/SessionStore.h"
 #include "sync/SyncDevice.h"
@@ -68,6 +69,9 @@ struct SyncSessionConfig {
   std::string dateFormat = "%m/%d/%Y";
   std::string timeFormat = "%H:%M:%S";
   SystemLogSink systemLog;  // none when empty
+  // The write of every backup, copy and saved database of the session;
+  // none: the system's. Tests give one that fails as a full disk does.
+  const WriteDevice* writeDevice = nullptr;
 };
 
 class SyncSession : private DeviceSink {
@@ -124,12 +128,18 @@ class SyncSession : private DeviceSink {
   bool InstallFiles();
 
   bool RestoreDesktopFiles();
+  // Whether the device left out, unread, the file a database of this name
+  // would have there.
+  bool RefusedOnDevice(const std::string& name) const;
   std::filesystem::path DesktopFileFor(const std::string& name,
                                        const SyncSettingsParams& settings) const;
 
   // Messages.
   void Log(std::string_view message) override;
   void Progress(std::uint64_t bytes, std::uint64_t total) override;
+  void Refused(std::string_view message) override;
+  // The message completed with "OK", or with "Error: " and the reason of
+  // the step that failed (failure_), which it then forgets.
   void LogResult(const std::string& message, bool ok);
   void SetDirection(int direction);
   std::string DeviceText(const char* network, const char* volume) const;
@@ -162,6 +172,7 @@ class SyncSession : private DeviceSink {
   std::deque<DatabaseSyncReport> reports_;  // stable while entries point into it
   std::string summary_;
   bool completed_ = false;
+  std::string failure_;  // why the last transfer, backup or merge failed
 };
 
 }  // namespace corvane

@@ -2,6 +2,8 @@
 // merge command's job (options, backups, output).
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 
@@ -181,6 +183,52 @@ TEST_F(FileMerge, TheCommandBacksUpWhatItOverwrites) {
   EXPECT_EQ(Backups().size(), 4u);
   EXPECT_EQ(Read(dir_.Path("Inventory.PDB.20000104-112000.bak")), dtBefore);
   EXPECT_TRUE(std::filesystem::exists(dir_.Path("Inventory.PDB.20000104-112000-2.bak")));
+}
+
+// A disk that fills up part way through a write; the write says why, as
+// the system's does.
+class FullDisk : public WriteDevice {
+ public:
+  std::size_t Write(std::FILE* file, const std::uint8_t* bytes, std::size_t n) const override {
+    const std::size_t written = std::fwrite(bytes, 1, n / 5, file);
+    errno = ENOSPC;
+    return written;
+  }
+};
+
+// A backup is written like every other file: a full disk leaves no part of
+// one, nothing is merged, and the reason is the disk's.
+TEST_F(FileMerge, AFullDiskLeavesNoHalfWrittenBackupAndNamesTheCause) {
+  SaveBoth({{On::Handheld, 2000, Do::Add, "D"}});
+  const Bytes hhBefore = Read(hhPath);
+  const Bytes dtBefore = Read(dtPath);
+  const FullDisk disk;
+  FileMergeRequest request;
+  request.firstPath = hhPath;
+  request.secondPath = dtPath;
+  request.backup = true;
+  request.context = &context_;
+  request.device = &disk;
+  const FileMergeOutcome out = MergeDatabaseFiles(request);
+  EXPECT_EQ(out.status, FileMergeStatus::BackupFailed);
+  EXPECT_NE(out.error.find(std::strerror(ENOSPC)), std::string::npos) << out.error;
+  EXPECT_TRUE(Backups().empty());
+  EXPECT_EQ(Read(hhPath), hhBefore);
+  EXPECT_EQ(Read(dtPath), dtBefore);
+  for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(hhPath).parent_path()))
+    EXPECT_EQ(entry.path().filename().string().find(".corvane-"), std::string::npos) << entry.path();
+}
+
+// A link of a backup's name is a name taken: never written through.
+TEST_F(FileMerge, ABackupIsNeverWrittenThroughALink) {
+  SaveBoth({{On::Handheld, 2000, Do::Add, "D"}});
+  const Bytes dtBefore = Read(dtPath);
+  std::ofstream(dir_.Path("outside.txt")) << "someone's own file\n";
+  std::filesystem::create_symlink(dir_.Path("outside.txt"), dir_.Path("Inventory.PDB.20000104-112000.bak"));
+  ASSERT_EQ(MergeFiles(hhPath, dtPath, Options()).exitCode, kMergeExitOK);
+  std::ifstream outside(dir_.Path("outside.txt"));
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(outside), {}), "someone's own file\n");
+  EXPECT_EQ(Read(dir_.Path("Inventory.PDB.20000104-112000-2.bak")), dtBefore);
 }
 
 // One way, the second file is read and never written or backed up.

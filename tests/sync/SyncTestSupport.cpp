@@ -185,6 +185,7 @@ SyncWorld::~SyncWorld() {
 SyncReport SyncWorld::Sync() {
   if (kind == DeviceKind::Volume) {
     FolderDevice device(layout.identity, {}, {layout.root / "no-such-volume", layout.volume});
+    device.SetWriteDevice(volumeWrites);
     return SyncSession(config, device, settings.store, observer, clock_, cancel).Run();
   }
   NetworkDevice device(http, address);

@@ -144,6 +144,8 @@ class SyncWorld {
   ScriptedHttp http;
   std::string address;  // the simulator's base address
   SyncSessionConfig config;
+  // The write of the volume device's copies (none: the system's).
+  const WriteDevice* volumeWrites = nullptr;
 
  private:
   const Clock& clock_;
