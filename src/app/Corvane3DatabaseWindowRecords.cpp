@@ -1,6 +1,8 @@
 // The database window's record form, undo and redo, and following links
 // between databases.
+#include <QKeyEvent>
 #include <QLabel>
+#include <QPushButton>
 #include <QStatusBar>
 #include <QTableView>
 #include <QUndoStack>
@@ -54,6 +56,28 @@ void Corvane3DatabaseWindow::AfterUndo() {
   UpdateStatus();
 }
 
+void Corvane3DatabaseWindow::DisableWritingCommands() {
+  for (QAction* a : writingActions_) a->setEnabled(false);
+  addButton_->setEnabled(false);
+  statusBar()->showMessage(QStringLiteral("Damaged file: opened read-only."));
+}
+
+bool Corvane3DatabaseWindow::eventFilter(QObject* watched, QEvent* event) {
+  // Typing into a cell whose value is guarded (enciphered, a damaged file)
+  // says why nothing is edited instead of doing nothing.
+  // (The keys of an open editor go to the editor, not to the table.)
+  if (watched == table_ && event->type() == QEvent::KeyPress) {
+    const auto* key = static_cast<QKeyEvent*>(event);
+    const bool typing = !key->text().isEmpty() && key->text().at(0).isPrint() &&
+                        !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
+    const QModelIndex index = table_->currentIndex();
+    if (typing && index.isValid() && model_->EditingAllowed() &&
+        Refused(QStringLiteral("This value cannot be changed."), model_->CellRefusal(index)))
+      return true;
+  }
+  return QMainWindow::eventFilter(watched, event);
+}
+
 RecordFormHost Corvane3DatabaseWindow::FormHost() {
   RecordFormHost host;
   host.alerts = &app_.Ui();
@@ -71,6 +95,9 @@ RecordFormHost Corvane3DatabaseWindow::FormHost() {
 
 void Corvane3DatabaseWindow::EditRecord(int record) {
   if (!PermissionGranted(RecordOperation::kEdit)) return;
+  // A record enciphered whole shows nothing in the form, and a damaged
+  // file is read-only: the form is not opened for them.
+  if (Refused(QStringLiteral("This record cannot be opened."), document_->Engine().EditRefusal(record, -1))) return;
   OpenRecordForm(record, false);
 }
 
