@@ -320,36 +320,6 @@ void Corvane3DatabaseWindow::SelectRow(int row) {
   table_->scrollTo(index);
 }
 
-bool Corvane3DatabaseWindow::PermissionGranted(RecordOperation op) {
-  DocumentEngine& engine = document_->Engine();
-  struct Texts {
-    const char* denied;
-    PasswordPurpose purpose;
-  };
-  const Texts texts = op == RecordOperation::kAdd ? Texts{"This Database does not permit records being added.", PasswordPurpose::kAdd}
-                      : op == RecordOperation::kEdit
-                          ? Texts{"This Database does not permit records being edited.", PasswordPurpose::kEdit}
-                          : Texts{"This Database does not permit records being deleted.", PasswordPurpose::kDelete};
-  switch (engine.PermissionFor(op)) {
-    case Permission::kAllowed:
-      return true;
-    case Permission::kViewOnly:
-      if (op == RecordOperation::kEdit) {
-        app_.Ui().Tell(this, QStringLiteral("Access Temporarily Denied"),
-                       QStringLiteral("View Only Support still in Development.."));
-        return false;
-      }
-      [[fallthrough]];
-    case Permission::kDenied:
-      app_.Ui().Tell(this, QStringLiteral("Access Denied"), QString::fromLatin1(texts.denied));
-      return false;
-    case Permission::kPasswordRequired:
-      return app_.Ui().CheckPassword(this, PasswordPrompt(texts.purpose, engine.DatabaseName()),
-                                     [&engine, op](const QString& entered) { return engine.UnlockOperation(op, entered); });
-  }
-  return false;
-}
-
 void Corvane3DatabaseWindow::AddNewRecord() {
   if (document_->Engine().AtRecordLimit()) {
     app_.Ui().Tell(this, QStringLiteral("Error"),
@@ -427,7 +397,8 @@ void Corvane3DatabaseWindow::EditCurrentCell() {
   }
   if (Refused(QStringLiteral("This value cannot be changed."), model_->CellRefusal(index))) return;
   if (!model_->CellEditable(index)) {
-    statusBar()->showMessage(QStringLiteral("This field is not edited in the table."), 4000);
+    app_.Ui().Warn(this, QStringLiteral("This value cannot be changed."),
+                   QStringLiteral("This field is not edited in the table."));
     return;
   }
   table_->setCurrentIndex(index);

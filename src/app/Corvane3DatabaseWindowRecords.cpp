@@ -9,6 +9,7 @@
 
 #include "app/Alerts.h"
 #include "app/CV3DatabaseTableModel.h"
+#include "app/CV3PasswordDialog.h"
 #include "app/CV3RecordForm.h"
 #include "app/Corvane3Application.h"
 #include "app/Corvane3DatabaseDocument.h"
@@ -54,6 +55,36 @@ void Corvane3DatabaseWindow::AfterUndo() {
   if (linkFilter_) ApplyLinkFilter(document_->Engine(), linkFilter_);
   model_->ReloadRows();
   UpdateStatus();
+}
+
+bool Corvane3DatabaseWindow::PermissionGranted(RecordOperation op) {
+  DocumentEngine& engine = document_->Engine();
+  struct Texts {
+    const char* denied;
+    PasswordPurpose purpose;
+  };
+  const Texts texts = op == RecordOperation::kAdd ? Texts{"This Database does not permit records being added.", PasswordPurpose::kAdd}
+                      : op == RecordOperation::kEdit
+                          ? Texts{"This Database does not permit records being edited.", PasswordPurpose::kEdit}
+                          : Texts{"This Database does not permit records being deleted.", PasswordPurpose::kDelete};
+  switch (engine.PermissionFor(op)) {
+    case Permission::kAllowed:
+      return true;
+    case Permission::kViewOnly:
+      if (op == RecordOperation::kEdit) {
+        app_.Ui().Tell(this, QStringLiteral("Access Temporarily Denied"),
+                       QStringLiteral("View Only Support still in Development.."));
+        return false;
+      }
+      [[fallthrough]];
+    case Permission::kDenied:
+      app_.Ui().Tell(this, QStringLiteral("Access Denied"), QString::fromLatin1(texts.denied));
+      return false;
+    case Permission::kPasswordRequired:
+      return app_.Ui().CheckPassword(this, PasswordPrompt(texts.purpose, engine.DatabaseName()),
+                                     [&engine, op](const QString& entered) { return engine.UnlockOperation(op, entered); });
+  }
+  return false;
 }
 
 void Corvane3DatabaseWindow::DisableWritingCommands() {
