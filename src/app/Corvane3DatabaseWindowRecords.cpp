@@ -5,6 +5,7 @@
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTableView>
+#include <QTimer>
 #include <QUndoStack>
 
 #include "app/Alerts.h"
@@ -90,7 +91,9 @@ bool Corvane3DatabaseWindow::PermissionGranted(RecordOperation op) {
 void Corvane3DatabaseWindow::DisableWritingCommands() {
   for (QAction* a : writingActions_) a->setEnabled(false);
   addButton_->setEnabled(false);
-  statusBar()->showMessage(QStringLiteral("Damaged file: opened read-only."));
+  auto* readOnly = new QLabel(QStringLiteral("Damaged file: read-only"), this);
+  readOnly->setObjectName(QStringLiteral("readOnlyLabel"));
+  statusBar()->addPermanentWidget(readOnly);
 }
 
 bool Corvane3DatabaseWindow::eventFilter(QObject* watched, QEvent* event) {
@@ -102,9 +105,13 @@ bool Corvane3DatabaseWindow::eventFilter(QObject* watched, QEvent* event) {
     const bool typing = !key->text().isEmpty() && key->text().at(0).isPrint() &&
                         !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
     const QModelIndex index = table_->currentIndex();
-    if (typing && index.isValid() && model_->EditingAllowed() &&
-        Refused(QStringLiteral("This value cannot be changed."), model_->CellRefusal(index)))
+    const QString why = typing && index.isValid() && model_->EditingAllowed() ? model_->CellRefusal(index) : QString();
+    if (!why.isEmpty()) {
+      // Told once the key has been handled: an alert shown from inside
+      // the table's key handling is not drawn on some displays.
+      QTimer::singleShot(0, this, [this, why] { Refused(QStringLiteral("This value cannot be changed."), why); });
       return true;
+    }
   }
   return QMainWindow::eventFilter(watched, event);
 }
