@@ -9,8 +9,6 @@
 #include "cli/LinkSupport.h"
 #include "cli/RecordText.h"
 #include "cli/ViewSupport.h"
-#include "engine/FieldText.h"
-#include "engine/RecordEdit.h"
 #include "engine/TypedText.h"
 
 namespace corvane::cli {
@@ -35,18 +33,18 @@ class AddCommand : public Command {
         ->type_name("FIELD=VALUE");
     AddTextFormatOptions(*cmd, formats_);
     AddFormatOption(*cmd, format_, true);
-    AddPermissionPasswordOptions(*cmd, passwords_);
+    AddPasswordOptions(*cmd, passwords_, true);
     AddParentOptions(*cmd, parent_, "The new record becomes a child of");
     return cmd;
   }
 
   int Run() override {
     if (!ApplyTextFormats(formats_, context_.formats)) return kExitUsage;
-    auto db = OpenForEditing(context_, path_, passwords_, kPermAdd);
-    if (!db) return kExitFailure;
-    if (db->GetNumRecords() >= kMaxRecords)
-      return Fail(path_, "Error: Sorry, You have reached the maximum allowed records for a database!");
-    std::vector<std::pair<int, std::string>> values;
+    auto doc = OpenDocument(context_, path_, passwords_, kPermAdd);
+    if (!doc) return kExitFailure;
+    Database& db = doc->database();
+    if (const Result may = doc->MayAddRecord(); !may) return FailEdit(*doc, path_, may);
+    std::vector<Document::FieldText> values;
     for (const std::string& assignment : assignments_) {
       const std::size_t eq = assignment.find('=');
       if (eq == std::string::npos) {
@@ -54,31 +52,22 @@ class AddCommand : public Command {
         return kExitUsage;
       }
       std::string why, text;
-      const int field = ResolveField(*db, assignment.substr(0, eq), why);
-      if (field < 0 || !FieldTakesText(*db, field, why) || !ToEngineText(assignment.substr(eq + 1), text, why))
-        return Fail(path_, why);
-      std::string stored;
-      if (const Result checked = CheckTypedFieldText(*db, field, text, stored); !checked)
-        return Fail(path_, ToUtf8(checked.message) + "; " + path_ + " was not changed");
-      values.emplace_back(field, stored);
+      const int field = ResolveField(db, assignment.substr(0, eq), why);
+      if (field < 0) return Fail(path_, why);
+      if (const Result takes = doc->FieldTakesText(field); !takes) return FailEdit(*doc, path_, takes);
+      if (!ToEngineText(assignment.substr(eq + 1), text, why)) return Fail(path_, why);
+      values.push_back({field, std::move(text)});
     }
 
     DBLinkInfoType link;
-    if (parent_.given() && !ParentLinkContext(context_, *db, path_, parent_, kPermAdd, link)) return kExitFailure;
-    auto working = LoadRecordForForm(*db, kNewRecord, true, parent_.given() ? &link : nullptr);
-    if (!working) return Fail(path_, "could not make a new record");
-    MasterRecord& m = db->GetMasterRecord();
-    for (const auto& [field, text] : values) {
-      SetFieldStr(*db, field, text, m, *working);
-      db->SetFieldChanged(field);
-    }
+    if (parent_.given() && !ParentLinkContext(context_, db, path_, parent_, kPermAdd, link)) return kExitFailure;
     int record = kNewRecord;
-    if (!SaveRecordToPDB(*db, *working, &record, true))
-      return Fail(path_, db->LastError().empty() ? "the record could not be stored" : ToUtf8(db->LastError()));
-    if (!SaveDatabase(*db, path_)) return kExitFailure;
+    if (const Result added = doc->AddRecord(values, &record, parent_.given() ? &link : nullptr); !added)
+      return FailEdit(*doc, path_, added);
+    if (!SaveDocument(*doc, path_)) return kExitFailure;
     if (format_ == Format::kText)
-      std::cout << "Added record " << record + 1 << " of " << db->GetNumRecords() << "; saved " << path_ << "\n";
-    PrintRecordRow(*db, record, format_, std::cout);
+      std::cout << "Added record " << record + 1 << " of " << db.GetNumRecords() << "; saved " << path_ << "\n";
+    PrintRecordRow(db, record, format_, std::cout);
     return kExitOK;
   }
 

@@ -51,9 +51,6 @@ std::string OpenFailureText(const Result& result, const std::string& path) {
 }
 
 
-namespace {
-
-// The first problem and how many more there are, in one line.
 std::string DamageText(const std::vector<std::string>& problems) {
   std::string text = problems.front();
   if (problems.size() > 1)
@@ -61,8 +58,6 @@ std::string DamageText(const std::vector<std::string>& problems) {
             (problems.size() == 2 ? "" : "s") + "; 'check' lists them)";
   return text;
 }
-
-}  // namespace
 
 bool WarnIfDamaged(const std::string& path, const std::vector<std::string>& problems) {
   if (problems.empty()) return true;
@@ -94,16 +89,30 @@ bool SaveDatabase(Database& db, const std::string& shownPath, const std::string&
   return false;
 }
 
-std::unique_ptr<Database> OpenDatabase(EngineContext& context, const std::string& path) {
-  auto db = NewDatabase(context);
-  std::vector<std::string> problems;
-  const Result opened = db->OpenFile(path, &problems);
+bool SaveDocument(Document& doc, const std::string& shownPath, const std::string& saveAs) {
+  if (doc.Damaged()) {
+    Fail(shownPath, "not saved: " + doc.Path() + " is damaged: " + DamageText(doc.Problems()) +
+                        "; nothing was written");
+    return false;
+  }
+  const Result saved = saveAs.empty() ? doc.Save() : doc.SaveAs(saveAs);
+  if (saved) return true;
+  // Save errors name the file as the system does: no conversion.
+  Fail(shownPath, saved.message.empty() ? "the file could not be written" : saved.message);
+  return false;
+}
+
+std::unique_ptr<Document> OpenDatabase(EngineContext& context, const std::string& path) {
+  auto doc = std::make_unique<Document>(context);
+  DocumentQuestions questions;
+  questions.inspectOnly = true;
+  const Result opened = doc->Open(path, questions);
   if (!opened) {
     Fail(path, OpenFailureText(opened, path));
     return nullptr;
   }
-  WarnIfDamaged(path, problems);
-  return db;
+  WarnIfDamaged(path, doc->Problems());
+  return doc;
 }
 
 std::string ToUtf8(const std::string& cp1252) { return Cp1252ToUtf8(cp1252); }

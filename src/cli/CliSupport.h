@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/Database.h"
+#include "engine/Document.h"
 
 namespace corvane::cli {
 
@@ -26,9 +27,10 @@ CLI::Validator ViewNumber();
 
 // An empty database in the command's context.
 std::unique_ptr<Database> NewDatabase(EngineContext& context);
-// Opens a database (no permission check); on failure prints the one-line
-// diagnosis and returns null.
-std::unique_ptr<Database> OpenDatabase(EngineContext& context, const std::string& path);
+// Opens a database file to show its structure or copy it (no permission
+// check, nothing deciphered, no record may be changed); on failure prints
+// the one-line diagnosis and returns null.
+std::unique_ptr<Document> OpenDatabase(EngineContext& context, const std::string& path);
 // The reason an open failed, in one line; with the path, a file that exists
 // but cannot be opened is named as a permission problem.
 std::string OpenFailureText(const Result& result);
@@ -39,12 +41,19 @@ std::string OpenFailureText(const Result& result, const std::string& path);
 // not carried into a new file: `source` names the file it was read from
 // (empty: the database's own file name, when that file exists).
 bool SaveDatabase(Database& db, const std::string& shownPath, const std::string& source = {});
+// Saves a document to its file, or with `saveAs` to that file; on failure
+// prints why under `shownPath` and returns false. A damaged document is
+// refused with the same words as above.
+bool SaveDocument(Document& doc, const std::string& shownPath, const std::string& saveAs = {});
 
 // When `check` reports problems in the database file at `path` (the
 // `problems` the open found in the bytes it read), says so on standard
 // error ("warning: the file is damaged: ...") so that a reading command
 // does not pass over it in silence. True when sound.
 bool WarnIfDamaged(const std::string& path, const std::vector<std::string>& problems);
+// The first problem the check found and how many more there are, in one
+// line.
+std::string DamageText(const std::vector<std::string>& problems);
 
 // Refuses, on standard error, an output path that is the same file as an
 // input (a database written over its own export, a text file imported into

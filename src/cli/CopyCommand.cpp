@@ -21,8 +21,9 @@ class CopyCommand : public Command {
 
   int Run() override {
     if (!DistinctFiles(path_, out_)) return kExitUsage;
-    auto db = OpenDatabase(context_, path_);
-    if (!db) return kExitFailure;
+    auto doc = OpenDatabase(context_, path_);
+    if (!doc) return kExitFailure;
+    Database* db = &doc->database();
     if (!name_.empty()) {
       std::string name;
       std::size_t bad = 0;
@@ -31,8 +32,7 @@ class CopyCommand : public Command {
       if (name.size() > 31) return Fail(out_, "the name is longer than 31 characters");
       db->SetDatabaseName(name);
     }
-    db->SetFileName(out_);
-    if (!SaveDatabase(*db, out_, path_)) return kExitFailure;
+    if (!SaveDocument(*doc, out_, out_)) return kExitFailure;
     return kExitOK;
   }
 

@@ -33,8 +33,9 @@ class DeleteCommand : public Command {
   }
 
   int Run() override {
-    auto db = OpenForEditing(context_, path_, passwords_, kPermDelete);
-    if (!db) return kExitFailure;
+    auto doc = OpenDocument(context_, path_, passwords_, kPermDelete);
+    if (!doc) return kExitFailure;
+    Database* db = &doc->database();
     std::string why;
     const int record = ResolveRecord(*db, record_, why);
     if (record < 0) return Fail(path_, why);
@@ -44,14 +45,15 @@ class DeleteCommand : public Command {
     OpenDatabaseEntry entry(open, *db);
     const std::string before = db->LastError();
     LinkedChanges changes;
-    if (!DeleteRecordFromForm(*db, record, linked_ ? &changes : nullptr))
-      return Fail(path_, "the record could not be deleted");
+    if (const Result deleted = doc->DeleteRecord(record, linked_ ? &changes : nullptr); !deleted)
+      return deleted.code == kRecordNotStored ? Fail(path_, "the record could not be deleted")
+                                              : FailEdit(*doc, path_, deleted);
     if (linked_ && db->LastError() != before)
       std::cerr << "corvane-cli: " << path_ << ": warning: " << ToUtf8(db->LastError());
     // The parent first: when it cannot be saved no child has lost a record
     // on disk. A child that then fails keeps records whose parent is gone,
     // never the other way round.
-    if (!SaveDatabase(*db, path_)) return kExitFailure;
+    if (!SaveDocument(*doc, path_)) return kExitFailure;
     bool childrenSaved = true;
     for (const auto& child : changes.children)
       childrenSaved = SaveDatabase(*child, child->GetFileName()) && childrenSaved;

@@ -30,26 +30,12 @@ void AddDryRunOptions(CLI::App& cmd, DesignCommandOptions& options) {
                "Carry on when values do not convert or would be cut: they become empty or are cut");
 }
 
-std::unique_ptr<Database> OpenForDesign(EngineContext& context, const std::string& path,
+std::unique_ptr<Document> OpenForDesign(EngineContext& context, const std::string& path,
                                         const PasswordOptions& options) {
-  auto db = OpenUnlocked(context, path, options);
-  if (!db) return nullptr;
-  const MasterRecord& m = db->GetMasterRecord();
-  switch (CheckPermissions(m, kPermProperties)) {
-    case kPermAllowed:
-      return db;
-    case kPermPassword:
-      if (CheckPermissions(m, kPermOpen) == kPermPassword ||
-          CheckPermissionPassword(m, options, path, "its properties are changed", "Password for " + path + ": "))
-        return db;
-      return nullptr;
-    default:
-      Fail(path, "Access Denied: This Database does not permit its properties being changed.");
-      return nullptr;
-  }
+  return OpenDocument(context, path, options, kPermProperties);
 }
 
-int FinishDesign(Database& db, const std::string& path, const Result& result,
+int FinishDesign(Document& doc, const std::string& path, const Result& result,
                  const design::DesignReport& report, bool dryRun) {
   for (const std::string& p : report.problems) std::cout << "  " << ToUtf8(p) << "\n";
   if (!result) return Fail(path, ToUtf8(result.message));
@@ -59,7 +45,7 @@ int FinishDesign(Database& db, const std::string& path, const Result& result,
     std::cout << "Dry run: " << path << " was not changed\n";
     return kExitOK;
   }
-  if (!SaveDatabase(db, path)) return kExitFailure;
+  if (!SaveDocument(doc, path)) return kExitFailure;
   for (const std::string& c : report.changes) std::cout << ToUtf8(c) << "\n";
   std::cout << "Saved " << path << "\n";
   return kExitOK;

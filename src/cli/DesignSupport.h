@@ -33,13 +33,13 @@ void AddDryRunOptions(CLI::App& cmd, DesignCommandOptions& options);
 // gives "Access Denied: This Database does not permit its properties being
 // changed."; a password-guarded one asks for the permission password. Null
 // after printing why.
-std::unique_ptr<Database> OpenForDesign(EngineContext& context, const std::string& path,
+std::unique_ptr<Document> OpenForDesign(EngineContext& context, const std::string& path,
                                         const PasswordOptions& options);
 
 // Prints the report (its warnings on standard error) and, unless a dry
 // run, saves. Exit code: kExitOK, or
 // kExitFailure after printing why (the file is left as it was).
-int FinishDesign(Database& db, const std::string& path, const Result& result,
+int FinishDesign(Document& doc, const std::string& path, const Result& result,
                  const design::DesignReport& report, bool dryRun);
 
 // A field of the database by name or number, as engine text; -1 after

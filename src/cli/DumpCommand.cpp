@@ -42,8 +42,9 @@ class DumpCommand : public Command {
 
   int Run() override {
     if (!ApplyTextFormats(formats_, context_.formats)) return kExitUsage;
-    auto db = OpenUnlocked(context_, path_, passwords_);
-    if (!db) return kExitFailure;
+    auto doc = OpenDocument(context_, path_, passwords_);
+    if (!doc) return kExitFailure;
+    Database* db = &doc->database();
     DBLinkInfoType link;
     if (parent_.given()) {
       if (!ParentLinkContext(context_, *db, path_, parent_, kPermOpen, link)) return kExitFailure;

@@ -5,46 +5,24 @@
 #include <nlohmann/json.hpp>
 
 #include "cli/RecordText.h"
-#include "crypto/Permissions.h"
 #include "engine/FieldText.h"
+#include "engine/TypedText.h"
 
 namespace corvane::cli {
-namespace {
-
-const char* OperationWord(int op) {
-  switch (op) {
-    case kPermAdd: return "added";
-    case kPermEdit: return "edited";
-    default: return "deleted";
-  }
-}
-
-}  // namespace
-
-std::unique_ptr<Database> OpenForEditing(EngineContext& context, const std::string& path,
-                                         const PasswordOptions& options, int op) {
-  auto db = OpenUnlocked(context, path, options);
-  if (!db) return nullptr;
-  const MasterRecord& m = db->GetMasterRecord();
-  switch (CheckPermissions(m, op)) {
-    case kPermAllowed:
-      return db;
-    case kPermPassword:
-      // The open check already took the same password when it asked for one.
-      if (CheckPermissions(m, kPermOpen) == kPermPassword || CheckPermissionPassword(m, options, path, std::string("records are ") + OperationWord(op),
-                                  "Password for " + path + ": "))
-        return db;
-      return nullptr;
-    case kPermViewOnly:
-      if (op == kPermEdit) {
-        Fail(path, "Access Temporarily Denied: View Only Support still in Development..");
-        return nullptr;
-      }
-      [[fallthrough]];
+int FailEdit(const Document& doc, const std::string& path, const Result& refused) {
+  switch (refused.code) {
+    case kDocumentDamaged:
+      return Fail(path, "not saved: " + doc.Path() + " is damaged: " + DamageText(doc.Problems()) +
+                            "; nothing was written");
+    case kFieldTextRefused:
+      return Fail(path, ToUtf8(refused.message) + "; " + path + " was not changed");
+    case kDocumentLocked:
+      return Fail(path, ToUtf8(refused.message) +
+                            (doc.WholeRecordsEnciphered() && !doc.HoldsEncryptionPassword()
+                                 ? " (give it with --password-file FILE or --password); " + path + " was not changed"
+                                 : std::string()));
     default:
-      Fail(path, std::string("Access Denied: This Database does not permit records being ") + OperationWord(op) +
-                     ".");
-      return nullptr;
+      return Fail(path, ToUtf8(refused.message));
   }
 }
 
@@ -57,51 +35,6 @@ int ResolveRecord(const Database& db, const std::string& arg, std::string& why) 
   why = "no record " + arg + " (records are numbered from 1 as dump prints them; the database has " +
         (count ? std::to_string(count) + " record" + (count == 1 ? "" : "s") : "no records") + ")";
   return -1;
-}
-
-bool FieldTakesText(const Database& db, int field, std::string& why) {
-  const MasterRecord& m = db.GetMasterRecord();
-  const int type = FieldType(field, m);
-  const std::string name = "field '" + ToUtf8(FieldName(field, m)) + "'";
-  switch (type) {
-    case kFieldUnused:
-      why = "field " + std::to_string(field + 1) + " is not used";
-      return false;
-    case kFieldCalculated:
-    case kFieldConditional:
-      why = name + " is calculated from other fields; it cannot be set";
-      return false;
-    case kFieldLink:
-    case kFieldLinked:
-      why = name + " links records of two databases; it is not set from text here";
-      return false;
-    case kFieldImage:
-    case kFieldHeading:
-    case kFieldRelationship:
-    case kFieldExternal:
-      why = name + " (" + FieldTypeName(type) + ") takes no text value";
-      return false;
-    default:
-      if (!IsValidFieldType(type)) {
-        why = name + " has an unknown type";
-        return false;
-      }
-      return true;
-  }
-}
-
-bool FieldEditable(const Database& db, ByteView record, int field, std::string& why) {
-  const MasterRecord& m = db.GetMasterRecord();
-  RecordHeader header;
-  if (GetHeaderOfRecord(record, header) && (header.flags & kFlagRecordEnciphered)) {
-    why = "the record is enciphered; it cannot be changed here";
-    return false;
-  }
-  if (IsFieldEncryptedByPtr(record, field, m)) {
-    why = "field '" + ToUtf8(FieldName(field, m)) + "' is enciphered in this record; it cannot be changed here";
-    return false;
-  }
-  return true;
 }
 
 void PrintRecordRow(Database& db, int index, Format format, std::ostream& out) {

@@ -1,7 +1,7 @@
-// What the record editing commands (add, set, delete) share: the permission
-// checks the database window makes before a record is added, edited or
-// deleted, naming records on the command line, saving the file and
-// printing the record that was written.
+// What the record editing commands (add, set, delete) share: naming
+// records on the command line, saying why the document refused a change,
+// and printing the record that was written. The checks themselves are the
+// engine document's (engine/Document.h).
 #pragma once
 
 #include <memory>
@@ -13,27 +13,15 @@
 
 namespace corvane::cli {
 
-// Opens the database for changing records: the open permission, then the
-// permission for `op` (kPermAdd, kPermEdit or kPermDelete). A refusal is
-// printed as "Access Denied: This Database does not permit records being
-// added." (or edited / deleted; a view-only edit permission gives "Access
-// Temporarily Denied: View Only Support still in Development.."); a
-// password-guarded operation asks for the permission password as the open
-// check does. Null after printing why.
-std::unique_ptr<Database> OpenForEditing(EngineContext& context, const std::string& path,
-                                         const PasswordOptions& options, int op);
+// Prints a refusal of the document (of an edit or an added record) as the
+// command line says it: a text the field cannot take ends "; FILE was not
+// changed", a damaged file is named as the save names it, a record that
+// needs the encryption password says how to give it. Returns kExitFailure.
+int FailEdit(const Document& doc, const std::string& path, const Result& refused);
 
 // A record given by its number as dump prints them (1 for the first
 // record); its index, or -1 with `why` set.
 int ResolveRecord(const Database& db, const std::string& arg, std::string& why);
-
-// Whether a field takes a value from text, with the reason when not.
-bool FieldTakesText(const Database& db, int field, std::string& why);
-// Whether the field can be changed in the record without its password:
-// false (with `why`) when the record is enciphered whole or the field is
-// enciphered in it.
-bool FieldEditable(const Database& db, ByteView record, int field, std::string& why);
-
 
 // The record with its number and every used field in display order.
 void PrintRecordRow(Database& db, int index, Format format, std::ostream& out);

@@ -49,8 +49,9 @@ class ExportCommand : public Command {
     if (!ChosenDelimiter(options_, delimiter, why)) return UsageFail(why);
     if (!ApplyTextFormats(formats_, context_.formats)) return kExitUsage;
     if (out_ != "-" && !DistinctFiles(path_, out_)) return kExitUsage;
-    auto db = OpenUnlocked(context_, path_, passwords_);
-    if (!db) return kExitFailure;
+    auto doc = OpenDocument(context_, path_, passwords_);
+    if (!doc) return kExitFailure;
+    Database* db = &doc->database();
     if (view_ > 0 && !ChooseView(*db, view_, why)) return Fail(path_, why);
     // Without the password an enciphered value would leave the file empty
     // or as cipher bytes: refused, so that no export loses it in silence.

@@ -105,8 +105,9 @@ class FieldCommand : public Command {
   }
 
   int Run() override {
-    auto db = OpenForDesign(context_, path_, options_.passwords);
-    if (!db) return kExitFailure;
+    auto doc = OpenForDesign(context_, path_, options_.passwords);
+    if (!doc) return kExitFailure;
+    Database* db = &doc->database();
     DesignReport report;
     Result result;
     std::string name;
@@ -178,7 +179,7 @@ class FieldCommand : public Command {
     if (result && !options_.dryRun && Types(*db) != typesBefore)
       report.changes.push_back("note: the field types changed, so other copies of this database no longer merge "
                                "with this one; replace them with this file");
-    return FinishDesign(*db, path_, result, report, options_.dryRun);
+    return FinishDesign(*doc, path_, result, report, options_.dryRun);
   }
 
  private:

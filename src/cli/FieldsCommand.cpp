@@ -41,8 +41,9 @@ class FieldsCommand : public Command {
   }
 
   int Run() override {
-    auto db = OpenDatabase(context_, path_);
-    if (!db) return kExitFailure;
+    auto doc = OpenDatabase(context_, path_);
+    if (!doc) return kExitFailure;
+    Database* db = &doc->database();
     const MasterRecord& m = db->GetMasterRecord();
     std::vector<std::vector<std::string>> rows = {
         {"POS", "NUM", "NAME", "TYPE", "SIZE", "WIDTH", "EXPORT", "VISIBLE", "ENCRYPTED", "REFERS TO"}};

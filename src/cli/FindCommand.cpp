@@ -46,8 +46,9 @@ class FindCommand : public Command {
 
   int Run() override {
     if (!ApplyTextFormats(formats_, context_.formats)) return kExitUsage;
-    auto db = OpenUnlocked(context_, path_, passwords_);
-    if (!db) return kExitFailure;
+    auto doc = OpenDocument(context_, path_, passwords_);
+    if (!doc) return kExitFailure;
+    Database* db = &doc->database();
     std::string why;
     std::string needle;
     if (!ToEngineText(text_, needle, why)) return Fail(path_, why);

@@ -29,8 +29,9 @@ class FormulaCommand : public Command {
   }
 
   int Run() override {
-    auto db = OpenUnlocked(context_, path_, passwords_);
-    if (!db) return kExitFailure;
+    auto doc = OpenDocument(context_, path_, passwords_);
+    if (!doc) return kExitFailure;
+    Database* db = &doc->database();
     std::string why;
     const int field = ResolveField(*db, field_, why);
     if (field < 0) return Fail(path_, why);

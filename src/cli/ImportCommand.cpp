@@ -8,7 +8,6 @@
 #include "cli/DelimitedOptions.h"
 #include "cli/Passwords.h"
 #include "cli/RecordText.h"
-#include "crypto/Permissions.h"
 #include "engine/DelimitedImport.h"
 
 namespace corvane::cli {
@@ -42,14 +41,7 @@ class ImportCommand : public Command {
                   "the last field); without it such values are stored as the field's rules say "
                   "and counted on standard error");
     AddTextFormatOptions(*cmd, formats_);
-    auto* file = cmd->add_option("--open-password-file", passwords_.openPasswordFile,
-                                 "The permission password, for a database that asks for it "
-                                 "before it is opened or before records are added or deleted, "
-                                 "in the first line of FILE")
-                     ->type_name("FILE");
-    cmd->add_flag("--open-password", passwords_.askOpenPassword,
-                  "Ask for the permission password on the terminal (not echoed)")
-        ->excludes(file);
+    AddPasswordOptions(*cmd, passwords_, true);
     return cmd;
   }
 
@@ -59,8 +51,9 @@ class ImportCommand : public Command {
     if (!ChosenDelimiter(options_, delimiter, why)) return UsageFail(why);
     if (!ApplyTextFormats(formats_, context_.formats)) return kExitUsage;
     if (!DistinctFiles(in_, path_)) return kExitUsage;
-    auto db = OpenUnlocked(context_, path_, passwords_);
-    if (!db || !MayChangeRecords(*db)) return kExitFailure;
+    auto doc = OpenDocument(context_, path_, passwords_);
+    if (!doc || !MayChangeRecords(*doc)) return kExitFailure;
+    Database* db = &doc->database();
     DelimitedInput input(in_, options_);
     if (!input.IsOpen()) return Fail(in_, "cannot open the file for reading");
     WarnAboutEncoding(input, in_);
@@ -72,40 +65,36 @@ class ImportCommand : public Command {
                   nullptr, &checks))
       return FailImport(*db, in_, path_ + " was not changed");
     ReportImport(checks.report, *db, in_);
-    if (!SaveDatabase(*db, path_)) return kExitFailure;
+    if (!SaveDocument(*doc, path_)) return kExitFailure;
     std::cout << added << " record" << (added == 1 ? "" : "s") << " added to " << path_ << "\n";
     return kExitOK;
   }
 
  private:
   // Adding records (and, when replacing, deleting them) must be permitted;
-  // an operation guarded by the permission password needs it.
-  bool MayChangeRecords(const Database& db) {
-    const MasterRecord& master = db.GetMasterRecord();
-    bool needPassword = false;
+  // an operation guarded by the permission password needs it, and where
+  // records are enciphered whole, the encryption password too.
+  bool MayChangeRecords(Document& doc) {
     for (const auto& [op, what] : {std::pair{kPermAdd, "adding"}, std::pair{kPermDelete, "deleting"}}) {
       if (op == kPermDelete && !replace_) continue;
-      const int allowed = OperationAllowed(master, op);
-      if (allowed == kPermissionDenied) {
+      const Result permitted = doc.AskPermission(op);
+      if (permitted) continue;
+      if (permitted.code == kOperationDenied || permitted.code == kOperationViewOnly)
         Fail(path_, std::string("Access Denied: This Database does not permit ") + what + " records.");
-        return false;
-      }
-      needPassword = needPassword || allowed == kPermissionWithPassword;
-    }
-    if (!needPassword) return true;
-    SecureString entered;
-    std::string why;
-    const bool ok = !passwords_.openPasswordFile.empty()
-                        ? ReadPasswordFile(passwords_.openPasswordFile, entered, why)
-                        : AskPassword("Password to change " + path_ + ": ", entered, why);
-    if (!ok) {
-      Fail(path_, "Access Denied: " + why + " (this database asks for its password before "
-                  "records are changed; give it with --open-password-file FILE)");
+      else if (permitted.code == kPermissionPasswordMissing)
+        Fail(path_, "Access Denied: this database asks for its password before records are changed; give it "
+                    "with --open-password-file FILE or --open-password");
+      else
+        Fail(path_, ToUtf8(permitted.message));
       return false;
     }
-    if (!PermissionPasswordMatches(master, entered.str())) {
-      Fail(path_, "Password Value Incorrect: You must enter the correct password to continue.");
-      return false;
+    if (const Result may = doc.MayAddRecord(); !may) {
+      if (may.code == kDocumentLocked)
+        Fail(path_, ToUtf8(may.message) + " (give it with --password-file FILE or --password); " + path_ +
+                        " was not changed");
+      else if (may.code != kDocumentDamaged)  // the save names the damage
+        Fail(path_, ToUtf8(may.message));
+      if (may.code != kDocumentDamaged) return false;
     }
     return true;
   }

@@ -29,8 +29,9 @@ class InfoCommand : public Command {
   int Run() override {
     if (int handled = 0; ForwardFormsFile(path_, "info", format_ == Format::kJson, &handled), handled)
       return handled > 0 ? kExitOK : kExitFailure;
-    auto db = OpenDatabase(context_, path_);
-    if (!db) return kExitFailure;
+    auto doc = OpenDatabase(context_, path_);
+    if (!doc) return kExitFailure;
+    Database* db = &doc->database();
     const PDBHeader& h = db->Header();
     const MasterRecord& m = db->GetMasterRecord();
     const bool passwordSet = m.Password[0] != '\0';

@@ -52,12 +52,12 @@ bool ParentLinkContext(EngineContext& context, Database& child, const std::strin
   };
   if (options.record < 1) return refuse(path, "name the parent record with --parent-record N");
   // A database that is its own parent is used in one copy.
-  std::unique_ptr<Database> opened;
+  std::unique_ptr<Document> opened;
   Database* parent = &child;
   if (!IsSameFile(path, childPath)) {
-    opened = OpenUnlocked(context, path, PasswordOptions{});
+    opened = OpenDocument(context, path, PasswordOptions{});
     if (!opened) return false;
-    parent = opened.get();
+    parent = &opened->database();
   }
   const MasterRecord& m = parent->GetMasterRecord();
   const int record = options.record - 1;

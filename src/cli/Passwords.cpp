@@ -83,11 +83,15 @@ bool ObtainPassword(const std::string& file, bool ask, const std::string& prompt
 
 }  // namespace
 
-void AddPasswordOptions(CLI::App& cmd, PasswordOptions& options) {
+void AddPasswordOptions(CLI::App& cmd, PasswordOptions& options, bool writes) {
   auto* file = cmd.add_option("--password-file", options.passwordFile,
-                              "Decipher the records in memory with the encryption password "
-                              "in the first line of FILE ('-' reads standard input); the "
-                              "database file is not changed")
+                              writes ? "Decipher the records with the encryption password in the first line "
+                                       "of FILE ('-' reads standard input); they are enciphered again when "
+                                       "the file is saved. Needed to add a record where records are "
+                                       "enciphered whole, and to change an enciphered value"
+                                     : "Decipher the records in memory with the encryption password "
+                                       "in the first line of FILE ('-' reads standard input); the "
+                                       "database file is not changed")
                    ->type_name("FILE");
   cmd.add_flag("--password", options.askPassword,
                "Ask for the encryption password on the terminal (not echoed)")
@@ -104,26 +108,6 @@ void AddPermissionPasswordOptions(CLI::App& cmd, PasswordOptions& options) {
   cmd.add_flag("--open-password", options.askOpenPassword,
                "Ask for the permission password on the terminal (not echoed)")
       ->excludes(file);
-}
-
-bool CheckPermissionPassword(const MasterRecord& master, const PasswordOptions& options,
-                             const std::string& path, const std::string& before,
-                             const std::string& prompt) {
-  const bool given = !options.openPasswordFile.empty() || options.askOpenPassword;
-  // Asked for on a terminal even when not named on the command line.
-  const bool ask = options.askOpenPassword || (!given && ::isatty(STDIN_FILENO));
-  if (!given && !ask) {
-    Fail(path, "Access Denied: This Database asks for its password before " + before +
-                   " (give it with --open-password-file FILE or --open-password)");
-    return false;
-  }
-  SecureString entered;
-  if (!ObtainPassword(options.openPasswordFile, ask, prompt, path, entered)) return false;
-  if (!PermissionPasswordMatches(master, entered.str())) {
-    Fail(path, "Password Value Incorrect: You must enter the correct password to continue.");
-    return false;
-  }
-  return true;
 }
 
 bool ReadPasswordFile(const std::string& file, SecureString& password, std::string& why) {
@@ -228,35 +212,66 @@ bool AskPassword(const std::string& prompt, SecureString& password, std::string&
   return true;
 }
 
-std::unique_ptr<Database> OpenUnlocked(EngineContext& context, const std::string& path,
-                                       const PasswordOptions& options) {
-  bool printed = false;       // a password could not be had and the reason is out
-  bool noEncryption = false;  // the encryption password was asked for but not had
-  OpenOptions open;
-  DecipherCounts counts;
-  open.deciphered = &counts;
-  std::vector<std::string> problems;
-  open.problems = &problems;
-  open.passwords = [&](PasswordKind kind, SecureString& password) {
+namespace {
+
+// What the command line answers when the document asks for a password.
+// Shared by the document's provider, which outlives the open.
+struct Answers {
+  PasswordOptions options;
+  std::string path;
+  std::string permissionPrompt;
+  bool printed = false;       // a permission password could not be had and the reason is out
+  bool noEncryption = false;  // the encryption password was named but could not be had
+};
+
+PasswordProvider Provider(const std::shared_ptr<Answers>& answers) {
+  return [answers](PasswordKind kind, SecureString& password) {
+    const PasswordOptions& options = answers->options;
     if (kind == PasswordKind::kPermission) {
       const bool given = !options.openPasswordFile.empty() || options.askOpenPassword;
       // Asked for on a terminal even when not named on the command line.
       const bool ask = options.askOpenPassword || (!given && ::isatty(STDIN_FILENO));
       if (!given && !ask) return false;
-      printed = !ObtainPassword(options.openPasswordFile, ask, "Password to open " + path + ": ", path,
-                                password);
-      return !printed;
+      answers->printed =
+          !ObtainPassword(options.openPasswordFile, ask, answers->permissionPrompt, answers->path, password);
+      return !answers->printed;
     }
     if (options.passwordFile.empty() && !options.askPassword) return false;
-    noEncryption = !ObtainPassword(options.passwordFile, options.askPassword,
-                                   "Encryption password for " + path + ": ", path, password);
-    return !noEncryption;
+    answers->noEncryption = !ObtainPassword(options.passwordFile, options.askPassword,
+                                            "Encryption password for " + answers->path + ": ", answers->path,
+                                            password);
+    return !answers->noEncryption;
   };
-  auto db = NewDatabase(context);
-  const Result opened = db->Open(path, open);
+}
+
+// The refusal of an operation's permission, as the command line says it.
+void FailPermission(const std::string& path, const Result& refused, bool printed) {
+  if (refused.code == kPermissionPasswordMissing) {
+    if (printed) return;
+    std::string text = refused.message;
+    if (!text.empty() && text.back() == '.') text.pop_back();
+    Fail(path, text + " (give it with --open-password-file FILE or --open-password)");
+    return;
+  }
+  Fail(path, refused.message);
+}
+
+}  // namespace
+
+std::unique_ptr<Document> OpenDocument(EngineContext& context, const std::string& path,
+                                       const PasswordOptions& options, int operation) {
+  auto answers = std::make_shared<Answers>();
+  answers->options = options;
+  answers->path = path;
+  answers->permissionPrompt = "Password to open " + path + ": ";
+  DocumentQuestions questions;
+  questions.passwords = Provider(answers);
+  questions.openLocked = true;  // values stay enciphered and shown marked
+  auto doc = std::make_unique<Document>(context);
+  const Result opened = doc->Open(path, questions);
   if (!opened) {
     if (opened.code == kPermissionPasswordMissing) {
-      if (!printed)
+      if (!answers->printed)
         Fail(path, "Access Denied: This Database asks for its password before it is opened (give it "
                    "with --open-password-file FILE or --open-password)");
     } else if (opened.code == kPermissionPasswordWrong) {
@@ -270,12 +285,18 @@ std::unique_ptr<Database> OpenUnlocked(EngineContext& context, const std::string
     }
     return nullptr;
   }
-  if (noEncryption) return nullptr;
-  if (counts.failed > 0)
-    std::cerr << "corvane-cli: " << path << ": " << counts.failed
+  if (answers->noEncryption) return nullptr;
+  if (doc->RecordsNotDeciphered() > 0)
+    std::cerr << "corvane-cli: " << path << ": " << doc->RecordsNotDeciphered()
               << " record(s) could not be deciphered and are shown as stored\n";
-  WarnIfDamaged(path, problems);
-  return db;
+  WarnIfDamaged(path, doc->Problems());
+  if (operation < 0) return doc;
+  answers->permissionPrompt = "Password for " + path + ": ";
+  if (const Result permitted = doc->AskPermission(operation); !permitted) {
+    FailPermission(path, permitted, answers->printed);
+    return nullptr;
+  }
+  return doc;
 }
 
 }  // namespace corvane::cli

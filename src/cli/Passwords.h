@@ -10,7 +10,7 @@
 #include <memory>
 #include <string>
 
-#include "engine/Database.h"
+#include "engine/Document.h"
 #include "storage/SecureString.h"
 
 namespace corvane::cli {
@@ -23,28 +23,27 @@ struct PasswordOptions {
 };
 
 // Adds --password-file, --password, --open-password-file and --open-password.
-void AddPasswordOptions(CLI::App& cmd, PasswordOptions& options);
+// `writes`: the command saves the file (the records are enciphered again).
+void AddPasswordOptions(CLI::App& cmd, PasswordOptions& options, bool writes = false);
 // Adds only the permission password's options: --open-password-file (also
 // --permission-password-file) and --open-password.
 void AddPermissionPasswordOptions(CLI::App& cmd, PasswordOptions& options);
 
-// Takes the permission password a database asks for before `before` ("it
-// is opened", "records are added", ...): from the file, or asked for with
-// `prompt` on a terminal (also when not named on the command line), and
-// compares it. False after printing why.
-bool CheckPermissionPassword(const MasterRecord& master, const PasswordOptions& options,
-                             const std::string& path, const std::string& before,
-                             const std::string& prompt);
-
-// Opens a database as the engine opens a document (Database::Open): the
-// open permission (asking for the permission password when the database
-// wants it; on a terminal it is asked for even without --open-password)
-// and, when an encryption password was given, every record deciphered in
-// memory. Null after printing the reason ("Access Denied: ...", "wrong
-// password", ...); the command then exits with kExitFailure and prints
+// Opens a database as a document (engine/Document.h): the open permission
+// (asking for the permission password when the database wants it; on a
+// terminal it is asked for even without --open-password) and, when an
+// encryption password was given, every enciphered record deciphered in
+// memory; without it the document opens locked, its enciphered values
+// shown marked. With `operation` (kPermAdd, kPermEdit, kPermDelete,
+// kPermProperties) that operation's permission is asked for too: "Access
+// Denied: This Database does not permit records being added." (or edited /
+// deleted; a view-only edit permission gives "Access Temporarily Denied:
+// View Only Support still in Development.."), and a password-guarded
+// operation asks for the permission password as the open does. Null after
+// printing the reason; the command then exits with kExitFailure and prints
 // nothing else.
-std::unique_ptr<Database> OpenUnlocked(EngineContext& context, const std::string& path,
-                                       const PasswordOptions& options);
+std::unique_ptr<Document> OpenDocument(EngineContext& context, const std::string& path,
+                                       const PasswordOptions& options, int operation = -1);
 
 // Says once on standard error that values of the file are enciphered and
 // shown as "[enciphered]", and how to give the password.

@@ -65,8 +65,9 @@ class ProtectCommand : public Command {
   }
 
   int Run() override {
-    auto db = OpenForDesign(context_, path_, options_.passwords);
-    if (!db) return kExitFailure;
+    auto doc = OpenForDesign(context_, path_, options_.passwords);
+    if (!doc) return kExitFailure;
+    Database* db = &doc->database();
     DesignReport report;
     Result result;
     if (action_ == Action::kEncryption) {
@@ -112,7 +113,7 @@ class ProtectCommand : public Command {
       if (result && clearPassword_) result = SetPermissionPassword(*db, "", report);
       if (result && report.changes.empty()) return Fail(path_, "nothing to change (see --help)");
     }
-    return FinishDesign(*db, path_, result, report, false);
+    return FinishDesign(*doc, path_, result, report, false);
   }
 
  private:

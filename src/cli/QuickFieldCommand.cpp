@@ -27,8 +27,9 @@ class QuickFieldCommand : public Command {
       Fail(path_, "name a field, or --none");
       return kExitUsage;
     }
-    auto db = OpenForDesign(context_, path_, options_.passwords);
-    if (!db) return kExitFailure;
+    auto doc = OpenForDesign(context_, path_, options_.passwords);
+    if (!doc) return kExitFailure;
+    Database* db = &doc->database();
     int field = kNoField;
     if (!none_) {
       field = DesignField(*db, path_, field_);
@@ -36,7 +37,7 @@ class QuickFieldCommand : public Command {
     }
     design::DesignReport report;
     const Result result = design::SetQuickSearchField(*db, field, report);
-    return FinishDesign(*db, path_, result, report, false);
+    return FinishDesign(*doc, path_, result, report, false);
   }
 
  private:

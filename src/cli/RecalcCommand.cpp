@@ -31,8 +31,9 @@ class RecalcCommand : public Command {
 
   int Run() override {
     if (!ApplyTextFormats(formats_, context_.formats)) return kExitUsage;
-    auto db = OpenForEditing(context_, path_, passwords_, kPermEdit);
-    if (!db) return kExitFailure;
+    auto doc = OpenDocument(context_, path_, passwords_, kPermEdit);
+    if (!doc) return kExitFailure;
+    Database* db = &doc->database();
     if (!db->AnyCalcFields()) {
       std::cout << "Nothing to recalculate: " << path_ << " has no Calculated or Conditional field\n";
       return kExitOK;
@@ -43,7 +44,7 @@ class RecalcCommand : public Command {
       std::cout << "Every calculated value was up to date; " << path_ << " was not written\n";
       return kExitOK;
     }
-    if (!SaveDatabase(*db, path_)) return kExitFailure;
+    if (!SaveDocument(*doc, path_)) return kExitFailure;
     std::cout << "Recalculated; " << changed << " record" << (changed == 1 ? "" : "s")
               << " changed; saved " << path_ << "\n";
     return kExitOK;

@@ -7,8 +7,6 @@
 #include "cli/EditSupport.h"
 #include "cli/RecordText.h"
 #include "cli/ViewSupport.h"
-#include "engine/RecordValues.h"
-#include "engine/TypedText.h"
 
 namespace corvane::cli {
 namespace {
@@ -33,29 +31,35 @@ class SetCommand : public Command {
         ->required();
     AddTextFormatOptions(*cmd, formats_);
     AddFormatOption(*cmd, format_, true);
-    AddPermissionPasswordOptions(*cmd, passwords_);
+    AddPasswordOptions(*cmd, passwords_, true);
     return cmd;
   }
 
   int Run() override {
     if (!ApplyTextFormats(formats_, context_.formats)) return kExitUsage;
-    auto db = OpenForEditing(context_, path_, passwords_, kPermEdit);
-    if (!db) return kExitFailure;
+    auto doc = OpenDocument(context_, path_, passwords_, kPermEdit);
+    if (!doc) return kExitFailure;
+    Database& db = doc->database();
     std::string why, text;
-    int record = ResolveRecord(*db, record_, why);
+    int record = ResolveRecord(db, record_, why);
     if (record < 0) return Fail(path_, why);
-    const int field = ResolveField(*db, field_, why);
-    if (field < 0 || !FieldTakesText(*db, field, why) || !FieldEditable(*db, db->GetRawRecord(record), field, why) ||
-        !ToEngineText(value_, text, why))
-      return Fail(path_, why);
-    std::string stored;
-    if (const Result checked = CheckTypedFieldText(*db, field, text, stored); !checked)
-      return Fail(path_, ToUtf8(checked.message) + "; " + path_ + " was not changed");
-    if (!SetFieldOFRecordNStr(*db, &record, field, stored))
-      return Fail(path_, db->LastError().empty() ? "the record could not be stored" : ToUtf8(db->LastError()));
-    if (!SaveDatabase(*db, path_)) return kExitFailure;
-    if (format_ == Format::kText) std::cout << "Set record " << record + 1 << "; saved " << path_ << "\n";
-    PrintRecordRow(*db, record, format_, std::cout);
+    const int field = ResolveField(db, field_, why);
+    if (field < 0) return Fail(path_, why);
+    if (const Result may = doc->MayEdit(record, field); !may) return FailEdit(*doc, path_, may);
+    if (!ToEngineText(value_, text, why)) return Fail(path_, why);
+    Document::Edit edit;
+    if (const Result set = doc->SetFieldText(&record, field, text, Document::Fit::kRefuseLonger, &edit); !set)
+      return FailEdit(*doc, path_, set);
+    if (!edit.changed) {
+      // The field already holds the value: the record keeps its stamps and
+      // the file is not written.
+      if (format_ == Format::kText)
+        std::cout << "Record " << record + 1 << " already holds that value; " << path_ << " was not changed\n";
+    } else {
+      if (!SaveDocument(*doc, path_)) return kExitFailure;
+      if (format_ == Format::kText) std::cout << "Set record " << record + 1 << "; saved " << path_ << "\n";
+    }
+    PrintRecordRow(db, record, format_, std::cout);
     return kExitOK;
   }
 

@@ -63,8 +63,9 @@ class SortCommand : public Command {
       Fail(path_, "at most three sort keys can be given");
       return kExitUsage;
     }
-    auto db = OpenUnlocked(context_, path_, passwords_);
-    if (!db) return kExitFailure;
+    auto doc = OpenDocument(context_, path_, passwords_);
+    if (!doc) return kExitFailure;
+    Database* db = &doc->database();
     MasterRecord& m = db->GetMasterRecord(1);
     std::array<SortType, kNumSorts> sorts{};
     for (std::size_t k = 0; k < keys_.size(); ++k) {
@@ -77,7 +78,7 @@ class SortCommand : public Command {
     }
     m.Sorts = sorts;
     Sort(*db);
-    if (!SaveDatabase(*db, path_)) return kExitFailure;
+    if (!SaveDocument(*doc, path_)) return kExitFailure;
     std::cout << "Sorted " << db->GetNumRecords() << " record" << (db->GetNumRecords() == 1 ? "" : "s")
               << " by " << SortText(*db, m.Sorts) << "; saved " << path_ << "\n";
     return kExitOK;

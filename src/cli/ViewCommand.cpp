@@ -81,8 +81,9 @@ class ViewCommand : public Command {
   }
 
   int Run() override {
-    auto db = OpenForDesign(context_, path_, options_.passwords);
-    if (!db) return kExitFailure;
+    auto doc = OpenForDesign(context_, path_, options_.passwords);
+    if (!doc) return kExitFailure;
+    Database* db = &doc->database();
     DesignReport report;
     Result result;
     std::string name;
@@ -161,7 +162,7 @@ class ViewCommand : public Command {
       }
       case Action::kActivate: result = ActivateView(*db, view, report); break;
     }
-    return FinishDesign(*db, path_, result, report, false);
+    return FinishDesign(*doc, path_, result, report, false);
   }
 
  private:

@@ -28,8 +28,9 @@ class ViewsCommand : public Command {
 
   int Run() override {
     if (!ApplyTextFormats(formats_, context_.formats)) return kExitUsage;
-    auto db = OpenDatabase(context_, path_);
-    if (!db) return kExitFailure;
+    auto doc = OpenDatabase(context_, path_);
+    if (!doc) return kExitFailure;
+    Database* db = &doc->database();
     const MasterRecord& m = db->GetMasterRecord(0);
     const int count = ViewCount(m);
     if (format_ == Format::kJson) {

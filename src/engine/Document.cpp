@@ -2,8 +2,6 @@
 // permissions of its operations, and saving.
 #include "engine/Document.h"
 
-#include <algorithm>
-
 #include "crypto/Permissions.h"
 #include "storage/RecordLayout.h"
 
@@ -62,8 +60,7 @@ void Document::Reset() {
   passwords_ = nullptr;
   path_.clear();
   problems_.clear();
-  open_ = deciphered_ = locked_ = wholeRecords_ = permissionPasswordGiven_ = false;
-  permitted_.clear();
+  open_ = deciphered_ = locked_ = wholeRecords_ = permissionPasswordGiven_ = inspectOnly_ = false;
   notDeciphered_ = 0;
 }
 
@@ -91,7 +88,7 @@ Result Document::Open(const std::string& path, const DocumentQuestions& question
     given = true;
     return true;
   };
-  Result opened = db_->Open(path, options);
+  Result opened = questions.inspectOnly ? db_->OpenFile(path, &problems_) : db_->Open(path, options);
   if (!opened) {
     std::vector<std::string> problems = std::move(problems_);
     Reset();
@@ -105,6 +102,7 @@ Result Document::Open(const std::string& path, const DocumentQuestions& question
   }
   path_ = path;
   passwords_ = questions.passwords;
+  inspectOnly_ = questions.inspectOnly;
   permissionPasswordGiven_ = permissionAsked;
   notDeciphered_ = counts.failed;
   if (given) {
@@ -122,13 +120,14 @@ Result Document::Open(const std::string& path, const DocumentQuestions& question
 
 Result Document::Permitted(int operation) const {
   if (!open_) return Result::Fail(kDocumentNotOpen, "No database is open.");
+  if (inspectOnly_)
+    return Result::Fail(kOperationDenied, "the database was opened for reading only; it cannot be changed here");
   switch (CheckPermissions(db_->GetMasterRecord(), operation)) {
     case kPermAllowed:
       return Result::Ok();
     case kPermPassword:
       // The password given at the open is the same one.
-      if (permissionPasswordGiven_ || std::find(permitted_.begin(), permitted_.end(), operation) != permitted_.end())
-        return Result::Ok();
+      if (permissionPasswordGiven_) return Result::Ok();
       return Result::Fail(kOperationNeedsPassword,
                           "Access Denied: This Database asks for its password before " + OperationWords(operation) + ".");
     case kPermViewOnly:
@@ -149,7 +148,7 @@ Result Document::AskPermission(int operation) {
   if (!PermissionPasswordMatches(db_->GetMasterRecord(), entered.str()))
     return Result::Fail(kPermissionPasswordWrong,
                         "Password Value Incorrect: You must enter the correct password to continue.");
-  permitted_.push_back(operation);
+  permissionPasswordGiven_ = true;
   return Result::Ok();
 }
 

@@ -56,6 +56,11 @@ enum DocumentResult : int {
 struct DocumentQuestions {
   PasswordProvider passwords;  // asked for kPermission and kEncryption (see engine/Database.h)
   bool openLocked = false;     // true: without the encryption password the document opens locked
+  // The file only, as tools that show a file's structure or copy it read
+  // it: no permission or password is asked for, nothing is deciphered, and
+  // no record may be added, edited or deleted (the document may still be
+  // saved to another file as it was read).
+  bool inspectOnly = false;
 };
 
 class Document {
@@ -89,9 +94,11 @@ class Document {
 
   // ---- permissions ---------------------------------------------------------
   // Asks the permission password (through the open's provider) for an
-  // operation that wants it (kPermAdd, kPermEdit, kPermDelete, ...), once;
-  // the password given at the open counts for every operation. Ok when the
-  // operation is allowed or now permitted; otherwise the refusal.
+  // operation that wants it (kPermAdd, kPermEdit, kPermDelete, ...). The
+  // database has one permission password: once given, here or at the open,
+  // it counts for every operation. Ok when the operation is allowed or now
+  // permitted; otherwise the refusal (kOperationDenied, kOperationViewOnly,
+  // kPermissionPasswordMissing, kPermissionPasswordWrong).
   Result AskPermission(int operation);
 
   // ---- what may be done ----------------------------------------------------
@@ -101,6 +108,10 @@ class Document {
   // field that takes no text. field < 0: the record as a whole.
   Result MayEdit(int record, int field) const;
   Result MayDelete(int record) const;
+  // Whether the field is one set from text at all (kFieldTakesNoText for an
+  // unused field, Calculated, Conditional, Link, Linked, Image, Heading,
+  // Relationship, External).
+  Result FieldTakesText(int field) const;
 
   // ---- editing -------------------------------------------------------------
   enum class Fit { kRefuseLonger, kCutLonger };
@@ -149,7 +160,6 @@ class Document {
  private:
   Result Permitted(int operation) const;
   Result NotDamaged() const;
-  Result TakesText(int field) const;
   void Reset();
 
   EngineContext* context_;
@@ -162,7 +172,7 @@ class Document {
   bool locked_ = false;
   bool wholeRecords_ = false;
   bool permissionPasswordGiven_ = false;
-  std::vector<int> permitted_;       // operations whose password was given
+  bool inspectOnly_ = false;
   int notDeciphered_ = 0;
 };
 

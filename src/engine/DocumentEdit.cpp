@@ -37,7 +37,7 @@ std::size_t TextLimit(const FieldDefType& field) {
 
 }  // namespace
 
-Result Document::TakesText(int field) const {
+Result Document::FieldTakesText(int field) const {
   const MasterRecord& m = db_->GetMasterRecord();
   if (field < 0 || field >= kNumFields)
     return Result::Fail(kFieldTakesNoText, "there is no field " + std::to_string(field + 1));
@@ -81,7 +81,7 @@ Result Document::MayEdit(int record, int field) const {
     return Result::Fail(kNoSuchRecord, "there is no record " + std::to_string(record + 1));
   if (Result ok = Permitted(kPermEdit); !ok) return ok;
   if (field >= 0)
-    if (Result ok = TakesText(field); !ok) return ok;
+    if (Result ok = FieldTakesText(field); !ok) return ok;
   const ByteView bytes = db_->GetRawRecord(record);
   RecordHeader header;
   if (GetHeaderOfRecord(bytes, header) && (header.flags & kFlagRecordEnciphered))
@@ -102,7 +102,7 @@ Result Document::MayDelete(int record) const {
 
 Result Document::CheckFieldText(int field, std::string_view text, Fit fit, std::string& stored, bool* cut) const {
   if (cut) *cut = false;
-  if (Result ok = TakesText(field); !ok) return ok;
+  if (Result ok = FieldTakesText(field); !ok) return ok;
   const MasterRecord& m = db_->GetMasterRecord();
   const FieldDefType& def = m.Fields[static_cast<std::size_t>(field)];
   text = text.substr(0, std::min(text.size(), text.find('\0')));

@@ -67,7 +67,6 @@ class Checker {
       if (!IsValidFieldType(type))
         Problem("schema: field " + std::to_string(f + 1) + " has the invalid type " +
                 std::to_string(type));
-      if (type != kFieldUnused) lastUsed_ = f;
     }
     if (master.numviews < 0 || master.numviews > kNumViews)
       Problem("schema: " + std::to_string(master.numviews) + " views in use, at most 20");
@@ -129,9 +128,9 @@ class Checker {
       }
       const std::uint16_t len = LoadLE16(rec.data() + pos);
       if (len == kEndMarker) {
+        // A record written before later fields were added ends early: the
+        // fields after its end read as empty.
         pos += 2;
-        if (f <= lastUsed_)  // a used field from f on
-          Problem(where() + ": ends before field " + std::to_string(f + 1) + ", which is in use");
         break;
       }
       pos += 2;
@@ -197,7 +196,6 @@ class Checker {
 
  private:
   std::vector<std::string>& problems_;
-  int lastUsed_ = -1;  // the last field in use
 };
 
 }  // namespace
