@@ -67,6 +67,33 @@ bool WidgetAlerts::CheckPassword(QWidget* parent, const QString& prompt,
   return dialog.exec() == QDialog::Accepted;
 }
 
+Alerts::EncryptionReply WidgetAlerts::AskEncryptionPassword(QWidget* parent, const QString& prompt,
+                                                           const std::function<bool(const QString&)>& matches) {
+  EncryptionReply reply;
+  CV3PasswordDialog dialog(*this, CV3PasswordDialog::kChecking, [&](const QString& entered) {
+    if (!matches(entered)) return false;
+    reply.password = entered;
+    return true;
+  }, prompt, parent);
+  dialog.OfferOpenLocked();
+  const int result = dialog.exec();
+  reply.answer = result == QDialog::Accepted                     ? EncryptionAnswer::kPassword
+                 : result == CV3PasswordDialog::kOpenLockedResult ? EncryptionAnswer::kOpenLocked
+                                                                  : EncryptionAnswer::kCancelled;
+  if (reply.answer != EncryptionAnswer::kPassword) reply.password.clear();
+  return reply;
+}
+
+void WidgetAlerts::Warn(QWidget* parent, const QString& title, const QString& text) {
+  QMessageBox box(parent);
+  box.setIcon(QMessageBox::Warning);
+  box.setText(title);
+  box.setInformativeText(text);
+  box.setWindowTitle(title);
+  box.setDefaultButton(box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole));
+  box.exec();
+}
+
 std::optional<QString> WidgetAlerts::EnterPassword(QWidget* parent, const QString& title, const QString& label) {
   bool ok = false;
   const QString text = QInputDialog::getText(parent, title, label, QLineEdit::Password, QString(), &ok);

@@ -24,6 +24,9 @@ class Alerts {
   void Tell(QWidget* parent, const QString& title, const QString& text) {
     Ask(parent, title, text, {QStringLiteral("OK")});
   }
+  // An alert with one "OK" button and the warning icon: something the
+  // user just tried was refused, and why.
+  virtual void Warn(QWidget* parent, const QString& title, const QString& text) { Tell(parent, title, text); }
   // The same with details (a long list, say) that the alert shows when
   // asked to.
   virtual void TellWithDetails(QWidget* parent, const QString& title, const QString& text,
@@ -42,6 +45,15 @@ class Alerts {
   // `matches` accepts was entered, false when cancelled.
   virtual bool CheckPassword(QWidget* parent, const QString& prompt,
                              const std::function<bool(const QString&)>& matches) = 0;
+  // The password window asking for the encryption password of a file
+  // being opened, with the choice to open it locked instead.
+  enum class EncryptionAnswer { kPassword, kOpenLocked, kCancelled };
+  struct EncryptionReply {
+    EncryptionAnswer answer = EncryptionAnswer::kCancelled;
+    QString password;  // with kPassword: one that `matches` accepted
+  };
+  virtual EncryptionReply AskEncryptionPassword(QWidget* parent, const QString& prompt,
+                                                const std::function<bool(const QString&)>& matches) = 0;
   // A password typed into a window with a title and a label, not shown as
   // it is typed; none when cancelled.
   virtual std::optional<QString> EnterPassword(QWidget* parent, const QString& title, const QString& label) = 0;
@@ -61,6 +73,9 @@ class WidgetAlerts : public Alerts {
   QString ChooseFolder(QWidget* parent, const QString& caption, const QString& folder) override;
   bool CheckPassword(QWidget* parent, const QString& prompt,
                      const std::function<bool(const QString&)>& matches) override;
+  EncryptionReply AskEncryptionPassword(QWidget* parent, const QString& prompt,
+                                        const std::function<bool(const QString&)>& matches) override;
+  void Warn(QWidget* parent, const QString& title, const QString& text) override;
   std::optional<QString> EnterPassword(QWidget* parent, const QString& title, const QString& label) override;
 };
 

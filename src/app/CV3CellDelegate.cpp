@@ -1,11 +1,9 @@
 #include "app/CV3CellDelegate.h"
 
 #include <QComboBox>
-#include <QIntValidator>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <algorithm>
-#include <limits>
 
 #include "app/CV3DatabaseTableModel.h"
 #include "app/DocumentEngine.h"
@@ -14,6 +12,17 @@ namespace corvane::app {
 namespace {
 
 constexpr int kNoteFieldType = 12;
+// The editor's value as the cell gave it, kept on the editor.
+constexpr const char* kOpenedWith = "cv3OpenedWith";
+
+// What an editor holds now, in a form that compares with what it was
+// opened with.
+QVariant EditorValue(QWidget* editor) {
+  if (auto* combo = qobject_cast<QComboBox*>(editor)) return combo->currentIndex();
+  if (auto* text = qobject_cast<QPlainTextEdit*>(editor)) return text->toPlainText();
+  if (auto* line = qobject_cast<QLineEdit*>(editor)) return line->text();
+  return {};
+}
 
 }  // namespace
 
@@ -40,8 +49,10 @@ QWidget* CV3CellDelegate::createEditor(QWidget* parent, const QStyleOptionViewIt
       }
       break;
     case CellKind::kInteger: {
+      // No validator and no length limit: a digit is never dropped while
+      // typing; the engine checks the whole number and says why it
+      // refuses one.
       auto* edit = new QLineEdit(parent);
-      edit->setValidator(new QIntValidator(std::numeric_limits<int>::min(), std::numeric_limits<int>::max(), edit));
       edit->setAccessibleName(f.name);
       return edit;
     }
@@ -55,19 +66,22 @@ QWidget* CV3CellDelegate::createEditor(QWidget* parent, const QStyleOptionViewIt
 
 void CV3CellDelegate::setEditorData(QWidget* editor, const QModelIndex& index) const {
   if (auto* combo = qobject_cast<QComboBox*>(editor)) {
+    // A cell without one of the items ("No Value") opens with nothing
+    // chosen, so that leaving it chooses nothing.
     const QString current = index.data(Qt::EditRole).toString();
-    const int at = combo->findText(current);
-    if (at >= 0) combo->setCurrentIndex(at);
-    return;
-  }
-  if (auto* text = qobject_cast<QPlainTextEdit*>(editor)) {
+    combo->setCurrentIndex(combo->findText(current));
+  } else if (auto* text = qobject_cast<QPlainTextEdit*>(editor)) {
     text->setPlainText(index.data(Qt::EditRole).toString());
-    return;
+  } else {
+    QStyledItemDelegate::setEditorData(editor, index);
   }
-  QStyledItemDelegate::setEditorData(editor, index);
+  editor->setProperty(kOpenedWith, EditorValue(editor));
 }
 
 void CV3CellDelegate::setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const {
+  // Leaving an editor without a change is no edit.
+  const QVariant openedWith = editor->property(kOpenedWith);
+  if (openedWith.isValid() && openedWith == EditorValue(editor)) return;
   if (auto* combo = qobject_cast<QComboBox*>(editor)) {
     if (combo->currentIndex() >= 0) model->setData(index, combo->currentText(), Qt::EditRole);
     return;

@@ -1,5 +1,7 @@
 #include "app/CV3DatabaseTableModel.h"
 
+#include <QBrush>
+#include <QColor>
 #include <QTimer>
 
 #include "app/CellRules.h"
@@ -72,7 +74,8 @@ QString CV3DatabaseTableModel::DisplayText(int row, int column) const {
   const int record = engine_.RecordForRow(row);
   if (record < 0 || column < 0 || column >= static_cast<int>(columns_.size())) return {};
   const FieldInfo& f = columns_[static_cast<std::size_t>(column)];
-  if (engine_.CellEnciphered(record, f.number)) return engine_.CellText(record, f.number);
+  // An enciphered value is marked, never shown as its cipher bytes.
+  if (engine_.CellEnciphered(record, f.number)) return kEncipheredText;
   switch (f.kind) {
     case CellKind::kHidden:
       return {};
@@ -111,7 +114,11 @@ QVariant CV3DatabaseTableModel::data(const QModelIndex& index, int role) const {
     case Qt::DisplayRole:
       if (f.kind == CellKind::kCheckbox && !engine_.CellEnciphered(record, f.number)) return {};
       return DisplayText(index.row(), index.column());
+    case Qt::ForegroundRole:
+      if (engine_.CellEnciphered(record, f.number)) return QBrush(QColor(Qt::gray));
+      return {};
     case Qt::EditRole:
+      if (engine_.CellEnciphered(record, f.number)) return {};
       if (f.kind == CellKind::kFloat || f.kind == CellKind::kTime || f.kind == CellKind::kInteger)
         return DisplayText(index.row(), index.column());
       return engine_.CellText(record, f.number);
@@ -137,8 +144,17 @@ bool CV3DatabaseTableModel::CellEditable(const QModelIndex& index) const {
   if (!index.isValid() || index.column() >= static_cast<int>(columns_.size())) return false;
   const FieldInfo& f = columns_[static_cast<std::size_t>(index.column())];
   if (f.kind == CellKind::kHidden || f.kind == CellKind::kReadOnly) return false;
+  return CellRefusal(index).isEmpty() && engine_.RecordForRow(index.row()) >= 0;
+}
+
+QString CV3DatabaseTableModel::CellRefusal(const QModelIndex& index) const {
+  if (!index.isValid() || index.column() >= static_cast<int>(columns_.size())) return {};
+  const FieldInfo& f = columns_[static_cast<std::size_t>(index.column())];
+  // Fields the table never edits are not guarded values.
+  if (f.kind == CellKind::kHidden || f.kind == CellKind::kReadOnly) return {};
   const int record = engine_.RecordForRow(index.row());
-  return record >= 0 && !engine_.CellEnciphered(record, f.number);
+  if (record < 0) return {};
+  return engine_.EditRefusal(record, f.number);
 }
 
 Qt::ItemFlags CV3DatabaseTableModel::flags(const QModelIndex& index) const {
@@ -154,7 +170,12 @@ Qt::ItemFlags CV3DatabaseTableModel::flags(const QModelIndex& index) const {
 }
 
 bool CV3DatabaseTableModel::setData(const QModelIndex& index, const QVariant& value, int role) {
-  if (!editingAllowed_ || !CellEditable(index)) return false;
+  if (!editingAllowed_) return false;
+  if (const QString refused = CellRefusal(index); !refused.isEmpty()) {
+    Q_EMIT cellRefused(refused);
+    return false;
+  }
+  if (!CellEditable(index)) return false;
   const FieldInfo& f = columns_[static_cast<std::size_t>(index.column())];
   int record = engine_.RecordForRow(index.row());
   QString text;
@@ -184,10 +205,11 @@ bool CV3DatabaseTableModel::setData(const QModelIndex& index, const QVariant& va
   }
   const int rowsBefore = engine_.RowCount();
   Q_EMIT cellAboutToBeEdited();
-  const DocumentEngine::CellWrite written = engine_.SetCellText(&record, f.number, text);
+  QString why;
+  const DocumentEngine::CellWrite written = engine_.SetCellText(&record, f.number, text, &why);
   if (written == DocumentEngine::CellWrite::kRefused) {
     Q_EMIT cellEditDropped();
-    Q_EMIT cellRefused(QStringLiteral("The value cannot be stored in %1.").arg(f.name));
+    Q_EMIT cellRefused(why);
     return false;
   }
   if (written == DocumentEngine::CellWrite::kUnchanged) {

@@ -10,6 +10,9 @@
 
 namespace corvane::app {
 
+// What a cell shows instead of an enciphered value.
+inline const QString kEncipheredText = QStringLiteral("[enciphered]");
+
 class CV3DatabaseTableModel : public QAbstractTableModel {
   Q_OBJECT
 
@@ -31,6 +34,9 @@ class CV3DatabaseTableModel : public QAbstractTableModel {
   bool EditingAllowed() const { return editingAllowed_; }
   // Whether a cell could be edited once editing is allowed.
   bool CellEditable(const QModelIndex& index) const;
+  // Why the cell's value may not be changed (an enciphered value of a
+  // locked document, a damaged file); empty when nothing guards it.
+  QString CellRefusal(const QModelIndex& index) const;
 
   // The columns again (fields, order and widths changed: a view switch).
   void ReloadColumns();

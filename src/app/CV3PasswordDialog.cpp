@@ -3,6 +3,7 @@
 #include <QDialogButtonBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QVBoxLayout>
 
 #include "app/Alerts.h"
@@ -23,11 +24,17 @@ CV3PasswordDialog::CV3PasswordDialog(Alerts& alerts, Mode mode, Checker matches,
   field_->setAccessibleName(QStringLiteral("Password"));
   field_->setMinimumWidth(260);
   layout->addWidget(field_);
-  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-  connect(buttons, &QDialogButtonBox::accepted, this, &CV3PasswordDialog::accept);
-  connect(buttons, &QDialogButtonBox::rejected, this, &CV3PasswordDialog::reject);
-  layout->addWidget(buttons);
+  buttons_ = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+  connect(buttons_, &QDialogButtonBox::accepted, this, &CV3PasswordDialog::accept);
+  connect(buttons_, &QDialogButtonBox::rejected, this, &CV3PasswordDialog::reject);
+  layout->addWidget(buttons_);
   field_->setFocus();
+}
+
+void CV3PasswordDialog::OfferOpenLocked() {
+  if (openLocked_) return;
+  openLocked_ = buttons_->addButton(QStringLiteral("Open Locked"), QDialogButtonBox::ActionRole);
+  connect(openLocked_, &QPushButton::clicked, this, [this] { done(kOpenLockedResult); });
 }
 
 QString CV3PasswordDialog::EnteredText() const { return field_->text(); }
@@ -66,6 +73,10 @@ QString PasswordPrompt(PasswordPurpose purpose, const QString& databaseName) {
       return QStringLiteral("%1 asks for its password before records are edited.").arg(name);
     case PasswordPurpose::kDelete:
       return QStringLiteral("%1 asks for its password before records are deleted.").arg(name);
+    case PasswordPurpose::kDecipher:
+      return QStringLiteral("%1 holds enciphered records. Enter its encryption password to show and change them, "
+                            "or open it locked: enciphered values are then marked and cannot be changed.")
+          .arg(name);
   }
   return {};
 }

@@ -7,14 +7,16 @@
 #include <QDialog>
 #include <functional>
 
+class QDialogButtonBox;
 class QLineEdit;
+class QPushButton;
 
 namespace corvane::app {
 
 class Alerts;
 
 // What the password is asked for.
-enum class PasswordPurpose { kOpen = 0, kAdd = 1, kEdit = 2, kDelete = 3 };
+enum class PasswordPurpose { kOpen = 0, kAdd = 1, kEdit = 2, kDelete = 3, kDecipher = 4 };
 
 class CV3PasswordDialog : public QDialog {
   Q_OBJECT
@@ -25,6 +27,12 @@ class CV3PasswordDialog : public QDialog {
 
   CV3PasswordDialog(Alerts& alerts, Mode mode, Checker matches, const QString& prompt,
                     QWidget* parent = nullptr);
+
+  // The result of a window closed with "Open Locked".
+  static constexpr int kOpenLockedResult = 2;
+  // Adds the button "Open Locked": the window closes without a password.
+  void OfferOpenLocked();
+  QPushButton* OpenLockedButton() const { return openLocked_; }
 
   QLineEdit* PasswordField() const { return field_; }
   // The entered text, for the non-checking mode; cleared when the window
@@ -40,6 +48,8 @@ class CV3PasswordDialog : public QDialog {
   Mode mode_;
   Checker matches_;
   QLineEdit* field_;
+  QDialogButtonBox* buttons_ = nullptr;
+  QPushButton* openLocked_ = nullptr;
 };
 
 // The prompt shown for a purpose.

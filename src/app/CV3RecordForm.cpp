@@ -172,6 +172,10 @@ void CV3RecordForm::NewButtonPressed() {
     return;
   }
   if (host_.permission && !host_.permission(RecordOperation::kAdd)) return;
+  if (const QString refused = engine_.Engine().AddRefusal(); !refused.isEmpty()) {
+    if (host_.alerts) host_.alerts->Warn(this, QStringLiteral("The record could not be added."), refused);
+    return;
+  }
   LoadRecord(kNewRecordNumber, true);
   if (firstText_ >= 0) {
     Row& row = rows_[static_cast<std::size_t>(firstText_)];
@@ -185,6 +189,11 @@ void CV3RecordForm::MoveTo(bool previous) {
   const int record = engine_.Neighbour(previous);
   if (record < 0) {
     ShowHideArrowButtons();
+    return;
+  }
+  // A record enciphered whole is not shown in the form.
+  if (const QString refused = engine_.Engine().EditRefusal(record, -1); !refused.isEmpty()) {
+    if (host_.alerts) host_.alerts->Warn(this, QStringLiteral("This record cannot be opened."), refused);
     return;
   }
   LoadRecord(record, false);
@@ -204,6 +213,10 @@ void CV3RecordForm::DeleteButtonPressed() {
     return;
   }
   if (host_.permission && !host_.permission(RecordOperation::kDelete)) return;
+  if (const QString refused = engine_.Engine().DeleteRefusal(engine_.RecordNumber()); !refused.isEmpty()) {
+    host_.alerts->Warn(this, QStringLiteral("The record was not deleted."), refused);
+    return;
+  }
   ContinueDeleteRecord();
 }
 

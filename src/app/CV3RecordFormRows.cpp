@@ -328,6 +328,7 @@ void CV3RecordForm::TextChanged(Row& row) {
   QString cut = f.type == kInteger ? CutIntegerText(text) : text;
   if (f.type != kInteger && EngineBytes(text) > f.workingSize - 1) cut = CutFormText(text, f.workingSize - 1);
   if (cut != text && !(f.type != kInteger && cut == QString(text).remove(QLatin1Char('\r')))) {
+    const int typedLength = static_cast<int>(EngineBytes(text));
     loading_ = true;
     if (row.text) {
       row.text->setPlainText(cut);
@@ -337,6 +338,14 @@ void CV3RecordForm::TextChanged(Row& row) {
     }
     loading_ = false;
     text = cut;
+    // Text is never cut without a word.
+    if (f.type != kInteger && host_.alerts)
+      host_.alerts->Warn(this, QStringLiteral("The text was cut."),
+                         QStringLiteral("The text is %1 characters long; %2 holds at most %3, so only the first %3 "
+                                        "were kept.")
+                             .arg(typedLength)
+                             .arg(f.name)
+                             .arg(f.workingSize - 1));
   }
   row.edited = true;
   if (f.type == kInteger)
@@ -362,7 +371,7 @@ bool CV3RecordForm::TypedValuesAccepted() {
     if (row.field.enciphered || !row.edited || !row.line || (type != kInteger && type != kFloat)) continue;
     const QString why = engine_.TypedTextRefusal(row.field.field, TextOf(row));
     if (why.isEmpty()) continue;
-    if (host_.alerts) host_.alerts->Tell(this, QStringLiteral("The record was not saved."), why);
+    if (host_.alerts) host_.alerts->Warn(this, QStringLiteral("The record was not saved."), why);
     row.line->setFocus();
     row.line->selectAll();
     return false;

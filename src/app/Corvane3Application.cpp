@@ -130,9 +130,22 @@ Corvane3DatabaseWindow* Corvane3Application::OpenPath(const QString& path,
     });
     return accepted;
   };
+  // Enciphered records: the encryption password, or open locked.
+  auto askEncryption = [&](const DocumentEngine::PasswordCheck& matches) {
+    const auto header = ReadDatabaseFileHeader(path);
+    const QString prompt = PasswordPrompt(PasswordPurpose::kDecipher, header ? header->databaseName : QString());
+    const Alerts::EncryptionReply reply = alerts_.AskEncryptionPassword(parent, prompt, matches);
+    DocumentEngine::EncryptionChoice choice;
+    choice.cancelled = reply.answer == Alerts::EncryptionAnswer::kCancelled;
+    if (reply.answer == Alerts::EncryptionAnswer::kPassword) choice.password = reply.password;
+    return choice;
+  };
+  DocumentEngine::OpenQuestions questions;
+  questions.permissionPassword = askPassword;
+  questions.encryptionPassword = askEncryption;
   auto document = std::make_unique<Corvane3DatabaseDocument>(settings_);
   QString why;
-  switch (document->OpenFile(path, askPassword, &why)) {
+  switch (document->OpenFile(path, questions, &why)) {
     case DocumentEngine::OpenOutcome::kOpened:
       break;
     case DocumentEngine::OpenOutcome::kCancelled:
@@ -154,6 +167,7 @@ Corvane3DatabaseWindow* Corvane3Application::OpenPath(const QString& path,
   window->show();
   window->raise();
   window->activateWindow();
+  if (window->Document().Engine().Damaged()) TellDamaged(window);
   if (launch_ && launch_->isVisible() && parent == launch_.get()) launch_->hide();
   return window;
 }
@@ -164,6 +178,18 @@ void Corvane3Application::OpenDroppedFiles(QDropEvent* event) {
     if (url.isLocalFile()) paths << url.toLocalFile();
   event->acceptProposedAction();
   QTimer::singleShot(0, this, [this, paths] { OpenPaths(paths); });
+}
+
+void Corvane3Application::TellDamaged(Corvane3DatabaseWindow* window) {
+  const QStringList problems = window->Document().Engine().Problems();
+  constexpr int kListed = 8;
+  QString text = QStringLiteral("The file check found %1 problem%2:\n").arg(problems.size()).arg(problems.size() == 1 ? "" : "s");
+  for (int i = 0; i < std::min<int>(kListed, static_cast<int>(problems.size())); ++i)
+    text += QStringLiteral("\u2022 ") + problems[i] + QLatin1Char('\n');
+  if (problems.size() > kListed) text += QStringLiteral("\u2026 and %1 more (see the details).\n").arg(problems.size() - kListed);
+  text += QStringLiteral("\nThe database was opened read-only: its records cannot be changed, and it is never saved "
+                         "over. Save As and export are off too, because a copy would lose what cannot be read.");
+  alerts_.TellWithDetails(window, QStringLiteral("This database file is damaged."), text, problems.join(QLatin1Char('\n')));
 }
 
 void Corvane3Application::OpenPaths(const QStringList& paths) {

@@ -62,6 +62,8 @@ class Corvane3Application : public QObject {
                                    QWidget* parent = nullptr);
   // Opens every file, telling about each that cannot be opened.
   void OpenPaths(const QStringList& paths);
+  // Tells what the file check found in a damaged file just opened.
+  void TellDamaged(Corvane3DatabaseWindow* window);
   // Accepts files dropped on a window and opens them once the drop is over.
   void OpenDroppedFiles(QDropEvent* event);
 

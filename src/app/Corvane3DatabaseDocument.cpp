@@ -40,9 +40,17 @@ QString Corvane3DatabaseDocument::CleanedUpPath(const QString& path) {
 
 DocumentEngine::OpenOutcome Corvane3DatabaseDocument::OpenFile(
     const QString& path, const std::function<std::optional<QString>()>& askPassword, QString* why) {
+  DocumentEngine::OpenQuestions questions;
+  questions.permissionPassword = askPassword;
+  return OpenFile(path, questions, why);
+}
+
+DocumentEngine::OpenOutcome Corvane3DatabaseDocument::OpenFile(const QString& path,
+                                                               const DocumentEngine::OpenQuestions& questions,
+                                                               QString* why) {
   engine_->SetFormats(FormatsFromPreferences(settings_));
   SystemLog("openPDBFileWithPath");
-  const auto outcome = engine_->OpenAsUser(CleanedUpPath(path), askPassword, why);
+  const auto outcome = engine_->OpenAsUser(CleanedUpPath(path), questions, why);
   if (outcome != DocumentEngine::OpenOutcome::kOpened) return outcome;
   SystemLog("Database File opened.  Number of Records:  " + std::to_string(engine_->RecordCount()));
   SetEdited(false);

@@ -33,6 +33,10 @@ class Corvane3DatabaseDocument : public QObject {
   DocumentEngine::OpenOutcome OpenFile(const QString& path,
                                        const std::function<std::optional<QString>()>& askPassword,
                                        QString* why);
+  // The same with every question the file may ask (the encryption
+  // password too).
+  DocumentEngine::OpenOutcome OpenFile(const QString& path, const DocumentEngine::OpenQuestions& questions,
+                                       QString* why);
   // Takes a database made elsewhere (an import into a new database).
   void Adopt(std::unique_ptr<DocumentEngine> engine);
 

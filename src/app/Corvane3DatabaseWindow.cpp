@@ -50,6 +50,7 @@ Corvane3DatabaseWindow::Corvane3DatabaseWindow(Corvane3Application& app,
   UpdateEditing();
   UpdateTitle();
   UpdateStatus();
+  if (document_->Engine().Damaged()) DisableWritingCommands();
 
   connect(document_.get(), &Corvane3DatabaseDocument::editedChanged, this, [this](bool edited) {
     setWindowModified(edited);
@@ -61,8 +62,12 @@ Corvane3DatabaseWindow::Corvane3DatabaseWindow(Corvane3Application& app,
     document_->SetEdited(true);
   });
   connect(model_, &CV3DatabaseTableModel::cellEdited, this, [this] { document_->SetEdited(true); });
-  connect(model_, &CV3DatabaseTableModel::cellRefused, this,
-          [this](const QString& why) { statusBar()->showMessage(why, 6000); });
+  // A refused cell is told in an alert once the editor has closed (the
+  // editor commits again when it loses the focus to the alert).
+  connect(model_, &CV3DatabaseTableModel::cellRefused, this, [this](const QString& why) {
+    statusBar()->showMessage(why, 6000);
+    QTimer::singleShot(0, this, [this, why] { app_.Ui().Warn(this, QStringLiteral("The value was not stored."), why); });
+  });
   connect(model_, &QAbstractItemModel::modelReset, this, &Corvane3DatabaseWindow::UpdateStatus);
   app_.PlaceDatabaseWindow(this);
 }
@@ -124,6 +129,7 @@ void Corvane3DatabaseWindow::BuildWidgets() {
   table_->setAlternatingRowColors(true);
   table_->setWordWrap(false);
   table_->setEditTriggers(QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
+  table_->installEventFilter(this);
   table_->horizontalHeader()->setMinimumSectionSize(0);
   table_->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
   table_->horizontalHeader()->setStretchLastSection(false);
@@ -176,11 +182,14 @@ void Corvane3DatabaseWindow::BuildMenus() {
                   [this] { app_.ShowLaunchWindow(); });
   file->addSeparator();
   file->addAction(QStringLiteral("&Close"), QKeySequence::Close, this, &QWidget::close);
-  file->addAction(QStringLiteral("&Save"), QKeySequence::Save, this, [this] { SaveDocument(); });
-  file->addAction(QStringLiteral("Save &As\u2026"), QKeySequence::SaveAs, this, &Corvane3DatabaseWindow::SaveDocumentAs);
-  file->addAction(QStringLiteral("&Install to Handheld\u2026"), this, &Corvane3DatabaseWindow::InstallToHandheld);
+  writingActions_ << file->addAction(QStringLiteral("&Save"), QKeySequence::Save, this, [this] { SaveDocument(); });
+  writingActions_ << file->addAction(QStringLiteral("Save &As\u2026"), QKeySequence::SaveAs, this,
+                                     &Corvane3DatabaseWindow::SaveDocumentAs);
+  writingActions_ << file->addAction(QStringLiteral("&Install to Handheld\u2026"), this,
+                                     &Corvane3DatabaseWindow::InstallToHandheld);
   file->addSeparator();
   QMenu* import = file->addMenu(QStringLiteral("&Import"));
+  writingActions_ << import->menuAction();
   import->addAction(QStringLiteral("Comma-Delimited File\u2026"), this, [this] { ImportWithDelimiter(','); });
   import->addAction(QStringLiteral("Tab-Delimited File\u2026"), this, [this] { ImportWithDelimiter('\t'); });
   import->addAction(QStringLiteral("File with the Preferred Delimiter\u2026"), this,
@@ -189,6 +198,7 @@ void Corvane3DatabaseWindow::BuildMenus() {
   importNew->addAction(QStringLiteral("Comma-Delimited File\u2026"), this, [this] { app_.ShowImportNewDatabasePanel(','); });
   importNew->addAction(QStringLiteral("Tab-Delimited File\u2026"), this, [this] { app_.ShowImportNewDatabasePanel('\t'); });
   QMenu* exportMenu = file->addMenu(QStringLiteral("&Export"));
+  writingActions_ << exportMenu->menuAction();
   exportMenu->addAction(QStringLiteral("Comma-Delimited File\u2026"), this, [this] { ExportWithDelimiter(','); });
   exportMenu->addAction(QStringLiteral("Tab-Delimited File\u2026"), this, [this] { ExportWithDelimiter('\t'); });
   exportMenu->addAction(QStringLiteral("File with the Preferred Delimiter\u2026"), this,
@@ -217,7 +227,8 @@ void Corvane3DatabaseWindow::BuildMenus() {
   });
 
   QMenu* records = menuBar()->addMenu(QStringLiteral("&Records"));
-  records->addAction(QStringLiteral("&New Record"), QKeySequence::New, this, &Corvane3DatabaseWindow::AddNewRecord);
+  writingActions_ << records->addAction(QStringLiteral("&New Record"), QKeySequence::New, this,
+                                        &Corvane3DatabaseWindow::AddNewRecord);
   records->addAction(QStringLiteral("&Open Record\u2026"), QKeySequence(Qt::CTRL | Qt::Key_E), this, [this] {
     const int record = model_->RecordForRow(SelectedRow());
     if (record >= 0) EditRecord(record);
@@ -309,36 +320,6 @@ void Corvane3DatabaseWindow::SelectRow(int row) {
   table_->scrollTo(index);
 }
 
-bool Corvane3DatabaseWindow::PermissionGranted(RecordOperation op) {
-  DocumentEngine& engine = document_->Engine();
-  struct Texts {
-    const char* denied;
-    PasswordPurpose purpose;
-  };
-  const Texts texts = op == RecordOperation::kAdd ? Texts{"This Database does not permit records being added.", PasswordPurpose::kAdd}
-                      : op == RecordOperation::kEdit
-                          ? Texts{"This Database does not permit records being edited.", PasswordPurpose::kEdit}
-                          : Texts{"This Database does not permit records being deleted.", PasswordPurpose::kDelete};
-  switch (engine.PermissionFor(op)) {
-    case Permission::kAllowed:
-      return true;
-    case Permission::kViewOnly:
-      if (op == RecordOperation::kEdit) {
-        app_.Ui().Tell(this, QStringLiteral("Access Temporarily Denied"),
-                       QStringLiteral("View Only Support still in Development.."));
-        return false;
-      }
-      [[fallthrough]];
-    case Permission::kDenied:
-      app_.Ui().Tell(this, QStringLiteral("Access Denied"), QString::fromLatin1(texts.denied));
-      return false;
-    case Permission::kPasswordRequired:
-      return app_.Ui().CheckPassword(this, PasswordPrompt(texts.purpose, engine.DatabaseName()),
-                                     [&engine](const QString& entered) { return engine.PermissionPasswordMatches(entered); });
-  }
-  return false;
-}
-
 void Corvane3DatabaseWindow::AddNewRecord() {
   if (document_->Engine().AtRecordLimit()) {
     app_.Ui().Tell(this, QStringLiteral("Error"),
@@ -350,12 +331,14 @@ void Corvane3DatabaseWindow::AddNewRecord() {
 
 void Corvane3DatabaseWindow::ContinueAddNewRecord() {
   int record = -1;
+  QString why;
   undo_->Record(QStringLiteral("New Record"), [&] {
-    record = document_->Engine().AddNewRecord();
+    record = document_->Engine().AddNewRecord(&why);
     return record >= 0;
   });
   if (record < 0) {
-    app_.Ui().Tell(this, QStringLiteral("Error"), QStringLiteral("The record could not be added."));
+    app_.Ui().Warn(this, QStringLiteral("The record could not be added."),
+                   why.isEmpty() ? QStringLiteral("The record could not be added.") : why);
     return;
   }
   document_->SetEdited(true);
@@ -387,8 +370,13 @@ void Corvane3DatabaseWindow::DeleteSelectedRecord() {
 void Corvane3DatabaseWindow::DeleteRow(int row) {
   const int record = model_->RecordForRow(row);
   if (record < 0) return;
+  if (Refused(QStringLiteral("The record was not deleted."), document_->Engine().DeleteRefusal(record))) return;
   table_->clearSelection();
-  if (!undo_->Record(QStringLiteral("Delete Record"), [&] { return document_->Engine().DeleteRecord(record); })) return;
+  QString why;
+  if (!undo_->Record(QStringLiteral("Delete Record"), [&] { return document_->Engine().DeleteRecord(record, &why); })) {
+    Refused(QStringLiteral("The record was not deleted."), why);
+    return;
+  }
   document_->SetEdited(true);
   model_->ReloadRows();
   const int rows = model_->rowCount();
@@ -407,8 +395,10 @@ void Corvane3DatabaseWindow::EditCurrentCell() {
     editUnlocked_ = true;
     UpdateEditing();
   }
+  if (Refused(QStringLiteral("This value cannot be changed."), model_->CellRefusal(index))) return;
   if (!model_->CellEditable(index)) {
-    statusBar()->showMessage(QStringLiteral("This field is not edited in the table."), 4000);
+    app_.Ui().Warn(this, QStringLiteral("This value cannot be changed."),
+                   QStringLiteral("This field is not edited in the table."));
     return;
   }
   table_->setCurrentIndex(index);

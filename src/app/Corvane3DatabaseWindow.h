@@ -56,6 +56,9 @@ class Corvane3DatabaseWindow : public QMainWindow {
   // The window title: the database name.
   QString TitleText() const;
 
+  // The commands that write or copy the file, as the menus hold them.
+  const QList<QAction*>& WritingActions() const { return writingActions_; }
+
   // ---- commands (also the menu items) ----------------------------------
   void AddNewRecord();
   void DeleteSelectedRecord();
@@ -119,6 +122,7 @@ class Corvane3DatabaseWindow : public QMainWindow {
 
  protected:
   void closeEvent(QCloseEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
   void changeEvent(QEvent* event) override;
   void dragEnterEvent(QDragEnterEvent* event) override;
   void dropEvent(QDropEvent* event) override;
@@ -135,6 +139,12 @@ class Corvane3DatabaseWindow : public QMainWindow {
   int SelectedRow() const;
   // Asks the permission for a record operation; true to go on.
   bool PermissionGranted(RecordOperation op);
+  // Tells `why` in a warning alert, when there is one; true when told.
+  bool Refused(const QString& title, const QString& why);
+  // Why Save As and export are off (a damaged file); empty when they are on.
+  QString CopyRefusal() const;
+  // A damaged file: the commands that would change or copy it are off.
+  void DisableWritingCommands();
   void ContinueAddNewRecord();
   void DeleteRow(int row);
   void OnFileChangedOnDisk();
@@ -173,6 +183,9 @@ class Corvane3DatabaseWindow : public QMainWindow {
   // with the history step that made them (an undone step drops them).
   std::vector<std::pair<int, LinkedDeletion>> pendingChildren_;
   QLabel* linkLabel_ = nullptr;
+  // Save, Save As, install, import, export, new record: off for a damaged
+  // file.
+  QList<QAction*> writingActions_;
 };
 
 }  // namespace corvane::app

@@ -47,18 +47,32 @@ QString ImportFilter(char delimiter) {
 
 }  // namespace
 
+bool Corvane3DatabaseWindow::Refused(const QString& title, const QString& why) {
+  if (why.isEmpty()) return false;
+  app_.Ui().Warn(this, title, why);
+  return true;
+}
+
+QString Corvane3DatabaseWindow::CopyRefusal() const {
+  if (document_->Engine().CopyLosesNothing()) return {};
+  return QStringLiteral("This database file is damaged: a copy would lose what cannot be read, so Save As and "
+                        "export are off. Keep the file as it is and repair it with a copy you trust.");
+}
+
 bool Corvane3DatabaseWindow::SaveDocument() {
+  if (Refused(QStringLiteral("Could not save the file."), document_->Engine().SaveRefusal())) return false;
   QString why;
   if (document_->Save(&why)) {
     statusBar()->showMessage(QStringLiteral("Saved."), 3000);
     InstallAfterSave();
     return true;
   }
-  app_.Ui().Tell(this, QStringLiteral("Could not save the file."), why);
+  app_.Ui().Warn(this, QStringLiteral("Could not save the file."), why);
   return false;
 }
 
 bool Corvane3DatabaseWindow::SaveDocumentAsPath(const QString& path, const std::optional<QString>& newName) {
+  if (Refused(QStringLiteral("Could not save the file."), CopyRefusal())) return false;
   QString why;
   if (!document_->SaveAs(path, newName, &why)) {
     app_.Ui().Tell(this, QStringLiteral("Could not save the file."), why);
@@ -91,6 +105,7 @@ void Corvane3DatabaseWindow::InstallAfterSave() {
 }
 
 void Corvane3DatabaseWindow::InstallToHandheld() {
+  if (Refused(QStringLiteral("Could not save the file."), document_->Engine().SaveRefusal())) return;
   QString why;
   if (!document_->Save(&why)) {
     app_.Ui().Tell(this, QStringLiteral("Could not save the file."), why);
@@ -100,6 +115,7 @@ void Corvane3DatabaseWindow::InstallToHandheld() {
 }
 
 void Corvane3DatabaseWindow::SaveDocumentAs() {
+  if (Refused(QStringLiteral("Could not save the file."), CopyRefusal())) return;
   QFileDialog dialog(this, QStringLiteral("Save database as"));
   dialog.setOption(QFileDialog::DontUseNativeDialog, true);
   dialog.setAcceptMode(QFileDialog::AcceptSave);
@@ -148,6 +164,7 @@ TransferResult Corvane3DatabaseWindow::RunExport(const QString& path, char delim
 }
 
 void Corvane3DatabaseWindow::ExportWithDelimiter(char delimiter) {
+  if (Refused(QStringLiteral("Could not export the records."), CopyRefusal())) return;
   Alerts& ui = app_.Ui();
   const QStringList yesNo = {QStringLiteral("Yes"), QStringLiteral("No"), QStringLiteral("Cancel")};
   const int names = ui.Ask(this, QStringLiteral("Include field names on the first line?"),
@@ -195,6 +212,7 @@ TransferResult Corvane3DatabaseWindow::RunImport(const QString& path, char delim
 }
 
 void Corvane3DatabaseWindow::ImportWithDelimiter(char delimiter) {
+  if (Refused(QStringLiteral("Could not import into this database."), document_->Engine().ImportRefusal())) return;
   Alerts& ui = app_.Ui();
   const int mode = ui.Ask(this, QStringLiteral("Append or replace?"),
                           QStringLiteral("Do you want to append the imported data to the data that is already in the "

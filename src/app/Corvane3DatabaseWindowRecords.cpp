@@ -1,12 +1,16 @@
 // The database window's record form, undo and redo, and following links
 // between databases.
+#include <QKeyEvent>
 #include <QLabel>
+#include <QPushButton>
 #include <QStatusBar>
 #include <QTableView>
+#include <QTimer>
 #include <QUndoStack>
 
 #include "app/Alerts.h"
 #include "app/CV3DatabaseTableModel.h"
+#include "app/CV3PasswordDialog.h"
 #include "app/CV3RecordForm.h"
 #include "app/Corvane3Application.h"
 #include "app/Corvane3DatabaseDocument.h"
@@ -54,6 +58,64 @@ void Corvane3DatabaseWindow::AfterUndo() {
   UpdateStatus();
 }
 
+bool Corvane3DatabaseWindow::PermissionGranted(RecordOperation op) {
+  DocumentEngine& engine = document_->Engine();
+  struct Texts {
+    const char* denied;
+    PasswordPurpose purpose;
+  };
+  const Texts texts = op == RecordOperation::kAdd ? Texts{"This Database does not permit records being added.", PasswordPurpose::kAdd}
+                      : op == RecordOperation::kEdit
+                          ? Texts{"This Database does not permit records being edited.", PasswordPurpose::kEdit}
+                          : Texts{"This Database does not permit records being deleted.", PasswordPurpose::kDelete};
+  switch (engine.PermissionFor(op)) {
+    case Permission::kAllowed:
+      return true;
+    case Permission::kViewOnly:
+      if (op == RecordOperation::kEdit) {
+        app_.Ui().Tell(this, QStringLiteral("Access Temporarily Denied"),
+                       QStringLiteral("View Only Support still in Development.."));
+        return false;
+      }
+      [[fallthrough]];
+    case Permission::kDenied:
+      app_.Ui().Tell(this, QStringLiteral("Access Denied"), QString::fromLatin1(texts.denied));
+      return false;
+    case Permission::kPasswordRequired:
+      return app_.Ui().CheckPassword(this, PasswordPrompt(texts.purpose, engine.DatabaseName()),
+                                     [&engine, op](const QString& entered) { return engine.UnlockOperation(op, entered); });
+  }
+  return false;
+}
+
+void Corvane3DatabaseWindow::DisableWritingCommands() {
+  for (QAction* a : writingActions_) a->setEnabled(false);
+  addButton_->setEnabled(false);
+  auto* readOnly = new QLabel(QStringLiteral("Damaged file: read-only"), this);
+  readOnly->setObjectName(QStringLiteral("readOnlyLabel"));
+  statusBar()->addPermanentWidget(readOnly);
+}
+
+bool Corvane3DatabaseWindow::eventFilter(QObject* watched, QEvent* event) {
+  // Typing into a cell whose value is guarded (enciphered, a damaged file)
+  // says why nothing is edited instead of doing nothing.
+  // (The keys of an open editor go to the editor, not to the table.)
+  if (watched == table_ && event->type() == QEvent::KeyPress) {
+    const auto* key = static_cast<QKeyEvent*>(event);
+    const bool typing = !key->text().isEmpty() && key->text().at(0).isPrint() &&
+                        !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
+    const QModelIndex index = table_->currentIndex();
+    const QString why = typing && index.isValid() && model_->EditingAllowed() ? model_->CellRefusal(index) : QString();
+    if (!why.isEmpty()) {
+      // Told once the key has been handled: an alert shown from inside
+      // the table's key handling is not drawn on some displays.
+      QTimer::singleShot(0, this, [this, why] { Refused(QStringLiteral("This value cannot be changed."), why); });
+      return true;
+    }
+  }
+  return QMainWindow::eventFilter(watched, event);
+}
+
 RecordFormHost Corvane3DatabaseWindow::FormHost() {
   RecordFormHost host;
   host.alerts = &app_.Ui();
@@ -71,6 +133,9 @@ RecordFormHost Corvane3DatabaseWindow::FormHost() {
 
 void Corvane3DatabaseWindow::EditRecord(int record) {
   if (!PermissionGranted(RecordOperation::kEdit)) return;
+  // A record enciphered whole shows nothing in the form, and a damaged
+  // file is read-only: the form is not opened for them.
+  if (Refused(QStringLiteral("This record cannot be opened."), document_->Engine().EditRefusal(record, -1))) return;
   OpenRecordForm(record, false);
 }
 

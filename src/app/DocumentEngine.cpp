@@ -51,103 +51,9 @@ CellKind KindOf(int type) {
   }
 }
 
-// Why a file could not be read, in the window's words.
-QString UnreadableText(const Result& opened) {
-  switch (opened.code) {
-    case kCannotOpen:
-      return QStringLiteral("The file cannot be opened for reading.");
-    case kHeaderWrong:
-      return QStringLiteral("The selected file is not a Corvane database file.");
-    default:
-      return opened.message.empty() ? QStringLiteral("The file cannot be read (error %1).").arg(opened.code)
-                                    : FromEngineText(opened.message).trimmed();
-  }
-}
-
 int ViewCount(const MasterRecord& m) { return std::clamp<int>(m.numviews, 0, kNumViews); }
 
 }  // namespace
-
-DocumentEngine::DocumentEngine()
-    : context_(std::make_unique<EngineContext>()), db_(NewDatabaseObject()) {
-  SetFormats(formats_);
-}
-DocumentEngine::~DocumentEngine() = default;
-
-std::unique_ptr<corvane::Database> DocumentEngine::NewDatabaseObject() {
-  return std::make_unique<corvane::Database>(*context_);
-}
-
-void DocumentEngine::ReplaceDatabase(std::unique_ptr<corvane::Database> db) {
-  // A database works in the context it was made with: only this engine's own.
-  if (db && &db->Context() == context_.get()) db_ = std::move(db);
-}
-
-void DocumentEngine::TakeOver(DocumentEngine& other) {
-  if (&other == this) return;
-  // The database keeps its context: both move together, and the other
-  // engine starts again with a fresh pair.
-  context_ = std::move(other.context_);
-  db_ = std::move(other.db_);
-  formats_ = other.formats_;
-  other.context_ = std::make_unique<EngineContext>();
-  other.db_ = other.NewDatabaseObject();
-  other.SetFormats(other.formats_);
-}
-
-bool DocumentEngine::Open(const QString& path, QString* why) {
-  auto db = NewDatabaseObject();
-  const Result opened = db->OpenFile(PathToEngine(path));
-  if (!opened) {
-    if (why) *why = UnreadableText(opened);
-    return false;
-  }
-  db_ = std::move(db);
-  return true;
-}
-
-DocumentEngine::OpenOutcome DocumentEngine::OpenAsUser(const QString& path,
-                                                      const std::function<std::optional<QString>()>& askPassword,
-                                                      QString* why) {
-  OpenOptions options;
-  options.passwords = [&askPassword](PasswordKind kind, SecureString& password) {
-    // Enciphered values stay enciphered in the window: no encryption password.
-    if (kind != PasswordKind::kPermission || !askPassword) return false;
-    const std::optional<QString> entered = askPassword();
-    if (!entered) return false;
-    const auto text = ToEngineText(*entered);
-    if (!text) return false;
-    password.Assign(*text);
-    return true;
-  };
-  auto db = NewDatabaseObject();
-  const Result opened = db->Open(PathToEngine(path), options);
-  switch (opened.code) {
-    case kResultOK:
-      db_ = std::move(db);
-      return OpenOutcome::kOpened;
-    case kOpenDenied:
-      if (why) *why = QStringLiteral("This Database does not permit being opened directly.");
-      return OpenOutcome::kDenied;
-    case kPermissionPasswordMissing:
-      return OpenOutcome::kCancelled;
-    case kPermissionPasswordWrong:
-      if (why) *why = QStringLiteral("You must enter the correct password to continue.");
-      return OpenOutcome::kWrongPassword;
-    default:
-      if (why) *why = UnreadableText(opened);
-      return OpenOutcome::kUnreadable;
-  }
-}
-
-bool DocumentEngine::Save(QString* why) {
-  const Result saved = db_->SavePDB();
-  if (saved) return true;
-  if (why)
-    *why = saved.message.empty() ? QStringLiteral("The file could not be written.")
-                                 : FromEngineText(saved.message).trimmed();
-  return false;
-}
 
 QString DocumentEngine::FilePath() const { return PathFromEngine(db_->GetFileName()); }
 void DocumentEngine::SetFilePath(const QString& path) { db_->SetFileName(PathToEngine(path)); }
@@ -273,18 +179,16 @@ std::optional<std::array<std::uint8_t, 4>> DocumentEngine::CellTime(int record, 
 
 bool DocumentEngine::CellEnciphered(int record, int field) const {
   const ByteView stored = db_->GetRawRecord(record);
-  return !stored.empty() && IsFieldEncryptedByPtr(stored, field, db_->GetMasterRecord());
+  if (stored.empty()) return false;
+  RecordHeader header;
+  if (GetHeaderOfRecord(stored, header) && (header.flags & kFlagRecordEnciphered)) return true;
+  return IsFieldEncryptedByPtr(stored, field, db_->GetMasterRecord());
 }
 
-DocumentEngine::CellWrite DocumentEngine::SetCellText(int* record, int field, const QString& text) {
-  const auto engineText = ToEngineText(text);
-  if (!engineText) return CellWrite::kRefused;
-  std::string current;
-  GetFieldOfRecordNStr(*db_, *record, field, current, kUnbounded, 0);
-  // Writing the value a field already holds is no edit: the record keeps
-  // its stamps.
-  if (current == *engineText) return CellWrite::kUnchanged;
-  return SetFieldOFRecordNStr(*db_, record, field, *engineText) != 0 ? CellWrite::kWritten : CellWrite::kRefused;
+bool DocumentEngine::RecordEnciphered(int record) const {
+  RecordHeader header;
+  return GetHeaderOfRecord(db_->GetRawRecord(record), header) &&
+         (header.flags & (kFlagRecordEnciphered | kFlagFieldsEnciphered)) != 0;
 }
 
 bool DocumentEngine::CheckTypedText(int field, const QString& text, QString* stored, QString* why) const {
@@ -402,20 +306,5 @@ bool DocumentEngine::PermissionPasswordMatches(const QString& entered) const {
 }
 
 bool DocumentEngine::AtRecordLimit() const { return db_->GetNumRecords() >= kMaximumRecords; }
-
-int DocumentEngine::AddNewRecord() {
-  if (AtRecordLimit()) return -1;
-  // In a view of one parent's linked records, the new record is its child.
-  auto working = LoadRecordForForm(*db_, kNewRecord, true, db_->LinkContext());
-  if (!working) return -1;
-  int number = kNewRecord;
-  if (!SaveRecordToPDB(*db_, *working, &number, true)) return -1;
-  return number;
-}
-
-bool DocumentEngine::DeleteRecord(int record) {
-  if (record < 0 || record >= db_->GetNumRecords()) return false;
-  return DeleteRecordFromForm(*db_, record) != 0;
-}
 
 }  // namespace corvane::app

@@ -17,6 +17,7 @@
 
 namespace corvane {
 class Database;
+class Document;
 class EngineContext;
 }
 
@@ -83,6 +84,9 @@ inline constexpr int kMaxDatabaseName = 20;
 
 class DocumentEngine {
  public:
+  // The passwords given at the open (DocumentEngineOpen.cpp).
+  struct HeldPasswords;
+
   DocumentEngine();
   ~DocumentEngine();
   DocumentEngine(const DocumentEngine&) = delete;
@@ -96,6 +100,24 @@ class DocumentEngine {
   enum class OpenOutcome { kOpened, kUnreadable, kDenied, kCancelled, kWrongPassword };
   OpenOutcome OpenAsUser(const QString& path, const std::function<std::optional<QString>()>& askPassword,
                          QString* why);
+  // What the user answers when a file's records are held enciphered.
+  struct EncryptionChoice {
+    bool cancelled = false;           // the file is not opened
+    std::optional<QString> password;  // none: open it locked
+  };
+  using PasswordCheck = std::function<bool(const QString& entered)>;
+  struct OpenQuestions {
+    // The permission password of a guarded open; none: cancelled.
+    std::function<std::optional<QString>()> permissionPassword;
+    // Asked only when records are held enciphered; `matches` tells a
+    // right encryption password from a wrong one. Not set: opened locked.
+    std::function<EncryptionChoice(const PasswordCheck& matches)> encryptionPassword;
+  };
+  // The same, asking every question the file needs. Records deciphered
+  // with the password are enciphered again at every save; opened locked,
+  // they stay enciphered and cannot be changed. A damaged file opens
+  // read-only with what the check found in Problems().
+  OpenOutcome OpenAsUser(const QString& path, const OpenQuestions& questions, QString* why);
   // Reads the file again into a new database object, without the open
   // checks (the document passed them already); the object held is
   // replaced only when the file was read; false with the reason in `why`.
@@ -109,6 +131,28 @@ class DocumentEngine {
   void SetDatabaseName(const QString& name);
   bool IsOpen() const;
   int RecordCount() const;
+
+  // ---- guards ------------------------------------------------------------
+  // Whether records are held enciphered (the file was opened without its
+  // encryption password): their enciphered values are shown marked and
+  // are never changed.
+  bool Locked() const;
+  // Whether the file check found the file damaged; then the document is
+  // read-only and never written.
+  bool Damaged() const;
+  QStringList Problems() const;
+  // Why an operation is refused, in words for the user; empty when it may
+  // go on.
+  QString EditRefusal(int record, int field) const;
+  QString AddRefusal() const;
+  QString DeleteRefusal(int record) const;
+  QString SaveRefusal() const;
+  // Importing records: refused for a damaged file and for records
+  // enciphered whole without their password.
+  QString ImportRefusal() const;
+  // Whether a new file written from this document (Save As, export) would
+  // hold everything the document holds.
+  bool CopyLosesNothing() const { return !Damaged(); }
 
   // ---- formats ----------------------------------------------------------
   void SetFormats(const FormatSettings& formats);
@@ -142,14 +186,19 @@ class DocumentEngine {
   double CellNumber(int record, int field) const;
   // The stored time bytes (second, minute, hour, 0); none when missing.
   std::optional<std::array<std::uint8_t, 4>> CellTime(int record, int field) const;
-  // Whether the field of this record is held enciphered.
+  // Whether the field of this record is held enciphered (the record
+  // enciphered whole, or the field enciphered in it).
   bool CellEnciphered(int record, int field) const;
+  // Whether the record is held enciphered whole or has fields enciphered.
+  bool RecordEnciphered(int record) const;
   // Sets a field from text as a cell edit does (save-time values,
   // recalculation, save in place, previous-record calculations, filter
   // table). `record` follows the record. A text equal to the field's own
-  // is not written: the record keeps its stamps.
+  // is not written: the record keeps its stamps. Refused, with the reason
+  // in `why`: a guarded record or field (EditRefusal), and text the field
+  // cannot hold as it is (CheckTypedText: its type, its length).
   enum class CellWrite { kRefused, kUnchanged, kWritten };
-  CellWrite SetCellText(int* record, int field, const QString& text);
+  CellWrite SetCellText(int* record, int field, const QString& text, QString* why = nullptr);
   // Checks what a person typed for a field as the engine does before
   // storing it (CheckTypedFieldText): true with the text to store in
   // `stored` (a number written plainly, a date or time in the current
@@ -183,34 +232,44 @@ class DocumentEngine {
   // ---- permissions and records ------------------------------------------
   Permission PermissionFor(RecordOperation op) const;
   bool PermissionPasswordMatches(const QString& entered) const;
+  // Checks a permission password entered for an operation that asks for
+  // it; when it matches, the operation is permitted from now on.
+  bool UnlockOperation(RecordOperation op, const QString& entered);
   bool AtRecordLimit() const;
   // A new record with its initial values, saved at its sorted place; its
-  // record number, or -1.
-  int AddNewRecord();
+  // record number, or -1 with the reason in `why`.
+  int AddNewRecord(QString* why = nullptr);
   // Deletes the record (logged for synchronisation) and rebuilds the
-  // filter table. False when there is no such record.
-  bool DeleteRecord(int record);
+  // filter table. False, with the reason in `why`, when it was refused or
+  // there is no such record.
+  bool DeleteRecord(int record, QString* why = nullptr);
 
-  // The database object, for DocumentTransfer only.
+  // The database object, for the adapters (transfer, record form, popups).
   corvane::Database& Database() { return *db_; }
   const corvane::Database& Database() const { return *db_; }
   // The document's own engine context: its formats, delimited-text
   // settings, clock and identities.
   EngineContext& Context() { return *context_; }
-  // Replaces the database object with one made by NewDatabaseObject of
-  // this engine; any other is ignored.
-  void ReplaceDatabase(std::unique_ptr<corvane::Database> db);
-  // Takes the other engine's database object and context, leaving it an
-  // empty pair.
+  // Takes the other engine's document and context, leaving it an empty
+  // pair.
   void TakeOver(DocumentEngine& other);
-  // An empty database object in this engine's context.
-  std::unique_ptr<corvane::Database> NewDatabaseObject();
 
  private:
+  // Opens the file into a new document, answering its questions with the
+  // held passwords (and asking `questions` for what is missing); the
+  // document held is replaced only when the open succeeds.
+  OpenOutcome OpenDocument(const QString& path, const OpenQuestions* questions, QString* why);
+  void Adopt(std::unique_ptr<corvane::Document> document);
+
   FormatSettings formats_;
-  // Declared before the database, which refers to it: destroyed after it.
+  // Declared before the document, which refers to it: destroyed after it.
   std::unique_ptr<EngineContext> context_;
-  std::unique_ptr<corvane::Database> db_;
+  // The passwords given at the open, for a reading again and the
+  // operations that ask for the permission password; shared with the
+  // document's question provider.
+  std::shared_ptr<HeldPasswords> held_;
+  std::unique_ptr<corvane::Document> document_;
+  corvane::Database* db_ = nullptr;  // the document's database
 };
 
 }  // namespace corvane::app

@@ -23,6 +23,7 @@ class ScriptedAlerts : public Alerts {
     QString text;
     QStringList buttons;
     QString details;  // of an alert with details
+    bool warning = false;  // shown with the warning icon
   };
 
   int Ask(QWidget*, const QString& title, const QString& text, const QStringList& buttons,
@@ -36,7 +37,24 @@ class ScriptedAlerts : public Alerts {
     return escapeIndex >= 0 ? escapeIndex : static_cast<int>(buttons.size()) - 1;
   }
   void TellWithDetails(QWidget*, const QString& title, const QString& text, const QString& details) override {
-    asked.push_back({title, text, {QStringLiteral("OK")}, details});
+    asked.push_back({title, text, {QStringLiteral("OK")}, details, true});
+  }
+  void Warn(QWidget*, const QString& title, const QString& text) override {
+    asked.push_back({title, text, {QStringLiteral("OK")}, {}, true});
+    if (!answers.empty()) answers.pop_front();
+  }
+  // The encryption password window: the scripted passwords are tried in
+  // turn; when none is accepted, the scripted choice (open locked or
+  // cancel) is taken.
+  EncryptionReply AskEncryptionPassword(QWidget*, const QString& prompt,
+                                        const std::function<bool(const QString&)>& matches) override {
+    encryptionPrompts << prompt;
+    while (!passwords.empty()) {
+      const QString p = passwords.front();
+      passwords.pop_front();
+      if (matches(p)) return {EncryptionAnswer::kPassword, p};
+    }
+    return {withoutPassword, {}};
   }
   QString OpenFile(QWidget*, const QString&, const QString&, const QString&) override { return NextPath(); }
   QString SaveFile(QWidget*, const QString&, const QString& proposed, const QString&) override {
@@ -81,6 +99,8 @@ class ScriptedAlerts : public Alerts {
   QStringList enteredLabels;                   // "title: label" of each EnterPassword
   QStringList proposedPaths;
   int passwordWindows = 0;
+  QStringList encryptionPrompts;  // each encryption password window's prompt
+  EncryptionAnswer withoutPassword = EncryptionAnswer::kOpenLocked;
 };
 
 // A field of a test database.
