@@ -122,8 +122,11 @@ inline constexpr std::string_view kEarlierContent = "the desktop's earlier copy"
 // a file of the kind asked for.
 template <typename Fetch>
 void CheckedFetch(const std::filesystem::path& target, DeviceFileKind kind, Fetch fetch) {
-  std::string error;
-  CORVANE_FUZZ_CHECK(ReplaceFileContents(target, kEarlierContent, &error), error);
+  {
+    std::ofstream earlier(target, std::ios::binary | std::ios::trunc);
+    earlier << kEarlierContent;
+    CORVANE_FUZZ_CHECK(earlier.good(), "cannot write " + target.string());
+  }
   if (!fetch()) {
     CORVANE_FUZZ_CHECK(FileText(target) == kEarlierContent, "a failed fetch changed its target");
     return;
