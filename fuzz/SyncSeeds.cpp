@@ -144,7 +144,10 @@ void SimulatorSeeds(const SeedSink& write, const std::vector<fs::path>& database
     write("simulator_upload_fuzz", "name-" + std::to_string(name.size()), "\x01" + name);
 }
 
-void VolumeSeeds(const SeedSink& write) {
+void VolumeSeeds(const SeedSink& write, const std::vector<fs::path>& databases, const fs::path& formsFile) {
+  // Files on the volume's application folder.
+  write("volume_identity_fuzz", "database", "\x02" + ReadBytes(databases.front()));
+  write("volume_identity_fuzz", "forms", "\x02" + ReadBytes(formsFile));
   write("volume_identity_fuzz", "identity", std::string("\0CARD-42\n", 9));
   write("volume_identity_fuzz", "identity-crlf", std::string("\0ID-1\r\nsecond line", 18));
   write("volume_identity_fuzz", "identity-bare", std::string("\0" "3f2a9c1e-77b0-4c1d", 19));
@@ -169,7 +172,7 @@ void WriteSyncSeeds(const SeedSink& write, const fs::path& samples, const fs::pa
   SettingsFiles(write, work);
   DeviceLists(write, databases);
   SimulatorSeeds(write, databases, formsFile, work);
-  VolumeSeeds(write);
+  VolumeSeeds(write, databases, formsFile);
 }
 
 }  // namespace corvane::fuzz

@@ -1,9 +1,11 @@
-// One fuzz input as what a mounted volume is known by: the first byte
-// chooses (bit 0) between the device's identity file on a volume
-// (Corvane/Info/deviceid.txt) and the system's mount table; the rest is the
-// file. The identity read is at most the file's first line, and the device
-// it names is found on that volume; every mount point listed is a folder at
-// or under a place where removable volumes are mounted.
+// One fuzz input as what a mounted volume is known by and holds: the first
+// byte chooses (modulo 3) between the device's identity file on a volume
+// (Corvane/Info/deviceid.txt), the system's mount table and a file in the
+// volume's application folder; the rest is the file. The identity read is
+// at most the file's first line, and the device it names is found on that
+// volume; every mount point listed is a folder at or under a place where
+// removable volumes are mounted; the device's database list holds the file
+// exactly when its header names a database.
 #pragma once
 
 #include <cstdint>
@@ -17,7 +19,9 @@
 #include "FuzzScratch.h"
 #include "FuzzSetup.h"
 #include "platform/Volumes.h"
+#include "sync/DatabaseWork.h"
 #include "sync/FolderDevice.h"
+#include "sync/SyncFileList.h"
 
 namespace corvane::fuzz {
 
@@ -69,14 +73,44 @@ inline void CheckMountTable(const ScratchDir& dir, std::string_view bytes) {
       CORVANE_FUZZ_CHECK(listed[i] != listed[j], "a volume is listed twice: " + listed[i].string());
 }
 
+inline void CheckApplicationFolder(const ScratchDir& dir, std::string_view bytes) {
+  const std::filesystem::path volume = dir.File("volume");
+  std::filesystem::create_directories(volume / "Corvane" / "Info");
+  const std::string identity = "CARD-42\n";
+  dir.Write("volume/Corvane/Info/deviceid.txt",
+            {reinterpret_cast<const std::uint8_t*>(identity.data()), identity.size()});
+  const std::string file = dir.Write("volume/Corvane/Sent.PDB",
+                                     {reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()});
+  FolderDevice device(identity, volume, {volume});
+  CORVANE_FUZZ_CHECK(device.Locate(), "the device was not found on its volume");
+  SyncFileList list;
+  CORVANE_FUZZ_CHECK(device.ReadDatabaseList({}, &list), "the device's databases were not read");
+  std::string name;
+  const bool database = ReadDatabaseName(file, &name);
+  CORVANE_FUZZ_CHECK(list.size() == (database ? 1u : 0u), "the list does not hold just the database");
+  if (database) {
+    CORVANE_FUZZ_CHECK(list[0].name == name && list[0].file == file, "the list names the file otherwise");
+    CORVANE_FUZZ_CHECK(device.TargetFor(file, list) == list[0].file, "a listed database goes elsewhere");
+  } else {
+    const std::filesystem::path target = device.TargetFor(file, list);
+    CORVANE_FUZZ_CHECK(target.parent_path() == device.ApplicationFolder(),
+                       "a file would go outside the application folder: " + target.string());
+  }
+  const SyncFileList install = ReadInstallFiles(volume / "Corvane");
+  CORVANE_FUZZ_CHECK(install.size() == 1, "the install list does not hold the file");
+}
+
 inline void RunVolumeIdentity(std::span<const std::uint8_t> data) {
   StartInput();
   if (data.empty()) return;
   const ScratchDir& dir = ScratchDir::Get();
   dir.Clear();
   const std::string_view bytes(reinterpret_cast<const char*>(data.data()) + 1, data.size() - 1);
-  if (data[0] & 1) CheckMountTable(dir, bytes);
-  else CheckIdentityFile(dir, bytes);
+  switch (data[0] % 3) {
+    case 0: CheckIdentityFile(dir, bytes); break;
+    case 1: CheckMountTable(dir, bytes); break;
+    default: CheckApplicationFolder(dir, bytes); break;
+  }
   EndInput();
 }
 

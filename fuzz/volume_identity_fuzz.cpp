@@ -1,4 +1,5 @@
-// Fuzz target: a volume's device identity file and the mount table.
+// Fuzz target: a volume's device identity file, the mount table and the
+// device's database list on a volume.
 #include "VolumeIdentityDriver.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
