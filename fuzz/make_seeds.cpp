@@ -2,7 +2,8 @@
 // target into OUT/<target>/, from the sample databases in SAMPLES (as
 // corvane-make-samples writes them) and from files built here through the
 // engine: a database with a field of every type, plain and enciphered, an
-// empty database and forms files.
+// empty database and forms files; and the seeds of synchronisation
+// (SyncSeeds.h).
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -16,6 +17,7 @@
 #include "CsvImportDriver.h"
 #include "DatabaseFileDriver.h"
 #include "RecordLayoutDriver.h"
+#include "SyncSeeds.h"
 #include "crypto/DatabaseCrypto.h"
 #include "engine/Cp1252.h"
 #include "engine/DelimitedExport.h"
@@ -277,6 +279,11 @@ int main(int argc, char** argv) {
     BuiltDatabases(seeds, work);
     SizeLimitSeeds(seeds);
     FormsFiles(seeds, work);
+    fuzz::WriteSyncSeeds(
+        [&seeds](std::string_view target, const std::string& name, std::string_view bytes) {
+          seeds.Write(target, name, bytes);
+        },
+        samples, work / "Forms1.pdb", work / "sync");
     fs::remove_all(work);
     fuzz::EndInput();
     std::cout << "wrote " << seeds.Count() << " seeds into " << argv[2] << "\n";

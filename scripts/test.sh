@@ -5,7 +5,8 @@
 # the screenshots of the desktop application under Xvfb and builds and
 # checks the Debian package (scripts/package-check.sh); then builds the
 # suites that run threads with ThreadSanitizer and runs them; then builds the
-# fuzz targets with clang and runs each for 30 seconds.
+# fuzz targets with clang and runs each for 30 seconds (those of
+# synchronisation for 60).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/deps.sh
@@ -44,5 +45,5 @@ echo "== thread tests"
 TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
   ctest --test-dir "$dir" --output-on-failure -j "$jobs" --exclude-regex '_NOT_BUILT$|^cli_'
 
-echo "== fuzz (clang, build-fuzz, 30 s a target)"
+echo "== fuzz (clang, build-fuzz, 30 s a target, 60 s for those of synchronisation)"
 bash scripts/fuzz.sh 30

@@ -18,6 +18,23 @@ using Json = nlohmann::json;
 
 // A settings file is a few kilobytes; anything near this is not one.
 constexpr std::uint64_t kMaxSettingsFileBytes = 64ull << 20;
+// The store's own values are two levels deep (the file's object is level
+// 0). A file nested far deeper is not a settings file, and writing its
+// members back would recurse as deep as they go.
+constexpr int kMaxSettingsNesting = 64;
+
+// The file's text parsed (discarded when it is not JSON); `tooDeep` tells
+// whether any value lies deeper than kMaxSettingsNesting.
+Json ParseSettingsText(const std::string& text, bool& tooDeep) {
+  tooDeep = false;
+  return Json::parse(
+      text,
+      [&tooDeep](int depth, Json::parse_event_t, Json&) {
+        if (depth > kMaxSettingsNesting) tooDeep = true;
+        return true;
+      },
+      false);
+}
 
 // An advisory lock on the lock file, held for the object's lifetime.
 class FileLock {
@@ -149,9 +166,12 @@ bool JsonSettingsStore::Load(Loaded& out, bool exclusive) const {
     if (missing) return true;
     damage = error;
   } else {
-    Json document = Json::parse(text, nullptr, false);
+    bool tooDeep = false;
+    Json document = ParseSettingsText(text, tooDeep);
     if (document.is_discarded()) {
       damage = "it is not valid JSON text";
+    } else if (tooDeep) {
+      damage = "its values are nested more than " + std::to_string(kMaxSettingsNesting) + " levels deep";
     } else if (!document.is_object()) {
       damage = "it does not hold a JSON object";
     } else {

@@ -97,12 +97,44 @@ TEST(JsonSettingsStore, MembersOfOtherFormsReadAsMissingAndSurviveARewrite) {
   EXPECT_EQ(json["name"], "m");
 }
 
+TEST(JsonSettingsStore, MembersNestedUpTo64LevelsAreKeptDeeperOnesMakeTheFileDamaged) {
+  // The file's object is level 0; "later" is level 1 and each array one more.
+  const auto nested = [](int levels) {
+    return "{\"Name\": \"n\", \"later\": " + std::string(levels - 1, '[') + "7" +
+           std::string(levels - 1, ']') + "}";
+  };
+  const struct {
+    int levels;
+    bool kept;
+  } cases[] = {{63, true}, {64, true}, {65, false}, {1000, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.levels);
+    TempFolder dir;
+    const auto file = dir / "settings.json";
+    WriteText(file, nested(c.levels));
+    std::vector<std::string> reports;
+    JsonSettingsStore store(file, [&](const std::string& line) { reports.push_back(line); });
+    EXPECT_EQ(store.GetString("Name").has_value(), c.kept);
+    ASSERT_TRUE(store.SetString("Other", "o"));
+    const auto json = nlohmann::json::parse(ReadText(file));
+    EXPECT_EQ(json.contains("later"), c.kept);
+    EXPECT_EQ(reports.size(), c.kept ? 0u : 1u);
+    if (!c.kept) {
+      EXPECT_NE(reports[0].find("nested more than 64 levels"), std::string::npos);
+    }
+  }
+}
+
 TEST(JsonSettingsStore, ADamagedFileIsSetAsideReportedOnceAndTheStoreStartsEmpty) {
   const std::map<std::string, std::string> cases = {
       {"not json", "{\"NumIPhoneUsers\": \"2\", "},
       {"an array", "[\"NumIPhoneUsers\"]"},
       {"binary", std::string("\x00\xFF\xFE garbage", 11)},
       {"bad utf-8", "{\"Name\": \"caf\xE9\"}"},
+      // Kept members are written back as they are: one nested this deep
+      // would take the rewrite down with it.
+      {"nested too deep", "{\"Name\": \"n\", \"later\": " + std::string(100000, '[') +
+                              std::string(100000, ']') + "}"},
   };
   for (const auto& [what, bytes] : cases) {
     SCOPED_TRACE(what);
