@@ -452,6 +452,20 @@ int Main(int argc, char** argv) {
   addDump("dump, text (process)", "", "sqlite3 -list -header (process)", {"-list", "-header"});
   addDump("dump --format json (process)", "json", "sqlite3 -json (process)", {"-json"});
 
+  // check, as a whole process, beside sqlite3's own check of the same rows,
+  // also a whole process.
+  {
+    Row r;
+    r.operation = "check (process)";
+    r.peer = "sqlite3 'pragma integrity_check' (process)";
+    r.target = 1;
+    std::cout << "measuring " << r.operation << " ..." << std::endl;
+    r.ours = TimeProcess(o, {o.cliBinary, "check", pdb});
+    r.theirs = TimeProcess(o, {"sqlite3", bench, "pragma integrity_check;"});
+    r.ours.rows = r.theirs.rows = std::to_string(kBenchRecords);
+    rows.push_back(std::move(r));
+  }
+
   // A second reference for opening: the file read into fresh memory that is
   // kept, as opening must (cat reads through one small buffer it reuses).
   std::cout << "measuring read into fresh memory ..." << std::endl;

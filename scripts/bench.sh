@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
-# Measures open, save, sort, filters, quick search, export, import and merge
-# on a 65,000-record database next to cat, dd and sqlite3, and prints the
-# table described in docs/performance.md. Not run by CI: the figures are only
-# meaningful on a quiet machine. Extra options go to corvane-bench-report
-# (--runs N, --repetitions N, --min-time SECONDS, --reuse-data).
+# Measures open, save, sort, filters, quick search, export, import, merge,
+# dump and check on a 65,000-record database next to cat, dd and sqlite3,
+# and prints the table described in docs/performance.md. Not run by CI: the
+# figures are only meaningful on a quiet machine. Extra options go to
+# corvane-bench-report (--runs N, --repetitions N, --min-time SECONDS,
+# --reuse-data).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 # Beyond the build: Google Benchmark and the sqlite3 shell it is compared with.

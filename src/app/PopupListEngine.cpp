@@ -131,7 +131,9 @@ int PopupListEngine::Delete(int index) {
       // The record changed because the person deleted its value: stamped.
       if (db.SaveRecord(&number, *working, false, true)) ++cleared;
     }
-    if (cleared > 0 && CalcsDependOnField(field_, m)) ReCalculateFields(db);
+    // Nothing is recalculated here: calculations that read this field keep
+    // their values until their record is next edited or the person asks for
+    // the recalculation.
   }
   db.DeletePopupItem(slot, field_, false);
   db.SetPopupModified(field_);

@@ -6,7 +6,7 @@
 #include "cli/CliSupport.h"
 #include "cli/Command.h"
 #include "cli/Commands.h"
-#include "merge/MergeFiles.h"
+#include "cli/MergeFiles.h"
 
 namespace corvane::cli {
 namespace {

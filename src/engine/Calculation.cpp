@@ -265,20 +265,6 @@ void RecalculateAllPrevCalcs(Database& db) {
   RestoreChangedFlags(db, flags);
 }
 
-void CheckPrevRecordRecalc(Database& db, int oldNumber, int newNumber) {
-  const bool moved = oldNumber != newNumber;
-  if ((moved && AnyPrevRecordCalcFields(db)) || AnyPrevRecordCalcFieldsChanged(db))
-    ReCalculateFields(db);
-}
-
-bool ReCalculateFields(Database&) {
-  // A request, not the work: records are recalculated as a whole only
-  // when a person asks (RecalculateDatabase), because every record it
-  // changes takes a new stamp, and a copy restamped without an edit would
-  // win over a real edit in the other copy at the next merge.
-  return false;
-}
-
 int RecalculateDatabase(Database& db) {
   MasterRecord& m = db.GetMasterRecord(1);
   if (m.resort) {

@@ -68,19 +68,13 @@ int ReCalculatePrevRecordCalcs(Database& db, int* n);
 // changed records are stamped: only for a person's request.
 void RecalculateAllPrevCalcs(Database& db);
 
-// After a save that moved a record (or a sort, a delete): when the record
-// moved and previous-record calculations exist, or a field that such a
-// calculation reads changed, asks the engine to recalculate the database.
-void CheckPrevRecordRecalc(Database& db, int oldNumber, int newNumber);
-
-// Where the engine would recalculate the whole database (after a record
-// moved, a re-sort, a view change, a merge, or a pending request in the
-// schema): nothing is done, so that opening, viewing, sorting and merging
-// never change a record. Always false.
-bool ReCalculateFields(Database& db);
-
-// The whole-database recalculation, for when a person asks for it: a
-// pending re-sort is applied first (the results depend on the order); then
+// The whole-database recalculation, only for when a person asks for it.
+// Opening, viewing, sorting, deleting, editing another record and merging
+// never recalculate the database: every record it changes takes a new
+// stamp, and a copy restamped without an edit would win over a real edit in
+// the other copy at the next merge. A pending request stays in the schema.
+//
+// A pending re-sort is applied first (the results depend on the order); then
 // every record, in order, gets its Calculated and Conditional fields
 // recalculated against the record shown before it, and is saved in place,
 // stamped as an edit, when anything changed. Records enciphered whole and

@@ -20,13 +20,16 @@ Database::~Database() {
   if (openDatabases_) openDatabases_->Pop(*this);
 }
 
-Result Database::OpenFile(const std::string& path, std::vector<std::string>* problems) {
+Result Database::OpenFile(const std::string& path, std::vector<std::string>* problems,
+                          OpenView view) {
   SetFileName(path);
-  return OpenFile(problems);
+  return OpenFile(problems, view);
 }
 
-Result Database::OpenFile(std::vector<std::string>* problems) {
+Result Database::OpenFile(std::vector<std::string>* problems, OpenView view) {
   link_.reset();
+  view_ = view;
+  FilterTable().clear();
   const int code = ReadFromFile(problems);
   if (code != kFileOK) return Result::Fail(code, LastError());
   // The records were entered in the ID map as they were read; a re-sort on
@@ -43,15 +46,14 @@ void Database::ReCheckFlags(bool afterOpen) {
   bool acted = false;
   if (m.recalc && !AnyCalcFields()) m.recalc = 0;
   if (m.recalc) {
-    // The request stays in the schema for the handheld (or for a person's
-    // recalc); a pending re-sort waits with it, as the results depend on
-    // the order.
-    ReCalculateFields(*this);
+    // Nothing is recalculated here: the request stays in the schema for the
+    // handheld (or for a person's recalc), and a pending re-sort waits with
+    // it, as the results depend on the order.
   } else if (m.resort) {
     // Sorting with key 1 unset leaves the order as it is and still settles
-    // the request. Moving records changes no record's bytes.
+    // the request. Moving records changes no record's bytes, and no
+    // calculation that reads the previous record is refreshed.
     BriskQuickSort(*this, false);
-    CheckPrevRecordRecalc(*this, 0, 1);  // records may have moved
     m.resort = 0;
     acted = true;
   }
@@ -68,7 +70,11 @@ Result Database::SavePDB(const WriteDevice* device) {
   return Result::Ok();
 }
 
-void Database::CreateFilterTable() { corvane::CreateFilterTable(*this); }
+void Database::CreateFilterTable() {
+  if (!KeepsView()) return;
+  corvane::CreateFilterTable(*this);
+  ++context_->filterTablesBuilt;
+}
 
 int Database::SaveRecord(int* index, WorkingRecord& working, bool resort, bool stamp) {
   if (!CorvanePDB::SaveRecord(index, working, stamp)) return 0;
@@ -93,7 +99,7 @@ int Database::AddNewRecord(WorkingRecord* working, bool assignUniques) {
 
 int Database::AddRawRecord(ByteView bytes, bool isNew, const std::uint8_t* uid) {
   const int index = CorvanePDB::AddRawRecord(bytes, isNew, uid);
-  if (index == 99999 || !isNew) return index;
+  if (index == kRecordNotAdded || !isNew) return index;
   // Unique and Link numbers are set in the working form; without such
   // fields the bytes stay as given.
   const MasterRecord& m = GetMasterRecord();

@@ -42,6 +42,15 @@ enum OpenResult : int {
   kEncryptionPasswordWrong = 2004,
 };
 
+// What an open prepares besides the file's contents.
+enum class OpenView {
+  kWithView,     // the filter table (filters, quick search), as a window shows it
+  // None: for work that nobody looks at, such as a merge or a sync. The
+  // filter table stays empty, and no later change of this database
+  // rebuilds it, until it is opened again with its view.
+  kWithoutView,
+};
+
 // The passwords a database may ask for while it is opened.
 enum class PasswordKind {
   kPermission,  // the permission password guarding the open
@@ -86,9 +95,14 @@ class Database : private CorvanePDB {
   // Reads the file and applies the schema's pending re-sort (a pending
   // recalculation is left for the handheld); no permission check. With
   // `problems`, the bytes read are checked as CheckDatabaseFile checks a
-  // file, and what it finds is put there.
-  Result OpenFile(const std::string& path, std::vector<std::string>* problems = nullptr);
-  Result OpenFile(std::vector<std::string>* problems = nullptr);
+  // file, and what it finds is put there. `view` says whether the filter
+  // table is built, now and after later changes.
+  Result OpenFile(const std::string& path, std::vector<std::string>* problems = nullptr,
+                  OpenView view = OpenView::kWithView);
+  Result OpenFile(std::vector<std::string>* problems = nullptr, OpenView view = OpenView::kWithView);
+  // Whether this database keeps a filter table (it was not opened without
+  // its view).
+  bool KeepsView() const { return view_ == OpenView::kWithView; }
   // Acts on the schema's pending re-sort (a pending recalculation is left
   // in the schema, and a re-sort waits with it); rebuilds the filter table
   // when anything was done or afterOpen is set. Never changes a record.
@@ -109,7 +123,7 @@ class Database : private CorvanePDB {
   int AddNewRecord(WorkingRecord* working, bool assignUniques);
   // Appends stored bytes without sorting; with isNew the record gets a new
   // header (when the schema keeps them) and its Unique and Link numbers.
-  // The new index, or 99999.
+  // The new index, or kRecordNotAdded.
   int AddRawRecord(ByteView bytes, bool isNew, const std::uint8_t* uid);
   // Field data with room for a header before it, added as new.
   int AddRawDataRecord(ByteView data);
@@ -121,7 +135,7 @@ class Database : private CorvanePDB {
   int DeleteRecords(int mode, bool deleteLinked, bool filteredOnly,
                     LinkedChanges* linked = nullptr);
   // Rebuilds the filter table from the filters, quick search and link
-  // context.
+  // context; nothing for a database opened without its view.
   void CreateFilterTable();
 
   // ---- link context --------------------------------------------------------
@@ -221,6 +235,7 @@ class Database : private CorvanePDB {
   EngineContext* context_;
   std::optional<DBLinkInfoType> link_;
   OpenDatabaseTable* openDatabases_ = nullptr;
+  OpenView view_ = OpenView::kWithView;
 };
 
 // LoadRecordForEdit (storage/CorvanePDB.h) on an engine database.

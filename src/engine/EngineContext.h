@@ -7,6 +7,8 @@
 // databases using it) is used by one thread at a time.
 #pragma once
 
+#include <cstdint>
+
 #include "engine/DelimitedSettings.h"
 #include "engine/Formats.h"
 #include "storage/Clock.h"
@@ -29,6 +31,9 @@ class EngineContext {
   DisplayFormats formats;
   DelimitedTextSettings delimited;
   IdentitySource identities;
+  // How many filter tables the databases of this context have built: what
+  // shows whether work that nobody looks at (a merge, a sync) skipped them.
+  std::uint64_t filterTablesBuilt = 0;
 };
 
 }  // namespace corvane

@@ -121,7 +121,7 @@ void DeleteChildrenIn(LinkWalk& walk, Database& child, const DBLinkInfoType& lin
   const bool walkedAbove =
       std::find(walk.databases.begin(), walk.databases.end(), &child) != walk.databases.end();
   if (child.GetNumRecords() == before || walkedAbove) return;
-  CheckPrevRecordRecalc(child, 0, 1);
+  // Deleting recalculates nothing in the records that remain.
   child.CreateFilterTable();
 }
 

@@ -23,13 +23,12 @@ int SaveRecordToPDB(Database& db, WorkingRecord& working, int* recordNumber, boo
   CheckSaveValues(db, number == kNewRecord, db.GetMasterRecord(1), working, number);
   ReCalc(db, db.GetMasterRecord(1), working, number);
   const bool resort = isNew || AnySortFieldsChanged(db);
-  const int oldNumber = number;
   const int result = db.SaveRecord(&number, working, resort, true);
   if (result) {
-    // The recalculation applies a re-sort left pending, which moves records.
-    const RecordItem* item = db.GetRecord(number);
-    CheckPrevRecordRecalc(db, oldNumber, number);
-    *recordNumber = IndexOfRecordItem(db, item, number);
+    *recordNumber = number;
+    // Calculations of later records that read this one keep their values
+    // until those records are edited: the whole database is recalculated
+    // only when a person asks (RecalculateDatabase).
     db.CreateFilterTable();
   }
   for (int f = 0; f < kNumFields; ++f) db.ClearFieldChanged(f);
@@ -38,7 +37,9 @@ int SaveRecordToPDB(Database& db, WorkingRecord& working, int* recordNumber, boo
 
 int DeleteRecordFromForm(Database& db, int recordNumber, LinkedChanges* linked) {
   if (!DeleteRecordWithLinks(db, recordNumber, linked)) return 0;
-  CheckPrevRecordRecalc(db, recordNumber - 1, recordNumber);
+  // The record after it now follows another one; its calculations that
+  // read the previous record are refreshed at its next edit or when a
+  // person asks for the recalculation.
   db.CreateFilterTable();
   return 1;
 }

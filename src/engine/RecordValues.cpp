@@ -108,13 +108,11 @@ int SetFieldOFRecordNStr(Database& db, int* recordNumber, int field, std::string
   if (!std::equal(old.begin(), old.end(), now.begin(), now.end())) db.SetFieldChanged(field);
   CheckSaveValues(db, *recordNumber == kNewRecord, db.GetMasterRecord(1), *working, *recordNumber);
   ReCalc(db, db.GetMasterRecord(1), *working, *recordNumber);
-  const int oldNumber = *recordNumber;
   const int result = db.SaveRecord(recordNumber, *working, false, true);
   if (result) {
-    // The recalculation applies a re-sort left pending, which moves records.
-    const RecordItem* item = db.GetRecord(*recordNumber);
-    CheckPrevRecordRecalc(db, oldNumber, *recordNumber);
-    *recordNumber = IndexOfRecordItem(db, item, *recordNumber);
+    // Calculations of later records that read this one keep their values
+    // until those records are edited: the whole database is recalculated
+    // only when a person asks (RecalculateDatabase).
     db.CreateFilterTable();
   }
   for (int f = 0; f < kNumFields; ++f) db.ClearFieldChanged(f);

@@ -176,8 +176,9 @@ void BriskQuickSort(Database& db, bool rebuildFilter) {
 }
 
 void Sort(Database& db) {
+  // Moving records recalculates nothing: calculations that read the
+  // previous record are refreshed at an edit or a person's recalculation.
   BriskQuickSort(db, true);
-  CheckPrevRecordRecalc(db, 0, 1);
   db.GetMasterRecord(1).resort = 0;
 }
 

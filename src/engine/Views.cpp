@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "engine/Calculation.h"
-#include "engine/PreviousRecordRefs.h"
 #include "engine/Sorting.h"
 
 namespace corvane {
@@ -58,13 +57,12 @@ int SetViewActive(int v, Database& db) {
     to.visible = from.visible;
   }
 
-  const bool previousRecordCalcs = AnyPreviousRecordDependents(m);
   bool tableRebuilt = false;
-  // Switching views changes no record: the calculations that read the
-  // previous record would now read another one, but they are refreshed
-  // only when a person edits a record or asks for the recalculation (each
-  // record it changes is stamped as edited). Moving records is safe.
-  if (filtersChanged && previousRecordCalcs) ReCalculateFields(db);  // only a request
+  // Switching views changes no record and recalculates nothing: the
+  // calculations that read the previous record would now read another one,
+  // but they are refreshed only when a person edits a record or asks for
+  // the recalculation (each record it changes is stamped as edited).
+  // Moving records is safe.
   if (sortsChanged) {
     BriskQuickSort(db, true);
     tableRebuilt = true;

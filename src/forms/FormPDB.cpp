@@ -91,6 +91,11 @@ int FormPDB::OpenFile(const std::string& path) {
   return OpenFile();
 }
 
+Result FormPDB::Read(const std::string& path) {
+  if (OpenFile(path)) return Result::Ok();
+  return Result::Fail(0, lastError_.empty() ? "the file cannot be read" : lastError_);
+}
+
 int FormPDB::OpenFile() {
   FreeRecords();
   fileModified_ = false;

@@ -12,6 +12,7 @@
 #include "forms/FormTypes.h"
 #include "storage/PdbHeader.h"
 #include "storage/RecordLayout.h"
+#include "storage/Result.h"
 #include "storage/UIDMap.h"
 
 namespace corvane {
@@ -44,6 +45,9 @@ class FormPDB {
   // with LastError() set, leaving no forms in memory.
   int OpenFile(const std::string& path);
   int OpenFile();
+  // OpenFile as a Result (why in words on failure), for readers in other
+  // modules.
+  Result Read(const std::string& path);
   // Writes every form to the file name through a temporary file renamed over
   // the original. 1 on success; 0 with LastError() set and the file untouched.
   // The modification time is that of `clock` (the system clock without one).

@@ -49,8 +49,8 @@ int ListForms(const std::string& path, const std::string* dbPath, FormListing& o
   const MasterRecord* schema = nullptr;
   if (dbPath) {
     db.emplace();
-    if (db->OpenFile(*dbPath) != kFileOK) {
-      error = "Cannot read the database " + *dbPath + ": " + db->LastError();
+    if (const Result read = db->Read(*dbPath); !read) {
+      error = "Cannot read the database " + *dbPath + ": " + read.message;
       return 0;
     }
     schema = &db->GetMasterRecord();

@@ -9,8 +9,6 @@
 namespace corvane {
 namespace {
 
-constexpr int kAppendFailed = 99999;  // AddRawRecord when no record can be added
-
 VeskGUID IdentityOf(const RecordHeader& header) {
   VeskGUID id;
   ConvertHeaderToGUID(header, id);
@@ -67,7 +65,7 @@ bool DatabaseMerger::Append(CorvanePDB& from, int index, CorvanePDB& to) {
   const RecordItem* item = from.GetRecord(index);
   if (!item) return false;
   const RecordBytes bytes = item->data;
-  return to.AddRawRecord(bytes, false, nullptr) != kAppendFailed;
+  return to.AddRawRecord(bytes, false, nullptr) != kRecordNotAdded;
 }
 
 MergeReport DatabaseMerger::Run() {

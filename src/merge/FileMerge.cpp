@@ -13,9 +13,11 @@
 namespace corvane {
 namespace {
 
+// Nobody looks at a merge's databases: they are opened without their view
+// (no filter table is built, at the open or after the merge's re-sort).
 bool Open(Database& db, const std::string& path, std::vector<std::string>* problems,
           std::string* error) {
-  const Result r = db.OpenFile(path, problems);
+  const Result r = db.OpenFile(path, problems, OpenView::kWithoutView);
   if (r.ok()) return true;
   *error = "Cannot open " + path + " (error " + std::to_string(r.code) + ")";
   if (!r.message.empty()) *error += ": " + r.message;

@@ -62,6 +62,13 @@ int CorvanePDB::ReadFromFile(const std::string& path) {
   return ReadFromFile();
 }
 
+Result CorvanePDB::Read(const std::string& path, std::vector<std::string>* problems) {
+  SetFileName(path);
+  const int code = ReadFromFile(problems);
+  if (code == kFileOK) return Result::Ok();
+  return Result::Fail(code, lastError_);
+}
+
 int CorvanePDB::OpenFile(const std::string& path, std::vector<std::string>* problems) {
   SetFileName(path);
   return OpenFile(problems);

@@ -20,6 +20,7 @@
 #include "storage/PopupList.h"
 #include "storage/RecordBytes.h"
 #include "storage/RecordLayout.h"
+#include "storage/Result.h"
 #include "storage/Schema.h"
 #include "storage/SecureString.h"
 #include "storage/UIDMap.h"
@@ -42,6 +43,7 @@ enum FileResult : int {
 
 inline constexpr std::uint8_t kAttrDirty = 0x40;
 inline constexpr int kNotShown = 65536;  // FindFilteredRow of a hidden record
+inline constexpr int kRecordNotAdded = 99999;  // AddRawRecord when no record can be added
 
 struct RecordItem {
   RecordBytes data;  // stored form
@@ -84,6 +86,10 @@ class CorvanePDB {
   // put there: nothing when the file is sound or could not be read.
   int ReadFromFile(const std::string& path);
   int ReadFromFile(std::vector<std::string>* problems = nullptr);
+  // ReadFromFile of `path` as a Result (the file code and why in words),
+  // for a reader in another module that only needs the contents: no filter
+  // table is built.
+  Result Read(const std::string& path, std::vector<std::string>* problems = nullptr);
   // ReadFromFile, then what opening does without the engine: a pending
   // recalculation is dropped when there is nothing to calculate, a pending
   // re-sort stays requested, and the filter table lists every record.
@@ -200,7 +206,9 @@ class CorvanePDB {
   // newHeader is set), marked modified and stamped. Its index, or -1.
   int AppendRecord(WorkingRecord& working, bool newHeader = true);
   // Appends stored bytes; with isNew the record gets a new header when the
-  // schema keeps them (its Unique and Link numbers are the engine's).
+  // schema keeps them (its Unique and Link numbers are the engine's). Its
+  // index, or kRecordNotAdded when the table is full or the bytes are too
+  // many for a record.
   int AddRawRecord(ByteView bytes, bool isNew, const std::uint8_t* uid);
   int SetRecord(int index, ByteView bytes);
   int UpdateRawDataRecord(int index, ByteView data);

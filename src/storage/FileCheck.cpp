@@ -1,9 +1,16 @@
 #include "storage/FileCheck.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
 #include <cstring>
 
 #include "storage/AtomicFile.h"
 #include "storage/ByteOrder.h"
+#include "storage/LargeBlock.h"
 #include "storage/PdbHeader.h"
 #include "storage/PopupList.h"
 #include "storage/RecordIO.h"
@@ -200,10 +207,64 @@ class Checker {
 
 }  // namespace
 
+namespace {
+
+// Reads up to `size` bytes at `offset`; how many were read (fewer at the
+// end of the file), or -1 when reading fails.
+long long ReadAt(int fd, std::uint8_t* to, std::size_t size, std::uint64_t offset) {
+  std::size_t got = 0;
+  while (got < size) {
+    const ssize_t n = ::pread(fd, to + got, size - got, static_cast<off_t>(offset + got));
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return -1;
+    if (n == 0) break;
+    got += static_cast<std::size_t>(n);
+  }
+  return static_cast<long long>(got);
+}
+
+}  // namespace
+
 std::vector<std::string> CheckDatabaseFile(const std::string& path) {
-  Bytes file;
-  if (!ReadWholeFile(path, file)) return {"cannot read the file"};
-  return CheckDatabaseBytes(file);
+  // The file is read once, in one piece, into memory of the right size: no
+  // buffer grows and is copied on the way. Nothing past the end of the
+  // last record's largest possible length is read, so a huge file that is
+  // not a database costs no more than a database.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return {"cannot read the file"};
+  struct Closer {
+    int fd;
+    ~Closer() { ::close(fd); }
+  } closer{fd};
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    // Not a plain file (a pipe, a device): read as it comes.
+    Bytes file;
+    if (!ReadWholeFile(path, file)) return {"cannot read the file"};
+    return CheckDatabaseBytes(file);
+  }
+  const auto fileSize = static_cast<std::uint64_t>(st.st_size);
+  std::uint64_t wanted = fileSize;
+  std::uint8_t head[kPdbHeaderSize];
+  if (fileSize >= kPdbHeaderSize && ReadAt(fd, head, kPdbHeaderSize, 0) == kPdbHeaderSize) {
+    const std::uint64_t entries = LoadBE16(head + 76);
+    const std::uint64_t listEnd = kPdbHeaderSize + 8 * entries;
+    std::uint64_t lastStart = listEnd;
+    if (listEnd <= fileSize) {
+      std::vector<std::uint8_t> list(static_cast<std::size_t>(8 * entries));
+      if (ReadAt(fd, list.data(), list.size(), kPdbHeaderSize) == static_cast<long long>(list.size()))
+        for (std::size_t i = 0; i < entries; ++i)
+          lastStart = std::max<std::uint64_t>(lastStart, LoadBE32(list.data() + 8 * i));
+    }
+    // One byte more than a record can hold still shows the last record as
+    // too large, as the whole file would.
+    wanted = std::min(fileSize, lastStart + kMaxRecordSize + 1);
+  }
+  LargeBlock image = NewLargeBlock(static_cast<std::size_t>(wanted));
+  if (!image) return {"the file is too large to be read"};
+  const long long got = ReadAt(fd, image.get(), static_cast<std::size_t>(wanted), 0);
+  if (got < 0) return {"cannot read the file"};
+  return CheckDatabaseBytes({image.get(), static_cast<std::size_t>(got)});
 }
 
 std::vector<std::string> CheckDatabaseBytes(ByteView file) {

@@ -95,7 +95,7 @@ int CorvanePDB::AppendRecord(WorkingRecord& working, bool newHeader) {
 }
 
 int CorvanePDB::AddRawRecord(ByteView bytes, bool isNew, const std::uint8_t* uid) {
-  if (GetNumRecords() >= kMaxRecords || bytes.size() > kMaxRecordSize) return 99999;
+  if (GetNumRecords() >= kMaxRecords || bytes.size() > kMaxRecordSize) return kRecordNotAdded;
   auto item = std::make_unique<RecordItem>();
   if (uid) {
     item->uidLow = uid[0];

@@ -24,12 +24,13 @@ bool ReadFormsFileName(const std::filesystem::path& file, std::string* name) {
 }
 
 bool IsSoundDatabase(const std::filesystem::path& file, std::string* why) {
+  // Reading is the whole test: nobody looks at this copy.
   CorvanePDB db(nullptr);
-  const int r = db.OpenFile(file.string());
-  if (r == kFileOK) return true;
+  const Result read = db.Read(file.string());
+  if (read) return true;
   if (why) {
-    *why = db.LastError().empty() ? "not a Corvane database (error " + std::to_string(r) + ")"
-                                  : db.LastError();
+    *why = read.message.empty() ? "not a Corvane database (error " + std::to_string(read.code) + ")"
+                                : read.message;
     while (!why->empty() && why->back() == '\n') why->pop_back();
   }
   return false;
@@ -59,7 +60,7 @@ SyncMergeOutcome MergeForSync(const std::filesystem::path& handheld,
 bool EmptyDatabaseFile(const std::filesystem::path& file, EngineContext& context,
                        std::string* error) {
   Database db(context);
-  if (const Result opened = db.OpenFile(file.string()); !opened) {
+  if (const Result opened = db.OpenFile(file.string(), nullptr, OpenView::kWithoutView); !opened) {
     if (error) *error = "cannot open " + file.string() + " (error " + std::to_string(opened.code) + ")";
     return false;
   }

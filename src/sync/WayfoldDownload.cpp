@@ -19,16 +19,16 @@ std::string KindProblem(const std::filesystem::path& file, DeviceFileKind kind) 
       return {};
     case DeviceFileKind::kDatabase: {
       CorvanePDB db;  // no engine attached: the records are read as stored
-      const int result = db.OpenFile(file.string());
-      if (result == kFileOK) return {};
-      return "it is not a Corvane database file (error " + std::to_string(result) + ")";
+      const Result read = db.Read(file.string());
+      if (read) return {};
+      return "it is not a Corvane database file (error " + std::to_string(read.code) + ")";
     }
     case DeviceFileKind::kForms: {
       PDBHeader header;
       if (ReadFormHeader(file.string(), header) != 1) return "it is not a Corvane forms file";
       FormPDB forms;
-      if (forms.OpenFile(file.string()) != 1)
-        return "it is not a readable Corvane forms file (" + forms.LastError() + ")";
+      if (const Result read = forms.Read(file.string()); !read)
+        return "it is not a readable Corvane forms file (" + read.message + ")";
       return {};
     }
   }

@@ -447,5 +447,37 @@ TEST(Sorting, PendingResortIsAppliedWhenTheFileOpens) {
   EXPECT_EQ(opened.Master().resort, 0);
 }
 
+// Opened without its view, as a merge or a sync opens a file, a database is
+// read and re-sorted as always, but no filter table is built, at the open
+// or after a later sort, until it is opened with its view again.
+TEST(Sorting, OpeningWithoutTheViewSortsButBuildsNoFilterTable) {
+  const testing::TempDir dir;
+  const std::string path = dir.File("resort.pdb");
+  {
+    SortFilterDb t;
+    test::DefineField(t.db, 0, kFieldText);
+    for (const char* v : {"pear", "Apple", "fig"}) t.Add({{0, v}});
+    t.SetSort(0, 0, 1);
+    t.Master().resort = 1;
+    t.db.SetFileName(path);
+    ASSERT_EQ(t.db.SavePDB(), kFileOK);
+  }
+  SortFilterDb opened;
+  const std::uint64_t before = opened.db.Context().filterTablesBuilt;
+  ASSERT_TRUE(opened.db.OpenFile(path, nullptr, OpenView::kWithoutView).ok());
+  EXPECT_FALSE(opened.db.KeepsView());
+  EXPECT_EQ(opened.Column(0), (std::vector<std::string>{"Apple", "fig", "pear"}));
+  EXPECT_EQ(opened.Master().resort, 0);
+  EXPECT_TRUE(opened.db.FilterTable().empty());
+  Sort(opened.db);
+  EXPECT_TRUE(opened.db.FilterTable().empty());
+  EXPECT_EQ(opened.db.Context().filterTablesBuilt, before);
+
+  ASSERT_TRUE(opened.db.OpenFile(path).ok());
+  EXPECT_TRUE(opened.db.KeepsView());
+  EXPECT_EQ(opened.Shown(0), (std::vector<std::string>{"Apple", "fig", "pear"}));
+  EXPECT_EQ(opened.db.Context().filterTablesBuilt, before + 1);
+}
+
 }  // namespace
 }  // namespace corvane

@@ -207,6 +207,47 @@ void OpenAndUse(const Bytes& file, const std::string& path, const std::string& s
   }
 }
 
+// Checking a file reads only as much of it as a database can use; what it
+// finds is what the check of the whole file's bytes finds, for the file as
+// saved as for one with more bytes after its last record than a record can
+// hold. Each damage is seen: the check finds more than in the saved file.
+TEST(FileCheckReadTest, FindsWhatTheWholeBytesShow) {
+  struct Case {
+    const char* name;
+    void (*make)(Bytes&);
+    bool damaged;
+  };
+  const Case cases[] = {
+      {"as saved", [](Bytes&) {}, false},
+      {"200 KB after the last record", [](Bytes& f) { f.resize(f.size() + 200000, 0x5A); }, true},
+      {"one byte more than a record holds",
+       [](Bytes& f) {
+         const std::size_t last = EntryOffset(f, NumEntries(f) - 1);
+         f.resize(last + 65536, 0);
+       },
+       true},
+      {"last record starts past the end",
+       [](Bytes& f) { SetEntryOffset(f, NumEntries(f) - 1, static_cast<std::uint32_t>(f.size() + 9)); },
+       true},
+      {"shorter than a header", [](Bytes& f) { f.resize(40); }, true},
+      {"not a database, large", [](Bytes& f) { f.assign(300000, 'x'); }, true},
+  };
+  const std::vector<std::string> saved = CheckDatabaseBytes(SampleFile());
+  TempDir dir;
+  const std::string path = dir.File("checked.pdb");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Bytes file = SampleFile();
+    c.make(file);
+    testing::WriteBytes(path, file);
+    const std::vector<std::string> problems = CheckDatabaseFile(path);
+    EXPECT_EQ(problems, CheckDatabaseBytes(file));
+    EXPECT_EQ(problems != saved, c.damaged);
+  }
+  EXPECT_EQ(CheckDatabaseFile(dir.File("missing.pdb")), std::vector<std::string>{"cannot read the file"});
+  EXPECT_EQ(CheckDatabaseFile(dir.path().string()), std::vector<std::string>{"cannot read the file"});
+}
+
 TEST(CorruptionSweepTest, FlippedBytesNeverCrash) {
   const Bytes& good = SampleFile();
   TempDir dir(/*inMemory=*/true);

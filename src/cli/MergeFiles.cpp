@@ -1,9 +1,9 @@
-#include "merge/MergeFiles.h"
+#include "cli/MergeFiles.h"
 
 #include "storage/AtomicFile.h"
 #include "storage/Identity.h"
 
-namespace corvane {
+namespace corvane::cli {
 namespace {
 
 std::string MismatchText(int result) {
@@ -123,4 +123,4 @@ MergeFilesResult MergeFiles(const std::string& firstPath, const std::string& sec
   return result;
 }
 
-}  // namespace corvane
+}  // namespace corvane::cli

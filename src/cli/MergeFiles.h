@@ -1,6 +1,7 @@
 // The whole job of `corvane-cli merge FIRST SECOND`: merge two database
 // files (FIRST receives changes; SECOND too unless one-way), back up and save
-// them, and render the twelve counters as text or JSON.
+// them, and word what the merge answered: its counters as text or JSON, its
+// messages and the command's exit code.
 #pragma once
 
 #include <string>
@@ -8,7 +9,7 @@
 
 #include "merge/FileMerge.h"
 
-namespace corvane {
+namespace corvane::cli {
 
 enum class MergeOutputFormat { Text, Json };
 
@@ -49,4 +50,4 @@ std::string FormatMergeCounters(const MultiSyncResults& counts, int result,
 // "text" or "json"; false for anything else.
 bool ParseMergeOutputFormat(const std::string& text, MergeOutputFormat* format);
 
-}  // namespace corvane
+}  // namespace corvane::cli
