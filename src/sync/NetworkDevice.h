@@ -25,6 +25,7 @@ class NetworkDevice : public SyncDevice {
   bool VersionAccepted() override { return client_.CheckVersion(); }
 
   bool ReadDatabaseList(const std::filesystem::path& userFolder, SyncFileList* list) override;
+  std::vector<std::string> LeftOutDatabases() const override { return leftOut_; }
   bool Fetch(const SyncFileEntry& entry, const std::filesystem::path& target) override;
   bool Send(const std::filesystem::path& file, const SyncFileList& deviceList) override;
   int BackupImages(const std::filesystem::path& imagesFolder, bool* anyErrors) override;
@@ -34,6 +35,7 @@ class NetworkDevice : public SyncDevice {
 
  private:
   WayfoldClient client_;
+  std::vector<std::string> leftOut_;
 };
 
 }  // namespace corvane

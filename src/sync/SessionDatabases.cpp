@@ -90,6 +90,12 @@ void SyncSession::DesktopDatabases() {
       case kSyncDatabase:
       case kHandheldOverwritesDesktop:
       case kOneWayHandheldToDesktop:
+        if (leftOutDatabases_.count(name)) {
+          // The device has it, under a name that was left out: keep it.
+          report.action = "skipped";
+          report.ok = false;
+          break;
+        }
         Log(Fill("Desktop Database %s is not on handheld, archiving", name));
         report.action = "archived";
         report.ok = Archive(file, name, true);

@@ -11,12 +11,14 @@
 #include <atomic>
 #include <deque>
 #include <filesystem>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "merge/MergeTypes.h"
 #include "engine/EngineContext.h"
 #include "storage/Clock.h"
+#include "sync/SessionLock.h"
 #include "sync/SessionStore.h"
 #include "sync/SyncDevice.h"
 #include "sync/SyncLog.h"
@@ -57,6 +59,10 @@ struct SyncReport {
   // found, did not answer, or the person chose not to go on.
   bool completed = false;
   std::vector<DatabaseSyncReport> databases;
+  // True when another session of the same user was running: this one
+  // stopped at once, changed nothing and says why in `refusal`.
+  bool refused = false;
+  std::string refusal;
 };
 
 struct SyncSessionConfig {
@@ -68,6 +74,9 @@ struct SyncSessionConfig {
   std::string dateFormat = "%m/%d/%Y";
   std::string timeFormat = "%H:%M:%S";
   SystemLogSink systemLog;  // none when empty
+  // What runs the session, as a second session of the same user names it
+  // ("corvane-cli sync Kim", "Corvane Desktop").
+  std::string runner;
 };
 
 class SyncSession : private DeviceSink {
@@ -90,6 +99,8 @@ class SyncSession : private DeviceSink {
   bool NetworkPrologue();
   bool VolumePrologue();
   bool EnterUserFolder(const std::string& name);
+  bool LockUserFolder(const std::string& name);
+  SyncReport RefusedReport();
   void CleanTemporaries();
   void BackupImages();
   void BackupForms();
@@ -146,6 +157,7 @@ class SyncSession : private DeviceSink {
   EngineContext engine_;  // the session's own: its clock, default formats
   const std::atomic<bool>& cancel_;
   SyncLog log_;
+  SessionLock lock_;  // held from the user's folder on to the end of the run
 
   bool volume_ = false;
   bool anyErrors_ = false;
@@ -162,6 +174,9 @@ class SyncSession : private DeviceSink {
   std::deque<DatabaseSyncReport> reports_;  // stable while entries point into it
   std::string summary_;
   bool completed_ = false;
+  bool refused_ = false;
+  std::string refusal_;
+  std::set<std::string> leftOutDatabases_;  // listed by the device under unusable file names
 };
 
 }  // namespace corvane
