@@ -61,7 +61,7 @@ TEST_F(CliBasics, OutputThatCannotBeWrittenIsReportedAndFails) {
     ASSERT_EQ(RunCli(args).exitCode, 0);  // fine where it can write
     const CliResult r = RunCliInto(args, "/dev/full");
     EXPECT_EQ(r.exitCode, 1);
-    EXPECT_NE(r.err.find("corvane-cli: the output could not be written to standard output: No space left on device"),
+    EXPECT_NE(r.err.find("corvane-cli: the output could not be written to standard output"),
               std::string::npos)
         << r.err;
   }

@@ -145,7 +145,7 @@ TEST_F(CliSessionLock, ASyncWhileAnotherRunsStopsAtOnceAndNamesIt) {
 
 TEST_F(CliSessionLock, TwoSessionsStartedTogetherOneRunsOneIsRefusedNoBackupIsLost) {
   // Several databases, so that a session lasts long enough to be met.
-  const std::vector<std::string> bases{"Stock", "Parts", "Tools", "Notes"};
+  const std::vector<std::string> bases{"Stock", "Parts", "Tools", "Notes", "Trips", "Books", "Plants", "Tasks"};
   TempDirOutputs io;
   for (int round = 0; round < 10; ++round) {
     SCOPED_TRACE("round " + std::to_string(round));
