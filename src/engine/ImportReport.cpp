@@ -98,7 +98,7 @@ std::vector<std::string> DescribeImportReport(const ImportReport& report, const 
                     std::to_string(report.extraValues.firstLine) + ")");
   if (report.unterminatedQuote.count)
     lines.push_back("the quoted value of the record on line " + std::to_string(report.unterminatedQuote.firstLine) +
-                    " is not closed before the end of the text; the rest of the text was taken as that value");
+                    " is not closed before the end of the text, so the rest of the text was taken as that value");
   return lines;
 }
 

@@ -284,7 +284,7 @@ TEST_F(CliDelimited, AQuoteOpenAtTheEndOfTheFileIsReported) {
   const auto records = DumpJson(db)["records"].size();
   Spit(Path("open.csv"), "Ann,1\n\"Bob,2\nCy,3\n");
   const std::string said =
-      "the quoted value of the record on line 2 is not closed before the end of the text; the rest of the text "
+      "the quoted value of the record on line 2 is not closed before the end of the text, so the rest of the text "
       "was taken as that value";
   const CliResult strict = RunCli({"import", db, Path("open.csv"), "--strict"});
   EXPECT_EQ(strict.exitCode, 1);

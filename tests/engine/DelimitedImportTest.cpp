@@ -351,7 +351,7 @@ TEST_F(DelimitedImportTest, AQuoteStillOpenAtTheEndOfTheTextIsReported) {
       const auto lines = DescribeImportReport(checks.report, db.GetMasterRecord(), db.Formats());
       ASSERT_EQ(lines.size(), 1u);
       EXPECT_EQ(lines[0], "the quoted value of the record on line " + std::to_string(c.openOnLine) +
-                              " is not closed before the end of the text; the rest of the text was taken as "
+                              " is not closed before the end of the text, so the rest of the text was taken as "
                               "that value");
     }
   }
