@@ -26,6 +26,7 @@ SyncSessionConfig ConfigFor(Corvane3Application& app, const QString& user) {
   config.dateFormat = app.Settings().StringOr(keys::kDateFormat, "%m/%d/%Y");
   config.timeFormat = app.Settings().StringOr(keys::kTimeFormat, "%H:%M:%S");
   config.systemLog = SyslogSink();
+  config.runner = "Corvane Desktop";
   return config;
 }
 

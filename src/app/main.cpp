@@ -5,6 +5,8 @@
 #include <QFileInfo>
 #include <QTextStream>
 #include <cstdio>
+#include <string>
+#include <vector>
 
 #include "Version.h"
 #include "app/Alerts.h"
@@ -75,7 +77,15 @@ int main(int argc, char** argv) {
   for (const QString& f : parser.positionalArguments()) files << QFileInfo(f).absoluteFilePath();
 
   // The user's settings file, shared with the command-line tool.
-  corvane::JsonSettingsStore settings(corvane::JsonSettingsStore::DefaultPath());
+  // Its problems (a damaged file moved aside, a file that cannot be used)
+  // go to the system log and, once the application is up, into an alert.
+  std::vector<std::string> settingsNotices;
+  corvane::JsonSettingsStore settings(corvane::JsonSettingsStore::DefaultPath(),
+                                      [&settingsNotices](const std::string& line) {
+                                        corvane::SystemLog(line);
+                                        settingsNotices.push_back(line);
+                                      });
+  settings.Check();
   if (parser.isSet(screenshotUser)) {
     settings.SetString("NumIPhoneUsers", "1");
     settings.SetString("NameForIPhoneUser1", parser.value(screenshotUser).toStdString());
@@ -102,6 +112,8 @@ int main(int argc, char** argv) {
     return QApplication::exec();
   }
   app.Start(true);
+  for (const std::string& notice : settingsNotices)
+    alerts.Tell(nullptr, QStringLiteral("Settings"), QString::fromStdString(notice));
   if (!files.isEmpty()) app.OpenPaths(files);
   return QApplication::exec();
 }

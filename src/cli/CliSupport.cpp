@@ -1,6 +1,9 @@
 #include "cli/CliSupport.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <cctype>
 #include <ctime>
 #include <filesystem>
@@ -8,6 +11,7 @@
 #include <unistd.h>
 
 #include "cli/Choices.h"
+#include "cli/Command.h"
 #include "engine/Cp1252.h"
 #include "storage/AtomicFile.h"
 #include "storage/FileCheck.h"
@@ -157,6 +161,21 @@ void PrintTable(const std::vector<std::vector<std::string>>& rows, std::ostream&
     while (!line.empty() && line.back() == ' ') line.pop_back();
     out << line << "\n";
   }
+}
+
+int FinishStandardOutput(int code) {
+  errno = 0;
+  std::cout.flush();
+  int why = errno;
+  const bool streamFailed = !std::cout;
+  errno = 0;
+  const bool flushFailed = std::fflush(stdout) != 0;
+  if (flushFailed) why = errno;
+  if (!streamFailed && !flushFailed && !std::ferror(stdout)) return code;
+  if (code != kExitOK) return code;
+  std::cerr << "corvane-cli: the output could not be written to standard output"
+            << (why != 0 ? std::string(": ") + std::strerror(why) : std::string()) << "\n";
+  return kExitFailure;
 }
 
 int UsageFail(const std::string& reason) {

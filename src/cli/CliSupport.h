@@ -17,6 +17,11 @@ namespace corvane::cli {
 int Fail(const std::string& file, const std::string& reason);
 // A mistake on the command line: prints "corvane-cli: reason" and returns 2.
 int UsageFail(const std::string& reason);
+
+// Flushes standard output after a command: when what it printed could not
+// all be written, says so on standard error and turns a success into
+// kExitFailure (a command that failed already said why).
+int FinishStandardOutput(int code);
 // Every command of the program, parsed or not.
 std::vector<const CLI::App*> AllSubcommands(const CLI::App& app);
 // "'dumb' is not a command; the nearest: dump, ..." for a word that names

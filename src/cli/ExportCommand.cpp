@@ -67,8 +67,8 @@ class ExportCommand : public Command {
       return Fail(path_, "a record could not be read");
     if (options_.WantsUtf8()) text = Cp1252ToUtf8(text);
     if (out_ == "-") {
-      std::cout << text << std::flush;
-      return std::cout ? kExitOK : kExitFailure;
+      std::cout << text;
+      return kExitOK;  // a failed write is said when the command ends
     }
     std::string error;
     const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());

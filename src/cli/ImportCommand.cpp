@@ -65,7 +65,10 @@ class ImportCommand : public Command {
                   nullptr, &checks))
       return FailImport(*db, in_, path_ + " was not changed");
     ReportImport(checks.report, *db, in_);
-    if (!SaveDocument(*doc, path_)) return kExitFailure;
+    // Nothing added and nothing deleted: the file stays as it was, bytes and
+    // date.
+    const bool changed = added > 0 || replace_;
+    if (changed && !SaveDocument(*doc, path_)) return kExitFailure;
     std::cout << added << " record" << (added == 1 ? "" : "s") << " added to " << path_ << "\n";
     return kExitOK;
   }

@@ -28,6 +28,7 @@ class InstallCommand : public Command {
 
   int Run() override {
     SyncContext context;
+    if (!context.Ready()) return kExitFailure;
     if (palmUsers_.empty() && syncUsers_.empty()) return Fail(file_, "name --palm-user or --user");
     std::map<std::string, HandheldDevice> devices;
     std::vector<std::string> chosen;

@@ -23,6 +23,7 @@ class LogCommand : public Command {
 
   int Run() override {
     SyncContext context;
+    if (!context.Ready()) return kExitFailure;
     const auto folder = context.UserFolders().UserFolder(user_);
     if (folder.empty()) return Fail(user_, "not a user name");
     const auto path = folder / kSyncLogFileName;

@@ -66,6 +66,7 @@ class SettingsCommand : public Command {
 
   int Run() override {
     SyncContext context;
+    if (!context.Ready()) return kExitFailure;
     SyncSettings& settings = context.Settings();
     if (KindsOfUser(context.Users(), user_).empty()) return Fail(user_, "no such sync user");
     const bool defaults = database_.empty() || database_ == kDefaultSettingsName;

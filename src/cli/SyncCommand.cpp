@@ -97,6 +97,10 @@ nlohmann::json ReportJson(const SyncReport& report) {
   out["summary"] = report.summary;
   out["completed"] = report.completed;
   out["log"] = report.logPath.string();
+  if (report.refused) {
+    out["refused"] = true;
+    out["refusal"] = report.refusal;
+  }
   out["databases"] = nlohmann::json::array();
   for (const DatabaseSyncReport& d : report.databases) {
     nlohmann::json db{{"name", d.name}, {"mode", d.mode}, {"modeLabel", SyncModeLabel(d.mode)},
@@ -136,6 +140,7 @@ class SyncCommand : public Command {
 
   int Run() override {
     SyncContext context;
+    if (!context.Ready()) return kExitFailure;
     const auto kinds = KindsOfUser(context.Users(), user_);
     if (kinds.empty()) return Fail(user_, "no such sync user (see 'corvane-cli users')");
     const bool network = kinds.front() == UserKind::kIPhone && (kinds.size() == 1 || !address_.empty());
@@ -144,6 +149,7 @@ class SyncCommand : public Command {
     config.user = user_;
     config.corvaneFolder = context.UserFolders().CorvaneFolder();
     config.systemLog = SyslogSink();
+    config.runner = "corvane-cli sync " + user_;
     const bool json = format_ == Format::kJson;
     CommandLineObserver observer(json, restore_, ignoreRunning_);
     std::signal(SIGINT, OnInterrupt);
@@ -167,6 +173,13 @@ class SyncCommand : public Command {
     }
     std::signal(SIGINT, SIG_DFL);
 
+    if (report.refused) {
+      // Another session of this user runs: nothing was done, said on
+      // standard error whatever the format.
+      if (json) std::cout << ReportJson(report).dump(2) << "\n";
+      std::cerr << "corvane-cli: " << report.refusal << "\n";
+      return kExitFailure;
+    }
     if (json) {
       std::cout << ReportJson(report).dump(2) << "\n";
     } else {

@@ -8,7 +8,10 @@
 namespace corvane::cli {
 
 SyncContext::SyncContext()
-    : store_(JsonSettingsStore::DefaultPath()), settings_(store_), users_(store_) {}
+    : store_(JsonSettingsStore::DefaultPath(),
+             [](const std::string& line) { std::cerr << "corvane-cli: " << line << "\n" << std::flush; }),
+      settings_(store_),
+      users_(store_) {}
 
 std::vector<UserKind> KindsOfUser(const SyncUsers& users, const std::string& name) {
   std::vector<UserKind> kinds;

@@ -16,7 +16,11 @@ namespace corvane::cli {
 
 class SyncContext {
  public:
+  // Problems of the settings file are said on standard error, once.
   SyncContext();
+  // Reads the settings file once: false (the reason said) when it cannot be
+  // used at all; a damaged one has been moved aside and said.
+  bool Ready() const { return store_.Check(); }
   JsonSettingsStore& Store() { return store_; }
   SyncSettings& Settings() { return settings_; }
   SyncUsers& Users() { return users_; }

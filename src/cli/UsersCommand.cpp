@@ -48,6 +48,7 @@ class UsersCommand : public Command {
 
   int Run() override {
     SyncContext context;
+    if (!context.Ready()) return kExitFailure;
     switch (action_) {
       case Action::kList: return List(context);
       case Action::kAddDevice: return AddDevice(context);

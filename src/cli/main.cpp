@@ -33,6 +33,6 @@ int main(int argc, char** argv) {
     return kExitUsage;
   }
   for (auto& [sub, command] : registered)
-    if (sub->parsed()) return command->Run();
+    if (sub->parsed()) return FinishStandardOutput(command->Run());
   return kExitUsage;
 }

@@ -136,6 +136,7 @@ int CSVToPDB(TextSource& original, Database& db, bool firstLineHasFieldNames, in
   int added = 0;
   const auto onRecord = [&](const DelimitedRecord& record) {
     lastLine = record.line;
+    if (checks && record.unterminatedQuote) checks->report.NoteUnterminatedQuote(record.line);
     if (first) {
       first = false;
       if (importMode == kImportNewDatabase) {
@@ -145,8 +146,10 @@ int CSVToPDB(TextSource& original, Database& db, bool firstLineHasFieldNames, in
         for (int i = 0; i < deriver.Count(); ++i) importer->KeepLongText(deriver.Field(i));
         if (checks) importer->SetReport(&checks->report);
         // The first line decides the fields: values past the last field of
-        // the schema are not imported.
-        if (checks && record.fieldCount > kNumFields) checks->report.NoteExtra(record.line);
+        // the schema are not imported (a first line of data is counted when
+        // it is imported, like every other).
+        if (checks && firstLineHasFieldNames && record.fieldCount > kNumFields)
+          checks->report.NoteExtra(record.line);
       }
       if (firstLineHasFieldNames) return true;
     }

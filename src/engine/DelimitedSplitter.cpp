@@ -165,6 +165,8 @@ DelimitedSplitter::Step DelimitedSplitter::Feed(char c) {
 
 bool DelimitedSplitter::Finish() {
   if (!started_) return false;
+  // A quote opened and never closed took the rest of the text as one value.
+  record_.unterminatedQuote = state_ == State::kQuoted;
   switch (state_) {
     case State::kUnquotedQuote:
       Append('"');
@@ -190,6 +192,7 @@ void DelimitedSplitter::NextRecord() {
   for (int k = 0; k < kept; ++k) record_.values[static_cast<std::size_t>(k)].clear();
   record_.fieldCount = 0;
   record_.line = line_;
+  record_.unterminatedQuote = false;
   current_.clear();
   state_ = State::kFieldStart;
   started_ = false;

@@ -29,6 +29,7 @@ struct DelimitedRecord {
   std::vector<std::string> values;  // at least kMinRecordValues entries
   int fieldCount = 0;               // fields found on the line
   long line = 0;                    // line of the text on which the record starts (from 1)
+  bool unterminatedQuote = false;   // the text ended inside a quoted value
 };
 
 // Item n of a record (empty past the values kept).

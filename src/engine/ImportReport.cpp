@@ -53,8 +53,12 @@ void ImportReport::NoteExtra(long line) {
   if (extraValues.count++ == 0) extraValues.firstLine = line;
 }
 
+void ImportReport::NoteUnterminatedQuote(long line) {
+  if (unterminatedQuote.count++ == 0) unterminatedQuote.firstLine = line;
+}
+
 bool ImportReport::Any() const {
-  if (extraValues.count) return true;
+  if (extraValues.count || unterminatedQuote.count) return true;
   for (const auto& field : fields)
     for (const ImportIssueCount& c : field)
       if (c.count) return true;
@@ -92,6 +96,9 @@ std::vector<std::string> DescribeImportReport(const ImportReport& report, const 
                     " more values than there are fields (" + std::to_string(report.columns) +
                     "); the extra values were not imported (first on line " +
                     std::to_string(report.extraValues.firstLine) + ")");
+  if (report.unterminatedQuote.count)
+    lines.push_back("the quoted value of the record on line " + std::to_string(report.unterminatedQuote.firstLine) +
+                    " is not closed before the end of the text, so the rest of the text was taken as that value");
   return lines;
 }
 

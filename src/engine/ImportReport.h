@@ -32,10 +32,12 @@ struct ImportReport {
   std::array<std::array<ImportIssueCount, kImportIssueKinds>, kNumFields> fields{};
   std::array<std::size_t, kNumFields> cutTo{};  // characters kept of a cut value
   ImportIssueCount extraValues;                 // lines with values past the last column
+  ImportIssueCount unterminatedQuote;           // a quoted value still open at the end of the text
   int columns = 0;                              // columns the import matched to fields
 
   void Note(int field, ImportIssue kind, long line);
   void NoteExtra(long line);
+  void NoteUnterminatedQuote(long line);
   bool Any() const;
 };
 

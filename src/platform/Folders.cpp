@@ -39,8 +39,8 @@ std::string Unquote(std::string_view value) {
 }  // namespace
 
 bool Folders::IsUsableFolderName(std::string_view name) {
-  return !name.empty() && name != "." && name != ".." && name.find('/') == std::string_view::npos &&
-         name.find('\0') == std::string_view::npos;
+  return !name.empty() && name.size() <= kMaxFolderNameBytes && name != "." && name != ".." &&
+         name.find('/') == std::string_view::npos && name.find('\0') == std::string_view::npos;
 }
 
 std::filesystem::path Folders::UserFolder(std::string_view user) const {

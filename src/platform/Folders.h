@@ -38,6 +38,9 @@ class Folders {
   bool CreateUserFolders(std::string_view user, bool* existed = nullptr,
                          std::string* error = nullptr) const;
 
+  // One folder name the file system takes: not empty, ".", ".." and no
+  // longer than its limit for one name.
+  static constexpr std::size_t kMaxFolderNameBytes = 255;  // NAME_MAX
   static bool IsUsableFolderName(std::string_view name);
 
  private:

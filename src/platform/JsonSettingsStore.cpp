@@ -9,8 +9,6 @@
 #include <ctime>
 #include <nlohmann/json.hpp>
 
-#include "platform/SafeFile.h"
-
 namespace corvane {
 namespace {
 
@@ -125,7 +123,10 @@ JsonSettingsStore::JsonSettingsStore(std::filesystem::path file)
     : JsonSettingsStore(std::move(file), &SystemLog) {}
 
 JsonSettingsStore::JsonSettingsStore(std::filesystem::path file, LogFunction report)
-    : file_(std::move(file)), report_(std::move(report)) {
+    : JsonSettingsStore(std::move(file), std::move(report), &ReadRegularFile) {}
+
+JsonSettingsStore::JsonSettingsStore(std::filesystem::path file, LogFunction report, FileReader reader)
+    : file_(std::move(file)), report_(std::move(report)), reader_(std::move(reader)) {
   lockFile_ = file_;
   lockFile_ += ".lock";
 }
@@ -157,29 +158,61 @@ std::string JsonSettingsStore::LastError() const {
   return lastError_;
 }
 
+void JsonSettingsStore::SetRefusal(const std::string& refusal) const {
+  std::lock_guard lock(errorMutex_);
+  refusal_ = refusal;
+}
+
+std::string JsonSettingsStore::Refusal() const {
+  std::lock_guard lock(errorMutex_);
+  return refusal_;
+}
+
+bool JsonSettingsStore::Check() const {
+  Snapshot();
+  return Refusal().empty();
+}
+
 bool JsonSettingsStore::Load(Loaded& out, bool exclusive) const {
   out = Loaded{};
+  SetRefusal("");
   std::string text, error;
-  bool missing = false;
   std::string damage;
-  if (!ReadFileContents(file_, kMaxSettingsFileBytes, text, &error, &missing)) {
-    if (missing) return true;
-    damage = error;
-  } else {
-    bool tooDeep = false;
-    Json document = ParseSettingsText(text, tooDeep);
-    if (document.is_discarded()) {
-      damage = "it is not valid JSON text";
-    } else if (tooDeep) {
-      damage = "its values are nested more than " + std::to_string(kMaxSettingsNesting) + " levels deep";
-    } else if (!document.is_object()) {
-      damage = "it does not hold a JSON object";
-    } else {
-      SettingsSnapshot::Values values;
-      for (const auto& [key, value] : document.items()) AddMember(values, key, value);
-      out.document = std::move(document);
-      out.values = SettingsSnapshot(std::move(values));
+  switch (reader_(file_, kMaxSettingsFileBytes, text, &error)) {
+    case ReadFailure::kMissing:
       return true;
+    case ReadFailure::kDenied:
+    case ReadFailure::kNotRegular: {
+      // Not damage: the file may be fine for its owner, or be something the
+      // user put there on purpose. It stays where it is, unused.
+      const std::string refusal = "The settings file " + file_.string() + " cannot be used (" + error +
+                                  "); it was left as it is, and the settings are neither read from it nor "
+                                  "saved to it.";
+      SetRefusal(refusal);
+      if (!reported_.exchange(true)) Report(refusal);
+      return false;
+    }
+    case ReadFailure::kTooLarge:
+    case ReadFailure::kUnreadable:
+      damage = error;
+      break;
+    case ReadFailure::kNone: {
+      bool tooDeep = false;
+      Json document = ParseSettingsText(text, tooDeep);
+      if (document.is_discarded()) {
+        damage = "it is not valid JSON text";
+      } else if (tooDeep) {
+        damage = "its values are nested more than " + std::to_string(kMaxSettingsNesting) + " levels deep";
+      } else if (!document.is_object()) {
+        damage = "it does not hold a JSON object";
+      } else {
+        SettingsSnapshot::Values values;
+        for (const auto& [key, value] : document.items()) AddMember(values, key, value);
+        out.document = std::move(document);
+        out.values = SettingsSnapshot(std::move(values));
+        return true;
+      }
+      break;
     }
   }
   if (!exclusive) return false;
@@ -209,6 +242,7 @@ SettingsSnapshot JsonSettingsStore::Snapshot() const {
     FileLock lock(lockFile_, false);
     if (Load(loaded, false)) return loaded.values;
   }
+  if (!Refusal().empty()) return {};
   // Damaged: setting it aside needs the exclusive lock.
   FileLock lock(lockFile_, true);
   Load(loaded, true);
@@ -229,6 +263,10 @@ bool JsonSettingsStore::Update(const std::function<bool(SettingsSnapshot&)>& cha
   }
   Loaded loaded;
   if (!Load(loaded, true)) {
+    if (const std::string refusal = Refusal(); !refusal.empty()) {
+      SetLastError(refusal);
+      return false;
+    }
     SetLastError("the settings file " + file_.string() +
                  " is damaged and could not be moved aside; nothing was saved");
     return false;

@@ -9,9 +9,13 @@
 // rename), so the command-line tool and the desktop application running
 // together never lose each other's writes.
 //
-// A file that cannot be read or is not such an object is moved aside as
+// A file that is damaged (not JSON, not such an object, too large to be a
+// settings file, or failing to read) is moved aside as
 // "<file>.damaged-YYYY-MM-DD-HHMMSS", reported once through the report
-// function, and the store starts empty. Members of another form (numbers,
+// function naming where it went, and the store starts empty. A file that is
+// not a regular file (a FIFO is never waited on) or that the user may not
+// read is not damage: it is left where it is, reported once, read as empty
+// and never written (Refusal() says why). Members of another form (numbers,
 // nested objects, written by hand or by a later version) read as missing
 // and are kept as they are when the file is rewritten.
 #pragma once
@@ -21,6 +25,7 @@
 #include <mutex>
 
 #include "platform/Environment.h"
+#include "platform/SafeFile.h"
 #include "platform/SettingsStore.h"
 #include "platform/SystemLog.h"
 
@@ -31,6 +36,10 @@ class JsonSettingsStore : public SettingsStore {
   // Problems are reported to the system log.
   explicit JsonSettingsStore(std::filesystem::path file);
   JsonSettingsStore(std::filesystem::path file, LogFunction report);
+  // Reads the file through `reader` (tests give one that fails on purpose).
+  using FileReader = std::function<ReadFailure(const std::filesystem::path& file, std::uint64_t maxBytes,
+                                               std::string& out, std::string* error)>;
+  JsonSettingsStore(std::filesystem::path file, LogFunction report, FileReader reader);
 
   // $XDG_CONFIG_HOME/corvane/settings.json, or ~/.config/corvane/settings.json
   // when XDG_CONFIG_HOME is unset, empty or not absolute.
@@ -40,6 +49,12 @@ class JsonSettingsStore : public SettingsStore {
   const std::filesystem::path& File() const { return file_; }
   // Why the last change failed; empty after a change that was stored.
   std::string LastError() const;
+  // Why the file was left alone and not used at the last read (it is not a
+  // regular file, or the user may not read it); empty when it was usable.
+  std::string Refusal() const;
+  // Reads the file once: a damaged one is moved aside and a refused one
+  // reported, each through the report function. False when refused.
+  bool Check() const;
 
   SettingsSnapshot Snapshot() const override;
   bool Update(const std::function<bool(SettingsSnapshot&)>& change) override;
@@ -51,13 +66,16 @@ class JsonSettingsStore : public SettingsStore {
   bool Load(Loaded& out, bool exclusive) const;
   void Report(const std::string& line) const;
   void SetLastError(const std::string& error) const;
+  void SetRefusal(const std::string& refusal) const;
 
   std::filesystem::path file_;
   std::filesystem::path lockFile_;
   LogFunction report_;
+  FileReader reader_;
   mutable std::atomic<bool> reported_{false};
   mutable std::mutex errorMutex_;
   mutable std::string lastError_;
+  mutable std::string refusal_;
 };
 
 }  // namespace corvane

@@ -56,23 +56,32 @@ bool ReplaceFileContents(const std::filesystem::path& target, std::string_view b
                              error);
 }
 
-bool ReadFileContents(const std::filesystem::path& path, std::uint64_t maxBytes, std::string& out,
-                      std::string* error, bool* missing) {
-  if (missing) *missing = false;
+ReadFailure ReadRegularFile(const std::filesystem::path& path, std::uint64_t maxBytes, std::string& out,
+                            std::string* error) {
   out.clear();
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  auto fail = [&](ReadFailure why, const std::string& text) {
+    SetError(error, text);
+    out.clear();
+    return why;
+  };
+  // Opening a FIFO for reading would wait for a writer: never wait.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
   if (fd < 0) {
-    if (missing) *missing = errno == ENOENT;
-    return SetError(error, "cannot open " + path.string() + ": " + Errno());
+    const int why = errno;
+    const std::string text = "cannot open " + path.string() + ": " + std::strerror(why);
+    if (why == ENOENT) return fail(ReadFailure::kMissing, text);
+    if (why == EACCES || why == EPERM) return fail(ReadFailure::kDenied, text);
+    if (why == ENXIO) return fail(ReadFailure::kNotRegular, path.string() + " is not a regular file");
+    return fail(ReadFailure::kUnreadable, text);
   }
   struct stat st {};
   if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
     ::close(fd);
-    return SetError(error, path.string() + " is not a regular file");
+    return fail(ReadFailure::kNotRegular, path.string() + " is not a regular file");
   }
   if (static_cast<std::uint64_t>(st.st_size) > maxBytes) {
     ::close(fd);
-    return SetError(error, path.string() + " is larger than " + std::to_string(maxBytes) + " bytes");
+    return fail(ReadFailure::kTooLarge, path.string() + " is larger than " + std::to_string(maxBytes) + " bytes");
   }
   char chunk[65536];
   for (;;) {
@@ -81,17 +90,25 @@ bool ReadFileContents(const std::filesystem::path& path, std::uint64_t maxBytes,
       if (errno == EINTR) continue;
       const std::string why = Errno();
       ::close(fd);
-      return SetError(error, "cannot read " + path.string() + ": " + why);
+      return fail(ReadFailure::kUnreadable, "cannot read " + path.string() + ": " + why);
     }
     if (n == 0) break;
     if (out.size() + static_cast<std::size_t>(n) > maxBytes) {
       ::close(fd);
-      return SetError(error, path.string() + " is larger than " + std::to_string(maxBytes) + " bytes");
+      return fail(ReadFailure::kTooLarge,
+                  path.string() + " is larger than " + std::to_string(maxBytes) + " bytes");
     }
     out.append(chunk, static_cast<std::size_t>(n));
   }
   ::close(fd);
-  return true;
+  return ReadFailure::kNone;
+}
+
+bool ReadFileContents(const std::filesystem::path& path, std::uint64_t maxBytes, std::string& out,
+                      std::string* error, bool* missing) {
+  const ReadFailure why = ReadRegularFile(path, maxBytes, out, error);
+  if (missing) *missing = why == ReadFailure::kMissing;
+  return why == ReadFailure::kNone;
 }
 
 }  // namespace corvane

@@ -40,6 +40,21 @@ class TempFileBeside {
 bool ReplaceFileContents(const std::filesystem::path& target, std::string_view bytes,
                          std::string* error);
 
+// Why a file could not be read.
+enum class ReadFailure {
+  kNone,        // read
+  kMissing,     // no such file
+  kDenied,      // the user may not read it
+  kNotRegular,  // a folder, FIFO, device or socket (never waited on)
+  kTooLarge,    // larger than allowed
+  kUnreadable,  // any other error of the file system
+};
+
+// Reads a whole regular file (or a link to one) of at most `maxBytes`;
+// `error` says why it could not.
+ReadFailure ReadRegularFile(const std::filesystem::path& path, std::uint64_t maxBytes, std::string& out,
+                            std::string* error);
+
 // Reads a whole file of at most `maxBytes`. False when it cannot be read
 // or is larger; `error` says why (and `missing` whether it does not exist).
 bool ReadFileContents(const std::filesystem::path& path, std::uint64_t maxBytes, std::string& out,

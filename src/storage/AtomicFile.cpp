@@ -107,9 +107,18 @@ PendingFile::PendingFile(const WriteTarget& target) : target_(target.path) {
     error_ = "cannot create a file next to " + target_ + ": " + Errno(errno);
     return;
   }
-  // open() narrows the mode by the umask; a replaced file's own mode is
-  // put back exactly (where the file system keeps modes).
-  if (target.exists) ::fchmod(fd_, target.mode);
+  if (target.exists) {
+    // A replaced file keeps its group where the user may give it (a group
+    // the user is not in is refused: the folder's default group stays).
+    // This comes first, since a change of group can clear mode bits.
+    struct stat st {};
+    if (::stat(target_.c_str(), &st) == 0 && ::fchown(fd_, static_cast<uid_t>(-1), st.st_gid) != 0) {
+      // EPERM: not the user's to give.
+    }
+    // open() narrows the mode by the umask; a replaced file's own mode is
+    // put back exactly (where the file system keeps modes).
+    ::fchmod(fd_, target.mode);
+  }
 }
 
 PendingFile::~PendingFile() {

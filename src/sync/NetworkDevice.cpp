@@ -24,7 +24,9 @@ bool NetworkDevice::ReadName(std::string* name) {
 // file name is kept as the device gave it, for the requests.
 bool NetworkDevice::ReadDatabaseList(const std::filesystem::path& userFolder, SyncFileList* list) {
   PDBFileList files;
+  leftOut_.clear();
   if (!client_.ReadiPhoneFiles(files, userFolder)) return false;
+  for (const std::string& name : files.leftOut) leftOut_.push_back(StoreName(name));
   list->clear();
   for (const PDBFileEntry& entry : files.entries)
     list->push_back({std::filesystem::path(entry.file), StoreName(entry.name), SyncFileKind::Database, false});

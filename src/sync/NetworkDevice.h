@@ -26,6 +26,7 @@ class NetworkDevice : public SyncDevice {
   bool VersionAccepted() override { return client_.CheckVersion(); }
 
   bool ReadDatabaseList(const std::filesystem::path& userFolder, SyncFileList* list) override;
+  std::vector<std::string> LeftOutDatabases() const override { return leftOut_; }
   bool Fetch(const SyncFileEntry& entry, const std::filesystem::path& target) override;
   bool Send(const std::filesystem::path& file, const SyncFileList& deviceList) override;
   int BackupImages(const std::filesystem::path& imagesFolder, bool* anyErrors) override;
@@ -39,6 +40,7 @@ class NetworkDevice : public SyncDevice {
 
   WayfoldClient client_;
   std::string lastLine_;
+  std::vector<std::string> leftOut_;
 };
 
 }  // namespace corvane

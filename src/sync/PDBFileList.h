@@ -23,12 +23,17 @@ struct PDBFileEntry {
 
 struct PDBFileList {
   std::vector<PDBFileEntry> entries;  // never more than kMaxPDBFiles
+  // The database names of entries left out for their file's name.
+  std::vector<std::string> leftOut;
 
   int count() const { return static_cast<int>(entries.size()); }
   bool Full() const { return entries.size() >= static_cast<std::size_t>(kMaxPDBFiles); }
   // Appends an entry; false (nothing stored) when the list is full.
   bool Add(std::string file, std::string name);
-  void Clear() { entries.clear(); }
+  void Clear() {
+    entries.clear();
+    leftOut.clear();
+  }
   void ClearProcessed();
 };
 

@@ -44,12 +44,28 @@ CreateUserOutcome FinishCreate(AddUserResult added, const Folders& folders, cons
 
 }  // namespace
 
+// A name that cannot be the name of the user's folder is refused before
+// anything is stored: the user would exist with no folder, and every sync
+// of it would fail.
+std::optional<PartnershipAlert> UnusableName(const std::string& name) {
+  if (Folders::IsUsableFolderName(name)) return std::nullopt;
+  if (name.size() > Folders::kMaxFolderNameBytes)
+    return PartnershipAlert{"Error: New User Can't be Created",
+                            "The name is too long to be the name of this user's folder (at most " +
+                                std::to_string(Folders::kMaxFolderNameBytes) + " bytes, this one has " +
+                                std::to_string(name.size()) + ").  Please use a shorter name."};
+  return PartnershipAlert{"Error: New User Can't be Created",
+                          "The name cannot be the name of this user's folder."};
+}
+
 CreateUserOutcome CreateIPhoneUser(SyncUsers& users, const Folders& folders, const std::string& name) {
+  if (auto refused = UnusableName(name)) return CreateUserOutcome{false, std::move(refused), std::nullopt};
   return FinishCreate(users.AddIPhoneUser(name), folders, name);
 }
 
 CreateUserOutcome CreateAndroidUser(SyncUsers& users, const Folders& folders, const std::string& name,
                                     const std::string& identity, const std::string& volume) {
+  if (auto refused = UnusableName(name)) return CreateUserOutcome{false, std::move(refused), std::nullopt};
   return FinishCreate(users.AddAndroidUser({name, identity, volume}), folders, name);
 }
 

@@ -90,6 +90,12 @@ void SyncSession::DesktopDatabases() {
       case kSyncDatabase:
       case kHandheldOverwritesDesktop:
       case kOneWayHandheldToDesktop:
+        if (leftOutDatabases_.count(name)) {
+          // The device has it, under a name that was left out: keep it.
+          report.action = "skipped";
+          report.ok = false;
+          break;
+        }
         if (RefusedOnDevice(name)) {
           // The device may well hold it, behind a file that was not read.
           Log(Fill("Error: Database %s was not archived: its file on the device was refused", name));

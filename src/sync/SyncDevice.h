@@ -51,6 +51,10 @@ class SyncDevice {
   // The device's databases. False when the list could not be read: a
   // failed request is never taken for an empty device.
   virtual bool ReadDatabaseList(const std::filesystem::path& userFolder, SyncFileList* list) = 0;
+  // The names of databases the last list held under a file name that cannot
+  // be used (they were left out of it): they are on the device, and their
+  // desktop copies are not "not on the handheld".
+  virtual std::vector<std::string> LeftOutDatabases() const { return {}; }
   // Copies the device's file of `entry` to `target`. `target` is replaced
   // only by a complete copy; false (target untouched) otherwise.
   virtual bool Fetch(const SyncFileEntry& entry, const std::filesystem::path& target) = 0;

@@ -35,7 +35,8 @@ bool SyncLog::Log(std::string_view message) {
   return Append(FormatLogLine(clock_.LocalNow(), message));
 }
 
-bool SyncLog::Rule() { return Append(std::string(kLogRuleLength, '-') + "\n"); }
+// Dated like every other line, so that each line of the log says when.
+bool SyncLog::Rule() { return Append(FormatLogLine(clock_.LocalNow(), std::string(kLogRuleLength, '-'))); }
 
 // A log grows line by line: each line is one write to a file opened for
 // appending, so a line is either whole in the file or absent, and a second

@@ -1,5 +1,6 @@
 // The per-user sync log: one dated line per message, appended to the user's
-// "CorvaneSync.log", and a closing line of 83 hyphens after each session.
+// "CorvaneSync.log", and a closing dated line of 83 hyphens after each
+// session.
 #pragma once
 
 #include <filesystem>
@@ -33,7 +34,8 @@ class SyncLog {
   // Appends one dated line (when a file is set) and writes the system log.
   // False when the file could not be written.
   bool Log(std::string_view message);
-  // The line of 83 hyphens that ends a session's part of the log.
+  // The dated line of 83 hyphens that ends a session's part of the log
+  // (not sent to the system log).
   bool Rule();
 
  private:

@@ -1,7 +1,10 @@
 // The run of a session, step by step, up to the databases.
 #include "sync/SyncSession.h"
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <cstdio>
 #include <ctime>
 #include <set>
 
@@ -11,6 +14,7 @@
 #include "sync/SessionInternal.h"
 #include "sync/SessionText.h"
 #include "sync/SyncNames.h"
+#include "sync/WayfoldText.h"
 
 namespace corvane {
 namespace fs = std::filesystem;
@@ -110,11 +114,15 @@ SyncReport SyncSession::Run() {
   cancelSeen_ = false;
   errorsBeforeCancel_ = false;
   code_ = kSyncClean;
+  refused_ = false;
+  refusal_.clear();
+  leftOutDatabases_.clear();
   observer_.Headline("Starting Sync..");
   Log("Starting Sync..");
   SetDirection(kDirectionToDesktop);
 
   const bool proceed = volume_ ? VolumePrologue() : NetworkPrologue();
+  if (refused_) return RefusedReport();
 
   if (proceed && !Cancelled()) {
     desktopFiles_.clear();
@@ -156,6 +164,7 @@ SyncReport SyncSession::Run() {
     SetDirection(kDirectionIdle);
   }
   Finish();
+  lock_.Release();
 
   SyncReport report;
   report.code = code_;
@@ -243,6 +252,7 @@ bool SyncSession::EnterUserFolder(const std::string& name) {
   observer_.Title("Synchronizing " + name);
   Log("Getting User Path");
   userFolder_ = UserFolder(config_.corvaneFolder, name);
+  if (!LockUserFolder(name)) return false;
   std::error_code ec;
   for (const char* sub : {"Archive", "Backup", "Install"}) fs::create_directories(userFolder_ / sub, ec);
   log_.SetPath(userFolder_ / kSyncLogFileName);
@@ -252,6 +262,49 @@ bool SyncSession::EnterUserFolder(const std::string& name) {
   Log("Version: " + config_.applicationVersion);
   CleanTemporaries();
   return true;
+}
+
+// Another session of the same user (this process or another) would back up,
+// merge and archive the same files at the same moment: the second one to
+// come stops here, before it has changed anything.
+bool SyncSession::LockUserFolder(const std::string& name) {
+  std::error_code ec;
+  fs::create_directories(userFolder_, ec);
+  const LocalTime now = clock_.LocalNow();
+  char started[48];
+  std::snprintf(started, sizeof started, "%04d-%02d-%02d %02d:%02d:%02d", now.year % 100000,
+                now.month % 100, now.day % 100, now.hour % 100, now.minute % 100, now.second % 100);
+  SessionHolder me;
+  me.pid = static_cast<long>(::getpid());
+  me.started = started;
+  me.what = config_.runner.empty() ? "a sync session" : config_.runner;
+  lock_ = SessionLock(userFolder_, name, me);
+  if (lock_.Held()) return true;
+  if (lock_.Busy()) {
+    refused_ = true;
+    refusal_ = lock_.Refusal();
+    observer_.Headline("Synchronization Not Started: " + name);
+  }
+  Log(lock_.Refusal());
+  anyErrors_ = true;
+  code_ = kSyncFailed;
+  return false;
+}
+
+// A refused session leaves everything to the one running: no last-sync
+// line, no log of its own (the user's log belongs to the other session).
+SyncReport SyncSession::RefusedReport() {
+  SyncReport report;
+  report.code = kSyncFailed;
+  report.anyErrors = true;
+  report.refused = true;
+  report.refusal = refusal_;
+  report.status = "Refused";
+  report.summary = refusal_;
+  report.deviceName = deviceName_;
+  SetDirection(kDirectionIdle);
+  device_.Attach(nullptr);
+  return report;
 }
 
 // Copies left by a session that was interrupted: the device's copies
@@ -300,6 +353,15 @@ bool SyncSession::ReadDeviceList() {
     return false;
   }
   deviceFiles_ = std::move(list);
+  // Databases the device listed under a file name that cannot be used are
+  // on the device all the same: an error of the session, said once.
+  for (const std::string& name : device_.LeftOutDatabases()) {
+    if (!leftOutDatabases_.insert(name).second) continue;
+    Log(Fill("Error: Database %s is listed by the device under a file name that cannot be used; it was not "
+             "synchronized",
+             PrintableName(name)));
+    anyErrors_ = true;
+  }
   return true;
 }
 

@@ -11,6 +11,7 @@
 #include <atomic>
 #include <deque>
 #include <filesystem>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,7 @@
 #include "engine/EngineContext.h"
 #include "storage/AtomicFile.h"
 #include "storage/Clock.h"
+#include "sync/SessionLock.h"
 #include "sync/SessionStore.h"
 #include "sync/SyncDevice.h"
 #include "sync/SyncLog.h"
@@ -58,6 +60,10 @@ struct SyncReport {
   // found, did not answer, or the person chose not to go on.
   bool completed = false;
   std::vector<DatabaseSyncReport> databases;
+  // True when another session of the same user was running: this one
+  // stopped at once, changed nothing and says why in `refusal`.
+  bool refused = false;
+  std::string refusal;
 };
 
 struct SyncSessionConfig {
@@ -72,6 +78,9 @@ struct SyncSessionConfig {
   // The write of every backup, copy and saved database of the session;
   // none: the system's. Tests give one that fails as a full disk does.
   const WriteDevice* writeDevice = nullptr;
+  // What runs the session, as a second session of the same user names it
+  // ("corvane-cli sync Kim", "Corvane Desktop").
+  std::string runner;
 };
 
 class SyncSession : private DeviceSink {
@@ -94,6 +103,8 @@ class SyncSession : private DeviceSink {
   bool NetworkPrologue();
   bool VolumePrologue();
   bool EnterUserFolder(const std::string& name);
+  bool LockUserFolder(const std::string& name);
+  SyncReport RefusedReport();
   void CleanTemporaries();
   void BackupImages();
   void BackupForms();
@@ -156,6 +167,7 @@ class SyncSession : private DeviceSink {
   EngineContext engine_;  // the session's own: its clock, default formats
   const std::atomic<bool>& cancel_;
   SyncLog log_;
+  SessionLock lock_;  // held from the user's folder on to the end of the run
 
   bool volume_ = false;
   bool anyErrors_ = false;
@@ -173,6 +185,9 @@ class SyncSession : private DeviceSink {
   std::string summary_;
   bool completed_ = false;
   std::string failure_;  // why the last transfer, backup or merge failed
+  bool refused_ = false;
+  std::string refusal_;
+  std::set<std::string> leftOutDatabases_;  // listed by the device under unusable file names
 };
 
 }  // namespace corvane

@@ -48,8 +48,12 @@ void ParseDatabaseList(std::string_view answer, char delimiter, PDBFileList& lis
   LeftOutLog leftOut("database list", log);
   ForEachListLine(answer, delimiter, [&](std::string_view name, std::string_view path) {
     std::string why;
-    if (auto file = DeviceFileName(path, &why)) list.Add(std::move(*file), std::string(name));
-    else leftOut.Add(path, why);
+    if (auto file = DeviceFileName(path, &why)) {
+      list.Add(std::move(*file), std::string(name));
+    } else {
+      leftOut.Add(path, why);
+      if (list.leftOut.size() < static_cast<std::size_t>(kMaxPDBFiles)) list.leftOut.emplace_back(name);
+    }
     return !list.Full();
   });
 }

@@ -3,11 +3,13 @@
 // finishes, Cancel part-way through a transfer, the restore offer answered
 // both ways, one session per user, quitting during a session, the log
 // viewer, and what the launch and users windows show afterwards.
+#include <QFile>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QtTest>
+#include <filesystem>
 
 #include "SyncTestWorld.h"
 #include "app/CV3LogViewer.h"
@@ -20,6 +22,7 @@
 #include "app/Corvane3DatabaseWindow.h"
 #include "app/Corvane3LaunchWindow.h"
 #include "app/CV3DatabaseListModel.h"
+#include "sync/SessionLock.h"
 #include "sync/SyncSettings.h"
 
 using namespace corvane;
@@ -282,6 +285,45 @@ class SyncSessionWindowTest : public QObject {
              QStringLiteral("No Log File Found.  Make sure you have done a sync before attempting to view the log!"));
     QVERIFY(!QFileInfo::exists(QDir(w.UserFolder(QStringLiteral("Tab"))).filePath(QStringLiteral("CorvaneSync.log"))));
     viewer->close();
+  }
+
+  // A session of the same user run by another process (here: a lock held
+  // as that process would hold it) stops this one at once, and the window
+  // says which session runs.
+  void ASessionOfTheUserInAnotherProcessStopsThisOne() {
+    SyncTestWorld w;
+    w.AddAndroidUser();
+    w.PutDatabase(QStringLiteral("Parts"), Pdb(w.VolumeAppFolder(), QStringLiteral("Parts")));
+    const std::filesystem::path folder = w.UserFolder(QStringLiteral("Tab")).toStdString();
+    std::filesystem::create_directories(folder);
+    SessionHolder other;
+    other.pid = 4242;
+    other.started = "2026-12-13 19:40:02";
+    other.what = "corvane-cli sync Tab";
+    SessionLock running(folder, "Tab", other);
+    QVERIFY(running.Held());
+
+    CV3SyncSessionWindow* s = w.app->Sessions().SyncAndroidUser(QStringLiteral("Tab"));
+    QVERIFY(s);
+    QVERIFY(SyncTestWorld::WaitFinished(s));
+    QVERIFY(s->Report().refused);
+    QCOMPARE(s->Report().status, std::string("Refused"));
+    QCOMPARE(s->HeadlineLabel()->text(), QStringLiteral("Synchronization Not Started: Tab"));
+    QCOMPARE(s->StatusLabel()->text(),
+             QStringLiteral("Another sync session of Tab is running: corvane-cli sync Tab (process 4242, started "
+                            "2026-12-13 19:40:02). This session did not start; sync again when that one has "
+                            "finished."));
+    QCOMPARE(s->CancelButton()->text(), QStringLiteral("Close"));
+    QVERIFY(!QFile::exists(Pdb(w.UserFolder(QStringLiteral("Tab")), QStringLiteral("Parts"))));
+    QVERIFY(w.alerts.asked.empty());  // nothing of its own to show in a log
+    s->PressCancel();
+
+    running.Release();
+    CV3SyncSessionWindow* again = w.app->Sessions().SyncAndroidUser(QStringLiteral("Tab"));
+    QVERIFY(again);
+    QVERIFY(SyncTestWorld::WaitFinished(again));
+    QCOMPARE(again->Report().status, std::string("Complete"));
+    QVERIFY(IsWholeDatabase(Pdb(w.UserFolder(QStringLiteral("Tab")), QStringLiteral("Parts"))));
   }
 
   void OneSessionPerUserAndQuittingAsksFirst() {

@@ -47,6 +47,26 @@ TEST_F(CliBasics, InventorySampleHasViews) {
                                              "Hinge, brass, 75 mm"}));
 }
 
+// Output that cannot be written (a full disk) is a failure that is said,
+// never a silent success.
+TEST_F(CliBasics, OutputThatCannotBeWrittenIsReportedAndFails) {
+  if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+  const std::string db = Sample("Inventory.pdb");
+  const std::vector<std::vector<std::string>> commands{
+      {"info", db}, {"info", db, "--format", "json"}, {"fields", db}, {"check", db},
+      {"views", db}, {"export", db, "-"},
+  };
+  for (const auto& args : commands) {
+    SCOPED_TRACE(args.front() + " " + args.back());
+    ASSERT_EQ(RunCli(args).exitCode, 0);  // fine where it can write
+    const CliResult r = RunCliInto(args, "/dev/full");
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_NE(r.err.find("corvane-cli: the output could not be written to standard output"),
+              std::string::npos)
+        << r.err;
+  }
+}
+
 TEST_F(CliBasics, InfoDescribesTheDatabase) {
   const auto j = Json(RunCli({"info", Sample("Contacts.pdb"), "--format", "json"}));
   EXPECT_EQ(j["name"], "Contacts");

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -256,6 +257,44 @@ TEST_F(CliDelimited, ExportThenImportKeepsEveryValueAndSkipsHiddenFields) {
   EXPECT_EQ(DumpJson(copy), DumpJson(db));
   EXPECT_EQ(DumpJson(copy)["records"][1],
             (nlohmann::json{"Bob", "", "7", "", "NO DATE", "No Time", "0", ""}));
+}
+
+// An import that adds nothing leaves the file as it was, bytes and date.
+TEST_F(CliDelimited, AnEmptyImportDoesNotRewriteTheDatabase) {
+  const std::string db = Path("Contacts.pdb");
+  const std::string before = Slurp(db);
+  const auto stamp = std::filesystem::file_time_type::clock::now() - std::chrono::hours(24);
+  std::filesystem::last_write_time(db, stamp);
+  for (const std::string text : {""}) {
+    SCOPED_TRACE(text.size());
+    Spit(Path("empty.csv"), text);
+    const CliResult r = RunCli({"import", db, Path("empty.csv")});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.out, "0 records added to " + db + "\n");
+    EXPECT_EQ(Slurp(db), before);
+    EXPECT_EQ(std::filesystem::last_write_time(db), stamp);
+  }
+}
+
+// A quote opened and never closed swallowed the rest of the file: said as a
+// warning, refused under --strict.
+TEST_F(CliDelimited, AQuoteOpenAtTheEndOfTheFileIsReported) {
+  const std::string db = Path("Contacts.pdb");
+  const std::string before = Slurp(db);
+  const auto records = DumpJson(db)["records"].size();
+  Spit(Path("open.csv"), "Ann,1\n\"Bob,2\nCy,3\n");
+  const std::string said =
+      "the quoted value of the record on line 2 is not closed before the end of the text, so the rest of the text "
+      "was taken as that value";
+  const CliResult strict = RunCli({"import", db, Path("open.csv"), "--strict"});
+  EXPECT_EQ(strict.exitCode, 1);
+  EXPECT_NE(strict.err.find("The import was refused"), std::string::npos) << strict.err;
+  EXPECT_NE(strict.err.find(said), std::string::npos) << strict.err;
+  EXPECT_EQ(Slurp(db), before);
+  const CliResult r = RunCli({"import", db, Path("open.csv")});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_NE(r.err.find("warning: " + said), std::string::npos) << r.err;
+  EXPECT_EQ(DumpJson(db)["records"].size(), records + 2);
 }
 
 TEST_F(CliDelimited, ValuesNotKeptAsWrittenAreReported) {

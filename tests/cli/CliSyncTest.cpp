@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <regex>
 #include <nlohmann/json.hpp>
 
 #include "CliRunner.h"
@@ -102,13 +103,32 @@ TEST_F(CliSync, AndroidPartnershipSettingsSyncAndLog) {
   EXPECT_NE(r.out.find("Kims Phone: Complete"), std::string::npos) << r.out;
 
   r = RunCli({"log", "Kims Phone"});
-  EXPECT_NE(r.out.find(": Sync Complete\n" + std::string(83, '-')), std::string::npos) << r.out;
+  EXPECT_TRUE(std::regex_search(r.out, std::regex(": Sync Complete\n\\d\\d-\\d\\d-\\d{4} \\d\\d:\\d\\d: -{83}\n")))
+      << r.out;
   EXPECT_EQ(RunCli({"log", "Kims Phone", "--clear"}).exitCode, 0);
   EXPECT_NE(RunCli({"log", "Kims Phone"}).out.find("No Log File Found."), std::string::npos);
 
   EXPECT_EQ(RunCli({"users", "delete", "Kims Phone"}).exitCode, 0);
   EXPECT_TRUE(fs::exists(UserFolder("Kims Phone") / "Stock.PDB"));
   EXPECT_EQ(RunCli({"sync", "Kims Phone"}).exitCode, 1);
+}
+
+// A name whose folder cannot exist is refused before anything is stored.
+TEST_F(CliSync, ADeviceNameTooLongForAFolderIsRefused) {
+  const std::string name(5000, 'k');
+  CliResult r = RunCli({"users", "add-android", name, "--volume", volume.string()});
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_NE(r.err.find("The name is too long to be the name of this user's folder (at most 255 bytes, this one "
+                       "has 5000)."),
+            std::string::npos)
+      << r.err.substr(0, 300);
+  EXPECT_EQ(r.out.find("A Partnership has been created"), std::string::npos);
+  r = RunCli({"users", "--format", "json"});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_TRUE(nlohmann::json::parse(r.out)["android"].empty());
+  EXPECT_FALSE(fs::exists(root / "Documents" / "Corvane") && !fs::is_empty(root / "Documents" / "Corvane"));
+  // The same device takes a name that fits.
+  EXPECT_EQ(RunCli({"users", "add-android", std::string(255, 'k'), "--volume", volume.string()}).exitCode, 0);
 }
 
 TEST_F(CliSync, WithoutATerminalTheSafeAnswerIsTakenAndSaid) {

@@ -309,7 +309,8 @@ TEST_F(DelimitedImportTest, APopupListThatIsFullIsReported) {
 TEST_F(TypedImportTest, StrictImportIsRefusedWholeAndChangesNothing) {
   ASSERT_EQ(Import(db_, "a,1\n", kImportAppend), 1);
   const MasterRecord schema = db_.GetMasterRecord();
-  for (const char* text : {"b,2\nc,x\n", "b,2\n" "c,3,,,,,,,,,,,,,,more\n", "b,2,2.123456789\n"}) {
+  for (const char* text :
+       {"b,2\nc,x\n", "b,2\n" "c,3,,,,,,,,,,,,,,more\n", "b,2,2.123456789\n", "b,2\n\"c,3\n"}) {
     ImportChecks checks;
     checks.strict = true;
     EXPECT_EQ(ImportChecked(db_, text, kImportAppend, checks), 0) << text;
@@ -322,6 +323,54 @@ TEST_F(TypedImportTest, StrictImportIsRefusedWholeAndChangesNothing) {
   checks.strict = true;
   EXPECT_EQ(ImportChecked(db_, "b,2\n", kImportAppend, checks), 1) << db_.LastError();
   EXPECT_FALSE(checks.report.Any());
+}
+
+TEST_F(DelimitedImportTest, AQuoteStillOpenAtTheEndOfTheTextIsReported) {
+  const struct {
+    const char* text;
+    long openOnLine;  // 0: every quote closed
+  } cases[] = {
+      {"a,1\n\"b,2", 2},
+      {"a,1\n\"b,2\nc,3\n", 2},       // the line breaks went into the value
+      {"a,1\nb,\"x\"\"", 2},           // a doubled quote is data, not the close
+      {"a,1\n\"b\"", 0},
+      {"a,1\nb,\"x,\"\"y\"\"\"\n", 0},
+      {"\"", 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    Database db(TestContext());
+    DefineField(db, 0, kFieldText);
+    DefineField(db, 1, kFieldText);
+    ImportChecks checks;
+    ASSERT_EQ(ImportChecked(db, c.text, kImportAppend, checks), 1) << db.LastError();
+    EXPECT_EQ(checks.report.unterminatedQuote.count, c.openOnLine ? 1 : 0);
+    EXPECT_EQ(checks.report.unterminatedQuote.firstLine, c.openOnLine);
+    EXPECT_EQ(checks.report.Any(), c.openOnLine != 0);
+    if (c.openOnLine) {
+      const auto lines = DescribeImportReport(checks.report, db.GetMasterRecord(), db.Formats());
+      ASSERT_EQ(lines.size(), 1u);
+      EXPECT_EQ(lines[0], "the quoted value of the record on line " + std::to_string(c.openOnLine) +
+                              " is not closed before the end of the text, so the rest of the text was taken as "
+                              "that value");
+    }
+  }
+}
+
+TEST_F(DelimitedImportTest, ANewDatabaseCountsAFirstLineOfTooManyValuesOnce) {
+  std::string wide;
+  for (int i = 0; i < kNumFields + 2; ++i) wide += (i ? "," : "") + std::to_string(i);
+  for (const int lines : {1, 2}) {
+    SCOPED_TRACE(lines);
+    Database db(TestContext());
+    std::string text;
+    for (int i = 0; i < lines; ++i) text += wide + "\n";
+    ImportChecks checks;
+    ASSERT_EQ(ImportChecked(db, text, kImportNewDatabase, checks), 1) << db.LastError();
+    EXPECT_EQ(checks.report.extraValues.count, lines);
+    EXPECT_EQ(checks.report.extraValues.firstLine, 1);
+    EXPECT_EQ(db.GetNumRecords(), lines);
+  }
 }
 
 TEST_F(DelimitedImportTest, TextWithANulByteIsRefusedNamingItsLine) {

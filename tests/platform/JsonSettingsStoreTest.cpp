@@ -1,6 +1,7 @@
 #include "platform/JsonSettingsStore.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -160,6 +161,85 @@ TEST(JsonSettingsStore, ADamagedFileIsSetAsideReportedOnceAndTheStoreStartsEmpty
     EXPECT_EQ(store.GetString("NumIPhoneUsers"), "1");
     EXPECT_EQ(reports.size(), 1u);
   }
+}
+
+// What each kind of read failure does to the file: damage is moved aside,
+// a file that is not a regular one or may not be read stays and is refused.
+// The failure is injected, so that the decision holds whoever runs the test
+// (root reads every file).
+TEST(JsonSettingsStore, AFileThatCannotBeReadIsMovedAsideOnlyWhenDamaged) {
+  const struct {
+    ReadFailure failure;
+    const char* error;
+    bool movedAside;
+  } cases[] = {
+      {ReadFailure::kDenied, "cannot open settings.json: Permission denied", false},
+      {ReadFailure::kNotRegular, "settings.json is not a regular file", false},
+      {ReadFailure::kTooLarge, "settings.json is larger than 67108864 bytes", true},
+      {ReadFailure::kUnreadable, "cannot read settings.json: Input/output error", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.error);
+    TempFolder dir;
+    const auto file = dir / "settings.json";
+    const std::string bytes = "{\"NumIPhoneUsers\": \"1\"}";
+    WriteText(file, bytes);
+    std::vector<std::string> reports;
+    JsonSettingsStore store(
+        file, [&](const std::string& line) { reports.push_back(line); },
+        [&](const std::filesystem::path& path, std::uint64_t max, std::string& out, std::string* error) {
+          // Fails while the file is in its place, as the real file would.
+          if (!std::filesystem::exists(path)) return ReadRegularFile(path, max, out, error);
+          *error = c.error;
+          return c.failure;
+        });
+    EXPECT_FALSE(store.GetString("NumIPhoneUsers"));
+    EXPECT_EQ(store.Check(), c.movedAside);
+    ASSERT_EQ(reports.size(), 1u);  // once, however often it is read
+    EXPECT_NE(reports[0].find(c.error), std::string::npos) << reports[0];
+    EXPECT_NE(reports[0].find(c.movedAside ? "it was moved to " : "it was left as it is"), std::string::npos)
+        << reports[0];
+    EXPECT_EQ(std::filesystem::exists(file), !c.movedAside);
+    // A refused file is never written over; after damage the store goes on.
+    EXPECT_EQ(store.SetString("NumIPhoneUsers", "2"), c.movedAside);
+    if (!c.movedAside) {
+      EXPECT_EQ(store.Refusal(), reports[0]);
+      EXPECT_EQ(store.LastError(), reports[0]);
+      EXPECT_EQ(ReadText(file), bytes);
+    } else {
+      EXPECT_TRUE(store.Refusal().empty());
+    }
+  }
+}
+
+TEST(JsonSettingsStore, AFifoIsRefusedWithoutWaitingAndLeftWhereItIs) {
+  TempFolder dir;
+  const auto file = dir / "settings.json";
+  ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0);
+  std::vector<std::string> reports;
+  JsonSettingsStore store(file, [&](const std::string& line) { reports.push_back(line); });
+  EXPECT_TRUE(store.Keys().empty());  // returns: nothing waits for a writer
+  EXPECT_FALSE(store.SetString("A", "1"));
+  EXPECT_FALSE(store.Check());
+  ASSERT_EQ(reports.size(), 1u);
+  EXPECT_NE(reports[0].find("not a regular file"), std::string::npos) << reports[0];
+  EXPECT_TRUE(std::filesystem::is_fifo(file));
+  EXPECT_EQ(FolderEntries(dir.path()), (std::vector<std::string>{"settings.json", "settings.json.lock"}));
+}
+
+TEST(JsonSettingsStore, AFileTheUserMayNotReadIsLeftWhereItIs) {
+  if (::geteuid() == 0) GTEST_SKIP() << "root reads every file";
+  TempFolder dir;
+  const auto file = dir / "settings.json";
+  WriteText(file, "{}");
+  std::filesystem::permissions(file, std::filesystem::perms::none);
+  std::vector<std::string> reports;
+  JsonSettingsStore store(file, [&](const std::string& line) { reports.push_back(line); });
+  EXPECT_FALSE(store.Check());
+  ASSERT_EQ(reports.size(), 1u);
+  EXPECT_NE(reports[0].find("Permission denied"), std::string::npos) << reports[0];
+  EXPECT_TRUE(std::filesystem::exists(file));
+  EXPECT_EQ(FolderEntries(dir.path()), (std::vector<std::string>{"settings.json", "settings.json.lock"}));
 }
 
 TEST(JsonSettingsStore, TwoProcessesWritingAtTheSameTimeLoseNoWrite) {

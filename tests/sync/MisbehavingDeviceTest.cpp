@@ -6,6 +6,7 @@
 
 #include <fstream>
 
+#include "SimulatorFolder.h"
 #include "SyncTestSupport.h"
 #include "forms/FormPDB.h"
 #include "storage/AtomicFile.h"
@@ -219,6 +220,35 @@ TEST_F(NetworkChecks, ImagesAndFormsFilesAreSavedAndOldFormsBackedUp) {
   for (const auto& e : fs::directory_iterator(layout.user / "Backup"))
     backedUp |= e.path().filename().string().starts_with("Stock_Forms  desktop # ");
   EXPECT_TRUE(backedUp);
+}
+
+// An entry of the device's list left out for its file name is a database
+// the device holds: the session has an error, and the desktop copy stays.
+TEST_F(NetworkChecks, AListEntryLeftOutForItsNameIsAnErrorAndItsDesktopCopyStays) {
+  for (const char* path : {"/Documents/.Stock.PDB", "/Documents/..", "/Documents/", "Stock\\..\\x.PDB"}) {
+    SCOPED_TRACE(path);
+    TempDir here;
+    SyncWorld w{DeviceKind::Network, here.Path("root"), clock};
+    WriteDatabase(w.layout.DesktopFile("Stock"), "Stock", {"A"});
+    WriteDatabase(w.layout.DesktopFile("Gone"), "Gone", {"G"});  // truly not on the device
+    const std::string list = sim::ListLine("Stock", path);
+    w.http.script = [&](const HttpRequest& r) -> std::optional<HttpResponse> {
+      if (Is(r, "GET", "/GET_DBLIST")) return Status(200, list);
+      return std::nullopt;
+    };
+    const SyncReport report = w.Sync();
+    EXPECT_TRUE(report.anyErrors) << w.layout.Log();
+    EXPECT_EQ(report.status, "with Errors");
+    EXPECT_NE(w.layout.Log().find("Error: Database Stock is listed by the device under a file name that cannot be "
+                                  "used; it was not synchronized"),
+              std::string::npos)
+        << w.layout.Log();
+    EXPECT_EQ(w.layout.Log().find("Desktop Database Stock is not on handheld"), std::string::npos);
+    EXPECT_EQ(RecordNames(w.layout.DesktopFile("Stock")), "A");
+    EXPECT_FALSE(fs::exists(w.layout.user / "Archive" / "Stock.PDB"));
+    // A database the device does not list at all is archived as before.
+    EXPECT_TRUE(fs::exists(w.layout.user / "Archive" / "Gone.PDB"));
+  }
 }
 
 TEST_F(NetworkChecks, AHostileDatabaseNameStaysInTheUsersFolder) {

@@ -2,6 +2,7 @@
 // partnership wizards, and Palm install folders.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 
 #include "MergeTestSupport.h"
@@ -42,6 +43,38 @@ TEST_F(Partnerships, AnIPhoneCannotBePartneredTwice) {
   EXPECT_EQ(again.error, (PartnershipAlert{"Error: New User Can't be Created",
                                            "Could not create this user as it is already configured for syncing."}));
   EXPECT_EQ(users.IPhoneUsers(), std::vector<std::string>{"Labs iPhone 2"});
+}
+
+TEST_F(Partnerships, ANameLongerThanAFolderNameCanBeIsRefusedBeforeAnythingIsStored) {
+  const struct {
+    std::size_t bytes;
+    bool accepted;
+  } cases[] = {{255, true}, {256, false}, {5000, false}};
+  for (const bool android : {false, true}) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::to_string(c.bytes) + (android ? " android" : " iphone"));
+      const std::string name(c.bytes, android ? 'a' : 'i');
+      const CreateUserOutcome out =
+          android ? CreateAndroidUser(users, folders, name, "ID-" + std::to_string(c.bytes), dir.Path("v"))
+                  : CreateIPhoneUser(users, folders, name);
+      EXPECT_EQ(out.created, c.accepted);
+      EXPECT_FALSE(out.warning);  // its folder could be made
+      const auto names = android ? std::vector<std::string>() : users.IPhoneUsers();
+      const auto androids = users.AndroidUsers();
+      const bool stored = android ? std::any_of(androids.begin(), androids.end(),
+                                                [&](const AndroidUser& u) { return u.name == name; })
+                                  : std::find(names.begin(), names.end(), name) != names.end();
+      EXPECT_EQ(stored, c.accepted);
+      if (!c.accepted) {
+        ASSERT_TRUE(out.error);
+        EXPECT_EQ(out.error->message,
+                  "The name is too long to be the name of this user's folder (at most 255 bytes, this one has " +
+                      std::to_string(c.bytes) + ").  Please use a shorter name.");
+      } else {
+        EXPECT_TRUE(fs::is_directory(folders.UserFolder(name) / "Backup"));
+      }
+    }
+  }
 }
 
 TEST_F(Partnerships, DeletingKeepsTheFolderAndRecreatingWarns) {

@@ -4,6 +4,8 @@
 // cancelling and a device that misbehaves.
 #include <gtest/gtest.h>
 
+#include <regex>
+
 #include <fstream>
 
 #include "storage/AtomicFile.h"
@@ -206,7 +208,7 @@ TEST_P(Session, LogsEveryStepOfAMergeInOrder) {
   }
   // 3000 minutes after 2000-01-01 00:00 is 01-03-2000 02:00.
   EXPECT_TRUE(log.starts_with("01-03-2000 02:00: User Path: ")) << log;
-  EXPECT_TRUE(log.ends_with("Sync Complete\n" + std::string(83, '-') + "\n"));
+  EXPECT_TRUE(log.ends_with("Sync Complete\n01-03-2000 02:00: " + std::string(83, '-') + "\n")) << log;
   EXPECT_EQ(world.LastSync(), "01/03/2000 02:00:00 Pixel: Complete");
   EXPECT_EQ(settings.sync.UserDatabases("Pixel"), std::vector<std::string>{"Stock"});
   if (world.kind == DeviceKind::Volume) {
@@ -364,7 +366,9 @@ TEST_P(Session, CancelSkipsTheRemainingDatabases) {
   EXPECT_TRUE(report.cancelled);
   EXPECT_EQ(report.status, "Cancelled");
   EXPECT_EQ(report.databases.size(), 1u);
-  EXPECT_NE(layout.Log().find("Sync was Cancelled by User\n" + std::string(83, '-')), std::string::npos);
+  EXPECT_TRUE(std::regex_search(layout.Log(), std::regex(": Sync was Cancelled by User\n\\d\\d-\\d\\d-\\d{4} "
+                                                         "\\d\\d:\\d\\d: -{83}\n")))
+      << layout.Log();
   EXPECT_EQ(world.LastSync().substr(20), "Pixel: Cancelled");
   // Nothing was archived for the databases that were skipped.
   EXPECT_TRUE(fs::is_empty(layout.user / "Archive"));

@@ -66,7 +66,7 @@ TEST(SyncLog, LinesAreDatedAndTheSessionEndsWithARule) {
   EXPECT_TRUE(log.Log("Starting Sync.."));
   EXPECT_TRUE(log.Rule());
   EXPECT_EQ(ReadSyncLog(dir.Path("CorvaneSync.log")),
-            "02-29-2000 13:04: Starting Sync..\n" + std::string(83, '-') + "\n");
+            "02-29-2000 13:04: Starting Sync..\n02-29-2000 13:04: " + std::string(83, '-') + "\n");
   EXPECT_EQ(system, (std::vector<std::string>{"before the folder is known", "Starting Sync.."}));
 }
 
