@@ -6,12 +6,15 @@
 #include <filesystem>
 #include <fstream>
 
+#include "FailingDisk.h"
 #include "FileMergeFixture.h"
 #include "engine/Database.h"
 #include "merge/FileMerge.h"
 
 namespace corvane::mergetest {
 namespace {
+
+using corvane::testing::FullDisk;
 
 TEST_F(FileMerge, SyncFilesSavesBothMergedCopies) {
   SaveBoth({{On::Handheld, 2000, Do::Add, "D"}, {On::Desktop, 2100, Do::Rename, "B", "B-dt"}});
@@ -105,24 +108,13 @@ TEST_F(FileMerge, SyncFilesKeepsTheNewerOfIncompatibleCopies) {
   }
 }
 
-// A disk that fills up part way through a write; the write says why, as
-// the system's does.
-class FullDisk : public WriteDevice {
- public:
-  std::size_t Write(std::FILE* file, const std::uint8_t* bytes, std::size_t n) const override {
-    const std::size_t written = std::fwrite(bytes, 1, n / 5, file);
-    errno = ENOSPC;
-    return written;
-  }
-};
-
 // A backup is written like every other file: a full disk leaves no part of
 // one, nothing is merged, and the reason is the disk's.
 TEST_F(FileMerge, AFullDiskLeavesNoHalfWrittenBackupAndNamesTheCause) {
   SaveBoth({{On::Handheld, 2000, Do::Add, "D"}});
   const Bytes hhBefore = Read(hhPath);
   const Bytes dtBefore = Read(dtPath);
-  const FullDisk disk;
+  const FullDisk disk(512);
   FileMergeRequest request;
   request.firstPath = hhPath;
   request.secondPath = dtPath;

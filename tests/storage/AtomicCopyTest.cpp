@@ -13,6 +13,7 @@
 #include <fstream>
 #include <set>
 
+#include "FailingDisk.h"
 #include "TempDir.h"
 #include "storage/AtomicCopy.h"
 #include "storage/AtomicFile.h"
@@ -20,6 +21,9 @@
 
 namespace corvane {
 namespace {
+
+using corvane::testing::FullDisk;
+using corvane::testing::EndedProcessId;
 
 namespace fs = std::filesystem;
 using testing::TempDir;
@@ -40,24 +44,6 @@ std::set<std::string> Names(const std::string& folder) {
   for (const auto& e : fs::directory_iterator(folder)) names.insert(e.path().filename().string());
   return names;
 }
-
-// A disk that fills up after `room` bytes: the write stops short and says
-// why, as the system's does. One per write.
-class FullDisk : public WriteDevice {
- public:
-  explicit FullDisk(std::size_t room) : room_(room) {}
-  std::size_t Write(std::FILE* file, const std::uint8_t* bytes, std::size_t n) const override {
-    const std::size_t take = std::min(n, room_ - used_);
-    const std::size_t written = std::fwrite(bytes, 1, take, file);
-    used_ += written;
-    if (written < n) errno = ENOSPC;
-    return written;
-  }
-
- private:
-  std::size_t room_;
-  mutable std::size_t used_ = 0;
-};
 
 // ---- links where a write goes ------------------------------------------------
 
@@ -179,15 +165,6 @@ TEST(AtomicFile, AFullDiskNamesItsCause) {
 
 // A process id that no process can have (beyond every system's limit).
 constexpr long kImpossiblePid = 2147483646;
-
-// The id of a process that has ended (and was reaped).
-pid_t EndedProcessId() {
-  const pid_t child = ::fork();
-  if (child == 0) ::_exit(0);
-  int status = 0;
-  ::waitpid(child, &status, 0);
-  return child;
-}
 
 TEST(TempFileNames, OnlyTheExactFormNamesAnOwner) {
   struct Case {

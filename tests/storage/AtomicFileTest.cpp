@@ -9,12 +9,15 @@
 
 #include <fstream>
 
+#include "FailingDisk.h"
 #include "TempDir.h"
 #include "storage/AtomicFile.h"
 #include "storage/TempFiles.h"
 
 namespace corvane {
 namespace {
+
+using corvane::testing::EndedProcessId;
 
 using testing::TempDir;
 
@@ -33,15 +36,6 @@ void Put(const std::string& path, const std::string& text) {
 
 bool Write(const std::string& path, const std::string& text, std::string* error) {
   return WriteFileAtomically(path, View(text), WriteDevice::Default(), error);
-}
-
-// The id of a process that has ended (and was reaped).
-pid_t EndedProcessId() {
-  const pid_t child = ::fork();
-  if (child == 0) ::_exit(0);
-  int status = 0;
-  ::waitpid(child, &status, 0);
-  return child;
 }
 
 // A commit as a new file takes the name only while no file has it: one

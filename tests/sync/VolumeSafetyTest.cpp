@@ -12,6 +12,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "FailingDisk.h"
 #include "SyncTestSupport.h"
 #include "storage/AtomicFile.h"
 #include "sync/Backups.h"
@@ -20,6 +21,8 @@
 
 namespace corvane::synctest {
 namespace {
+
+using corvane::testing::FullDisk;
 
 using mergetest::PinnedClock;
 using mergetest::TempDir;
@@ -38,17 +41,6 @@ LocalTime At(int hour, int minute, int second) {
   t.year = 2026, t.month = 12, t.day = 13, t.hour = hour, t.minute = minute, t.second = second;
   return t;
 }
-
-// A disk that fills up part way through every write, and says so as the
-// system does.
-class FullDisk : public WriteDevice {
- public:
-  std::size_t Write(std::FILE* file, const std::uint8_t* bytes, std::size_t n) const override {
-    const std::size_t written = std::fwrite(bytes, 1, n / 5, file);
-    errno = ENOSPC;
-    return written;
-  }
-};
 
 const std::string kNoSpace = std::strerror(ENOSPC);
 
@@ -179,7 +171,7 @@ TEST_F(BackupNames, ALinkOfTheBackupsNameIsLeftAndNotFollowed) {
 
 TEST_F(BackupNames, AFullDiskLeavesNoPartOfABackupAndNamesTheCause) {
   WriteDatabase(file, "Stock", {"A", "B", "C"});
-  const FullDisk disk;
+  const FullDisk disk(512);
   const BackupOutcome out = BackupPDB(file, BackupSide::Desktop, 10, backups, At(17, 29, 23), &disk);
   EXPECT_FALSE(out.made);
   EXPECT_NE(out.error.find(kNoSpace), std::string::npos) << out.error;
@@ -352,7 +344,7 @@ TEST(FullDiskSession, ABackupThatCannotBeWrittenNamesTheCause) {
   SyncWorld world{DeviceKind::Volume, dir.Path("root"), clock};
   world.Mode("Stock", kDesktopOverwritesHandheld);
   WriteDatabase(world.layout.DesktopFile("Stock"), "Stock", {"A"});
-  const FullDisk disk;
+  const FullDisk disk(512);
   world.config.writeDevice = &disk;
   const SyncReport report = world.Sync();
   EXPECT_TRUE(report.anyErrors);
@@ -369,7 +361,7 @@ TEST(FullDiskSession, AFetchThatCannotBeSavedNamesTheCause) {
   SyncWorld world{DeviceKind::Volume, dir.Path("root"), clock};
   world.Mode("Stock", kHandheldOverwritesDesktop);
   WriteDatabase(world.layout.DeviceFile("Stock"), "Stock", {"E"});
-  const FullDisk disk;
+  const FullDisk disk(512);
   world.volumeWrites = &disk;
   const SyncReport report = world.Sync();
   EXPECT_TRUE(report.anyErrors);
