@@ -85,11 +85,13 @@ Result Document::MayEdit(int record, int field) const {
   const ByteView bytes = db_->GetRawRecord(record);
   RecordHeader header;
   if (GetHeaderOfRecord(bytes, header) && (header.flags & kFlagRecordEnciphered))
-    return Result::Fail(kDocumentLocked, "the record is enciphered; it cannot be changed here");
+    return Result::Fail(kDocumentLocked,
+                        "the record is enciphered; it cannot be changed without the encryption password");
   const MasterRecord& m = db_->GetMasterRecord();
   if (field >= 0 && IsFieldEncryptedByPtr(bytes, field, m))
-    return Result::Fail(kDocumentLocked, Quoted(FieldName(field, m)) +
-                                             " is enciphered in this record; it cannot be changed here");
+    return Result::Fail(kDocumentLocked,
+                        Quoted(FieldName(field, m)) +
+                            " is enciphered in this record; it cannot be changed without the encryption password");
   return Result::Ok();
 }
 
