@@ -137,8 +137,9 @@ bool CV3RecordForm::SaveRecord() {
   SaveFormData();
   const bool wasNew = engine_.IsNew();
   int result = 0;
+  QString why;
   const auto save = [&] {
-    result = engine_.Save();
+    result = engine_.Save(&why);
     return result > 0;
   };
   if (host_.undo)
@@ -147,7 +148,8 @@ bool CV3RecordForm::SaveRecord() {
     save();
   if (result < 0) {
     if (host_.alerts)
-      host_.alerts->Tell(this, QStringLiteral("Error"), QStringLiteral("The record could not be saved."));
+      host_.alerts->Warn(this, QStringLiteral("The record could not be saved."),
+                         why.isEmpty() ? QStringLiteral("The record could not be stored.") : why);
     return false;
   }
   for (Row& row : rows_) row.edited = false;
@@ -233,11 +235,15 @@ void CV3RecordForm::ContinueDeleteRecord() {
   }
   LinkedDeletion deletion;
   const std::vector<DocumentEngine*> open = host_.openDocuments ? host_.openDocuments() : std::vector<DocumentEngine*>{};
+  QString why;
   const std::function<bool()> remove = [&] {
-    return linked ? engine_.DeleteRecord(&deletion, open) : engine_.DeleteRecord();
+    return linked ? engine_.DeleteRecord(&deletion, open, &why) : engine_.DeleteRecord(nullptr, {}, &why);
   };
   const bool deleted = host_.undo ? host_.undo->Record(QStringLiteral("Delete Record"), remove) : remove();
-  if (!deleted) return;
+  if (!deleted) {
+    if (!why.isEmpty()) host_.alerts->Warn(this, QStringLiteral("The record was not deleted."), why);
+    return;
+  }
   if (linked && host_.linkedDeleted) host_.linkedDeleted(std::move(deletion));
   Q_EMIT recordsChanged();
   accept();

@@ -19,6 +19,7 @@ namespace corvane {
 class Database;
 class Document;
 class EngineContext;
+struct LinkedChanges;
 }
 
 namespace corvane::app {
@@ -243,6 +244,16 @@ class DocumentEngine {
   // filter table. False, with the reason in `why`, when it was refused or
   // there is no such record.
   bool DeleteRecord(int record, QString* why = nullptr);
+  // The same, as the record form deletes: with `linked`, the record's
+  // linked records in the child databases too (see LinkedDeletion).
+  bool DeleteRecord(int record, corvane::LinkedChanges* linked, QString* why);
+  // Stores the record form's working record as the form saves it (save-time
+  // values, recalculation, the save at its sorted place, previous-record
+  // calculations, filter table), after the guards of an edit of the record
+  // (EditRefusal) or, when isNew, of an addition (AddRefusal). `record`
+  // follows the record. False, with the reason in `why`, when refused or
+  // not stored.
+  bool SaveFormRecord(std::vector<std::uint8_t>& working, int* record, bool isNew, QString* why = nullptr);
 
   // The database object, for the adapters (transfer, record form, popups).
   corvane::Database& Database() { return *db_; }

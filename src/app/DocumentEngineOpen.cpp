@@ -248,10 +248,18 @@ int DocumentEngine::AddNewRecord(QString* why) {
   return number;
 }
 
-bool DocumentEngine::DeleteRecord(int record, QString* why) {
-  const Result deleted = document_->DeleteRecord(record);
+bool DocumentEngine::DeleteRecord(int record, QString* why) { return DeleteRecord(record, nullptr, why); }
+
+bool DocumentEngine::DeleteRecord(int record, corvane::LinkedChanges* linked, QString* why) {
+  const Result deleted = document_->DeleteRecord(record, linked);
   if (!deleted && why) *why = Refusal(deleted);
   return deleted.ok();
+}
+
+bool DocumentEngine::SaveFormRecord(std::vector<std::uint8_t>& working, int* record, bool isNew, QString* why) {
+  const Result saved = document_->SaveWorkingRecord(working, record, isNew);
+  if (!saved && why) *why = Refusal(saved);
+  return saved.ok();
 }
 
 }  // namespace corvane::app

@@ -324,7 +324,7 @@ bool RecordFormEngine::CheckRecalc(int field, bool always) {
 
 bool RecordFormEngine::Edited() const { return working_ && *working_ != loaded_; }
 
-int RecordFormEngine::Save() {
+int RecordFormEngine::Save(QString* why) {
   corvane::Database& db = engine_.Database();
   if (!working_) {
     for (int f = 0; f < kNumFields; ++f) db.ClearFieldChanged(f);
@@ -337,7 +337,7 @@ int RecordFormEngine::Save() {
     return 0;
   }
   int number = isNew_ ? kNewRecord : record_;
-  if (!SaveRecordToPDB(db, *working_, &number, isNew_)) return -1;
+  if (!engine_.SaveFormRecord(*working_, &number, isNew_, why)) return -1;
   record_ = number;
   isNew_ = false;
   loaded_ = *working_;
@@ -355,13 +355,13 @@ int RecordFormEngine::Neighbour(bool previous) const {
 
 bool RecordFormEngine::DatabaseHasLinks() const { return AnyLinks(engine_.Database().GetMasterRecord()) != 0; }
 
-bool RecordFormEngine::DeleteRecord(LinkedDeletion* linked, const std::vector<DocumentEngine*>& openDocuments) {
+bool RecordFormEngine::DeleteRecord(LinkedDeletion* linked, const std::vector<DocumentEngine*>& openDocuments,
+                                    QString* why) {
   if (isNew_) return false;
   corvane::Database& db = engine_.Database();
-  if (record_ < 0 || record_ >= db.GetNumRecords()) return false;
   bool ok = false;
   if (!linked) {
-    ok = DeleteRecordFromForm(db, record_) != 0;
+    ok = engine_.DeleteRecord(record_, nullptr, why);
   } else {
     // The databases open in windows are the ones the links reach first.
     OpenDatabaseTable table;
@@ -370,7 +370,7 @@ bool RecordFormEngine::DeleteRecord(LinkedDeletion* linked, const std::vector<Do
     for (DocumentEngine* other : openDocuments)
       if (other && &other->Database() != &db)
         entries.push_back(std::make_unique<OpenDatabaseEntry>(table, other->Database()));
-    ok = DeleteRecordFromForm(db, record_, &linked->Changes()) != 0;
+    ok = engine_.DeleteRecord(record_, &linked->Changes(), why);
   }
   if (ok) working_.reset();
   return ok;

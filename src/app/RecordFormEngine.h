@@ -111,12 +111,15 @@ class RecordFormEngine {
   // ---- saving and moving ---------------------------------------------------------
   // Whether the working record differs from the record as it was loaded.
   bool Edited() const;
-  // Saves the working record: save-time values, recalculation, the save
-  // (re-sorted when new or a sort field changed; the record number follows
-  // it), the previous-record calculations and the filter table. A record
-  // that was not edited is not saved (its stamps stay). 1 when saved, 0
-  // when there was nothing to save, -1 when the save failed.
-  int Save();
+  // Saves the working record through the document: the guards of an edit
+  // (or, for a new record, of an addition) first, then save-time values,
+  // recalculation, the save (re-sorted when new or a sort field changed;
+  // the record number follows it), the previous-record calculations and
+  // the filter table. A record that was not edited is not saved (its
+  // stamps stay). 1 when saved, 0 when there was nothing to save, -1 when
+  // the save was refused or failed (the reason in `why`; the working
+  // record is kept).
+  int Save(QString* why = nullptr);
   // The neighbouring record in the view, or -1.
   int Neighbour(bool previous) const;
 
@@ -125,8 +128,10 @@ class RecordFormEngine {
   // Deletes the loaded record; with `linked` its linked records too, in
   // the child databases (those open in `openDocuments` are used as they
   // are; the others are handed back in `linked` to be saved after this
-  // database). False when there is no such record.
-  bool DeleteRecord(LinkedDeletion* linked = nullptr, const std::vector<DocumentEngine*>& openDocuments = {});
+  // database). False, with the reason in `why`, when there is no such
+  // record or the document refuses the deletion.
+  bool DeleteRecord(LinkedDeletion* linked = nullptr, const std::vector<DocumentEngine*>& openDocuments = {},
+                    QString* why = nullptr);
 
   DocumentEngine& Engine() { return engine_; }
 

@@ -144,6 +144,14 @@ class Document {
   // Deletes a record as the record form does (with its linked records when
   // `linked` is given, see DeleteRecordFromForm).
   Result DeleteRecord(int record, LinkedChanges* linked = nullptr);
+  // Stores the record form's working record (loaded with LoadRecordForForm)
+  // as SaveRecordToPDB does: save-time values, recalculation, the save at
+  // its sorted place, the previous-record calculations, the filter table.
+  // An existing record is checked as MayEdit(*record, -1) checks it, and a
+  // field still enciphered in it must hold its stored bytes; a new record
+  // (isNew) as MayAddRecord checks it. Nothing is stored when refused.
+  // *record receives where the record now is.
+  Result SaveWorkingRecord(WorkingRecord& working, int* record, bool isNew);
 
   // ---- saving --------------------------------------------------------------
   // Writes the file it was opened from (enciphering again what was

@@ -16,6 +16,7 @@
 #include "app/CV3DatabaseTableModel.h"
 #include "app/CV3RecordForm.h"
 #include "app/Corvane3DatabaseDocument.h"
+#include "app/RecordFormEngine.h"
 #include "engine/Database.h"
 #include "engine/FieldText.h"
 #include "engine/design/DesignProtection.h"
@@ -227,6 +228,99 @@ class GuardedDocumentTest : public QObject {
     QVERIFY(Warnings(f.alerts)[2].contains(QStringLiteral("a copy would lose what cannot be read")));
     QCOMPARE(ReadBytes(path), bytes);
     QVERIFY(!QFile::exists(copy));
+  }
+
+  void TheFormEngineStoresNothingInAGuardedDocument_data() {
+    QTest::addColumn<int>("file");  // 0 damaged, else the encryption setting + 1, opened locked
+    QTest::addColumn<bool>("isNew");
+    QTest::addColumn<int>("field");
+    QTest::addColumn<QString>("refusal");  // empty: stored
+    const int whole = design::kEncipherWholeRecords + 1;
+    const int fields = design::kEncipherFieldsAtOnce + 1;
+    QTest::newRow("damaged, a record") << 0 << false << 0 << QStringLiteral("The file is damaged");
+    QTest::newRow("damaged, a new record") << 0 << true << 0 << QStringLiteral("The file is damaged");
+    QTest::newRow("locked whole, a record") << whole << false << 1 << QStringLiteral("The record is enciphered");
+    QTest::newRow("locked whole, a new record") << whole << true << 1 << QStringLiteral("enciphered whole");
+    QTest::newRow("locked fields, an enciphered field") << fields << false << 0 << QStringLiteral("'Name' is enciphered");
+    QTest::newRow("locked fields, a plain field") << fields << false << 1 << QString();
+  }
+  // The form's engine, reached with an edited record, stores nothing in a
+  // damaged document nor over a value it could not decipher; it says why.
+  // A field in clear beside enciphered ones is still saved, and the
+  // enciphered values stay as they were.
+  void TheFormEngineStoresNothingInAGuardedDocument() {
+    QFETCH(int, file);
+    QFETCH(bool, isNew);
+    QFETCH(int, field);
+    QFETCH(QString, refusal);
+    AppFixture f;
+    const QString path = f.File("Parts.pdb");
+    if (file == 0) {
+      QVERIFY(WriteTestDatabase(PartsDatabase(), path));
+      QByteArray bytes = ReadBytes(path);
+      bytes.chop(1);
+      QVERIFY(WriteBytes(path, bytes));
+    } else {
+      QVERIFY(WriteEnciphered(path, file - 1));
+    }
+    Corvane3DatabaseWindow* w = f.app.OpenPath(path, std::nullopt);
+    QVERIFY(w);
+    DocumentEngine& engine = w->Document().Engine();
+    QCOMPARE(engine.Damaged(), file == 0);
+    QCOMPARE(engine.Locked(), file != 0);
+    const int records = engine.RecordCount();
+    const QByteArray before = Record(engine, 0);
+
+    RecordFormEngine form(engine);
+    QVERIFY(form.Load(isNew ? kNewRecordNumber : 0, isNew));
+    QVERIFY(field == 0 ? form.SetText(0, QStringLiteral("pear")) : form.SetInteger(1, QStringLiteral("42")));
+    QString why;
+    const int saved = form.Save(&why);
+    if (!refusal.isEmpty()) {
+      QCOMPARE(saved, -1);
+      QVERIFY2(why.contains(refusal), qPrintable(why));
+      QCOMPARE(engine.RecordCount(), records);
+      QCOMPARE(Record(engine, 0), before);
+      QVERIFY(form.Edited());  // the working record is kept
+      return;
+    }
+    QCOMPARE(saved, 1);
+    QVERIFY2(why.isEmpty(), qPrintable(why));
+    QVERIFY(w->SaveDocument());
+    EngineContext context;
+    const auto reread = OpenDeciphered(context, path);
+    QVERIFY(reread);
+    QCOMPARE(FieldText(*reread, 0, 0), std::string("apple"));
+    QCOMPARE(FieldText(*reread, 0, 1), std::string("42"));
+    QCOMPARE(FieldText(*reread, 0, 6), std::string("first\nsecond"));
+  }
+
+  // The record form itself shows the refusal in a warning and keeps what
+  // was typed.
+  void TheFormWarnsWhenItsSaveIsRefused() {
+    AppFixture f;
+    const QString path = f.File("Parts.pdb");
+    QVERIFY(WriteTestDatabase(PartsDatabase(), path));
+    QByteArray bytes = ReadBytes(path);
+    bytes.chop(1);
+    QVERIFY(WriteBytes(path, bytes));
+    Corvane3DatabaseWindow* w = f.app.OpenPath(path, std::nullopt);
+    QVERIFY(w);
+    DocumentEngine& engine = w->Document().Engine();
+    const QByteArray before = Record(engine, 0);
+    const int warned = Warnings(f.alerts).size();
+    CV3RecordForm* form = w->OpenRecordForm(0, false);
+    QVERIFY(form);
+    auto* row = form->RowOfField(0);
+    QVERIFY(row && row->text);
+    row->text->setPlainText(QStringLiteral("pear"));
+    QVERIFY(!form->SaveRecord());
+    const QStringList told = Warnings(f.alerts);
+    QCOMPARE(told.size(), warned + 1);
+    QVERIFY2(told.last().startsWith(QStringLiteral("The record could not be saved.: The file is damaged")),
+             qPrintable(told.last()));
+    QCOMPARE(Record(engine, 0), before);
+    QCOMPARE(row->text->toPlainText(), QStringLiteral("pear"));
   }
 
   void IntegerCellsKeepEveryDigit_data() {

@@ -11,6 +11,8 @@
 #include "DocumentCases.h"
 #include "TempDir.h"
 #include "crypto/Permissions.h"
+#include "engine/FieldText.h"
+#include "engine/RecordEdit.h"
 #include "engine/TypedText.h"
 
 namespace corvane::testing {
@@ -281,6 +283,64 @@ TEST_F(DocumentTest, PermissionsOfEachOperation) {
   EXPECT_TRUE(doc.AskPermission(kPermDelete));
   EXPECT_TRUE(doc.MayDelete(0));
   EXPECT_EQ(doc.AskPermission(kPermAdd).code, kOperationDenied);
+}
+
+// The record form's save: a working record is stored only where an edit
+// (or an addition, for a new record) is allowed, never over a value the
+// document could not decipher; otherwise the value reaches the file.
+TEST_F(DocumentTest, FormSaveStoresOnlyWhatTheGuardsAllow) {
+  struct Case {
+    const char* name;
+    CaseFile file;
+    bool isNew;
+    const char* field;  // set to "42" for Count, "Zed" for Name
+    int refused;        // 0: stored
+  };
+  const Case cases[] = {
+      {"plain record", CaseFile::kPlain, false, "Count", 0},
+      {"plain new record", CaseFile::kPlain, true, "Name", 0},
+      {"damaged record", CaseFile::kDamaged, false, "Count", kDocumentDamaged},
+      {"damaged new record", CaseFile::kDamaged, true, "Count", kDocumentDamaged},
+      {"locked enciphered field", CaseFile::kFieldsEnciphered, false, "Name", kDocumentLocked},
+      {"locked plain field beside one", CaseFile::kFieldsEnciphered, false, "Count", 0},
+      {"locked whole record", CaseFile::kWholeEnciphered, false, "Count", kDocumentLocked},
+      {"locked whole, new record", CaseFile::kWholeEnciphered, true, "Count", kDocumentLocked},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = Write(c.file);
+    DocumentQuestions questions;
+    questions.openLocked = true;
+    Document doc(context_);
+    ASSERT_TRUE(doc.Open(path, questions));
+    Database& db = doc.database();
+    const int records = db.GetNumRecords();
+    const Bytes before(db.GetRawRecord(0).begin(), db.GetRawRecord(0).end());
+    auto working = LoadRecordForForm(db, c.isNew ? kNewRecord : 0, c.isNew);
+    ASSERT_TRUE(working);
+    const int field = CaseFieldIndex(db, c.field);
+    const std::string text = field == 0 ? "Zed" : "42";
+    ASSERT_TRUE(SetFieldStr(db, field, text, db.GetMasterRecord(), *working));
+    int record = c.isNew ? kNewRecord : 0;
+    const Result saved = doc.SaveWorkingRecord(*working, &record, c.isNew);
+    if (c.refused) {
+      EXPECT_EQ(saved.code, c.refused) << saved.message;
+      EXPECT_EQ(record, c.isNew ? kNewRecord : 0);
+      EXPECT_EQ(db.GetNumRecords(), records);
+      const ByteView after = db.GetRawRecord(0);
+      EXPECT_TRUE(std::equal(before.begin(), before.end(), after.begin(), after.end())) << "record 0 was changed";
+      continue;
+    }
+    ASSERT_TRUE(saved) << saved.message;
+    EXPECT_EQ(db.GetNumRecords(), records + (c.isNew ? 1 : 0));
+    ASSERT_TRUE(record >= 0 && record < db.GetNumRecords());
+    ASSERT_TRUE(doc.Save());
+    std::string why;
+    EXPECT_EQ(ReadCaseField(context_, path, record + 1, c.field, why), text) << why;
+    if (!c.isNew) {
+      EXPECT_EQ(ReadCaseField(context_, path, record + 1, "Name", why), "Alice") << why;
+    }
+  }
 }
 
 }  // namespace
