@@ -286,9 +286,12 @@ void DocumentEngine::SetQuickSearch(const QString& text) {
 
 QString DocumentEngine::QuickSearchText() const { return FromEngineText(db_->QuickSearchText()); }
 
+int DocumentEngine::PermissionCode(RecordOperation op) {
+  return op == RecordOperation::kAdd ? kPermAdd : op == RecordOperation::kEdit ? kPermEdit : kPermDelete;
+}
+
 Permission DocumentEngine::PermissionFor(RecordOperation op) const {
-  const int k = op == RecordOperation::kAdd ? kPermAdd : op == RecordOperation::kEdit ? kPermEdit : kPermDelete;
-  switch (Permissible(db_->GetMasterRecord(), k)) {
+  switch (Permissible(db_->GetMasterRecord(), PermissionCode(op))) {
     case 1:
       return Permission::kAllowed;
     case 3:

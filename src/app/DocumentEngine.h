@@ -266,6 +266,8 @@ class DocumentEngine {
   void TakeOver(DocumentEngine& other);
 
  private:
+  // The engine's code of a record operation, as its permission checks take it.
+  static int PermissionCode(RecordOperation op);
   // Opens the file into a new document, answering its questions with the
   // held passwords (and asking `questions` for what is missing); the
   // document held is replaced only when the open succeeds.

@@ -6,8 +6,6 @@
 #include "app/DocumentEngine.h"
 
 #include "app/TextConvert.h"
-#include "crypto/Permissions.h"
-#include "crypto/Verifier.h"
 #include "engine/Database.h"
 #include "engine/Document.h"
 #include "engine/EngineContext.h"
@@ -52,10 +50,6 @@ QString Refusal(const Result& r) {
   return text;
 }
 
-int PermissionOf(RecordOperation op) {
-  return op == RecordOperation::kAdd ? kPermAdd : op == RecordOperation::kEdit ? kPermEdit : kPermDelete;
-}
-
 // Answers the document's questions from the held passwords, and asks the
 // user (while an open asks) for what is not held.
 PasswordProvider ProviderFor(std::shared_ptr<DocumentEngine::HeldPasswords> held) {
@@ -73,10 +67,10 @@ PasswordProvider ProviderFor(std::shared_ptr<DocumentEngine::HeldPasswords> held
     if (permission) {
       if (ask->permissionPassword) entered = ask->permissionPassword();
     } else if (ask->encryptionPassword && held->opening) {
-      const MasterRecord& schema = held->opening->database().GetMasterRecord();
-      const auto choice = ask->encryptionPassword([&schema](const QString& candidate) {
+      const Document& opening = *held->opening;
+      const auto choice = ask->encryptionPassword([&opening](const QString& candidate) {
         const auto text = ToEngineText(candidate);
-        return text && !text->empty() && MatchesPreviousPassword(schema, *text) != 0;
+        return text && opening.EncryptionPasswordMatches(*text);
       });
       held->cancelled = choice.cancelled;
       entered = choice.password;
@@ -207,7 +201,7 @@ bool DocumentEngine::UnlockOperation(RecordOperation op, const QString& entered)
   const auto text = ToEngineText(entered);
   held_->permission.Assign(*text);
   held_->hasPermission = true;
-  return document_->AskPermission(PermissionOf(op)).ok();
+  return document_->AskPermission(PermissionCode(op)).ok();
 }
 
 bool DocumentEngine::Save(QString* why) {

@@ -3,6 +3,7 @@
 #include "engine/Document.h"
 
 #include "crypto/Permissions.h"
+#include "crypto/Verifier.h"
 #include "storage/RecordLayout.h"
 
 namespace corvane {
@@ -176,6 +177,10 @@ Result Document::SaveAs(const std::string& path) {
   }
   path_ = path;
   return saved;
+}
+
+bool Document::EncryptionPasswordMatches(const std::string& password) const {
+  return !password.empty() && MatchesPreviousPassword(db_->GetMasterRecord(), password) != 0;
 }
 
 }  // namespace corvane

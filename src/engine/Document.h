@@ -91,6 +91,9 @@ class Document {
   bool WholeRecordsEnciphered() const { return wholeRecords_; }
   // The password deciphered the records and enciphers them at save.
   bool HoldsEncryptionPassword() const { return deciphered_; }
+  // Whether a password (Windows-1252) is the one the file's values are
+  // enciphered with, by the schema's check value; the empty text never is.
+  bool EncryptionPasswordMatches(const std::string& password) const;
 
   // ---- permissions ---------------------------------------------------------
   // Asks the permission password (through the open's provider) for an
