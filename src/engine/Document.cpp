@@ -146,7 +146,7 @@ Result Document::AskPermission(int operation) {
   SecureString entered;
   if (!passwords_ || !passwords_(PasswordKind::kPermission, entered))
     return Result::Fail(kPermissionPasswordMissing, permitted.message);
-  if (!PermissionPasswordMatches(db_->GetMasterRecord(), entered.str()))
+  if (!corvane::PermissionPasswordMatches(db_->GetMasterRecord(), entered.str()))
     return Result::Fail(kPermissionPasswordWrong,
                         "Password Value Incorrect: You must enter the correct password to continue.");
   permissionPasswordGiven_ = true;

@@ -94,6 +94,11 @@ class Document {
   // Whether a password (Windows-1252) is the one the file's values are
   // enciphered with, by the schema's check value; the empty text never is.
   bool EncryptionPasswordMatches(const std::string& password) const;
+  // Whether the field of the record is held enciphered (the record
+  // enciphered whole, or the field enciphered in it).
+  bool FieldEnciphered(int record, int field) const;
+  // Whether the record is held enciphered whole or has fields enciphered.
+  bool RecordEnciphered(int record) const;
 
   // ---- permissions ---------------------------------------------------------
   // Asks the permission password (through the open's provider) for an
@@ -103,6 +108,8 @@ class Document {
   // permitted; otherwise the refusal (kOperationDenied, kOperationViewOnly,
   // kPermissionPasswordMissing, kPermissionPasswordWrong).
   Result AskPermission(int operation);
+  // Whether `entered` is the database's permission password.
+  bool PermissionPasswordMatches(const std::string& entered) const;
 
   // ---- what may be done ----------------------------------------------------
   // Ok, or the refusal with the message to show.
@@ -115,6 +122,10 @@ class Document {
   // unused field, Calculated, Conditional, Link, Linked, Image, Heading,
   // Relationship, External).
   Result FieldTakesText(int field) const;
+  // Whether the field's popup list may be changed (engine/DocumentPopups.h):
+  // a sound document, the edit permission, a used field, and, while
+  // enciphered values are locked, no record holding the field enciphered.
+  Result MayChangePopupList(int field) const;
 
   // ---- editing -------------------------------------------------------------
   enum class Fit { kRefuseLonger, kCutLonger };

@@ -7,9 +7,9 @@
 #include <map>
 #include <memory>
 
-#include "app/DocumentEngine.h"
+#include "engine/Document.h"
 
-namespace corvane::app {
+namespace corvane {
 
 struct DatabaseState;
 
@@ -21,10 +21,10 @@ class DatabaseSnapshots {
   DatabaseSnapshots& operator=(const DatabaseSnapshots&) = delete;
 
   // The database as it stands now.
-  std::shared_ptr<const DatabaseState> Take(const DocumentEngine& engine);
+  std::shared_ptr<const DatabaseState> Take(const Document& document);
   // Puts the database back into a state taken earlier (the filter table
   // is rebuilt; the database counts as changed).
-  void Restore(DocumentEngine& engine, const DatabaseState& state);
+  void Restore(Document& document, const DatabaseState& state);
   // Forgets the shared records (after the database object was replaced).
   void Reset();
 
@@ -33,4 +33,4 @@ class DatabaseSnapshots {
   std::unique_ptr<Cache> cache_;
 };
 
-}  // namespace corvane::app
+}  // namespace corvane

@@ -1,4 +1,4 @@
-#include "app/DatabaseSnapshot.h"
+#include "engine/DocumentSnapshot.h"
 
 #include <algorithm>
 #include <array>
@@ -8,7 +8,7 @@
 #include "engine/Database.h"
 #include "storage/CorvanePDB.h"
 
-namespace corvane::app {
+namespace corvane {
 
 struct DatabaseState {
   MasterRecord master{};
@@ -40,10 +40,10 @@ DatabaseSnapshots::~DatabaseSnapshots() = default;
 
 void DatabaseSnapshots::Reset() { cache_->byAddress.clear(); }
 
-std::shared_ptr<const DatabaseState> DatabaseSnapshots::Take(const DocumentEngine& engine) {
+std::shared_ptr<const DatabaseState> DatabaseSnapshots::Take(const Document& document) {
   // The record table is reached through the non-const accessor only; it is
   // read, never changed, here.
-  auto& db = const_cast<corvane::Database&>(engine.Database()).Store();
+  auto& db = const_cast<Database&>(document.database()).Store();
   auto state = std::make_shared<DatabaseState>();
   state->master = db.GetMasterRecord();
   state->schemaUid = db.SchemaUID();
@@ -72,8 +72,8 @@ std::shared_ptr<const DatabaseState> DatabaseSnapshots::Take(const DocumentEngin
   return state;
 }
 
-void DatabaseSnapshots::Restore(DocumentEngine& engine, const DatabaseState& state) {
-  CorvanePDB& db = engine.Database().Store();
+void DatabaseSnapshots::Restore(Document& document, const DatabaseState& state) {
+  CorvanePDB& db = document.database().Store();
   db.GetMasterRecord() = state.master;
   db.SchemaUID() = state.schemaUid;
   db.SchemaAttr() = state.schemaAttr;
@@ -96,7 +96,7 @@ void DatabaseSnapshots::Restore(DocumentEngine& engine, const DatabaseState& sta
   for (int f = 0; f < kNumFields; ++f) db.ClearFieldChanged(f);
   db.BuildUIDMap();
   db.SetDBChanged(true);
-  engine.Database().CreateFilterTable();
+  document.database().CreateFilterTable();
 }
 
-}  // namespace corvane::app
+}  // namespace corvane

@@ -1,9 +1,9 @@
-#include "app/PopupListOrder.h"
+#include "engine/PopupOrder.h"
 
 #include <algorithm>
 #include <numeric>
 
-namespace corvane::app {
+namespace corvane {
 namespace {
 
 int LevelAt(const std::vector<int>& levels, const std::vector<int>& order, int i) {
@@ -92,4 +92,4 @@ bool CanOutdentPopup(const std::vector<int>& levels, int index) {
   return index >= 0 && index < static_cast<int>(levels.size()) && levels[static_cast<std::size_t>(index)] > 0;
 }
 
-}  // namespace corvane::app
+}  // namespace corvane

@@ -8,7 +8,7 @@
 #include <functional>
 #include <vector>
 
-namespace corvane::app {
+namespace corvane {
 
 // Deepest level an item may have.
 inline constexpr int kMaxPopupLevel = 4;
@@ -39,4 +39,4 @@ int EndOfPopupBlock(const std::vector<int>& levels, int index);
 bool CanIndentPopup(const std::vector<int>& levels, int index);
 bool CanOutdentPopup(const std::vector<int>& levels, int index);
 
-}  // namespace corvane::app
+}  // namespace corvane

@@ -1,0 +1,26 @@
+#include "engine/DocumentTransfer.h"
+
+#include "engine/DelimitedExport.h"
+
+namespace corvane {
+
+bool ExportDocumentText(Document& document, bool quoteEveryValue, bool fieldNamesFirst, std::string_view delimiter,
+                        std::string& text, int* records) {
+  return ExportRecordsToText(document.database(), quoteEveryValue, fieldNamesFirst, delimiter, text, records) != 0;
+}
+
+Result ImportDocumentText(Document& document, TextSource& source, bool firstLineHasFieldNames, int importMode,
+                          std::string_view delimiter, DelimitedProgress* progress, int* records,
+                          ImportChecks* checks) {
+  Database& db = document.database();
+  if (CSVToPDB(source, db, firstLineHasFieldNames, records, importMode, delimiter, progress, checks))
+    return Result::Ok();
+  return Result::Fail(kImportFailed, db.LastError());
+}
+
+std::vector<std::string> DescribeNotKept(const Document& document, const ImportReport& report) {
+  const Database& db = document.database();
+  return DescribeImportReport(report, db.GetMasterRecord(), db.Formats());
+}
+
+}  // namespace corvane
