@@ -17,6 +17,7 @@
 #include "app/DocumentEngine.h"
 #include "app/TextConvert.h"
 #include "engine/Database.h"
+#include "engine/DocumentDesign.h"
 
 namespace corvane::app {
 
@@ -78,19 +79,21 @@ CV3DatabasePropertiesWindow::CV3DatabasePropertiesWindow(Corvane3DatabaseWindow&
   Refresh();
 }
 
-Database& CV3DatabasePropertiesWindow::Db() { return document_.Engine().Database(); }
+const Database& CV3DatabasePropertiesWindow::Db() const { return document_.Engine().DesignView(); }
+
+Result CV3DatabasePropertiesWindow::Try(const std::function<Result(Database&, DesignReport&)>& change,
+                                        DesignReport& trial) {
+  return TryDesign(document_.Engine().EngineDocument(), change, trial);
+}
 
 bool CV3DatabasePropertiesWindow::Apply(const QString& what,
                                         const std::function<Result(Database&, DesignReport&)>& change) {
-  Database& db = Db();
-  auto before = DesignChangeCommand::Capture(db);
+  DocumentEngine& engine = document_.Engine();
+  DesignState before;
   DesignReport report;
-  const Result result = change(db, report);
+  const Result result = ChangeDesign(engine.EngineDocument(), change, report, &before);
   if (!result) {
-    // A change of several steps may have made some before one failed.
-    const bool changed = db.DBChanged();
-    DesignChangeCommand::Restore(db, before);
-    db.SetDBChanged(changed);
+    // The engine took back whatever the change made before it failed.
     window_.ReloadEverything();
     ShowStatus({});
     QString text = FromEngineText(result.message);
@@ -102,7 +105,7 @@ bool CV3DatabasePropertiesWindow::Apply(const QString& what,
     return false;
   }
   applying_ = true;
-  undo_->push(new DesignChangeCommand(db, std::move(before), what, [this] {
+  undo_->push(new DesignChangeCommand(engine, std::move(before), what, [this] {
     document_.SetEdited(true);
     window_.ReloadEverything();
     Refresh();
@@ -153,7 +156,7 @@ CV3DatabasePropertiesWindow* ShowDatabaseProperties(Corvane3DatabaseWindow& wind
     return open;
   }
   DocumentEngine& engine = window.Document().Engine();
-  const MasterRecord& m = engine.Database().GetMasterRecord();
+  const MasterRecord& m = engine.DesignView().GetMasterRecord();
   switch (CheckPermissions(m, kPermProperties)) {
     case kPermAllowed:
       break;

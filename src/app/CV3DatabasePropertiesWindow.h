@@ -10,7 +10,7 @@
 #include <functional>
 
 #include "engine/design/DesignTypes.h"
-#include "storage/Result.h"
+#include "engine/Result.h"
 
 class QBoxLayout;
 class QLabel;
@@ -47,7 +47,11 @@ class CV3DatabasePropertiesWindow : public QDialog {
   // engine warned of when it made it.
   QLabel* StatusLine() const { return status_; }
   bool StatusIsWarning() const;
-  Database& Db();
+  // The database as the pages show it (read only: every change goes
+  // through Apply, every trial through Try).
+  const Database& Db() const;
+  // Runs a change that asks for a dry run: what it would do, in `trial`.
+  Result Try(const std::function<Result(Database&, design::DesignReport&)>& change, design::DesignReport& trial);
 
   // Runs one design change: undoable, the database window and this window
   // brought up to date, its warnings (or what it did) on the status line;

@@ -5,7 +5,7 @@
 #include <QTimer>
 
 #include "app/CellRules.h"
-#include "storage/FieldTypes.h"
+#include "engine/FieldKinds.h"
 
 namespace corvane::app {
 namespace {

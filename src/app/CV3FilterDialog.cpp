@@ -17,7 +17,6 @@
 #include "engine/DateTimeText.h"
 #include "engine/Database.h"
 #include "engine/design/FieldLayout.h"
-#include "storage/PopupList.h"
 
 namespace corvane::app {
 namespace {

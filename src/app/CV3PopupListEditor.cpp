@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "app/DocumentUndo.h"
-#include "app/PopupListOrder.h"
+#include "engine/PopupOrder.h"
 
 namespace corvane::app {
 namespace {

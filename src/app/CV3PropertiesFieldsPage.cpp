@@ -179,7 +179,8 @@ bool CV3PropertiesFieldsPage::ChangeSettings(int f, const CV3FieldReferenceBox& 
   if (size) {
     DesignReport trial;
     options.dryRun = true;
-    if (design::SetFieldSize(owner_.Db(), f, wanted->size, options, trial) &&
+    if (owner_.Try([&](Database& db, DesignReport& r) { return design::SetFieldSize(db, f, wanted->size, options, r); },
+                   trial) &&
         !AcceptLosses(owner_.Ui(), this, what, QStringLiteral("%1 value(s) would be cut:"), trial.problems,
                       QStringLiteral("Cut Them")))
       return false;
@@ -287,7 +288,8 @@ bool CV3PropertiesFieldsPage::CommitRetype(int f, CV3FieldDialog& dialog) {
   DesignReport trial;
   DesignOptions options;
   options.dryRun = true;
-  const Result tried = design::RetypeField(owner_.Db(), f, t, size, reference, options, trial);
+  const Result tried = owner_.Try(
+      [&](Database& db, DesignReport& r) { return design::RetypeField(db, f, t, size, reference, options, r); }, trial);
   if (!tried) {
     owner_.Ui().Tell(&dialog, title, FromEngineText(tried.message));
     return false;
@@ -332,7 +334,7 @@ void CV3PropertiesFieldsPage::SetSize() {
   DesignReport trial;
   DesignOptions options;
   options.dryRun = true;
-  if (design::SetFieldSize(owner_.Db(), f, size, options, trial) &&
+  if (owner_.Try([&](Database& db, DesignReport& r) { return design::SetFieldSize(db, f, size, options, r); }, trial) &&
       !AcceptLosses(owner_.Ui(), this, QStringLiteral("Size"), QStringLiteral("%1 value(s) would be cut:"), trial.problems,
                     QStringLiteral("Cut Them")))
     return;

@@ -250,6 +250,12 @@ void CV3RecordForm::ContinueDeleteRecord() {
 }
 
 void CV3RecordForm::ShowEditPopupsScreen(int field) {
+  // The list is changed as records are edited: the same permission first.
+  if (host_.permission && !host_.permission(RecordOperation::kEdit)) return;
+  if (const QString refused = PopupListEngine(engine_.Engine(), field).Refusal(); !refused.isEmpty()) {
+    if (host_.alerts) host_.alerts->Warn(this, QStringLiteral("The popup list cannot be changed."), refused);
+    return;
+  }
   const int steps = host_.undo ? host_.undo->Stack()->index() : -1;
   CV3PopupListEditor editor(engine_.Engine(), field, host_.undo, this);
   editor.exec();

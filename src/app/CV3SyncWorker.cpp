@@ -5,7 +5,6 @@
 #include "app/TextConvert.h"
 #include "platform/HttpClient.h"
 #include "platform/SettingsStore.h"
-#include "storage/Clock.h"
 #include "sync/FolderDevice.h"
 #include "sync/NetworkDevice.h"
 

@@ -169,7 +169,7 @@ CV3RecordForm* Corvane3DatabaseWindow::OpenRecordForm(int record, bool isNew) {
 void Corvane3DatabaseWindow::TakeLinkedDeletion(LinkedDeletion deletion) {
   for (const corvane::Database* changed : deletion.ChangedOpen())
     for (Corvane3DatabaseWindow* w : app_.DatabaseWindows())
-      if (&w->Document().Engine().Database() == changed) {
+      if (w->Document().Engine().HoldsDatabase(changed)) {
         w->Document().SetEdited(true);
         w->ReloadRows();
       }

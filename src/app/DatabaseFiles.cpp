@@ -1,12 +1,9 @@
 #include "app/DatabaseFiles.h"
 
 #include <QFileInfo>
-#include <memory>
 
 #include "app/TextConvert.h"
-#include "crypto/Permissions.h"
-#include "storage/PdbHeader.h"
-#include "storage/Schema.h"
+#include "engine/DatabaseFiles.h"
 
 namespace corvane::app {
 namespace {
@@ -19,31 +16,25 @@ constexpr qint64 kSmallestDatabaseFile = 79;
 bool IsCorvaneDatabaseFile(const QString& path) {
   const QFileInfo info(path);
   if (!info.isFile() || info.size() < kSmallestDatabaseFile) return false;
-  PDBHeader header;
-  return ReadHeader(PathToEngine(path), header) == 1;
+  return corvane::ReadDatabaseFileSummary(PathToEngine(path)).has_value();
 }
 
 std::optional<DatabaseFileHeader> ReadDatabaseFileHeader(const QString& path) {
   const QFileInfo info(path);
   if (!info.isFile() || info.size() < kSmallestDatabaseFile) return std::nullopt;
-  PDBHeader header;
-  if (ReadHeader(PathToEngine(path), header) != 1) return std::nullopt;
+  const auto summary = corvane::ReadDatabaseFileSummary(PathToEngine(path));
+  if (!summary) return std::nullopt;
   DatabaseFileHeader h;
   h.path = path;
-  h.databaseName = FromEngineText(header.Name());
-  // The header's count includes the schema, the 100 popup records and the
-  // deleted-record log.
-  h.recordCount = header.numRecords > 102 ? header.numRecords - 102 : 0;
-  h.modificationSeconds = header.modificationTime;
+  h.databaseName = FromEngineText(summary->databaseName);
+  h.recordCount = summary->recordCount;
+  h.modificationSeconds = summary->modificationSeconds;
   return h;
 }
 
 bool OpenPasswordMatches(const QString& path, const QString& entered) {
   const auto text = ToEngineText(entered);
-  if (!text) return false;
-  auto master = std::make_unique<MasterRecord>();
-  if (ReadRecordInfo(*master, PathToEngine(path)) != 1) return false;
-  return PermissionPasswordMatches(*master, *text);
+  return text && corvane::FilePermissionPasswordMatches(PathToEngine(path), *text);
 }
 
 }  // namespace corvane::app

@@ -3,7 +3,7 @@
 #include <QUndoStack>
 
 #include "app/Corvane3DatabaseDocument.h"
-#include "engine/Database.h"
+#include "app/DocumentEngine.h"
 
 namespace corvane::app {
 
@@ -17,28 +17,16 @@ QUndoStack* DesignUndoStack(Corvane3DatabaseDocument& document) {
   return stack;
 }
 
-DesignChangeCommand::State DesignChangeCommand::Capture(const Database& db) {
-  State s;
-  s.snapshot = db.TakeSnapshot();
-  if (const SecureString* p = db.ReencryptionPassword()) s.reencrypt = std::make_shared<SecureString>(p->str());
-  return s;
-}
-
-void DesignChangeCommand::Restore(Database& db, const State& state) {
-  db.RestoreSnapshot(*state.snapshot);
-  if (state.reencrypt) db.ReencryptOnSave(state.reencrypt->str());
-  else db.ClearReencryption();
-  db.SetDBChanged(true);
-  db.BuildUIDMap();
-  db.CreateFilterTable();
-}
-
-DesignChangeCommand::DesignChangeCommand(Database& db, State before, const QString& text,
+DesignChangeCommand::DesignChangeCommand(DocumentEngine& engine, State before, const QString& text,
                                          std::function<void()> refresh)
-    : QUndoCommand(text), db_(db), before_(std::move(before)), after_(Capture(db)), refresh_(std::move(refresh)) {}
+    : QUndoCommand(text),
+      engine_(engine),
+      before_(std::move(before)),
+      after_(corvane::CaptureDesign(engine.EngineDocument())),
+      refresh_(std::move(refresh)) {}
 
 void DesignChangeCommand::undo() {
-  Restore(db_, before_);
+  corvane::RestoreDesign(engine_.EngineDocument(), before_);
   if (refresh_) refresh_();
 }
 
@@ -47,7 +35,7 @@ void DesignChangeCommand::redo() {
     first_ = false;
     return;
   }
-  Restore(db_, after_);
+  corvane::RestoreDesign(engine_.EngineDocument(), after_);
   if (refresh_) refresh_();
 }
 

@@ -9,17 +9,14 @@
 #include <functional>
 #include <memory>
 
-#include "storage/CorvanePDB.h"
+#include "engine/DocumentDesign.h"
 
 class QUndoStack;
-
-namespace corvane {
-class Database;
-}
 
 namespace corvane::app {
 
 class Corvane3DatabaseDocument;
+class DocumentEngine;
 
 // The document's design undo stack (made on first use, owned by the
 // document, cleared whenever the document is saved).
@@ -27,21 +24,16 @@ QUndoStack* DesignUndoStack(Corvane3DatabaseDocument& document);
 
 class DesignChangeCommand : public QUndoCommand {
  public:
-  struct State {
-    std::shared_ptr<const CorvanePDB::Snapshot> snapshot;
-    std::shared_ptr<SecureString> reencrypt;  // null: none held
-  };
-  static State Capture(const Database& db);
-  static void Restore(Database& db, const State& state);
+  using State = corvane::DesignState;
 
   // `before` is the database as it was; the change is already made.
   // `refresh` runs after every undo and redo.
-  DesignChangeCommand(Database& db, State before, const QString& text, std::function<void()> refresh);
+  DesignChangeCommand(DocumentEngine& engine, State before, const QString& text, std::function<void()> refresh);
   void undo() override;
   void redo() override;
 
  private:
-  Database& db_;
+  DocumentEngine& engine_;
   State before_, after_;
   std::function<void()> refresh_;
   bool first_ = true;

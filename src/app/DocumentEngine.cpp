@@ -4,8 +4,8 @@
 
 #include "app/TextConvert.h"
 #include "engine/Calculation.h"
-#include "crypto/Permissions.h"
 #include "engine/Database.h"
+#include "engine/Document.h"
 #include "engine/EngineContext.h"
 #include "engine/FieldText.h"
 #include "engine/Formats.h"
@@ -16,8 +16,6 @@
 #include "engine/Sorting.h"
 #include "engine/TypedText.h"
 #include "engine/Views.h"
-#include "storage/CorvanePDB.h"
-#include "storage/RecordLayout.h"
 
 namespace corvane::app {
 namespace {
@@ -177,19 +175,9 @@ std::optional<std::array<std::uint8_t, 4>> DocumentEngine::CellTime(int record, 
   return std::array<std::uint8_t, 4>{slot[0], slot[1], slot[2], slot[3]};
 }
 
-bool DocumentEngine::CellEnciphered(int record, int field) const {
-  const ByteView stored = db_->GetRawRecord(record);
-  if (stored.empty()) return false;
-  RecordHeader header;
-  if (GetHeaderOfRecord(stored, header) && (header.flags & kFlagRecordEnciphered)) return true;
-  return IsFieldEncryptedByPtr(stored, field, db_->GetMasterRecord());
-}
+bool DocumentEngine::CellEnciphered(int record, int field) const { return document_->FieldEnciphered(record, field); }
 
-bool DocumentEngine::RecordEnciphered(int record) const {
-  RecordHeader header;
-  return GetHeaderOfRecord(db_->GetRawRecord(record), header) &&
-         (header.flags & (kFlagRecordEnciphered | kFlagFieldsEnciphered)) != 0;
-}
+bool DocumentEngine::RecordEnciphered(int record) const { return document_->RecordEnciphered(record); }
 
 bool DocumentEngine::CheckTypedText(int field, const QString& text, QString* stored, QString* why) const {
   const auto engineText = ToEngineText(text);
@@ -305,7 +293,7 @@ Permission DocumentEngine::PermissionFor(RecordOperation op) const {
 
 bool DocumentEngine::PermissionPasswordMatches(const QString& entered) const {
   const auto text = ToEngineText(entered);
-  return text && corvane::PermissionPasswordMatches(db_->GetMasterRecord(), *text);
+  return text && document_->PermissionPasswordMatches(*text);
 }
 
 bool DocumentEngine::AtRecordLimit() const { return db_->GetNumRecords() >= kMaximumRecords; }

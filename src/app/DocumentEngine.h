@@ -2,7 +2,9 @@
 // saving, the fields, each cell's text, the filter table, views, sort keys,
 // find, quick search, permissions and record add and delete. The windows
 // and models use only this class (and DatabaseFiles, DocumentTransfer), so
-// a change of the engine's interface stays in these files.
+// a change of the engine's interface stays in these files. The other
+// adapters hand EngineDocument() to the engine's operations; only this
+// class's own files reach the database object itself.
 #pragma once
 
 #include <QString>
@@ -255,9 +257,16 @@ class DocumentEngine {
   // not stored.
   bool SaveFormRecord(std::vector<std::uint8_t>& working, int* record, bool isNew, QString* why = nullptr);
 
-  // The database object, for the adapters (transfer, record form, popups).
-  corvane::Database& Database() { return *db_; }
-  const corvane::Database& Database() const { return *db_; }
+  // The engine document, for the adapters that hand it to the engine's
+  // operations (links, popup lists, the record form, undo states).
+  corvane::Document& EngineDocument() { return *document_; }
+  const corvane::Document& EngineDocument() const { return *document_; }
+  // The database as the design pages read it: read only (design changes
+  // go through engine/DocumentDesign.h on EngineDocument()).
+  const corvane::Database& DesignView() const { return *db_; }
+  // Whether this is the database the document holds (a linked deletion
+  // names the open databases it changed).
+  bool HoldsDatabase(const corvane::Database* db) const { return db != nullptr && db == db_; }
   // The document's own engine context: its formats, delimited-text
   // settings, clock and identities.
   EngineContext& Context() { return *context_; }

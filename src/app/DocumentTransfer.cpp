@@ -2,33 +2,25 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <unistd.h>
 
-#include <cerrno>
-#include <cstring>
 #include <optional>
 
 #include "app/TextConvert.h"
-#include "engine/DelimitedExport.h"
 #include "engine/DelimitedImport.h"
 #include "engine/DelimitedReader.h"
+#include "engine/TextFileWrite.h"
+#include "engine/DocumentTransfer.h"
 #include "engine/TextSource.h"
-#include "engine/Database.h"
-#include "storage/AtomicFile.h"
 
 namespace corvane::app {
 namespace {
 
 // The engine's lines about the values an import did not keep as written.
-QStringList NotKept(const ImportReport& report, const Database& db) {
+QStringList NotKept(const ImportReport& report, const corvane::Document& document) {
   QStringList lines;
-  for (const std::string& line : DescribeImportReport(report, db.GetMasterRecord(), db.Formats()))
-    lines << FromEngineText(line);
+  for (const std::string& line : DescribeNotKept(document, report)) lines << FromEngineText(line);
   return lines;
 }
-
-// Bytes written between progress reports.
-constexpr qint64 kWriteChunk = 1 << 20;
 
 class ProgressAdapter final : public DelimitedProgress {
  public:
@@ -71,46 +63,16 @@ TransferResult ExportDocument(DocumentEngine& engine, const QString& path, char 
   TransferResult result;
   std::string text;
   const char delimiterText[2] = {delimiter, '\0'};
-  const int ok = ExportRecordsToText(engine.Database(), quoteEveryValue, fieldNamesFirst, delimiterText,
-                                     text, &result.records);
-  if (!ok) {
+  if (!ExportDocumentText(engine.EngineDocument(), quoteEveryValue, fieldNamesFirst, delimiterText, text,
+                          &result.records)) {
     result.why = QStringLiteral("Some records could not be read.");
     return result;
   }
-  // Through the program's one atomic write: a link is followed, only a
-  // regular file the user may write is replaced, and the temporary file
-  // goes when the export is cancelled or fails.
-  std::string why;
-  WriteTarget target;
-  if (!ResolveWriteTarget(PathToEngine(path), target, &why)) {
-    result.why = QString::fromStdString(why);
-    return result;
-  }
-  PendingFile file(target);
-  if (!file.ok()) {
-    result.why = QString::fromStdString(file.error());
-    return result;
-  }
-  const qint64 total = static_cast<qint64>(text.size());
-  for (qint64 done = 0; done < total;) {
-    const qint64 n = std::min(kWriteChunk, total - done);
-    for (qint64 written = 0; written < n;) {
-      const ssize_t w = ::write(file.fd(), text.data() + done + written, static_cast<std::size_t>(n - written));
-      if (w < 0 && errno == EINTR) continue;
-      if (w <= 0) {
-        result.why = QString::fromStdString(std::string("cannot write the file: ") + std::strerror(errno));
-        return result;
-      }
-      written += w;
-    }
-    done += n;
-    if (progress && !progress(static_cast<std::uint64_t>(done), static_cast<std::uint64_t>(total))) {
-      result.cancelled = true;
-      return result;
-    }
-  }
-  if (!file.Commit(&why)) {
-    result.why = QString::fromStdString(why);
+  bool cancelled = false;
+  const Result written = WriteTextFile(PathToEngine(path), text, progress, &cancelled);
+  if (!written) {
+    result.cancelled = cancelled;
+    if (!cancelled) result.why = QString::fromStdString(written.message);
     return result;
   }
   result.ok = true;
@@ -177,24 +139,24 @@ TransferResult ImportIntoDocument(DocumentEngine& engine, const QString& path, c
     return result;
   }
   // A failed or cancelled import leaves the database as it was.
-  Database& db = engine.Database();
+  corvane::Document& document = engine.EngineDocument();
   ProgressAdapter adapter(progress);
   const int importMode = mode == ImportInto::kReplace ? kImportReplace : kImportAppend;
   const char delimiterText[2] = {delimiter, '\0'};
   ImportChecks checks;
-  const int ok = CSVToPDB(in.Source(), db, firstLineHasFieldNames, &result.records, importMode,
-                          delimiterText, &adapter, &checks);
-  if (!ok || adapter.Cancelled()) {
+  const Result imported = ImportDocumentText(document, in.Source(), firstLineHasFieldNames, importMode, delimiterText,
+                                             &adapter, &result.records, &checks);
+  if (!imported || adapter.Cancelled()) {
     result.cancelled = adapter.Cancelled();
     if (!result.cancelled)
-      result.why = db.LastError().empty()
+      result.why = imported.message.empty()
                        ? QStringLiteral("The text could not be imported (%1).").arg(QLatin1String(ModeText(importMode)))
-                       : FromEngineText(db.LastError()).trimmed();
+                       : FromEngineText(imported.message).trimmed();
     result.records = 0;
     return result;
   }
   result.ok = true;
-  result.notKept = NotKept(checks.report, db);
+  result.notKept = NotKept(checks.report, document);
   return result;
 }
 
@@ -211,19 +173,18 @@ std::unique_ptr<DocumentEngine> ImportNewDatabase(const QString& path, char deli
   ProgressAdapter adapter(progress);
   const char delimiterText[2] = {delimiter, '\0'};
   ImportChecks checks;
-  const int ok = CSVToPDB(in.Source(), engine->Database(), firstLineHasFieldNames, &result.records,
-                          kImportNewDatabase, delimiterText, &adapter, &checks);
-  if (!ok || adapter.Cancelled()) {
+  const Result imported = ImportDocumentText(engine->EngineDocument(), in.Source(), firstLineHasFieldNames,
+                                             kImportNewDatabase, delimiterText, &adapter, &result.records, &checks);
+  if (!imported || adapter.Cancelled()) {
     result.cancelled = adapter.Cancelled();
     if (!result.cancelled)
-      result.why = engine->Database().LastError().empty()
-                       ? QStringLiteral("The text could not be imported.")
-                       : FromEngineText(engine->Database().LastError()).trimmed();
+      result.why = imported.message.empty() ? QStringLiteral("The text could not be imported.")
+                                            : FromEngineText(imported.message).trimmed();
     result.records = 0;
     return nullptr;
   }
   result.ok = true;
-  result.notKept = NotKept(checks.report, engine->Database());
+  result.notKept = NotKept(checks.report, engine->EngineDocument());
   return engine;
 }
 

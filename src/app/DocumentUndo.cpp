@@ -46,14 +46,14 @@ DocumentUndo::~DocumentUndo() {
 }
 
 void DocumentUndo::Begin() {
-  pending_ = snapshots_.Take(engine_);
+  pending_ = snapshots_.Take(engine_.EngineDocument());
 }
 
 void DocumentUndo::Commit(const QString& text) {
   if (!pending_) return;
   auto before = std::move(pending_);
   pending_.reset();
-  stack_->push(new SnapshotStep(*this, text, std::move(before), snapshots_.Take(engine_)));
+  stack_->push(new SnapshotStep(*this, text, std::move(before), snapshots_.Take(engine_.EngineDocument())));
   Q_EMIT changed();
 }
 
@@ -83,7 +83,7 @@ void DocumentUndo::Forget(bool saved) {
 }
 
 void DocumentUndo::Apply(const DatabaseState& state) {
-  snapshots_.Restore(engine_, state);
+  snapshots_.Restore(engine_.EngineDocument(), state);
   restoredPending_ = true;
 }
 

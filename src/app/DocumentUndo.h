@@ -9,14 +9,16 @@
 #include <functional>
 #include <memory>
 
-#include "app/DatabaseSnapshot.h"
+#include "app/DocumentEngine.h"
+#include "engine/DocumentSnapshot.h"
 
 class QUndoStack;
 class QAction;
 
 namespace corvane::app {
 
-struct DatabaseState;
+using corvane::DatabaseSnapshots;
+using corvane::DatabaseState;
 
 class DocumentUndo : public QObject {
   Q_OBJECT

@@ -1,21 +1,21 @@
 // What the popup list editor asks of the engine: a field's list as texts
 // and levels, and every change to it (new, rename, delete with the records
-// that used the item, indent and outdent, sort, move). The editor calls
-// only this class, so a change of the engine's interface stays here.
+// that used the item, indent and outdent, sort, move), converted between
+// the editor's texts and the engine's. The engine's list edit guards and
+// makes every change.
 #pragma once
 
 #include <QString>
 #include <vector>
 
 #include "app/DocumentEngine.h"
+#include "engine/DocumentPopups.h"
 
 namespace corvane::app {
 
 // Items a list holds at most, and characters of an item's text.
-inline constexpr int kMaxPopupItems = 60;
-inline constexpr int kMaxPopupText = 80;
-// The text a new item starts with.
-inline constexpr char kNewPopupText[] = "New Value";
+inline constexpr int kMaxPopupItems = corvane::kMaxPopupListItems;
+inline constexpr int kMaxPopupText = corvane::kMaxPopupItemText;
 
 struct PopupEntry {
   QString text;
@@ -27,6 +27,10 @@ class PopupListEngine {
   PopupListEngine(DocumentEngine& engine, int field) : engine_(engine), field_(field) {}
 
   int Field() const { return field_; }
+  // Why the list cannot be changed now (a damaged or locked document, a
+  // permission), in words for the user; empty when it can. Every change
+  // below does nothing while it is refused.
+  QString Refusal() const;
   QString FieldName() const;
   // The list in order (deleted slots left out; indexes below are places in
   // this list).
@@ -39,6 +43,7 @@ class PopupListEngine {
   // selection (-1). Its index, or -1 when the list is full.
   int New(int selected);
   // Renames (cut to 80 characters); a changed text gets a new stamp.
+  // True when the text changed.
   bool Rename(int index, const QString& text);
   // Deletes the item; for a Popup field every record that holds it gets no
   // value, and the records are recalculated when calculations depend on
@@ -50,12 +55,12 @@ class PopupListEngine {
   // otherwise, siblings with their sub-items.
   void Sort();
   // Moves one item (descendants stay) and repairs the levels; the item's
-  // new index.
+  // new index (`from` when nothing moved).
   int Move(int from, int to);
 
  private:
-  std::vector<int> LiveIndexes() const;
-  void Reorder(const std::vector<int>& order, const std::vector<int>* levels);
+  // The list of the document held now (a reading again replaces it).
+  corvane::PopupListEdit List() const { return {engine_.EngineDocument(), field_}; }
 
   DocumentEngine& engine_;
   int field_;

@@ -3,8 +3,8 @@
 // the working record's own bytes, the popup menus of a field,
 // recalculation as values change, the save with everything that follows it,
 // stepping to the neighbouring records of the view, and deleting. The form
-// and its controls call only this class, so a change of the engine's
-// interface stays in this file.
+// and its controls call only this class; it converts between the form's
+// texts and the engine's record form (engine/FormRecord.h).
 #pragma once
 
 #include <QString>
@@ -16,18 +16,19 @@
 
 #include "app/DocumentEngine.h"
 #include "app/LinkEngine.h"
+#include "engine/FormRecord.h"
 
 namespace corvane::app {
 
 // The image value of a Picture field: byte 0 says whether anything is
 // inked, then 100 rows of 20 bytes (row 0 at the top, the leftmost pixel in
 // the most significant bit).
-inline constexpr int kImageBytes = 2001;
+inline constexpr int kImageBytes = corvane::kFormImageBytes;
 inline constexpr int kImageRowBytes = 20;
 // Digits an Integer box keeps.
 inline constexpr int kMaxIntegerDigits = 12;
 // A new record's number until it is stored.
-inline constexpr int kNewRecordNumber = 65000;
+inline constexpr int kNewRecordNumber = corvane::kNewRecord;
 
 // One row of the form: a visible field, in display order.
 struct FormField {
@@ -48,7 +49,7 @@ struct PopupMenuEntry {
   QString text;
 };
 
-using ImageBytes = std::array<std::uint8_t, kImageBytes>;
+using ImageBytes = corvane::FormImage;
 
 class RecordFormEngine {
  public:
@@ -58,9 +59,9 @@ class RecordFormEngine {
   // Loads record `record` (or a new, empty one) with its initial values.
   // False when the record does not exist.
   bool Load(int record, bool isNew);
-  bool Loaded() const { return working_.has_value(); }
-  int RecordNumber() const { return record_; }
-  bool IsNew() const { return isNew_; }
+  bool Loaded() const { return state_.working.has_value(); }
+  int RecordNumber() const { return state_.record; }
+  bool IsNew() const { return state_.isNew; }
   // The visible fields in display order, as of the loaded record.
   std::vector<FormField> Fields() const;
   int FieldWidth() const;
@@ -136,16 +137,12 @@ class RecordFormEngine {
   DocumentEngine& Engine() { return engine_; }
 
  private:
-  std::uint8_t* Slot(int field);
-  const std::uint8_t* Slot(int field) const;
-  int WorkingSize(int field) const;
-  bool Write(int field, const std::uint8_t* value);
+  // The form's record in the document held now (a reading again replaces
+  // the document).
+  corvane::FormRecord Form() const { return {engine_.EngineDocument(), state_}; }
 
   DocumentEngine& engine_;
-  std::optional<std::vector<std::uint8_t>> working_;
-  std::vector<std::uint8_t> loaded_;
-  int record_ = kNewRecordNumber;
-  bool isNew_ = true;
+  mutable corvane::FormRecordState state_;
 };
 
 // Helpers the controls share (plain byte work).

@@ -4,12 +4,10 @@
 
 #include "engine/DateTimeText.h"
 #include "engine/FieldText.h"
+#include "engine/FilterValues.h"
 #include "engine/Filters.h"
 #include "engine/Formula.h"
 #include "engine/design/FieldLayout.h"
-#include "storage/ByteOrder.h"
-#include "storage/DateTime.h"
-#include "storage/PopupList.h"
 #include "text/FilterWords.h"
 
 namespace corvane::app {
@@ -18,33 +16,11 @@ namespace {
 using design::FilterSpec;
 using design::FilterTest;
 
-const std::uint8_t* ExpressionBytes(const FilterType& f, int i) {
-  return reinterpret_cast<const std::uint8_t*>(f.expressions[static_cast<std::size_t>(i)].data());
-}
-
 std::string Expression(const FilterType& f, int i) { return FixedText(f.expressions[static_cast<std::size_t>(i)]); }
 
-std::string DayText(const Database& db, const FilterType& f, int i) {
-  DateTriple d;
-  NewDateDaysToDate(static_cast<std::int32_t>(LoadLE32(ExpressionBytes(f, i))), &d);
-  return Date2Str(db.Formats(), d.month, d.day, d.year);
-}
-
-std::string TimeText(const Database& db, const FilterType& f, int i) {
-  const std::uint8_t* smh = ExpressionBytes(f, i);
-  const std::uint8_t t[4] = {smh[0], smh[1], smh[2], 0};
-  return ExpandTime(db.Formats(), t);
-}
-
-std::string PopupText(const Database& db, const FilterType& f) {
-  VeskGUID identity;
-  ReadPopupValueIntoStruct(ExpressionBytes(f, 0), identity);
-  if (NoValue(identity)) return "No Value";
-  if (const PopupField* list = db.GetPopupList(f.whichfield))
-    for (const PopupItem& item : list->items)
-      if (!item.emptySlot && ComparePopupHeaders(PopupIdentity(item.header), identity) == 0) return item.text;
-  return {};
-}
+std::string DayText(const Database& db, const FilterType& f, int i) { return FilterDateText(db, f, i); }
+std::string TimeText(const Database& db, const FilterType& f, int i) { return FilterTimeText(db, f, i); }
+std::string PopupText(const Database& db, const FilterType& f) { return FilterPopupText(db, f); }
 
 }  // namespace
 

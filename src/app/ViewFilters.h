@@ -13,7 +13,7 @@
 #include "engine/Database.h"
 #include "engine/design/DesignTypes.h"
 #include "engine/design/DesignViews.h"
-#include "storage/Result.h"
+#include "engine/Result.h"
 
 namespace corvane::app {
 

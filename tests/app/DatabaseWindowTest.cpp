@@ -19,6 +19,7 @@
 #include "app/Preferences.h"
 #include "platform/MemorySettingsStore.h"
 #include "engine/Database.h"
+#include "engine/Document.h"
 
 using namespace corvane;
 using namespace corvane::app;
@@ -135,7 +136,7 @@ class DatabaseWindowTest : public QObject {
     desc.rows = {{"1"}};
     auto* w = f.Open(desc);
     // Filled in memory: the limit is what the database object holds.
-    Database& db = w->Document().Engine().Database();
+    Database& db = w->Document().Engine().EngineDocument().database();
     const ByteView first = db.GetRawRecord(0);
     const std::vector<std::uint8_t> bytes(first.begin(), first.end());
     while (db.GetNumRecords() < kMaximumRecords) QVERIFY(db.AddRawRecord(bytes, true, nullptr) != 99999);
@@ -157,7 +158,7 @@ class DatabaseWindowTest : public QObject {
     QCOMPARE(w->Model().rowCount(), 0);
     QCOMPARE(SelectedRow(w), -1);
     QVERIFY(w->Document().IsEdited());
-    QCOMPARE(w->Document().Engine().Database().Deleted().Count(), 1);
+    QCOMPARE(w->Document().Engine().EngineDocument().database().Deleted().Count(), 1);
   }
 
   void DeletingUnderQuickSearchDeletesTheRecordShown() {
@@ -216,7 +217,7 @@ class DatabaseWindowTest : public QObject {
     find->FindTextField()->setText(QString(40, QLatin1Char('x')));
     find->AllFieldsBox()->setChecked(true);
     w->FindRecord(0);
-    const MasterRecord& m = w->Document().Engine().Database().GetMasterRecord();
+    const MasterRecord& m = w->Document().Engine().EngineDocument().database().GetMasterRecord();
     QCOMPARE(int(m.SearchFieldNum), 255);
     QCOMPARE(FixedText(m.SearchForStr).size(), std::size_t(34));
     QCOMPARE(f.alerts.asked.back().title, QStringLiteral("No Matches Found"));
@@ -226,7 +227,7 @@ class DatabaseWindowTest : public QObject {
     find->FieldPopup()->setCurrentIndex(find->FieldPopup()->findData(6));
     find->FindTextField()->setText(QStringLiteral("note"));
     QCOMPARE(w->FindRecord(0), 2);
-    QCOMPARE(int(w->Document().Engine().Database().GetMasterRecord().SearchFieldNum), 6);
+    QCOMPARE(int(w->Document().Engine().EngineDocument().database().GetMasterRecord().SearchFieldNum), 6);
   }
 
   void FindAgainMovesPastEveryMatch() {
@@ -276,7 +277,7 @@ class DatabaseWindowTest : public QObject {
     QVERIFY(model->item(panel->FieldPopup(0)->findData(1))->flags() & Qt::ItemIsEnabled);
 
     w->PerformSort({SortKey{1, false}, SortKey{-1, true}, SortKey{-1, true}});
-    const MasterRecord& m = w->Document().Engine().Database().GetMasterRecord();
+    const MasterRecord& m = w->Document().Engine().EngineDocument().database().GetMasterRecord();
     QCOMPARE(int(m.Sorts[0].whichfield), 1);
     QCOMPARE(int(m.Sorts[0].direction), 0);
     QCOMPARE(int(m.Sorts[1].whichfield), 255);

@@ -8,6 +8,9 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTableView>
+#include <QTimer>
+#include <QApplication>
+#include <QDialog>
 #include <QtTest>
 
 #include "AppFixture.h"
@@ -21,6 +24,7 @@
 #include "engine/FieldText.h"
 #include "engine/design/DesignProtection.h"
 #include "engine/design/SchemaChange.h"
+#include "engine/Document.h"
 
 using namespace corvane;
 using namespace corvane::app;
@@ -78,7 +82,7 @@ QStringList Warnings(const ScriptedAlerts& alerts) {
 }
 
 QByteArray Record(DocumentEngine& engine, int record) {
-  const ByteView bytes = engine.Database().GetRawRecord(record);
+  const ByteView bytes = engine.EngineDocument().database().GetRawRecord(record);
   return QByteArray(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size()));
 }
 
@@ -321,6 +325,58 @@ class GuardedDocumentTest : public QObject {
              qPrintable(told.last()));
     QCOMPARE(Record(engine, 0), before);
     QCOMPARE(row->text->toPlainText(), QStringLiteral("pear"));
+  }
+
+  void ThePopupListEditorOpensOnlyWhereTheListMayChange_data() {
+    QTest::addColumn<int>("file");  // 0 damaged, else the encryption setting + 1, opened locked
+    QTest::addColumn<int>("field");
+    QTest::addColumn<QString>("refusal");  // empty: the editor opens
+    const int fields = design::kEncipherFieldsAtOnce + 1;
+    QTest::newRow("damaged") << 0 << 1 << QStringLiteral("The file is damaged");
+    QTest::newRow("locked fields, an enciphered field")
+        << fields << 0 << QStringLiteral("field 'Name' is enciphered in records of this database");
+    QTest::newRow("locked fields, a plain field") << fields << 1 << QString();
+  }
+  // "Edit Popup List.." of the record form asks the engine first: where
+  // the list may not change it says why in a warning and opens nothing.
+  void ThePopupListEditorOpensOnlyWhereTheListMayChange() {
+    QFETCH(int, file);
+    QFETCH(int, field);
+    QFETCH(QString, refusal);
+    AppFixture f;
+    const QString path = f.File("Parts.pdb");
+    if (file == 0) {
+      QVERIFY(WriteTestDatabase(PartsDatabase(), path));
+      QByteArray bytes = ReadBytes(path);
+      bytes.chop(1);
+      QVERIFY(WriteBytes(path, bytes));
+    } else {
+      QVERIFY(WriteEnciphered(path, file - 1));
+    }
+    Corvane3DatabaseWindow* w = f.app.OpenPath(path, std::nullopt);
+    QVERIFY(w);
+    CV3RecordForm* form = w->OpenRecordForm(0, false);
+    QVERIFY(form);
+    const int warned = Warnings(f.alerts).size();
+    // An editor that opens is closed again at once, and noted.
+    QString opened;
+    QTimer::singleShot(0, form, [&opened] {
+      if (auto* editor = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+        opened = editor->objectName();
+        editor->reject();
+      }
+    });
+    form->ShowEditPopupsScreen(field);
+    const QStringList told = Warnings(f.alerts);
+    if (refusal.isEmpty()) {
+      QCOMPARE(opened, QStringLiteral("EditPopups"));
+      QCOMPARE(told.size(), warned);
+      return;
+    }
+    QVERIFY2(opened.isEmpty(), "the popup list editor opened");
+    QCOMPARE(told.size(), warned + 1);
+    QVERIFY2(told.last().startsWith(QStringLiteral("The popup list cannot be changed.: ") + refusal),
+             qPrintable(told.last()));
   }
 
   void IntegerCellsKeepEveryDigit_data() {

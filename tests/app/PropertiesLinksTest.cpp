@@ -28,6 +28,7 @@
 #include "engine/EngineContext.h"
 #include "engine/design/DesignFields.h"
 #include "engine/design/DesignLinks.h"
+#include "engine/Document.h"
 #include "storage/FileCheck.h"
 
 using namespace corvane;
@@ -81,7 +82,7 @@ QStringList Items(const QComboBox* box) {
   return items;
 }
 
-const MasterRecord& Schema(const Opened& o) { return o.window->Document().Engine().Database().GetMasterRecord(); }
+const MasterRecord& Schema(const Opened& o) { return o.window->Document().Engine().EngineDocument().database().GetMasterRecord(); }
 
 // Every used field's type and what it refers to.
 QStringList Design(const Opened& o) {

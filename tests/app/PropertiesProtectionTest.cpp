@@ -29,6 +29,7 @@
 #include "engine/design/DesignProtection.h"
 #include "engine/design/DesignViews.h"
 #include "engine/design/SchemaChange.h"
+#include "engine/Document.h"
 #include "storage/FileCheck.h"
 
 using namespace corvane;
@@ -179,7 +180,7 @@ class PropertiesProtectionTest : public QObject {
     QCOMPARE(f.alerts.Titles(), QStringList{QStringLiteral("Encryption Password")});
     QVERIFY2(f.alerts.asked.back().text.contains(reason), qPrintable(f.alerts.asked.back().text));
     QCOMPARE(p->UndoStack()->count(), 0);
-    QCOMPARE(int(w->Document().Engine().Database().GetMasterRecord().encryptionsetting), design::kNoEncryption);
+    QCOMPARE(int(w->Document().Engine().EngineDocument().database().GetMasterRecord().encryptionsetting), design::kNoEncryption);
   }
 
   // A field that orders or filters the records of a view is not enciphered:
@@ -215,7 +216,7 @@ class PropertiesProtectionTest : public QObject {
                             "enciphered field can be neither a sort key nor tested by a filter: first remove them "
                             "from those sort keys and filters"));
     QCOMPARE(p->UndoStack()->count(), 2);
-    QCOMPARE(int(w->Document().Engine().Database().GetMasterRecord().encryptionsetting), design::kNoEncryption);
+    QCOMPARE(int(w->Document().Engine().EngineDocument().database().GetMasterRecord().encryptionsetting), design::kNoEncryption);
     QCOMPARE(page->PickedFields(), (std::vector<int>{0, 1, 2}));
     QCOMPARE(page->EncryptionSetting()->currentData().toInt(), design::kEncipherFieldsAtOnce);
     // Price alone is in no view's way.
@@ -247,7 +248,7 @@ class PropertiesProtectionTest : public QObject {
     QVERIFY(!dialog->ProblemLabel()->isVisibleTo(dialog));
     dialog->reject();
 
-    MasterRecord& m = w->Document().Engine().Database().GetMasterRecord();
+    MasterRecord& m = w->Document().Engine().EngineDocument().database().GetMasterRecord();
     m.views[0].Filters[0] = EnabledFilter(0);
     p->Refresh();
     filters->SelectFilter(0);
@@ -342,7 +343,7 @@ class PropertiesProtectionTest : public QObject {
     QCOMPARE(f.alerts.enteredLabels, labels.mid(0, asked));
     QCOMPARE(f.alerts.asked.empty() ? QString() : f.alerts.asked.back().text, told);
     QCOMPARE(p->UndoStack()->count(), set ? 1 : 0);
-    const MasterRecord& m = w->Document().Engine().Database().GetMasterRecord();
+    const MasterRecord& m = w->Document().Engine().EngineDocument().database().GetMasterRecord();
     if (encryption) {
       QCOMPARE(int(m.encryptionsetting), set ? design::kEncipherWholeRecords : design::kNoEncryption);
     } else {

@@ -28,6 +28,7 @@
 #include "engine/Filters.h"
 #include "engine/Views.h"
 #include "engine/design/DesignFields.h"
+#include "engine/Document.h"
 #include "storage/FileCheck.h"
 #include "text/FilterWords.h"
 
@@ -78,7 +79,7 @@ Opened OpenViews(Fixture& f) {
   return o;
 }
 
-const ViewType& View0(Corvane3DatabaseWindow* w) { return w->Document().Engine().Database().GetMasterRecord().views[0]; }
+const ViewType& View0(Corvane3DatabaseWindow* w) { return w->Document().Engine().EngineDocument().database().GetMasterRecord().views[0]; }
 
 QStringList ShownNames(Corvane3DatabaseWindow* w) {
   QStringList names;
@@ -152,7 +153,7 @@ class PropertiesViewsTest : public QObject {
     Fixture f;
     Opened o = OpenViews(f);
     QVERIFY(o.filters);
-    const Database& db = o.window->Document().Engine().Database();
+    const Database& db = o.window->Document().Engine().EngineDocument().database();
     if (field == QStringLiteral("Due") && !preset) {  // dates as the database writes them
       low = QString::fromStdString(Date2Str(db.Formats(), 3, 14, 2024));
       high = QString::fromStdString(Date2Str(db.Formats(), 4, 1, 2024));
@@ -335,7 +336,7 @@ class PropertiesViewsTest : public QObject {
     o.sorts->RemoveKey();
     QCOMPARE(o.sorts->Table()->rowCount(), 2);
     QCOMPARE(ShownNames(o.window), (QStringList{"Banana", "apple", "cherry", "grape"}));
-    QCOMPARE(QString::fromStdString(text::SortText(o.window->Document().Engine().Database(), View0(o.window).Sorts)),
+    QCOMPARE(QString::fromStdString(text::SortText(o.window->Document().Engine().EngineDocument().database(), View0(o.window).Sorts)),
              QStringLiteral("Count ascending, then Done descending"));
 
     QVERIFY(o.window->SaveDocument());

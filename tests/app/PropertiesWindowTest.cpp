@@ -19,6 +19,7 @@
 #include "engine/Database.h"
 #include "engine/design/DesignFields.h"
 #include "engine/design/DesignViews.h"
+#include "engine/Document.h"
 #include "platform/MemorySettingsStore.h"
 #include "storage/FileCheck.h"
 
@@ -148,7 +149,7 @@ class PropertiesWindowTest : public QObject {
     }));
     QCOMPARE(f.alerts.Titles().last(), QStringLiteral("Two Steps"));
     QCOMPARE(p->UndoStack()->count(), 0);
-    QCOMPARE(FieldName(0, w->Document().Engine().Database().GetMasterRecord()), std::string("Name"));
+    QCOMPARE(FieldName(0, w->Document().Engine().EngineDocument().database().GetMasterRecord()), std::string("Name"));
     QCOMPARE(p->FieldsPage()->Table()->item(0, 0)->text(), QStringLiteral("Name"));
     QCOMPARE(Headers(w), before);
     QVERIFY(!w->Document().IsEdited());
@@ -182,12 +183,12 @@ class PropertiesWindowTest : public QObject {
     QCOMPARE(f.alerts.Titles().last(), QStringLiteral("Permission"));
     QCOMPARE(edit->currentIndex(), 0);
     Q_EMIT p->ProtectionPage()->PermissionBox(kPermDelete)->activated(2);
-    QCOMPARE(CheckPermissions(w->Document().Engine().Database().GetMasterRecord(), kPermDelete), kPermNotAllowed);
+    QCOMPARE(CheckPermissions(w->Document().Engine().EngineDocument().database().GetMasterRecord(), kPermDelete), kPermNotAllowed);
     QComboBox* quick = p->ViewsPage()->QuickSearchField();
     const int count = quick->findText(QStringLiteral("Count"));
     QVERIFY(count > 0);
     Q_EMIT quick->activated(count);
-    QCOMPARE(static_cast<int>(w->Document().Engine().Database().GetMasterRecord().quicksearchfield), 1);
+    QCOMPARE(static_cast<int>(w->Document().Engine().EngineDocument().database().GetMasterRecord().quicksearchfield), 1);
   }
 };
 

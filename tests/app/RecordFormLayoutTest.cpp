@@ -2,9 +2,10 @@
 // width, each type's row, and the height of the column of rows.
 #include <QtTest>
 
-#include "app/PopupListOrder.h"
+#include "engine/PopupOrder.h"
 #include "app/RecordFormLayout.h"
 
+using namespace corvane;
 using namespace corvane::app;
 
 class RecordFormLayoutTest : public QObject {

@@ -11,6 +11,7 @@
 #include "app/CV3DatabaseTableModel.h"
 #include "app/DocumentEngine.h"
 #include "engine/Database.h"
+#include "engine/Document.h"
 
 using namespace corvane;
 using namespace corvane::app;
@@ -163,7 +164,7 @@ class TableModelTest : public QObject {
     QVERIFY(cell.isValid());
     const QString before = cell.data().toString();
     const int record = model.RecordForRow(0);
-    const ByteView bytes = engine.Database().GetRawRecord(record);
+    const ByteView bytes = engine.EngineDocument().database().GetRawRecord(record);
     const std::vector<std::uint8_t> stored(bytes.begin(), bytes.end());
     QCOMPARE(model.setData(cell, typed, Qt::EditRole), why.isEmpty());
     if (why.isEmpty()) {
@@ -173,7 +174,7 @@ class TableModelTest : public QObject {
       QCOMPARE(refused.count(), 1);
       QVERIFY2(refused[0][0].toString().startsWith(why), qPrintable(refused[0][0].toString()));
       QCOMPARE(cell.data().toString(), before);
-      const ByteView after = engine.Database().GetRawRecord(record);
+      const ByteView after = engine.EngineDocument().database().GetRawRecord(record);
       QVERIFY(std::vector<std::uint8_t>(after.begin(), after.end()) == stored);
     }
   }
@@ -208,13 +209,13 @@ class TableModelTest : public QObject {
     CV3DatabaseTableModel model(*engine);
     model.SetEditingAllowed(true);
     const int record = model.RecordForRow(0);
-    const ByteView before = engine->Database().GetRawRecord(record);
+    const ByteView before = engine->EngineDocument().database().GetRawRecord(record);
     const std::vector<std::uint8_t> bytes(before.begin(), before.end());
     QSignalSpy edited(&model, &CV3DatabaseTableModel::cellEdited);
     QVERIFY(model.setData(Cell(model, 0, "Name"), QStringLiteral("apple"), Qt::EditRole));
     QVERIFY(model.setData(Cell(model, 0, "Price"), QStringLiteral("1.5"), Qt::EditRole));
     QCOMPARE(edited.count(), 0);
-    const ByteView after = engine->Database().GetRawRecord(record);
+    const ByteView after = engine->EngineDocument().database().GetRawRecord(record);
     QVERIFY(std::vector<std::uint8_t>(after.begin(), after.end()) == bytes);
   }
 
