@@ -1,0 +1,2 @@
+// A window that opens the storage object itself.
+#include "storage/CorvanePDB.h"
