@@ -12,6 +12,8 @@ packages=(cmake ninja-build g++ clang libclang-rt-14-dev libgtest-dev libgmock-d
   qt6-base-dev qt6-qpa-plugins libgl-dev fonts-dejavu-core xvfb xauth
   # the icons' PNG sizes, and the checks of manual pages and completion
   librsvg2-bin man-db groff-base bash-completion
+  # rst2html5, which builds the desktop application's user guide
+  python3-docutils
   # the Debian package and its desktop integration checks (scripts/package-check.sh)
   dpkg-dev desktop-file-utils appstream shared-mime-info xdg-utils libfile-mimeinfo-perl libglib2.0-bin
   "$@")

@@ -2,9 +2,10 @@
 # scripts/package-check.sh [BUILD_DIR]: builds the Debian package from a
 # finished build (cpack -G DEB) and checks it as a desktop would see it:
 # - the package holds the programs, the manual pages, the bash completion,
-#   the file types, the icons, the launcher entry and the AppStream metadata
-#   (the last three, and corvane-desktop, when the desktop application is
-#   built; wayfold-sim when the simulator is built);
+#   the file types, the icons, the launcher entry, the AppStream metadata and
+#   the user guide (the last four, corvane-desktop and its manual page, when
+#   the desktop application is built; wayfold-sim and its manual page when
+#   the simulator is built);
 # - its dependencies were declared and resolve against the Debian archive;
 # - desktop-file-validate accepts the launcher entry and appstreamcli the
 #   metadata;
@@ -66,8 +67,11 @@ desktop_paths=(/usr/bin/corvane-desktop
                /usr/share/metainfo/org.corvane.desktop.metainfo.xml
                /usr/share/icons/hicolor/scalable/apps/corvane-desktop.svg)
 for size in "${sizes[@]}"; do desktop_paths+=("/usr/share/icons/hicolor/${size}x${size}/apps/corvane-desktop.png"); done
+# The user guide that Help opens, and the application's manual page.
+guide=/usr/share/doc/corvane-desktop/guide/index.html
+desktop_paths+=("$guide" /usr/share/man/man1/corvane-desktop.1.gz)
 if ((app)); then expect+=("${desktop_paths[@]}"); fi
-if ((sim)); then expect+=(/usr/bin/wayfold-sim); fi
+if ((sim)); then expect+=(/usr/bin/wayfold-sim /usr/share/man/man1/wayfold-sim.1.gz); fi
 for path in "${expect[@]}"; do
   grep -qx "$path" "$work/contents" || fail "the package lacks $path"
 done
@@ -111,6 +115,28 @@ if MANWIDTH=80 man -l "$root/usr/share/man/man1/corvane-cli-dump.1.gz" 2>/dev/nu
   ok "man -l corvane-cli-dump.1.gz"
 else
   fail "the packaged manual page corvane-cli-dump.1.gz does not show"
+fi
+# The manual pages of the programs, as man shows them.
+pages=()
+((app)) && pages+=("corvane-desktop:corvane-desktop - open, browse and edit Corvane handheld databases")
+((sim)) && pages+=("wayfold-sim:wayfold-sim - a simulated handheld to synchronise with")
+for entry in "${pages[@]}"; do
+  page=${entry%%:*}
+  if MANWIDTH=80 man -l "$root/usr/share/man/man1/$page.1.gz" 2>/dev/null | grep -qF "${entry#*:}"; then
+    ok "man -l $page.1.gz"
+  else
+    fail "the packaged manual page $page.1.gz does not show"
+  fi
+done
+# The guide is a whole HTML page that docutils built without a complaint.
+if ((app)); then
+  page=$root$guide
+  if grep -q "<title>Corvane Desktop user guide</title>" "$page" 2>/dev/null &&
+     ! grep -q 'class="system-message"' "$page"; then
+    ok "the user guide is in $guide"
+  else
+    fail "the packaged user guide $guide is missing, untitled or holds build errors"
+  fi
 fi
 completed=$(bash -c '. /usr/share/bash-completion/bash_completion 2>/dev/null
                      . "$1"; COMP_WORDS=(corvane-cli dump --format ""); COMP_CWORD=3

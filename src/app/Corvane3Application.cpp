@@ -27,6 +27,7 @@
 #include "app/Corvane3LaunchWindow.h"
 #include "app/DatabaseFiles.h"
 #include "app/Preferences.h"
+#include "app/UserGuide.h"
 #include "platform/SettingsStore.h"
 #include "platform/Volumes.h"
 #include "sync/SyncSettings.h"
@@ -35,7 +36,6 @@ namespace corvane::app {
 namespace {
 
 constexpr int kCascadeStep = 28;
-const QString kHelpFileName = QStringLiteral("Corvane Desktop Documentation.pdf");
 
 }  // namespace
 
@@ -248,15 +248,14 @@ void Corvane3Application::ShowImportNewDatabasePanel(char delimiter) {
 }
 
 void Corvane3Application::ShowHelp(QWidget* parent) {
-  const QString appDir = QCoreApplication::applicationDirPath();
-  const QStringList places = {QDir(appDir).filePath(kHelpFileName),
-                              QDir(appDir).filePath(QStringLiteral("../share/corvane-desktop/") + kHelpFileName),
-                              QDir(appDir).filePath(QStringLiteral("../../docs/") + kHelpFileName)};
-  for (const QString& p : places)
-    if (QFileInfo(p).isFile()) {
-      QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(p).absoluteFilePath()));
-      return;
-    }
+  const QUrl guide = UserGuideUrl();
+  if (guide.isValid()) {
+    if (!QDesktopServices::openUrl(guide))
+      alerts_.Tell(parent, QStringLiteral("The user guide could not be opened."),
+                   QStringLiteral("No web browser opened %1. Open it in a browser of your choice.")
+                       .arg(guide.toLocalFile()));
+    return;
+  }
   alerts_.Tell(parent, QStringLiteral("Documentation File Missing."),
                QStringLiteral("Please check the Vesk Software website for the latest documentation for this program."));
 }
