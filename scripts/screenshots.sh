@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# scripts/screenshots.sh BUILD_DIR OUT_DIR: runs the desktop application
-# built in BUILD_DIR (corvane-desktop and corvane-make-samples; nothing is
-# built here) under a virtual X display on the sample databases and writes
+# scripts/screenshots.sh BUILD_DIR OUT_DIR: runs the desktop application's
+# screenshot tool built in BUILD_DIR (corvane-screenshots and
+# corvane-make-samples; nothing is built here) under a virtual X display on the sample databases and writes
 # PNGs of the launch window, a database window with a view and a sort, the
 # find panel, the database properties (fields, views with a filter being
 # changed, protection, a Link field's settings) and the preferences, the
@@ -16,7 +16,7 @@ fi
 build=$(cd "$1" && pwd)
 mkdir -p "$2"
 out=$(cd "$2" && pwd)
-app="$build/src/app/corvane-desktop"
+app="$build/tools/screenshots/corvane-screenshots"
 samples="$build/tools/corvane-make-samples"
 for tool in "$app" "$samples"; do
   [ -x "$tool" ] || { echo "screenshots: $tool is missing; build it first" >&2; exit 1; }
@@ -39,6 +39,6 @@ printf 'BEN-TABLET-0001\n' > "$volume/Corvane/Info/deviceid.txt"
 HOME="$home" XDG_CONFIG_HOME="$home/.config" XDG_DATA_HOME="$home/.local/share" \
   XDG_RUNTIME_DIR="$home/runtime" QT_QPA_PLATFORM=xcb \
   timeout 120 xvfb-run -a -s "-screen 0 1280x900x24" \
-  "$app" --screenshot-run "$out" --screenshot-user "$user" --screenshot-android "Ben's Tablet=$volume" \
+  "$app" --user "$user" --android "Ben's Tablet=$volume" "$out" \
   "$folder/Inventory.pdb" "$folder/Contacts.pdb" "$folder/Workshop.pdb"
 ls "$out"/*.png

@@ -12,10 +12,7 @@
 #include "app/Alerts.h"
 #include "app/AppFolders.h"
 #include "app/Corvane3Application.h"
-#include "app/Screenshots.h"
 #include "platform/JsonSettingsStore.h"
-#include "platform/Volumes.h"
-#include "sync/FolderDevice.h"
 
 namespace {
 
@@ -55,22 +52,6 @@ int main(int argc, char** argv) {
   parser.setApplicationDescription(QStringLiteral("Open, browse and edit Corvane handheld databases."));
   parser.addPositionalArgument(QStringLiteral("FILE"), QStringLiteral("Database files (.pdb) to open."),
                                QStringLiteral("[FILE...]"));
-  QCommandLineOption screenshots(QStringLiteral("screenshot-run"),
-                                 QStringLiteral("Write pictures of the windows into OUTDIR and quit."),
-                                 QStringLiteral("OUTDIR"));
-  screenshots.setFlags(QCommandLineOption::HiddenFromHelp);
-  QCommandLineOption screenshotUser(QStringLiteral("screenshot-user"),
-                                    QStringLiteral("A synchronised iPhone user listed during the screenshot run."),
-                                    QStringLiteral("NAME"));
-  screenshotUser.setFlags(QCommandLineOption::HiddenFromHelp);
-  QCommandLineOption screenshotVolume(QStringLiteral("screenshot-android"),
-                                      QStringLiteral("A synchronised Android user, NAME=VOLUME, synced during the "
-                                                     "screenshot run."),
-                                      QStringLiteral("NAME=VOLUME"));
-  screenshotVolume.setFlags(QCommandLineOption::HiddenFromHelp);
-  parser.addOption(screenshots);
-  parser.addOption(screenshotUser);
-  parser.addOption(screenshotVolume);
   parser.process(qapp);
 
   QStringList files;
@@ -86,31 +67,8 @@ int main(int argc, char** argv) {
                                         settingsNotices.push_back(line);
                                       });
   settings.Check();
-  if (parser.isSet(screenshotUser)) {
-    settings.SetString("NumIPhoneUsers", "1");
-    settings.SetString("NameForIPhoneUser1", parser.value(screenshotUser).toStdString());
-  }
-  QString androidUser;
-  std::string androidVolume;
-  if (parser.isSet(screenshotVolume)) {
-    const QString value = parser.value(screenshotVolume);
-    androidUser = value.section(QLatin1Char('='), 0, 0);
-    androidVolume = value.section(QLatin1Char('='), 1).toStdString();
-    const auto identity = corvane::ReadDeviceIdentity(androidVolume);
-    settings.SetString("NumAndroidUsers", "1");
-    settings.SetString("NameForAndroidUser1", androidUser.toStdString());
-    settings.SetString("PinForAndroidUser1", identity ? *identity : std::string());
-    settings.SetString("DriveForAndroidUser1", androidVolume);
-  }
   corvane::app::WidgetAlerts alerts;
   corvane::app::Corvane3Application app(settings, alerts, corvane::app::AppFolders());
-  if (parser.isSet(screenshots)) {
-    if (!androidVolume.empty())
-      app.SetMountedVolumes(std::make_unique<corvane::FixedVolumes>(std::vector<std::filesystem::path>{androidVolume}));
-    app.Start(false);
-    corvane::app::ScheduleScreenshotRun(app, parser.value(screenshots), files, androidUser);
-    return QApplication::exec();
-  }
   app.Start(true);
   for (const std::string& notice : settingsNotices)
     alerts.Tell(nullptr, QStringLiteral("Settings"), QString::fromStdString(notice));

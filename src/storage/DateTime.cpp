@@ -46,6 +46,13 @@ void NewDateDaysToDate(std::int32_t days, DateTriple* date) {
     remainder += 365;
     if (years % 4 == 0) remainder += 1;
   }
+  // Far before 1904 the leap-day count above goes the other way and leaves
+  // more than a year over: carry it into the years, so that a damaged
+  // file's day number still gives a day of a month.
+  while (remainder > (years % 4 == 0 ? 366 : 365)) {
+    remainder -= years % 4 == 0 ? 366 : 365;
+    years += 1;
+  }
   if (remainder == 0) {
     date->year = 1900 + years - 1;
     date->month = 12;

@@ -363,9 +363,12 @@ class TransferTest : public QObject {
     QCOMPARE(w->Model().rowCount(), 4);
     QVERIFY(w->Document().IsEdited());
 
-    // Our own save is not taken for a change made elsewhere.
+    // Our own save is not taken for a change made elsewhere: the file is
+    // looked at as the watcher has it looked at, and nothing is asked.
+    QSignalSpy reported(&w->Document(), &Corvane3DatabaseDocument::fileChangedOnDisk);
     QVERIFY(w->SaveDocument());
-    QTest::qWait(900);
+    w->Document().CheckDiskNow();
+    QCOMPARE(reported.count(), 0);
     QCOMPARE(int(alerts.asked.size()), 1);
   }
 };

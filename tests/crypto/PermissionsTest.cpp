@@ -1,10 +1,11 @@
 // Permissions of the six database operations and the password verifier.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <fstream>
 
 #include "CryptoTestDb.h"
-#include "crypto/PasswordKey.h"
 #include "crypto/Permissions.h"
 #include "crypto/Verifier.h"
 
@@ -114,16 +115,25 @@ TEST(Verifier, AcceptsEverythingUntilOneIsStored) {
   EXPECT_LT(passed, 16);
 }
 
-TEST(Verifier, StoresTheSumOfThePlainBytes) {
+TEST(Verifier, ReadsAVerifierWrittenBefore) {
+  // Nine random bytes enciphered with "pw" and their sum, as a file keeps
+  // them: a known answer, not the verifier's own computation again.
   MasterRecord m{};
-  SetPreviousPassword(m, "pw");
-  std::array<std::uint8_t, 9> bytes{};
-  std::copy_n(m.encryptionteststr.begin(), 9, bytes.begin());
-  const PasswordKey key("pw");
-  saferDecrypt(bytes.data(), bytes.size(), key);
-  std::uint8_t sum = 0;
-  for (auto b : bytes) sum = static_cast<std::uint8_t>(sum + b);
-  EXPECT_EQ(sum, m.encryptiontestchecksum);
+  m.anyencryptedrecords = 1;
+  const std::array<std::uint8_t, 9> stored{0x64, 0x8f, 0xe0, 0x5e, 0xf2, 0x63, 0x50, 0x41, 0x9a};
+  std::copy(stored.begin(), stored.end(), m.encryptionteststr.begin());
+  m.encryptiontestchecksum = 0x35;
+  EXPECT_EQ(MatchesPreviousPassword(m, "pw"), 1);
+  EXPECT_EQ(MatchesPreviousPassword(m, "pW"), 0);
+  EXPECT_EQ(MatchesPreviousPassword(m, ""), 0);
+  // A new verifier for the same password holds other bytes each time.
+  MasterRecord a{}, b{};
+  SetPreviousPassword(a, "pw");
+  SetPreviousPassword(b, "pw");
+  EXPECT_EQ(MatchesPreviousPassword(a, "pw"), 1);
+  EXPECT_EQ(MatchesPreviousPassword(b, "pw"), 1);
+  EXPECT_FALSE(std::equal(a.encryptionteststr.begin(), a.encryptionteststr.begin() + 9,
+                          b.encryptionteststr.begin()));
 }
 
 }  // namespace

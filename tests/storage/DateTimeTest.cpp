@@ -62,12 +62,26 @@ TEST(DateTimeTest, NoDateIsDayZero) {
 }
 
 TEST(DateTimeTest, HostileDayNumbersAndYearsStayDefined) {
-  // Values from damaged files must not overflow (the UBSan build checks).
-  DateTriple d;
-  for (std::int32_t days : {INT32_MIN, -1, INT32_MAX, 1 << 30}) NewDateDaysToDate(days, &d);
-  for (int year : {INT_MIN, -5, 0, 1903, 99999, INT_MAX}) (void)ConvertDateToDays(6, 1, year);
-  (void)ConvertDateToDays(13, 40, 2000);
-  (void)ConvertDateToDays(-3, -3, 2000);
+  // Values from damaged files must not overflow (the UBSan build checks the
+  // arithmetic) and still give a date a calendar can show.
+  for (std::int32_t days : {INT32_MIN, -1, INT32_MAX, 1 << 30}) {
+    DateTriple d{};
+    NewDateDaysToDate(days, &d);
+    EXPECT_GE(d.month, 1) << days;
+    EXPECT_LE(d.month, 12) << days;
+    EXPECT_GE(d.day, 1) << days;
+    EXPECT_LE(d.day, 31) << days;
+  }
+  // Day numbers out of range are held at the ends of the stored range.
+  EXPECT_EQ(ConvertDateToDays(6, 1, INT_MAX), INT32_MAX);
+  EXPECT_EQ(ConvertDateToDays(6, 1, INT_MIN), INT32_MIN);
+  EXPECT_LT(ConvertDateToDays(6, 1, -5), ConvertDateToDays(6, 1, 0));
+  EXPECT_LT(ConvertDateToDays(6, 1, 1903), 0);
+  EXPECT_GT(ConvertDateToDays(6, 1, 99999), ConvertDateToDays(6, 1, 2031));
+  // Months past December count as December; days past a month's end run on
+  // into the next months, and days before the first run back.
+  EXPECT_EQ(ConvertDateToDays(13, 40, 2000), ConvertDateToDays(2, 9, 2001));
+  EXPECT_EQ(ConvertDateToDays(-3, -3, 2000), ConvertDateToDays(12, 28, 1999));
 }
 
 TEST(DateTimeTest, PackedDateTriple) {

@@ -1,4 +1,4 @@
-#include "app/Screenshots.h"
+#include "Screenshots.h"
 
 #include <QAbstractButton>
 #include <QApplication>
