@@ -71,9 +71,9 @@ TransferResult ExportDocument(DocumentEngine& engine, const QString& path, char 
   TransferResult result;
   std::string text;
   const char delimiterText[2] = {delimiter, '\0'};
-  const int ok = ExportRecordsToText(engine.Database(), quoteEveryValue, fieldNamesFirst, delimiterText,
-                                     text, &result.records);
-  if (!ok) {
+  const Result written = ExportRecordsToText(engine.Database(), quoteEveryValue, fieldNamesFirst,
+                                             delimiterText, text, &result.records);
+  if (!written) {
     result.why = QStringLiteral("Some records could not be read.");
     return result;
   }
@@ -182,14 +182,14 @@ TransferResult ImportIntoDocument(DocumentEngine& engine, const QString& path, c
   const int importMode = mode == ImportInto::kReplace ? kImportReplace : kImportAppend;
   const char delimiterText[2] = {delimiter, '\0'};
   ImportChecks checks;
-  const int ok = CSVToPDB(in.Source(), db, firstLineHasFieldNames, &result.records, importMode,
-                          delimiterText, &adapter, &checks);
-  if (!ok || adapter.Cancelled()) {
+  const Result imported = CSVToPDB(in.Source(), db, firstLineHasFieldNames, &result.records, importMode,
+                                   delimiterText, &adapter, &checks);
+  if (!imported || adapter.Cancelled()) {
     result.cancelled = adapter.Cancelled();
     if (!result.cancelled)
-      result.why = db.LastError().empty()
+      result.why = imported.message.empty()
                        ? QStringLiteral("The text could not be imported (%1).").arg(QLatin1String(ModeText(importMode)))
-                       : FromEngineText(db.LastError()).trimmed();
+                       : FromEngineText(imported.message).trimmed();
     result.records = 0;
     return result;
   }
@@ -211,14 +211,13 @@ std::unique_ptr<DocumentEngine> ImportNewDatabase(const QString& path, char deli
   ProgressAdapter adapter(progress);
   const char delimiterText[2] = {delimiter, '\0'};
   ImportChecks checks;
-  const int ok = CSVToPDB(in.Source(), engine->Database(), firstLineHasFieldNames, &result.records,
-                          kImportNewDatabase, delimiterText, &adapter, &checks);
-  if (!ok || adapter.Cancelled()) {
+  const Result imported = CSVToPDB(in.Source(), engine->Database(), firstLineHasFieldNames, &result.records,
+                                   kImportNewDatabase, delimiterText, &adapter, &checks);
+  if (!imported || adapter.Cancelled()) {
     result.cancelled = adapter.Cancelled();
     if (!result.cancelled)
-      result.why = engine->Database().LastError().empty()
-                       ? QStringLiteral("The text could not be imported.")
-                       : FromEngineText(engine->Database().LastError()).trimmed();
+      result.why = imported.message.empty() ? QStringLiteral("The text could not be imported.")
+                                            : FromEngineText(imported.message).trimmed();
     result.records = 0;
     return nullptr;
   }
