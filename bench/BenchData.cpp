@@ -384,8 +384,8 @@ bool WriteBenchFiles(const std::string& dirText, int count, std::string* error) 
     Database db(BenchContext());
     BuildBenchDatabase(db, count, 20240501);
     if (!SaveAs(db, dir / kBenchPdb, error)) return false;
-    if (!ExportRecords(db, false, true, (dir / kBenchCsv).string(), ",")) {
-      *error = db.LastError();
+    if (const Result exported = ExportRecords(db, false, true, (dir / kBenchCsv).string(), ","); !exported) {
+      *error = exported.message;
       return false;
     }
     if (!WriteText(dir / kTableCsv, SqliteRowsCsv(db), error)) return false;

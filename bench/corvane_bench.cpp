@@ -172,8 +172,8 @@ void BM_Export(benchmark::State& state) {
   const std::string path = DataPath("exported.csv");
   int exported = 0;
   for (auto _ : state) {
-    if (!ExportRecords(*db, false, true, path, ",", &exported)) {
-      state.SkipWithError(db->LastError().c_str());
+    if (const Result written = ExportRecords(*db, false, true, path, ",", &exported); !written) {
+      state.SkipWithError(written.message.c_str());
       break;
     }
   }

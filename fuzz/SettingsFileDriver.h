@@ -70,7 +70,7 @@ inline void RunSettingsFile(std::span<const std::uint8_t> data) {
   const bool stored = store.Update([](SettingsSnapshot& s) {
     s.SetString(kFuzzSettingsKey, "changed");
     return true;
-  });
+  }).ok();
   // The file's values may hold text that is not UTF-8; such a file is
   // refused on write and must stay as it was.
   const SettingsSnapshot after = store.Snapshot();

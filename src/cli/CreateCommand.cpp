@@ -62,9 +62,10 @@ class CreateCommand : public Command {
     int added = 0;
     ImportChecks checks;
     checks.strict = strict_;
-    if (!CSVToPDB(input.Source(), *db, options_.names, &added, kImportNewDatabase,
-                  std::string(1, delimiter), nullptr, &checks))
-      return FailImport(*db, in_, "nothing was created");
+    if (const Result imported = CSVToPDB(input.Source(), *db, options_.names, &added, kImportNewDatabase,
+                                         std::string(1, delimiter), nullptr, &checks);
+        !imported)
+      return FailImport(imported, in_, "nothing was created");
     ReportImport(checks.report, *db, in_);
     int fields = 0;
     for (const FieldDefType& f : db->GetMasterRecord().Fields)

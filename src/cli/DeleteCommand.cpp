@@ -43,13 +43,12 @@ class DeleteCommand : public Command {
     // on this copy.
     OpenDatabaseTable open;
     OpenDatabaseEntry entry(open, *db);
-    const std::string before = db->LastError();
     LinkedChanges changes;
     if (const Result deleted = doc->DeleteRecord(record, linked_ ? &changes : nullptr); !deleted)
       return deleted.code == kRecordNotStored ? Fail(path_, "the record could not be deleted")
                                               : FailEdit(*doc, path_, deleted);
-    if (linked_ && db->LastError() != before)
-      std::cerr << "corvane-cli: " << path_ << ": warning: " << ToUtf8(db->LastError());
+    for (const std::string& warning : changes.warnings)
+      std::cerr << "corvane-cli: " << path_ << ": warning: " << ToUtf8(warning);
     // The parent first: when it cannot be saved no child has lost a record
     // on disk. A child that then fails keeps records whose parent is gone,
     // never the other way round.

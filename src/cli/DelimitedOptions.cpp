@@ -115,8 +115,8 @@ void ReportImport(const ImportReport& report, const Database& db, const std::str
     std::cerr << "corvane-cli: " << path << ": warning: " << ToUtf8(line) << "\n";
 }
 
-int FailImport(const Database& db, const std::string& path, const std::string& after) {
-  const std::string why = ToUtf8(db.LastError());
+int FailImport(const Result& failed, const std::string& path, const std::string& after) {
+  const std::string why = ToUtf8(failed.message);
   // Only the refusal of a strict import lists its reasons after "; ".
   const bool listed = why.rfind("The import was refused", 0) == 0;
   std::size_t start = 0, cut = listed ? why.find("; ") : std::string::npos;

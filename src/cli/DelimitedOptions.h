@@ -9,6 +9,7 @@
 #include "engine/Database.h"
 #include "engine/ImportReport.h"
 #include "engine/TextSource.h"
+#include "storage/Result.h"
 
 namespace corvane::cli {
 
@@ -61,9 +62,9 @@ void WarnAboutEncoding(const DelimitedInput& input, const std::string& path);
 // keep as written (per field, with the first line of each kind).
 void ReportImport(const ImportReport& report, const Database& db, const std::string& path);
 
-// Prints why an import failed: the first part of the engine's reason as the
+// Prints why an import failed: the first part of the import's reason as the
 // failure of `path`, each further part (the fields a strict import refused
 // for) on its own line; then `after`. Returns 1.
-int FailImport(const Database& db, const std::string& path, const std::string& after);
+int FailImport(const Result& failed, const std::string& path, const std::string& after);
 
 }  // namespace corvane::cli

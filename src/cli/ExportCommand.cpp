@@ -62,9 +62,10 @@ class ExportCommand : public Command {
 
     std::string text;
     int exported = 0;
-    if (!ExportRecordsToText(*db, quotes_, options_.names, std::string(1, delimiter), text,
-                             &exported))
-      return Fail(path_, "a record could not be read");
+    if (const Result written = ExportRecordsToText(*db, quotes_, options_.names, std::string(1, delimiter),
+                                                   text, &exported);
+        !written)
+      return Fail(path_, ToUtf8(written.message));
     if (options_.WantsUtf8()) text = Cp1252ToUtf8(text);
     if (out_ == "-") {
       std::cout << text;

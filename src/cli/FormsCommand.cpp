@@ -43,13 +43,12 @@ class FormsCommand : public Command {
 
   int Run() override {
     FormListing listing;
-    std::string error;
-    if (!ListForms(path_, db_.empty() ? nullptr : &db_, listing, error)) {
+    if (const Result listed = ListForms(path_, db_.empty() ? nullptr : &db_, listing); !listed) {
       // A database given where its forms file belongs is named as one.
       if (NewDatabase(context_)->OpenFile(path_).ok())
         return Fail(path_, "this is a Corvane database, not a forms file; 'forms' lists the forms "
                            "file that goes with a database (use 'info' or 'dump' for the database)");
-      return Fail(path_, error);
+      return Fail(path_, listed.message);
     }
     if (format_ == Format::kJson) {
       nlohmann::json forms = nlohmann::json::array();

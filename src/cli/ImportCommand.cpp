@@ -61,9 +61,10 @@ class ImportCommand : public Command {
     const int mode = replace_ ? kImportReplace : kImportAppend;
     ImportChecks checks;
     checks.strict = strict_;
-    if (!CSVToPDB(input.Source(), *db, options_.names, &added, mode, std::string(1, delimiter),
-                  nullptr, &checks))
-      return FailImport(*db, in_, path_ + " was not changed");
+    if (const Result imported = CSVToPDB(input.Source(), *db, options_.names, &added, mode,
+                                         std::string(1, delimiter), nullptr, &checks);
+        !imported)
+      return FailImport(imported, in_, path_ + " was not changed");
     ReportImport(checks.report, *db, in_);
     // Nothing added and nothing deleted: the file stays as it was, bytes and
     // date.

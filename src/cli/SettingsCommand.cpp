@@ -94,30 +94,25 @@ class SettingsCommand : public Command {
         return Fail(*useDefaults_, "expected on or off");
       if (useDefaults_ && defaults) return Fail(user_, "the default settings cannot follow themselves");
       if (file_) record.DBFilePath = *file_;
-      std::vector<std::string> subscribers;
+      std::optional<std::vector<std::string>> subscribers;
       if (share_) {
         if (defaults) return Fail(user_, "the default settings cannot be shared");
+        subscribers.emplace();
         if (*share_ == "none") {
           record.ShareMode = kNoSharing;
         } else if (*share_ == "all") {
           record.ShareMode = kShareWithAllUsers;
         } else {
           record.ShareMode = kShareWithSelectedUsers;
-          subscribers = SplitUsers(*share_);
-          if (std::find(subscribers.begin(), subscribers.end(), user_) == subscribers.end())
-            subscribers.insert(subscribers.begin(), user_);  // the owner always shares its own database
+          *subscribers = SplitUsers(*share_);
+          if (std::find(subscribers->begin(), subscribers->end(), user_) == subscribers->end())
+            subscribers->insert(subscribers->begin(), user_);  // the owner always shares its own database
         }
       }
-      bool ok = defaults ? settings.SaveDatabaseSettingsKey(key, record)
-                         : settings.CheckAddWithSettingsToRegistry(user_, database_, record.DBFilePath, record, true);
-      const std::string entry = SharedEntryName(database_, user_);
-      if (ok && share_) {
-        ok = record.ShareMode == kNoSharing ? settings.UnshareDatabase(entry)
-                                            : settings.ShareDatabase(entry, record, subscribers);
-      } else if (ok && !defaults && record.ShareMode != kNoSharing) {
-        ok = settings.ShareDatabase(entry, record, settings.SharedDatabaseUsers(entry));
-      }
-      if (!ok) return Fail(context.Store().File().string(), "the settings could not be stored: " + context.Store().LastError());
+      if (const Result stored = settings.ChangeDatabaseSettings(
+              user_, defaults ? std::string(kDefaultSettingsName) : database_, record, subscribers);
+          !stored)
+        return Fail(context.Store().File().string(), "the settings could not be stored: " + stored.message);
     }
 
     SyncSettingsParams shown;

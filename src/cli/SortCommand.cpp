@@ -73,7 +73,8 @@ class SortCommand : public Command {
       std::string why;
       const int field = ResolveField(*db, key.field, why);
       if (field < 0) return Fail(path_, why);
-      if (!Sortable(*db, field)) return Fail(path_, RefusalText(*db, field));
+      if (const Result allowed = CheckSortKey(*db, field); !allowed)
+        return Fail(path_, RefusalText(*db, field, allowed));
       sorts[k] = SortType{static_cast<std::uint8_t>(field), static_cast<std::uint8_t>(key.ascending ? 1 : 0)};
     }
     m.Sorts = sorts;
@@ -85,13 +86,14 @@ class SortCommand : public Command {
   }
 
  private:
-  // Why Sortable refused the field: its own message for an encrypted field.
-  static std::string RefusalText(const Database& db, int field) {
+  // Why the field was refused as a key: the engine's own message for an
+  // encrypted field.
+  static std::string RefusalText(const Database& db, int field, const Result& refused) {
     const MasterRecord& m = db.GetMasterRecord(0);
     const FieldDefType& def = m.Fields[static_cast<std::size_t>(field)];
     const std::string name = ToUtf8(FieldName(field, m));
-    if (def.encrypt) {
-      std::string message = db.LastError();
+    if (refused.code == kSortKeyEnciphered) {
+      std::string message = refused.message;
       while (!message.empty() && (message.back() == '\n' || message.back() == ' ')) message.pop_back();
       return ToUtf8(message);
     }

@@ -86,15 +86,15 @@ std::vector<int> ExportColumns(const MasterRecord& master) {
   return columns;
 }
 
-int ExportRecordsToText(Database& db, bool useQuotes, bool firstLineHasFieldNames,
-                        std::string_view delimiter, std::string& out, int* exported) {
+Result ExportRecordsToText(Database& db, bool useQuotes, bool firstLineHasFieldNames,
+                           std::string_view delimiter, std::string& out, int* exported) {
   DelimitedTextSettings& settings = db.Context().delimited;
   settings.utilsImportDelimiter = DelimiterChar(delimiter);
   const char d = settings.utilsImportDelimiter;
   const MasterRecord& master = db.GetMasterRecord();
   const std::vector<int> columns = ExportColumns(master);
   out.clear();
-  int result = 1;
+  bool unreadable = false;
   int written = 0;
 
   if (firstLineHasFieldNames) {
@@ -117,7 +117,7 @@ int ExportRecordsToText(Database& db, bool useQuotes, bool firstLineHasFieldName
     if (!ShouldInclude(db, record)) continue;
     const RecordItem* item = db.GetRecord(record);
     if (!item) {
-      result = 0;
+      unreadable = true;
       continue;
     }
     // A field the record holds no entry for (one added to the schema after
@@ -127,28 +127,21 @@ int ExportRecordsToText(Database& db, bool useQuotes, bool firstLineHasFieldName
     ++written;
   }
   if (exported) *exported = written;
-  return result;
+  if (unreadable) return Result::Fail(kExportFailed, "a record could not be read");
+  return Result::Ok();
 }
 
-int ExportRecords(Database& db, bool useQuotes, bool firstLineHasFieldNames,
-                  const std::string& path, std::string_view delimiter, int* exported) {
+Result ExportRecords(Database& db, bool useQuotes, bool firstLineHasFieldNames, const std::string& path,
+                     std::string_view delimiter, int* exported) {
   std::string text;
-  const int result =
-      ExportRecordsToText(db, useQuotes, firstLineHasFieldNames, delimiter, text, exported);
+  Result result = ExportRecordsToText(db, useQuotes, firstLineHasFieldNames, delimiter, text, exported);
   std::string error;
   const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());
   if (!WriteFileAtomically(path, ByteView(bytes, text.size()), WriteDevice::Default(), &error)) {
-    db.Error("%s", error.c_str());
     if (exported) *exported = 0;
-    return 0;
+    return Result::Fail(kExportFailed, error.empty() ? "the export could not be written to " + path : error);
   }
   return result;
-}
-
-Result ExportDelimited(Database& db, bool useQuotes, bool firstLineHasFieldNames, const std::string& path,
-                       std::string_view delimiter, int* exported) {
-  if (ExportRecords(db, useQuotes, firstLineHasFieldNames, path, delimiter, exported)) return Result::Ok();
-  return Result::Fail(kExportFailed, db.LastError().empty() ? "the export failed" : db.LastError());
 }
 
 }  // namespace corvane

@@ -9,7 +9,6 @@
 #include "engine/Database.h"
 #include "engine/DelimitedSettings.h"
 #include "storage/Result.h"
-#include "engine/DelimitedSettings.h"
 
 namespace corvane {
 
@@ -38,17 +37,15 @@ std::vector<int> ExportColumns(const MasterRecord& master);
 // of field names comes first. Each value is its export text (Link and
 // Linked values carry their identity; enciphered values are empty), cut to
 // 4095 characters and quoted (always when useQuotes). Sets
-// utilsImportDelimiter. 1 when every record was written, 0 when a record
-// slot was empty. `exported` (if given) receives the number of records
-// written.
-int ExportRecordsToText(Database& db, bool useQuotes, bool firstLineHasFieldNames,
-                        std::string_view delimiter, std::string& out, int* exported = nullptr);
+// utilsImportDelimiter. Fails (kExportFailed, "a record could not be read")
+// when a record slot was empty; the text then holds every other record.
+// `exported` (if given) receives the number of records written.
+Result ExportRecordsToText(Database& db, bool useQuotes, bool firstLineHasFieldNames,
+                           std::string_view delimiter, std::string& out, int* exported = nullptr);
 // The same into a file, which is replaced only once the whole text is
-// written. 0 (the reason in db.LastError()) when it can't be written.
-int ExportRecords(Database& db, bool useQuotes, bool firstLineHasFieldNames,
-                  const std::string& path, std::string_view delimiter, int* exported = nullptr);
-// ExportRecords with the reason in the result (kExportFailed and the message).
-Result ExportDelimited(Database& db, bool useQuotes, bool firstLineHasFieldNames, const std::string& path,
-                       std::string_view delimiter, int* exported = nullptr);
+// written; fails (kExportFailed, with the reason) when it can't be written,
+// and then `exported` is 0.
+Result ExportRecords(Database& db, bool useQuotes, bool firstLineHasFieldNames, const std::string& path,
+                     std::string_view delimiter, int* exported = nullptr);
 
 }  // namespace corvane

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "engine/RecordImporter.h"
@@ -96,22 +97,18 @@ class NulRefusingSource final : public TextSource {
 
 }  // namespace
 
-int CSVToPDB(TextSource& original, Database& db, bool firstLineHasFieldNames, int* recordCount,
-             int importMode, std::string_view delimiter, DelimitedProgress* progress,
-             ImportChecks* checks) {
+Result CSVToPDB(TextSource& original, Database& db, bool firstLineHasFieldNames, int* recordCount,
+                int importMode, std::string_view delimiter, DelimitedProgress* progress,
+                ImportChecks* checks) {
   NulRefusingSource source(original);
   if (checks) checks->report = ImportReport{};
   db.Context().delimited.utilsImportDelimiter = DelimiterChar(delimiter);
   const char d = DelimiterChar(delimiter);
   if (recordCount) *recordCount = 0;
-  if (IsUnusableDelimiter(d)) {
-    db.Error("A quote, a line break or NUL can't be the delimiter");
-    return 0;
-  }
-  if (importMode < kImportNewDatabase || importMode > kImportAppend) {
-    db.Error("Unknown import mode %d", importMode);
-    return 0;
-  }
+  if (IsUnusableDelimiter(d))
+    return Result::Fail(kImportFailed, "A quote, a line break or NUL can't be the delimiter");
+  if (importMode < kImportNewDatabase || importMode > kImportAppend)
+    return Result::Fail(kImportFailed, "Unknown import mode " + std::to_string(importMode));
 
   // A failed or cancelled import leaves the database as it found it:
   // records, popup lists, schema and unique counters, changed flags.
@@ -131,7 +128,7 @@ int CSVToPDB(TextSource& original, Database& db, bool firstLineHasFieldNames, in
   }
   SchemaDeriver deriver(master, firstLineHasFieldNames);
   bool first = true;
-  bool recordFailed = false;
+  Result recordFailure;
   long lastLine = 0;
   int added = 0;
   const auto onRecord = [&](const DelimitedRecord& record) {
@@ -154,8 +151,8 @@ int CSVToPDB(TextSource& original, Database& db, bool firstLineHasFieldNames, in
       if (firstLineHasFieldNames) return true;
     }
     if (importMode == kImportNewDatabase) deriver.Measure(record);
-    if (!importer->Import(record)) {
-      recordFailed = true;
+    if (Result stored = importer->Import(record); !stored) {
+      recordFailure = std::move(stored);
       return false;
     }
     ++added;
@@ -174,54 +171,32 @@ int CSVToPDB(TextSource& original, Database& db, bool firstLineHasFieldNames, in
     for (const std::string& line : DescribeImportReport(checks->report, master, db.Formats()))
       why += "; " + line;
     db.RestoreSnapshot(*before);
-    db.Error("%s", why.c_str());
-    return 0;
+    return Result::Fail(kImportFailed, std::move(why));
   }
   if (read == DelimitedReadResult::kDone) {
     if (recordCount) *recordCount = added;
-    return 1;
+    return Result::Ok();
   }
   db.RestoreSnapshot(*before);
-  switch (read) {
-    case DelimitedReadResult::kDone:
-      return 1;
-    case DelimitedReadResult::kFailed:
-      db.Error("Error:Reading Line %ld! %s", source.FailureLine() ? source.FailureLine() : lastLine + 1,
-               source.FailureText().c_str());
-      return 0;
-    case DelimitedReadResult::kCancelled:
-      db.Error("The import was cancelled after %d records", added);
-      return 0;
-    case DelimitedReadResult::kStopped:
-      if (!recordFailed) db.Error("The import was stopped after %d records", added);
-      return 0;
-  }
-  return 0;
+  if (read == DelimitedReadResult::kFailed)
+    return Result::Fail(kImportFailed, "Error:Reading Line " +
+                                           std::to_string(source.FailureLine() ? source.FailureLine() : lastLine + 1) +
+                                           "! " + source.FailureText());
+  if (read == DelimitedReadResult::kCancelled)
+    return Result::Fail(kImportFailed, "The import was cancelled after " + std::to_string(added) + " records");
+  if (!recordFailure.ok()) return recordFailure;
+  return Result::Fail(kImportFailed, "The import was stopped after " + std::to_string(added) + " records");
 }
 
-int CSVToPDB(const std::string& path, Database& db, bool firstLineHasFieldNames,
-             int* recordCount, int importMode, std::string_view delimiter,
-             DelimitedProgress* progress, ImportChecks* checks) {
+Result CSVToPDB(const std::string& path, Database& db, bool firstLineHasFieldNames, int* recordCount,
+                int importMode, std::string_view delimiter, DelimitedProgress* progress,
+                ImportChecks* checks) {
   db.Context().delimited.utilsImportDelimiter = DelimiterChar(delimiter);
   if (recordCount) *recordCount = 0;
   FileTextSource source(path);
-  if (!source.IsOpen()) {
-    db.Error("Cannot open %s for reading", path.c_str());
-    return 0;
-  }
+  if (!source.IsOpen()) return Result::Fail(kImportFailed, "Cannot open " + path + " for reading");
   return CSVToPDB(source, db, firstLineHasFieldNames, recordCount, importMode, delimiter, progress,
                   checks);
-}
-
-Result ImportDelimited(TextSource& source, Database& db, bool firstLineHasFieldNames, int importMode,
-                       std::string_view delimiter, DelimitedProgress* progress, int* recordCount,
-                       ImportChecks* checks) {
-  const std::string before = db.LastError();
-  if (CSVToPDB(source, db, firstLineHasFieldNames, recordCount, importMode, delimiter, progress,
-               checks))
-    return Result::Ok();
-  return Result::Fail(kImportFailed, db.LastError() != before || !before.empty() ? db.LastError()
-                                                                                 : "the import failed");
 }
 
 int InitMasterRecord(Database& db, std::istream& file, bool firstLineHasFieldNames) {
@@ -247,8 +222,8 @@ int InitMasterRecord(Database& db, std::istream& file, bool firstLineHasFieldNam
   return file.fail() ? 0 : 1;
 }
 
-int ImportCSVToRecord(Database& db, const DelimitedRecord& line,
-                      bool columnsInFieldNumberOrder) {
+Result ImportCSVToRecord(Database& db, const DelimitedRecord& line,
+                         bool columnsInFieldNumberOrder) {
   RecordImporter importer(db, columnsInFieldNumberOrder);
   return importer.Import(line);
 }

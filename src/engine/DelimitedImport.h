@@ -27,30 +27,26 @@ inline constexpr int kLongestTextColumn = 244;
 // Imports the text of `source`, each record appended in text order (no
 // sort, recalculation or default values), then rebuilds the filter table.
 // Sets the context's utilsImportDelimiter from the delimiter. `recordCount`
-// receives the number of records added. 1 on success; 0 with the reason in
-// db.LastError() when the delimiter or mode is unusable, the text can't be
-// read ("Error:Reading Line n! ..."), the progress cancels, or a record
+// (optional) receives the number of records added. Fails (kImportFailed,
+// with the reason) when the delimiter or mode is unusable, the text can't
+// be read ("Error:Reading Line n! ..."), the progress cancels, or a record
 // can't be stored. A failed or cancelled import leaves the database object
 // exactly as it was (records, popup lists, schema with its unique counters,
-// changed flags; no record added). `progress` (optional) hears how far the
-// reading got and can cancel it; DelimitedProgressCallback adapts a
-// function. A text holding a NUL byte is not delimited text: it is refused
-// naming the line. `checks` (optional) receives the count of every value
-// not kept as written (ImportReport) and, when strict, refuses the whole
-// import when there is any ("The import was refused: ...").
-int CSVToPDB(TextSource& source, Database& db, bool firstLineHasFieldNames, int* recordCount,
-             int importMode, std::string_view delimiter, DelimitedProgress* progress = nullptr,
-             ImportChecks* checks = nullptr);
-// The same for a file; 0 when it can't be opened (nothing changed).
-int CSVToPDB(const std::string& path, Database& db, bool firstLineHasFieldNames,
-             int* recordCount, int importMode, std::string_view delimiter,
-             DelimitedProgress* progress = nullptr, ImportChecks* checks = nullptr);
-
-// CSVToPDB with the reason in the result (kImportFailed and the message)
-// rather than in the database's error text.
-Result ImportDelimited(TextSource& source, Database& db, bool firstLineHasFieldNames, int importMode,
-                       std::string_view delimiter, DelimitedProgress* progress = nullptr,
-                       int* recordCount = nullptr, ImportChecks* checks = nullptr);
+// changed flags, error text; no record added). `progress` (optional) hears
+// how far the reading got and can cancel it; DelimitedProgressCallback
+// adapts a function. A text holding a NUL byte is not delimited text: it is
+// refused naming the line. `checks` (optional) receives the count of every
+// value not kept as written (ImportReport) and, when strict, refuses the
+// whole import when there is any ("The import was refused: ...", each
+// reason after "; ").
+Result CSVToPDB(TextSource& source, Database& db, bool firstLineHasFieldNames, int* recordCount,
+                int importMode, std::string_view delimiter, DelimitedProgress* progress = nullptr,
+                ImportChecks* checks = nullptr);
+// The same for a file; fails naming it when it can't be opened (nothing
+// changed).
+Result CSVToPDB(const std::string& path, Database& db, bool firstLineHasFieldNames, int* recordCount,
+                int importMode, std::string_view delimiter, DelimitedProgress* progress = nullptr,
+                ImportChecks* checks = nullptr);
 
 // Resets the schema to the defaults and derives its fields from the text:
 // one Text field per value of the first record, in display order, named by
@@ -62,9 +58,10 @@ int InitMasterRecord(Database& db, std::istream& file, bool firstLineHasFieldNam
 
 // Builds one stored record from a parsed line and appends it. Columns match
 // the exported fields in display order, or the field numbers when
-// columnsInFieldNumberOrder is set. 1, or 0 (reason in db.LastError()).
-// Each call looks through the records already stored (for the numbers and
-// identities they hold); CSVToPDB imports a whole text in one pass.
-int ImportCSVToRecord(Database& db, const DelimitedRecord& line, bool columnsInFieldNumberOrder);
+// columnsInFieldNumberOrder is set; a failure (kImportFailed) names the line
+// and why. Each call looks through the records already stored (for the
+// numbers and identities they hold); CSVToPDB imports a whole text in one
+// pass.
+Result ImportCSVToRecord(Database& db, const DelimitedRecord& line, bool columnsInFieldNumberOrder);
 
 }  // namespace corvane

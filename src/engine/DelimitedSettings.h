@@ -6,7 +6,7 @@
 
 namespace corvane {
 
-// Codes of the results of ImportDelimited and ExportDelimited.
+// Codes of the failed results of delimited import and export.
 inline constexpr int kImportFailed = 5001;
 inline constexpr int kExportFailed = 5002;
 

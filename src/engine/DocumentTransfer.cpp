@@ -4,18 +4,16 @@
 
 namespace corvane {
 
-bool ExportDocumentText(Document& document, bool quoteEveryValue, bool fieldNamesFirst, std::string_view delimiter,
-                        std::string& text, int* records) {
-  return ExportRecordsToText(document.database(), quoteEveryValue, fieldNamesFirst, delimiter, text, records) != 0;
+Result ExportDocumentText(Document& document, bool quoteEveryValue, bool fieldNamesFirst, std::string_view delimiter,
+                          std::string& text, int* records) {
+  return ExportRecordsToText(document.database(), quoteEveryValue, fieldNamesFirst, delimiter, text, records);
 }
 
 Result ImportDocumentText(Document& document, TextSource& source, bool firstLineHasFieldNames, int importMode,
                           std::string_view delimiter, DelimitedProgress* progress, int* records,
                           ImportChecks* checks) {
-  Database& db = document.database();
-  if (CSVToPDB(source, db, firstLineHasFieldNames, records, importMode, delimiter, progress, checks))
-    return Result::Ok();
-  return Result::Fail(kImportFailed, db.LastError());
+  return CSVToPDB(source, document.database(), firstLineHasFieldNames, records, importMode, delimiter, progress,
+                  checks);
 }
 
 std::vector<std::string> DescribeNotKept(const Document& document, const ImportReport& report) {

@@ -15,9 +15,10 @@
 namespace corvane {
 
 // The document's records as delimited text (as ExportRecordsToText writes
-// them); false when a record could not be read.
-bool ExportDocumentText(Document& document, bool quoteEveryValue, bool fieldNamesFirst, std::string_view delimiter,
-                        std::string& text, int* records = nullptr);
+// them); fails (kExportFailed, with the reason) when a record could not be
+// read.
+Result ExportDocumentText(Document& document, bool quoteEveryValue, bool fieldNamesFirst, std::string_view delimiter,
+                          std::string& text, int* records = nullptr);
 
 // Imports the text into the document's database (as CSVToPDB does, in
 // `importMode`). A failed or cancelled import leaves the database as it

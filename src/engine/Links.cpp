@@ -80,6 +80,7 @@ struct LinkWalk {
   // finds the same copy.
   std::vector<LinkedDatabase> children;
   std::vector<Database*> changedOpen;
+  std::vector<std::string> warnings;
   int deleted = 0;
   bool tooDeep = false;
 };
@@ -139,7 +140,10 @@ void DeleteChildren(LinkWalk& walk, Database& parent, const RecordItem* parentIt
     if (value == 0 || value == kAnyLinkValue) continue;
     DBLinkInfoType link;
     LinkedDatabase child = NestIntoLinkDatabase(f, parent, parentRecord, kPermDelete, link);
-    if (!child) continue;
+    if (!child) {
+      walk.warnings.push_back(child.status().message);
+      continue;
+    }
     const int before = walk.deleted;
     DeleteChildrenIn(walk, *child.get(), link);
     if (!child.owned() && walk.deleted != before &&
@@ -395,7 +399,12 @@ int DeleteLinkedRecords(int parentRecord, Database& parent, LinkedChanges& chang
   walk.path.push_back(item);
   DeleteChildren(walk, parent, item, parentRecord);
   if (walk.tooDeep)
-    parent.Error("Linked records nested more than %d levels deep were not deleted\n", kMaxLinkDepth);
+    walk.warnings.push_back("Linked records nested more than " + std::to_string(kMaxLinkDepth) +
+                            " levels deep were not deleted\n");
+  // Each warning once, however many links met it.
+  for (std::string& warning : walk.warnings)
+    if (std::find(changes.warnings.begin(), changes.warnings.end(), warning) == changes.warnings.end())
+      changes.warnings.push_back(std::move(warning));
   for (LinkedDatabase& child : walk.children)
     if (std::unique_ptr<Database> owned = child.TakeOwned(); owned && owned->DBChanged())
       changes.children.push_back(std::move(owned));

@@ -156,6 +156,10 @@ struct LinkedChanges {
   // that lost records.
   std::vector<Database*> changedOpen;
   int deleted = 0;  // linked records deleted
+  // Why some linked records were not deleted, each in words (a link that
+  // could not be followed, records nested too deep), in the order met and
+  // each once.
+  std::vector<std::string> warnings;
 };
 
 // Deletes the children of record `parentRecord` of `parent` in the child
@@ -164,8 +168,8 @@ struct LinkedChanges {
 // databases are handed back in `changes`. Records of the parent itself are
 // deleted too when a link leads back to it, so the parent record's number
 // may change; callers find it again by its item. Warnings (a link that
-// could not be followed) go to the parent's LastError. The number of
-// records deleted.
+// could not be followed) are added to `changes`. The number of records
+// deleted.
 int DeleteLinkedRecords(int parentRecord, Database& parent, LinkedChanges& changes);
 
 // Deletes record `index` and, when `linked` is given, its linked records

@@ -348,11 +348,10 @@ void RecordImporter::PutField(int field, std::string_view value) {
   }
 }
 
-int RecordImporter::Import(const DelimitedRecord& line) {
+Result RecordImporter::Import(const DelimitedRecord& line) {
   if (db_.GetNumRecords() >= kMaxRecords) {
-    db_.Error("Line %ld: the database already holds %d records, as many as it can", line.line,
-              kMaxRecords);
-    return 0;
+    return Result::Fail(kImportFailed, "Line " + std::to_string(line.line) + ": the database already holds " +
+                                           std::to_string(kMaxRecords) + " records, as many as it can");
   }
   record_.clear();
   line_ = line.line;
@@ -386,18 +385,17 @@ int RecordImporter::Import(const DelimitedRecord& line) {
     PutField(i, column_[i] >= 0 ? GetRecordItem(line, column_[i]) : std::string_view());
   }
   if (record_.size() > kMaxRecordSize) {
-    db_.Error("Line %ld: the record needs %zu bytes, more than the %zu a record can hold",
-              line.line, record_.size(), kMaxRecordSize);
-    return 0;
+    return Result::Fail(kImportFailed, "Line " + std::to_string(line.line) + ": the record needs " +
+                                           std::to_string(record_.size()) + " bytes, more than the " +
+                                           std::to_string(kMaxRecordSize) + " a record can hold");
   }
   const int index = db_.AddRawRecord(record_, false, nullptr);
   if (index < 0 || index >= db_.GetNumRecords()) {
-    db_.Error("Line %ld: the record could not be stored", line.line);
-    return 0;
+    return Result::Fail(kImportFailed, "Line " + std::to_string(line.line) + ": the record could not be stored");
   }
   db_.SetModified(index, true);
   db_.SetDBChanged(true);
-  return 1;
+  return Result::Ok();
 }
 
 }  // namespace corvane

@@ -11,7 +11,9 @@
 
 #include "engine/DelimitedSplitter.h"
 #include "engine/Database.h"
+#include "engine/DelimitedSettings.h"
 #include "engine/ImportReport.h"
+#include "storage/Result.h"
 
 namespace corvane {
 
@@ -35,9 +37,9 @@ class RecordImporter {
   // Counts, into `report`, every value not kept as the text had it.
   void SetReport(ImportReport* report);
 
-  // Builds the record for one line and appends it. 1, or 0 with the reason
-  // in the database's LastError (too many records, record too large).
-  int Import(const DelimitedRecord& line);
+  // Builds the record for one line and appends it; a failure names the
+  // line and why (too many records, record too large).
+  Result Import(const DelimitedRecord& line);
 
  private:
   struct IdentityKey {

@@ -1,5 +1,6 @@
 #include "engine/Sorting.h"
 
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -210,28 +211,38 @@ int AnySortFieldsChanged(const Database& db) {
   return 0;
 }
 
-int Sortable(Database& db, int field) {
-  if (field < 0 || field >= kNumFields) return 0;
+Result CheckSortKey(const Database& db, int field) {
+  if (field < 0 || field >= kNumFields)
+    return Result::Fail(kSortKeyRefused, "Field " + std::to_string(field + 1) + " does not exist");
   const MasterRecord& m = db.GetMasterRecord(1);
   const FieldDefType& def = m.Fields[static_cast<std::size_t>(field)];
-  if (def.encrypt) {
-    db.Error("This field (%s) is flagged for encrypted, and therefore cannot be sorted!",
-             FieldName(field, m).c_str());
-    return 0;
-  }
+  if (def.encrypt)
+    return Result::Fail(kSortKeyEnciphered, "This field (" + FieldName(field, m) +
+                                                ") is flagged for encrypted, and therefore cannot be sorted!");
+  const auto refused = [&](const char* why) {
+    return Result::Fail(kSortKeyRefused, "The field " + FieldName(field, m) + " " + why);
+  };
   switch (def.fieldtype) {
     case kFieldUnused:
+      return refused("is not used");
     case kFieldImage:
     case kFieldLink:
     case kFieldHeading:
     case kFieldExternal:
-      return 0;
+      return refused("cannot be a sort key");
     case kFieldCalculated:
     case kFieldConditional:
-      return FieldDependsOnPreviousRecord(m, field) ? 0 : 1;
+      if (FieldDependsOnPreviousRecord(m, field)) return refused("takes values from the previous record");
+      return Result::Ok();
     default:
-      return IsValidFieldType(def.fieldtype) ? 1 : 0;
+      return IsValidFieldType(def.fieldtype) ? Result::Ok() : refused("cannot be a sort key");
   }
+}
+
+int Sortable(Database& db, int field) {
+  const Result key = CheckSortKey(db, field);
+  if (key.code == kSortKeyEnciphered) db.Error("%s", key.message.c_str());
+  return key.ok() ? 1 : 0;
 }
 
 }  // namespace corvane

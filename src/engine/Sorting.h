@@ -3,6 +3,7 @@
 #pragma once
 
 #include "engine/Database.h"
+#include "storage/Result.h"
 
 namespace corvane {
 
@@ -39,8 +40,16 @@ int FixRecordOutOfPlace(Database& db, int n);
 // 1 when the changed flag of a key field is set.
 int AnySortFieldsChanged(const Database& db);
 
-// 1 when the field may be chosen as a sort key. An encrypted field is
-// refused with a message passed to the database's error routine.
+// Codes of a field refused as a sort key.
+inline constexpr int kSortKeyEnciphered = 5004;  // the field is flagged for encryption
+inline constexpr int kSortKeyRefused = 5005;     // no such field, or one whose type can't be a key
+
+// Whether the field may be chosen as a sort key; a refusal says why in
+// words (for an encrypted field, "This field (NAME) is flagged for
+// encrypted, and therefore cannot be sorted!").
+Result CheckSortKey(const Database& db, int field);
+// 1 when CheckSortKey admits the field. An encrypted field's refusal is
+// also passed to the database's error routine.
 int Sortable(Database& db, int field);
 
 }  // namespace corvane

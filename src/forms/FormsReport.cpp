@@ -36,23 +36,16 @@ ControlListing ListControl(const CVRecordType& form, int index, const MasterReco
 
 }  // namespace
 
-int ListForms(const std::string& path, const std::string* dbPath, FormListing& out,
-              std::string& error) {
+Result ListForms(const std::string& path, const std::string* dbPath, FormListing& out) {
   out = FormListing{};
-  error.clear();
   FormPDB forms;
-  if (!forms.OpenFile(path)) {
-    error = forms.LastError();
-    return 0;
-  }
+  if (const Result read = forms.Read(path); !read) return Result::Fail(kFormsNotListed, read.message);
   std::optional<CorvanePDB> db;
   const MasterRecord* schema = nullptr;
   if (dbPath) {
     db.emplace();
-    if (const Result read = db->Read(*dbPath); !read) {
-      error = "Cannot read the database " + *dbPath + ": " + read.message;
-      return 0;
-    }
+    if (const Result read = db->Read(*dbPath); !read)
+      return Result::Fail(kFormsNotListed, "Cannot read the database " + *dbPath + ": " + read.message);
     schema = &db->GetMasterRecord();
     out.databasePath = *dbPath;
   }
@@ -74,7 +67,7 @@ int ListForms(const std::string& path, const std::string* dbPath, FormListing& o
     for (int c = 0; c < item.controlCount; ++c) item.controls.push_back(ListControl(form, c, schema));
     out.forms.push_back(std::move(item));
   }
-  return 1;
+  return Result::Ok();
 }
 
 int DescribeFormsHeader(const std::string& path, FormsHeaderSummary& out, std::string& error) {

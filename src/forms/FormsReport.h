@@ -11,6 +11,7 @@
 
 #include "forms/FormTypes.h"
 #include "storage/PdbHeader.h"
+#include "storage/Result.h"
 
 namespace corvane {
 
@@ -49,11 +50,13 @@ struct FormListing {
   std::vector<FormListingEntry> forms;
 };
 
+// Code of a listing that failed.
+inline constexpr int kFormsNotListed = 8001;
+
 // Lists the forms of the forms file at `path`; with `dbPath` the field names
-// come from that database's schema. 1 on success; 0 with `error` set when the
-// forms file or the database cannot be read.
-int ListForms(const std::string& path, const std::string* dbPath, FormListing& out,
-              std::string& error);
+// come from that database's schema. Fails (kFormsNotListed, saying why) when
+// the forms file or the database cannot be read.
+Result ListForms(const std::string& path, const std::string* dbPath, FormListing& out);
 
 // ---- structural check ---------------------------------------------------
 

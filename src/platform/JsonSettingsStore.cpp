@@ -148,23 +148,13 @@ void JsonSettingsStore::Report(const std::string& line) const {
   if (report_) report_(line);
 }
 
-void JsonSettingsStore::SetLastError(const std::string& error) const {
-  std::lock_guard lock(errorMutex_);
-  lastError_ = error;
-}
-
-std::string JsonSettingsStore::LastError() const {
-  std::lock_guard lock(errorMutex_);
-  return lastError_;
-}
-
 void JsonSettingsStore::SetRefusal(const std::string& refusal) const {
-  std::lock_guard lock(errorMutex_);
+  std::lock_guard lock(refusalMutex_);
   refusal_ = refusal;
 }
 
 std::string JsonSettingsStore::Refusal() const {
-  std::lock_guard lock(errorMutex_);
+  std::lock_guard lock(refusalMutex_);
   return refusal_;
 }
 
@@ -249,37 +239,22 @@ SettingsSnapshot JsonSettingsStore::Snapshot() const {
   return loaded.values;
 }
 
-bool JsonSettingsStore::Update(const std::function<bool(SettingsSnapshot&)>& change) {
+Result JsonSettingsStore::Update(const std::function<bool(SettingsSnapshot&)>& change) {
+  const auto notStored = [](std::string why) { return Result::Fail(kSettingsNotStored, std::move(why)); };
   std::error_code ec;
   if (!file_.parent_path().empty()) std::filesystem::create_directories(file_.parent_path(), ec);
-  if (ec) {
-    SetLastError("cannot create the folder " + file_.parent_path().string() + ": " + ec.message());
-    return false;
-  }
+  if (ec) return notStored("cannot create the folder " + file_.parent_path().string() + ": " + ec.message());
   FileLock lock(lockFile_, true);
-  if (!lock.Held()) {
-    SetLastError("cannot lock " + lockFile_.string() + ": " + lock.Error());
-    return false;
-  }
+  if (!lock.Held()) return notStored("cannot lock " + lockFile_.string() + ": " + lock.Error());
   Loaded loaded;
   if (!Load(loaded, true)) {
-    if (const std::string refusal = Refusal(); !refusal.empty()) {
-      SetLastError(refusal);
-      return false;
-    }
-    SetLastError("the settings file " + file_.string() +
-                 " is damaged and could not be moved aside; nothing was saved");
-    return false;
+    if (std::string refusal = Refusal(); !refusal.empty()) return notStored(std::move(refusal));
+    return notStored("the settings file " + file_.string() +
+                     " is damaged and could not be moved aside; nothing was saved");
   }
   SettingsSnapshot edited = loaded.values;
-  if (!change(edited)) {
-    SetLastError("");
-    return false;
-  }
-  if (edited == loaded.values && std::filesystem::exists(file_, ec)) {
-    SetLastError("");
-    return true;
-  }
+  if (!change(edited)) return Result::Fail(kSettingsChangeDeclined, "");
+  if (edited == loaded.values && std::filesystem::exists(file_, ec)) return Result::Ok();
   Json& document = loaded.document;
   for (const auto& [key, value] : loaded.values.All())
     if (!edited.Contains(key)) document.erase(key);
@@ -288,16 +263,12 @@ bool JsonSettingsStore::Update(const std::function<bool(SettingsSnapshot&)>& cha
   try {
     text = document.dump(2) + "\n";
   } catch (const Json::exception&) {
-    SetLastError("a value is not UTF-8 text; nothing was saved");
-    return false;
+    return notStored("a value is not UTF-8 text; nothing was saved");
   }
   std::string error;
-  if (!ReplaceFileContents(file_, text, &error)) {
-    SetLastError(error);
-    return false;
-  }
-  SetLastError("");
-  return true;
+  if (!ReplaceFileContents(file_, text, &error))
+    return notStored(error.empty() ? "the settings file " + file_.string() + " could not be written" : error);
+  return Result::Ok();
 }
 
 }  // namespace corvane

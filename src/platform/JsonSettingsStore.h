@@ -47,8 +47,6 @@ class JsonSettingsStore : public SettingsStore {
   static std::filesystem::path DefaultPath(const EnvironmentLookup& environment);
 
   const std::filesystem::path& File() const { return file_; }
-  // Why the last change failed; empty after a change that was stored.
-  std::string LastError() const;
   // Why the file was left alone and not used at the last read (it is not a
   // regular file, or the user may not read it); empty when it was usable.
   std::string Refusal() const;
@@ -57,7 +55,7 @@ class JsonSettingsStore : public SettingsStore {
   bool Check() const;
 
   SettingsSnapshot Snapshot() const override;
-  bool Update(const std::function<bool(SettingsSnapshot&)>& change) override;
+  Result Update(const std::function<bool(SettingsSnapshot&)>& change) override;
 
  private:
   struct Loaded;
@@ -65,7 +63,6 @@ class JsonSettingsStore : public SettingsStore {
   // when `exclusive` (the lock allows it); otherwise `damaged` is set.
   bool Load(Loaded& out, bool exclusive) const;
   void Report(const std::string& line) const;
-  void SetLastError(const std::string& error) const;
   void SetRefusal(const std::string& refusal) const;
 
   std::filesystem::path file_;
@@ -73,8 +70,7 @@ class JsonSettingsStore : public SettingsStore {
   LogFunction report_;
   FileReader reader_;
   mutable std::atomic<bool> reported_{false};
-  mutable std::mutex errorMutex_;
-  mutable std::string lastError_;
+  mutable std::mutex refusalMutex_;
   mutable std::string refusal_;
 };
 

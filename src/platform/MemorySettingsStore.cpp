@@ -7,12 +7,12 @@ SettingsSnapshot MemorySettingsStore::Snapshot() const {
   return values_;
 }
 
-bool MemorySettingsStore::Update(const std::function<bool(SettingsSnapshot&)>& change) {
+Result MemorySettingsStore::Update(const std::function<bool(SettingsSnapshot&)>& change) {
   std::lock_guard lock(mutex_);
   SettingsSnapshot edited = values_;
-  if (!change(edited)) return false;
+  if (!change(edited)) return Result::Fail(kSettingsChangeDeclined, "");
   values_ = std::move(edited);
-  return true;
+  return Result::Ok();
 }
 
 }  // namespace corvane

@@ -13,7 +13,7 @@ class MemorySettingsStore : public SettingsStore {
   using Value = SettingsValue;
 
   SettingsSnapshot Snapshot() const override;
-  bool Update(const std::function<bool(SettingsSnapshot&)>& change) override;
+  Result Update(const std::function<bool(SettingsSnapshot&)>& change) override;
 
  private:
   mutable std::mutex mutex_;

@@ -18,39 +18,40 @@ bool SettingsStore::SetString(std::string_view key, std::string_view value) {
   return Update([&](SettingsSnapshot& s) {
     s.SetString(key, value);
     return true;
-  });
+  }).ok();
 }
 bool SettingsStore::SetArray(std::string_view key, const SettingsArray& value) {
   return Update([&](SettingsSnapshot& s) {
     s.SetArray(key, value);
     return true;
-  });
+  }).ok();
 }
 bool SettingsStore::SetDictionary(std::string_view key, const SettingsDictionary& value) {
   return Update([&](SettingsSnapshot& s) {
     s.SetDictionary(key, value);
     return true;
-  });
+  }).ok();
 }
 bool SettingsStore::Remove(std::string_view key) {
   return Update([&](SettingsSnapshot& s) {
     s.Remove(key);
     return true;
-  });
+  }).ok();
 }
 int SettingsStore::RemoveWithPrefix(std::string_view prefix) {
   int removed = 0;
-  Update([&](SettingsSnapshot& s) {
-    removed = s.RemoveWithPrefix(prefix);
-    return true;
-  });
+  if (!Update([&](SettingsSnapshot& s) {
+        removed = s.RemoveWithPrefix(prefix);
+        return true;
+      }))
+    return 0;
   return removed;
 }
 bool SettingsStore::RegisterDefaults(const std::map<std::string, std::string>& defaults) {
   return Update([&](SettingsSnapshot& s) {
     s.RegisterDefaults(defaults);
     return true;
-  });
+  }).ok();
 }
 
 }  // namespace corvane

@@ -17,8 +17,13 @@
 #include <vector>
 
 #include "platform/SettingsSnapshot.h"
+#include "storage/Result.h"
 
 namespace corvane {
+
+// Codes of a change that was not stored.
+inline constexpr int kSettingsNotStored = 6001;       // the store could not be written; the message says why
+inline constexpr int kSettingsChangeDeclined = 6002;  // the change itself answered false
 
 class SettingsStore {
  public:
@@ -31,8 +36,10 @@ class SettingsStore {
   // values and answers true to store them (false leaves the store as it
   // was). Both stores run it atomically, so that a change read and made by
   // another process at the same time is neither lost nor mixed in
-  // half-way. False when the change was not stored.
-  virtual bool Update(const std::function<bool(SettingsSnapshot&)>& change) = 0;
+  // half-way. Fails when the change was not stored: kSettingsChangeDeclined
+  // (no message) when `change` answered false, kSettingsNotStored with the
+  // reason when the store could not be written.
+  virtual Result Update(const std::function<bool(SettingsSnapshot&)>& change) = 0;
 
   // Single keys, each read or changed through the two calls above.
   // A key that holds a value of another kind reads as missing.
@@ -42,7 +49,7 @@ class SettingsStore {
   bool Contains(std::string_view key) const;
 
   // Each call is one whole change: it is stored (and, for a file store,
-  // on disk) when the call returns true.
+  // on disk) when the call returns true. Update answers why one was not.
   bool SetString(std::string_view key, std::string_view value);
   bool SetArray(std::string_view key, const SettingsArray& value);
   bool SetDictionary(std::string_view key, const SettingsDictionary& value);

@@ -1,7 +1,9 @@
 // The answer of an operation that another module asks for: opening, saving,
-// importing, exporting, merging, finding a linked database. A code (1 for
-// success, otherwise the operation's failure code) and, on failure, why in
-// words (Windows-1252 engine text).
+// importing, exporting, merging, finding a linked database, storing
+// settings, copying to or from a device. A code (1 for success, otherwise
+// the operation's failure code) and, on failure, why in words: Windows-1252
+// engine text from storage, forms and the engine; UTF-8 from the settings
+// store and the devices, as their own texts are.
 #pragma once
 
 #include <string>

@@ -97,12 +97,10 @@ bool FolderDevice::Abandoned() {
   return true;
 }
 
-bool FolderDevice::RefusedPath(const fs::path& path) {
-  const std::string problem = DevicePathProblem(ApplicationFolder(), path);
-  if (problem.empty()) return false;
-  SetLastError(problem);
-  Refused("Error: " + problem);
-  return true;
+std::string FolderDevice::RefusedPath(const fs::path& path) {
+  std::string problem = DevicePathProblem(ApplicationFolder(), path);
+  if (!problem.empty()) Refused("Error: " + problem);
+  return problem;
 }
 
 void FolderDevice::SweepTemporaries() {
@@ -160,15 +158,13 @@ bool FolderDevice::ReadDatabaseList(const fs::path&, SyncFileList* list) {
   return true;
 }
 
-bool FolderDevice::Fetch(const SyncFileEntry& entry, const fs::path& target) {
-  SetLastError({});
-  if (RefusedPath(entry.file)) return false;
+Result FolderDevice::Fetch(const SyncFileEntry& entry, const fs::path& target) {
+  if (std::string problem = RefusedPath(entry.file); !problem.empty()) return TransferFailed(std::move(problem));
   struct stat st {};
   if (::lstat(entry.file.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
-    SetLastError(entry.file.string() + " is not on the device");
     Log("Could not download database from device.  Either the device is no longer connected, USB "
         "Connection mode is disabled, or the file has been removed from the device.  ");
-    return false;
+    return TransferFailed(entry.file.string() + " is not on the device");
   }
   CopyOptions options;
   options.sourceLinks = LinkRule::Refuse;
@@ -177,13 +173,12 @@ bool FolderDevice::Fetch(const SyncFileEntry& entry, const fs::path& target) {
   options.abandon = abort_;
   std::string error;
   if (CopyFileAtomically(entry.file.string(), target.string(), options, &error) != CopyStatus::Copied) {
-    SetLastError(error);
-    if (Abandoned()) return false;
-    Log("Could not download database from device.  File save on desktop failed.  Pleask check your "
-        "available disk space and privileges.");
-    return false;
+    if (!Abandoned())
+      Log("Could not download database from device.  File save on desktop failed.  Pleask check your "
+          "available disk space and privileges.");
+    return TransferFailed(std::move(error));
   }
-  return true;
+  return Result::Ok();
 }
 
 fs::path FolderDevice::TargetFor(const fs::path& file, const SyncFileList& deviceList) const {
@@ -199,16 +194,14 @@ fs::path FolderDevice::TargetFor(const fs::path& file, const SyncFileList& devic
   return ApplicationFolder() / MakePDBFilename(name);
 }
 
-bool FolderDevice::Send(const fs::path& file, const SyncFileList& deviceList) {
+Result FolderDevice::Send(const fs::path& file, const SyncFileList& deviceList) {
   Log(Fill("Sending %s to Device..", file.string()));
-  SetLastError({});
   const fs::path target = TargetFor(file, deviceList);
   if (target.empty()) {
-    SetLastError(file.string() + " could not be found");
     Log("Could not install database/file to device.  Desktop file could not be located.");
-    return false;
+    return TransferFailed(file.string() + " could not be found");
   }
-  if (RefusedPath(target)) return false;
+  if (std::string problem = RefusedPath(target); !problem.empty()) return TransferFailed(std::move(problem));
   CopyOptions options;
   options.targetLinks = LinkRule::Refuse;
   options.device = writeDevice_;
@@ -216,14 +209,13 @@ bool FolderDevice::Send(const fs::path& file, const SyncFileList& deviceList) {
   options.abandon = abort_;
   std::string error;
   if (CopyFileAtomically(file.string(), target.string(), options, &error) != CopyStatus::Copied) {
-    SetLastError(error);
-    if (Abandoned()) return false;
-    Log("Could not install database to device.  Pleask check your available storage on the memory "
-        "card of your phone.  Other possible problems:  Either the device is no longer connected, or "
-        "the USB Connection mode is disabled.");
-    return false;
+    if (!Abandoned())
+      Log("Could not install database to device.  Pleask check your available storage on the memory "
+          "card of your phone.  Other possible problems:  Either the device is no longer connected, or "
+          "the USB Connection mode is disabled.");
+    return TransferFailed(std::move(error));
   }
-  return true;
+  return Result::Ok();
 }
 
 }  // namespace corvane

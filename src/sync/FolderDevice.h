@@ -63,8 +63,8 @@ class FolderDevice : public SyncDevice {
   bool ApplicationRunning() override;
 
   bool ReadDatabaseList(const std::filesystem::path& userFolder, SyncFileList* list) override;
-  bool Fetch(const SyncFileEntry& entry, const std::filesystem::path& target) override;
-  bool Send(const std::filesystem::path& file, const SyncFileList& deviceList) override;
+  Result Fetch(const SyncFileEntry& entry, const std::filesystem::path& target) override;
+  Result Send(const std::filesystem::path& file, const SyncFileList& deviceList) override;
   void SweepTemporaries() override;
 
   // Where a desktop file goes on the device: the file of the database of the
@@ -76,9 +76,10 @@ class FolderDevice : public SyncDevice {
  private:
   // Logs that a copy was cancelled; false when it was not.
   bool Abandoned();
-  // Refuses a path that DevicePathProblem finds fault with; true when it
-  // was refused (logged, the session ends with an error).
-  bool RefusedPath(const std::filesystem::path& path);
+  // Refuses a path that DevicePathProblem finds fault with: the problem
+  // (logged, the session ends with an error), or empty when the path may
+  // be used.
+  std::string RefusedPath(const std::filesystem::path& path);
 
   std::string identity_;
   std::filesystem::path lastVolume_;

@@ -33,22 +33,20 @@ bool NetworkDevice::ReadDatabaseList(const std::filesystem::path& userFolder, Sy
   return true;
 }
 
-bool NetworkDevice::Request(const std::function<bool()>& request) {
+Result NetworkDevice::Request(const std::function<bool()>& request) {
   lastLine_.clear();
-  SetLastError({});
-  if (request()) return true;
+  if (request()) return Result::Ok();
   constexpr std::string_view kError = "Error: ";
   std::string why = lastLine_;
   if (why.starts_with(kError)) why.erase(0, kError.size());
-  SetLastError(std::move(why));
-  return false;
+  return TransferFailed(std::move(why));
 }
 
-bool NetworkDevice::Fetch(const SyncFileEntry& entry, const std::filesystem::path& target) {
+Result NetworkDevice::Fetch(const SyncFileEntry& entry, const std::filesystem::path& target) {
   return Request([&] { return client_.GetFileFromiPhone(entry.file.string(), target, DeviceFileKind::kDatabase); });
 }
 
-bool NetworkDevice::Send(const std::filesystem::path& file, const SyncFileList&) {
+Result NetworkDevice::Send(const std::filesystem::path& file, const SyncFileList&) {
   return Request([&] { return client_.InstallDatabaseToiPhone(file); });
 }
 

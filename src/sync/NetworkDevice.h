@@ -27,8 +27,8 @@ class NetworkDevice : public SyncDevice {
 
   bool ReadDatabaseList(const std::filesystem::path& userFolder, SyncFileList* list) override;
   std::vector<std::string> LeftOutDatabases() const override { return leftOut_; }
-  bool Fetch(const SyncFileEntry& entry, const std::filesystem::path& target) override;
-  bool Send(const std::filesystem::path& file, const SyncFileList& deviceList) override;
+  Result Fetch(const SyncFileEntry& entry, const std::filesystem::path& target) override;
+  Result Send(const std::filesystem::path& file, const SyncFileList& deviceList) override;
   int BackupImages(const std::filesystem::path& imagesFolder, bool* anyErrors) override;
   int BackupForms(const std::filesystem::path& userFolder,
                   const std::function<void(const std::filesystem::path&)>& backupExisting,
@@ -36,7 +36,7 @@ class NetworkDevice : public SyncDevice {
 
  private:
   // Runs a request; when it fails, the last line it logged is the reason.
-  bool Request(const std::function<bool()>& request);
+  Result Request(const std::function<bool()>& request);
 
   WayfoldClient client_;
   std::string lastLine_;

@@ -18,10 +18,10 @@ namespace fs = std::filesystem;
 bool SyncSession::FetchVerified(Entry& e, const fs::path& target) {
   if (e.device < 0) return false;
   SetDirection(kDirectionToDesktop);
-  const bool fetched = device_.Fetch(deviceFiles_[e.device], target);
+  const Result fetched = device_.Fetch(deviceFiles_[e.device], target);
   SetDirection(kDirectionIdle);
   if (!fetched) {
-    failure_ = device_.LastError();
+    failure_ = fetched.message;
     return false;
   }
   std::string why;
@@ -62,10 +62,10 @@ bool SyncSession::RefusedOnDevice(const std::string& name) const {
 
 bool SyncSession::SendFile(const fs::path& file) {
   SetDirection(kDirectionToDevice);
-  const bool sent = device_.Send(file, deviceFiles_);
+  const Result sent = device_.Send(file, deviceFiles_);
   SetDirection(kDirectionIdle);
-  if (!sent) failure_ = device_.LastError();
-  return sent;
+  if (!sent) failure_ = sent.message;
+  return sent.ok();
 }
 
 // A backup that cannot be made stops whatever would have replaced the file.
@@ -99,9 +99,9 @@ bool SyncSession::InstallFiles() {
   for (const SyncFileEntry& file : files) {
     const std::string message = Fill(pattern, file.file.string());
     Log(message);
-    const bool sent = device_.Send(file.file, deviceFiles_);
-    if (!sent) failure_ = device_.LastError();
-    LogResult(message, sent);
+    const Result sent = device_.Send(file.file, deviceFiles_);
+    if (!sent) failure_ = sent.message;
+    LogResult(message, sent.ok());
     if (sent) {
       RemoveFile(file.file);
     } else {

@@ -10,9 +10,13 @@
 #include <string_view>
 #include <vector>
 
+#include "storage/Result.h"
 #include "sync/SyncFileList.h"
 
 namespace corvane {
+
+// Code of a Fetch or Send that failed.
+inline constexpr int kTransferFailed = 7001;
 
 enum class DeviceKind { Network, Volume };
 
@@ -56,16 +60,15 @@ class SyncDevice {
   // desktop copies are not "not on the handheld".
   virtual std::vector<std::string> LeftOutDatabases() const { return {}; }
   // Copies the device's file of `entry` to `target`. `target` is replaced
-  // only by a complete copy; false (target untouched) otherwise.
-  virtual bool Fetch(const SyncFileEntry& entry, const std::filesystem::path& target) = 0;
+  // only by a complete copy; otherwise it is untouched and the failure
+  // (kTransferFailed) says why as the system or the device said it ("No
+  // space left on device"), or is empty when it did not say.
+  virtual Result Fetch(const SyncFileEntry& entry, const std::filesystem::path& target) = 0;
   // Sends a desktop file (a database, or any file being installed) to the
   // device, replacing the device's copy of that database. `deviceList` is the
-  // device's current list.
-  virtual bool Send(const std::filesystem::path& file, const SyncFileList& deviceList) = 0;
+  // device's current list. A failure says why as Fetch's does.
+  virtual Result Send(const std::filesystem::path& file, const SyncFileList& deviceList) = 0;
 
-  // Why the last Fetch or Send failed, as the system or the device said it
-  // ("No space left on device"); empty when it did not say.
-  const std::string& LastError() const { return lastError_; }
   // The names of the files that the last reading of the list left out
   // unread (links on a volume): their databases are neither synchronised
   // nor taken for gone from the device.
@@ -98,7 +101,7 @@ class SyncDevice {
   void Refused(std::string_view message) {
     if (sink_) sink_->Refused(message);
   }
-  void SetLastError(std::string why) { lastError_ = std::move(why); }
+  static Result TransferFailed(std::string why) { return Result::Fail(kTransferFailed, std::move(why)); }
   std::vector<std::string>& RefusedFiles() { return refusedFiles_; }
   void Progress(std::uint64_t bytes, std::uint64_t total) {
     if (sink_) sink_->Progress(bytes, total);
@@ -106,7 +109,6 @@ class SyncDevice {
 
  private:
   DeviceSink* sink_ = nullptr;
-  std::string lastError_;
   std::vector<std::string> refusedFiles_;
 };
 

@@ -62,7 +62,7 @@ bool SyncSettings::GetSettingsForDatabase(std::string_view user, std::string_vie
     }
     SaveSettings(s, defaultsKey, defaults);
     return true;
-  });
+  }).ok();
   if (foundMeanwhile) return true;
   if (!stored) return false;
   settings = defaults;
@@ -85,7 +85,7 @@ bool SyncSettings::CheckAddWithSettingsToRegistry(std::string_view user, std::st
   const bool stored = store_.Update([&](SettingsSnapshot& s) {
     added = CheckAddWithSettings(s, user, database, settings, overwrite);
     return added;
-  });
+  }).ok();
   return added && stored;
 }
 
@@ -95,7 +95,7 @@ bool SyncSettings::CheckAddToRegistry(std::string_view user, std::string_view da
   const bool stored = store_.Update([&](SettingsSnapshot& s) {
     added = CheckAdd(s, user, database, filePath);
     return added;
-  });
+  }).ok();
   return added && stored;
 }
 
@@ -104,7 +104,7 @@ bool SyncSettings::RemoveFromRegistry(std::string_view user, std::string_view da
   const bool stored = store_.Update([&](SettingsSnapshot& s) {
     removed = settings_ops::RemoveFromRegistry(s, user, database);
     return removed;
-  });
+  }).ok();
   return removed && stored;
 }
 
@@ -153,7 +153,7 @@ bool SyncSettings::ShareDatabase(std::string_view entry, const SyncSettingsParam
     s.SetArray(SharedUsersKey(entry), users);
     ListEntry(s, entry);
     return true;
-  });
+  }).ok();
 }
 
 bool SyncSettings::SetSharedDatabaseUsers(std::string_view entry, const std::vector<std::string>& users) {
@@ -164,7 +164,7 @@ bool SyncSettings::UnshareDatabase(std::string_view entry) {
   return store_.Update([&](SettingsSnapshot& s) {
     UnlistEntry(s, entry);
     return true;
-  });
+  }).ok();
 }
 
 bool SyncSettings::AddSharedOnlyDatabase(std::string_view database, std::string_view filePath,
@@ -183,6 +183,29 @@ bool SyncSettings::AddSharedOnlyDatabase(std::string_view database, std::string_
     s.SetArray(SharedUsersKey(entry), users);
     ListEntry(s, entry);
     return true;
+  }).ok();
+}
+
+Result SyncSettings::ChangeDatabaseSettings(std::string_view user, std::string_view database,
+                                            const SyncSettingsParams& settings,
+                                            const std::optional<std::vector<std::string>>& shareWith) {
+  const bool defaults = database.empty() || database == kDefaultSettingsName;
+  return store_.Update([&](SettingsSnapshot& s) {
+    if (defaults) {
+      SaveSettings(s, DefaultSettingsKey(user), settings);
+      return true;
+    }
+    CheckAddWithSettings(s, user, database, settings, true);
+    const std::string entry = SharedEntryName(database, user);
+    if (settings.ShareMode == kNoSharing) {
+      if (shareWith) UnlistEntry(s, entry);
+      return true;
+    }
+    const std::vector<std::string> users = shareWith ? *shareWith : ArrayOf(s, SharedUsersKey(entry));
+    SaveSettings(s, SharedSettingsKey(entry), settings);
+    s.SetArray(SharedUsersKey(entry), users);
+    ListEntry(s, entry);
+    return true;
   });
 }
 
@@ -192,7 +215,7 @@ bool SyncSettings::DeleteDatabaseSyncSettings(std::string_view listUser, std::st
     if (!entry.empty()) UnlistEntry(s, entry);
     settings_ops::RemoveFromRegistry(s, listUser, database);
     return true;
-  });
+  }).ok();
 }
 
 SyncSettings::SharedGroups SyncSettings::GroupSharedDatabases(std::string_view user) const {

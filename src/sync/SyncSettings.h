@@ -94,6 +94,17 @@ class SyncSettings {
   // The caller checks first that the file is a database of this product.
   bool AddSharedOnlyDatabase(std::string_view database, std::string_view filePath,
                              int shareMode, const std::vector<std::string>& users);
+  // Changing the settings of a user's database, or the user's defaults
+  // (database kDefaultSettingsName), in one change: the defaults are stored
+  // under the user's defaults key; a database's settings are stored and the
+  // database listed for the user. Then, for a database, its sharing (the
+  // entry SharedEntryName(database, user)): settings that are not shared
+  // unshare the entry when `shareWith` is given; shared settings share it
+  // with `shareWith`, or, when it is not given, with the users it is shared
+  // with now. Fails (kSettingsNotStored) naming why the store refused it.
+  Result ChangeDatabaseSettings(std::string_view user, std::string_view database,
+                                const SyncSettingsParams& settings,
+                                const std::optional<std::vector<std::string>>& shareWith);
   // Deleting a database's sync settings: unshares `entry` (when not empty)
   // and takes the database off `listUser`'s list, in one change.
   bool DeleteDatabaseSyncSettings(std::string_view listUser, std::string_view database,

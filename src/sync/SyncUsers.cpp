@@ -70,7 +70,7 @@ AddUserResult SyncUsers::AddIPhoneUser(std::string_view name) {
     s.SetString(NumberedKey(kNameForIPhoneUserKey, number), name);
     s.SetString(kNumIPhoneUsersKey, std::to_string(number));
     return true;
-  });
+  }).ok();
   if (result == AddUserResult::kAdded && !stored) result = AddUserResult::kStoreFailed;
   return result;
 }
@@ -88,7 +88,7 @@ bool SyncUsers::DeleteIPhoneUser(int number) {
     RemoveUserKeys(s, name);
     s.SetString(kRescanUsersKey, "YES");
     return true;
-  });
+  }).ok();
   return found && stored;
 }
 
@@ -114,7 +114,7 @@ AddUserResult SyncUsers::AddAndroidUser(const AndroidUser& user) {
     s.SetString(NumberedKey(kDriveForAndroidUserKey, number), user.drive);
     s.SetString(kNumAndroidUsersKey, std::to_string(number));
     return true;
-  });
+  }).ok();
   if (result == AddUserResult::kAdded && !stored) result = AddUserResult::kStoreFailed;
   return result;
 }
@@ -132,7 +132,7 @@ bool SyncUsers::DeleteAndroidUser(int number) {
     RemoveUserKeys(s, name);
     s.SetString(kRescanUsersKey, "YES");
     return true;
-  });
+  }).ok();
   return found && stored;
 }
 
@@ -153,7 +153,7 @@ bool SyncUsers::SetAndroidUserDrive(std::string_view name, std::string_view driv
         found = true;
       }
     return found;
-  });
+  }).ok();
   return found && stored;
 }
 
@@ -196,7 +196,7 @@ bool SyncUsers::AndroidCheckAddWithSettingsToRegistry(std::string_view pin, std:
     auto user = UserFromPin(s, pin);
     added = user && CheckAddWithSettings(s, *user, database, settings, overwrite);
     return added;
-  });
+  }).ok();
   return added && stored;
 }
 
@@ -207,7 +207,7 @@ bool SyncUsers::AndroidCheckAddToRegistry(std::string_view pin, std::string_view
     auto user = UserFromPin(s, pin);
     added = user && CheckAdd(s, *user, database, filePath);
     return added;
-  });
+  }).ok();
   return added && stored;
 }
 
@@ -217,7 +217,7 @@ bool SyncUsers::RemoveFromAndroidRegistry(std::string_view pin, std::string_view
     auto user = UserFromPin(s, pin);
     removed = user && RemoveFromRegistry(s, *user, database);
     return removed;
-  });
+  }).ok();
   return removed && stored;
 }
 

@@ -67,7 +67,7 @@ bool WriteTally(const QString& path) {
   formula.count = 3;
   if (SetFormulaToMasterRecord(formula, 2, m, db.Formats()) != 1) return false;
   MemoryTextSource text("a,1\nb,2\n");
-  if (!ImportDelimited(text, db, false, kImportAppend, ",").ok()) return false;
+  if (!CSVToPDB(text, db, false, nullptr, kImportAppend, ",").ok()) return false;
   const QByteArray p = QFile::encodeName(path);
   db.SetFileName(std::string(p.constData(), static_cast<std::size_t>(p.size())));
   return db.SavePDB().ok();

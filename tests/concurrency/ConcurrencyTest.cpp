@@ -83,8 +83,9 @@ Outcome RunJob(const std::filesystem::path& folder, int job) {
     }
     const std::string text = ImportText(job, delimiter, context.formats);
     MemoryTextSource source(text);
-    if (!CSVToPDB(source, db, true, &out.imported, kImportAppend, std::string(1, delimiter))) {
-      out.error = "import: " + db.LastError();
+    if (const Result imported = CSVToPDB(source, db, true, &out.imported, kImportAppend, std::string(1, delimiter));
+        !imported) {
+      out.error = "import: " + imported.message;
       return out;
     }
     db.SetFileName(path);
@@ -115,7 +116,11 @@ Outcome RunJob(const std::filesystem::path& folder, int job) {
   db.GetMasterRecord().Sorts[0] = SortType{kAmount, 0};
   db.GetMasterRecord().Sorts[1] = SortType{kName, 1};
   Sort(db);
-  ExportRecordsToText(db, job % 2 == 1, true, std::string(1, delimiter), out.exported);
+  if (const Result exported = ExportRecordsToText(db, job % 2 == 1, true, std::string(1, delimiter), out.exported);
+      !exported) {
+    out.error = "export: " + exported.message;
+    return out;
+  }
 
   // A copy that changed elsewhere, merged both ways.
   const std::string copyPath = (folder / "copy.pdb").string();

@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "EngineTestSupport.h"
+#include "ResultPrinter.h"
 #include "TempDir.h"
 #include "engine/DelimitedImport.h"
 #include "engine/Database.h"
@@ -198,7 +199,7 @@ TEST_F(DelimitedExportTest, ExportThenImportReproducesEveryValue) {
   copy.GetMasterRecord() = db_.GetMasterRecord();
   MemoryTextSource source(before);
   int added = 0;
-  ASSERT_EQ(CSVToPDB(source, copy, true, &added, kImportAppend, ","), 1) << copy.LastError();
+  ASSERT_EQ(CSVToPDB(source, copy, true, &added, kImportAppend, ","), 1);
   EXPECT_EQ(added, 3);
   std::string after;
   ASSERT_EQ(ExportRecordsToText(copy, false, true, ",", after), 1);
@@ -214,7 +215,7 @@ TEST_F(DelimitedExportTest, ExportThenImportReproducesEveryValue) {
   // Replacing the records of the same database reproduces them too, and
   // the identities that come back leave the deleted-record log.
   MemoryTextSource again(before);
-  ASSERT_EQ(CSVToPDB(again, db_, true, &added, kImportReplace, ","), 1) << db_.LastError();
+  ASSERT_EQ(CSVToPDB(again, db_, true, &added, kImportReplace, ","), 1);
   std::string replaced;
   ASSERT_EQ(ExportRecordsToText(db_, false, true, ",", replaced), 1);
   EXPECT_EQ(BlankColumn(replaced, kIdColumn), BlankColumn(before, kIdColumn));
@@ -233,18 +234,23 @@ TEST_F(DelimitedExportTest, FileExportIsAllOrNothing) {
   const testing::TempDir dir;
   const std::string path = dir.File("out.csv");
   int exported = 0;
-  ASSERT_EQ(ExportRecords(db_, false, true, path, "\t", &exported), 1) << db_.LastError();
+  ASSERT_EQ(ExportRecords(db_, false, true, path, "\t", &exported), 1);
   EXPECT_EQ(exported, 3);
   std::ifstream in(path, std::ios::binary);
   std::stringstream text;
   text << in.rdbuf();
   EXPECT_EQ(text.str(), Export(false, true, "\t"));
 
-  EXPECT_EQ(ExportRecords(db_, false, true, dir.File("missing/out.csv"), ","), 0);
-  EXPECT_FALSE(db_.LastError().empty());
-  const Result failed = ExportDelimited(db_, false, true, dir.File("missing/out.csv"), ",");
+  // A file that can't be written: the reason is the result's, the count is
+  // 0 and the database's error text stays as it was.
+  db_.Error("an earlier error");
+  exported = 7;
+  const Result failed = ExportRecords(db_, false, true, dir.File("missing/out.csv"), ",", &exported);
   EXPECT_EQ(failed.code, kExportFailed);
   EXPECT_FALSE(failed.message.empty());
+  EXPECT_EQ(exported, 0);
+  EXPECT_FALSE(std::filesystem::exists(dir.File("missing")));
+  EXPECT_EQ(db_.LastError(), "an earlier error");
 }
 
 }  // namespace

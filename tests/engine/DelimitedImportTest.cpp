@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "EngineTestSupport.h"
+#include "ResultPrinter.h"
 #include "engine/Database.h"
 #include "engine/FieldText.h"
 #include "storage/DateTime.h"
@@ -18,11 +19,11 @@ namespace {
 using test::DefineField;
 using test::FormatsGuard;
 
-int Import(Database& db, std::string_view text, int mode, bool names = false,
-           std::string_view delimiter = ",", int* count = nullptr) {
+Result Import(Database& db, std::string_view text, int mode, bool names = false,
+              std::string_view delimiter = ",", int* count = nullptr) {
   MemoryTextSource source(text);
   int added = -1;
-  const int result = CSVToPDB(source, db, names, &added, mode, delimiter);
+  Result result = CSVToPDB(source, db, names, &added, mode, delimiter);
   if (count) *count = added;
   return result;
 }
@@ -52,7 +53,7 @@ TEST_F(DelimitedImportTest, NewDatabaseDerivesItsSchema) {
                            "Ann,1,," + longest + "\n"
                            "\"Bob, Jr.\",22,," + std::string(244, 's') + "\n";
   int added = 0;
-  ASSERT_EQ(Import(db_, text, kImportNewDatabase, true, ",", &added), 1) << db_.LastError();
+  ASSERT_EQ(Import(db_, text, kImportNewDatabase, true, ",", &added), 1);
   EXPECT_EQ(added, 2);
   EXPECT_TRUE(db_.FileOpen());
   const MasterRecord& m = db_.GetMasterRecord();
@@ -136,7 +137,7 @@ TEST_F(TypedImportTest, EveryTypeTakesItsValue) {
       "\"a\r\nb\n\nc, more than five\",-42,3.14159265358,Red,1,7,pic.png,03/15/2024,"
       "14:30:05,\"9, 00a1b2c3d4e5f607, 734562, 3\",\"x\ny\",ignored,12.5,ignored\n"
       ",abc,,Red,,,,,No Time,,,,,\n";
-  ASSERT_EQ(Import(db_, text, kImportAppend), 1) << db_.LastError();
+  ASSERT_EQ(Import(db_, text, kImportAppend), 1);
   ASSERT_EQ(db_.GetNumRecords(), 2);
 
   // Each line break (an LF-only blank line too) becomes one LF; the text
@@ -242,7 +243,7 @@ TEST_F(DelimitedImportTest, UniqueCounterRules) {
   EXPECT_EQ(db.GetMasterRecord().Unique, 8u);
 }
 
-int ImportChecked(Database& db, std::string_view text, int mode, ImportChecks& checks) {
+Result ImportChecked(Database& db, std::string_view text, int mode, ImportChecks& checks) {
   MemoryTextSource source(text);
   int added = 0;
   return CSVToPDB(source, db, false, &added, mode, ",", nullptr, &checks);
@@ -255,7 +256,7 @@ TEST_F(TypedImportTest, ValuesNotKeptAsWrittenAreCountedPerField) {
       "ok,12z,abc,Red,0,,,hello,noon,,\"" + std::string(2100, 'n') + "\",,,,extra\n"  // lines 3
       "ok,2,2,Red,no,,,,,,,,,\n";                                // line 4
   ImportChecks checks;
-  ASSERT_EQ(ImportChecked(db_, text, kImportAppend, checks), 1) << db_.LastError();
+  ASSERT_EQ(ImportChecked(db_, text, kImportAppend, checks), 1);
   const ImportReport& r = checks.report;
   const struct {
     int field;
@@ -298,7 +299,7 @@ TEST_F(DelimitedImportTest, APopupListThatIsFullIsReported) {
   for (int i = 1; i <= 62; ++i) text += "item " + std::to_string(i) + "\n";
   text += "item 3\n";  // already in the list
   ImportChecks checks;
-  ASSERT_EQ(ImportChecked(db_, text, kImportAppend, checks), 1) << db_.LastError();
+  ASSERT_EQ(ImportChecked(db_, text, kImportAppend, checks), 1);
   const ImportIssueCount& c = checks.report.fields[0][kValueUnreadable];
   EXPECT_EQ(c.count, 2);
   EXPECT_EQ(c.firstLine, 61);
@@ -313,15 +314,16 @@ TEST_F(TypedImportTest, StrictImportIsRefusedWholeAndChangesNothing) {
        {"b,2\nc,x\n", "b,2\n" "c,3,,,,,,,,,,,,,,more\n", "b,2,2.123456789\n", "b,2\n\"c,3\n"}) {
     ImportChecks checks;
     checks.strict = true;
-    EXPECT_EQ(ImportChecked(db_, text, kImportAppend, checks), 0) << text;
-    EXPECT_NE(db_.LastError().find("The import was refused: not every value can be kept as written; "),
-              std::string::npos) << db_.LastError();
+    const Result refused = ImportChecked(db_, text, kImportAppend, checks);
+    EXPECT_EQ(refused.code, kImportFailed) << text;
+    EXPECT_EQ(refused.message.rfind("The import was refused: not every value can be kept as written; ", 0), 0u)
+        << refused.message;
     EXPECT_EQ(db_.GetNumRecords(), 1) << text;
     EXPECT_EQ(db_.GetMasterRecord().Unique, schema.Unique);
   }
   ImportChecks checks;
   checks.strict = true;
-  EXPECT_EQ(ImportChecked(db_, "b,2\n", kImportAppend, checks), 1) << db_.LastError();
+  EXPECT_EQ(ImportChecked(db_, "b,2\n", kImportAppend, checks), 1);
   EXPECT_FALSE(checks.report.Any());
 }
 
@@ -343,7 +345,7 @@ TEST_F(DelimitedImportTest, AQuoteStillOpenAtTheEndOfTheTextIsReported) {
     DefineField(db, 0, kFieldText);
     DefineField(db, 1, kFieldText);
     ImportChecks checks;
-    ASSERT_EQ(ImportChecked(db, c.text, kImportAppend, checks), 1) << db.LastError();
+    ASSERT_EQ(ImportChecked(db, c.text, kImportAppend, checks), 1);
     EXPECT_EQ(checks.report.unterminatedQuote.count, c.openOnLine ? 1 : 0);
     EXPECT_EQ(checks.report.unterminatedQuote.firstLine, c.openOnLine);
     EXPECT_EQ(checks.report.Any(), c.openOnLine != 0);
@@ -366,7 +368,7 @@ TEST_F(DelimitedImportTest, ANewDatabaseCountsAFirstLineOfTooManyValuesOnce) {
     std::string text;
     for (int i = 0; i < lines; ++i) text += wide + "\n";
     ImportChecks checks;
-    ASSERT_EQ(ImportChecked(db, text, kImportNewDatabase, checks), 1) << db.LastError();
+    ASSERT_EQ(ImportChecked(db, text, kImportNewDatabase, checks), 1);
     EXPECT_EQ(checks.report.extraValues.count, lines);
     EXPECT_EQ(checks.report.extraValues.firstLine, 1);
     EXPECT_EQ(db.GetNumRecords(), lines);
@@ -376,10 +378,11 @@ TEST_F(DelimitedImportTest, ANewDatabaseCountsAFirstLineOfTooManyValuesOnce) {
 TEST_F(DelimitedImportTest, TextWithANulByteIsRefusedNamingItsLine) {
   ASSERT_EQ(Import(db_, "a,b\n", kImportNewDatabase), 1);
   const std::string text("x,y\r\n\"two\nlines\",z\r\nab\0cd,e\n", 28);
-  EXPECT_EQ(Import(db_, text, kImportAppend), 0);
-  EXPECT_NE(db_.LastError().find("the file holds a NUL byte on line 4; it is not delimited text"),
+  const Result refused = Import(db_, text, kImportAppend);
+  EXPECT_EQ(refused.code, kImportFailed);
+  EXPECT_NE(refused.message.find("the file holds a NUL byte on line 4; it is not delimited text"),
             std::string::npos)
-      << db_.LastError();
+      << refused.message;
   EXPECT_EQ(db_.GetNumRecords(), 1);
 }
 
@@ -421,21 +424,40 @@ TEST_F(DelimitedImportTest, FailuresLeaveAClearReason) {
   ASSERT_EQ(Import(db_, "a\nb\n", kImportAppend), 1);
 
   // A file that can't be opened changes nothing, even when replacing.
+  // The reason is the result's; the database's error text stays as it was.
+  db_.Error("an earlier error");
   int added = 7;
-  EXPECT_EQ(CSVToPDB("/no/such/file.csv", db_, false, &added, kImportReplace, ","), 0);
+  const Result unopened = CSVToPDB("/no/such/file.csv", db_, false, &added, kImportReplace, ",");
+  EXPECT_EQ(unopened.code, kImportFailed);
   EXPECT_EQ(added, 0);
   EXPECT_EQ(db_.GetNumRecords(), 2);
-  EXPECT_NE(db_.LastError().find("/no/such/file.csv"), std::string::npos);
+  EXPECT_EQ(unopened.message, "Cannot open /no/such/file.csv for reading");
 
   // A bad character stops the import at its line.
   MemoryTextSource inner("x\ny\n\xD0\x96\nz\n");
   Utf8TextSource source(inner);
-  EXPECT_EQ(CSVToPDB(source, db_, false, &added, kImportAppend, ","), 0);
-  EXPECT_EQ(db_.LastError().rfind("Error:Reading Line 3!", 0), 0u) << db_.LastError();
+  const Result unreadable = CSVToPDB(source, db_, false, &added, kImportAppend, ",");
+  EXPECT_EQ(unreadable.code, kImportFailed);
+  EXPECT_EQ(unreadable.message.rfind("Error:Reading Line 3!", 0), 0u) << unreadable.message;
   EXPECT_EQ(db_.NumFilteredRows(), db_.GetNumRecords());
 
-  EXPECT_EQ(Import(db_, "a\n", kImportAppend, false, "\""), 0);
-  EXPECT_EQ(Import(db_, "a\n", 3), 0);
+  const struct {
+    const char* delimiter;
+    int mode;
+    const char* why;
+  } unusable[] = {
+      {"\"", kImportAppend, "A quote, a line break or NUL can't be the delimiter"},
+      {"\n", kImportAppend, "A quote, a line break or NUL can't be the delimiter"},
+      {",", 3, "Unknown import mode 3"},
+      {",", -1, "Unknown import mode -1"},
+  };
+  for (const auto& c : unusable) {
+    const Result refused = Import(db_, "a\n", c.mode, false, c.delimiter);
+    EXPECT_EQ(refused.code, kImportFailed) << c.why;
+    EXPECT_EQ(refused.message, c.why);
+    EXPECT_EQ(db_.GetNumRecords(), 2) << c.why;
+  }
+  EXPECT_EQ(db_.LastError(), "an earlier error");
 }
 
 // Text whose reading fails after the first half.
@@ -494,13 +516,15 @@ TEST_F(DelimitedImportTest, FailedOrCancelledImportLeavesTheDatabaseAsItWas) {
     });
     MemoryTextSource source(text);
     int added = -1;
-    EXPECT_EQ(CSVToPDB(source, db_, false, &added, mode, ",", &cancel), 0);
+    const Result cancelled = CSVToPDB(source, db_, false, &added, mode, ",", &cancel);
+    EXPECT_EQ(cancelled.code, kImportFailed);
+    EXPECT_EQ(cancelled.message.rfind("The import was cancelled after ", 0), 0u) << cancelled.message;
     EXPECT_GE(calls, 1);
     EXPECT_EQ(added, 0);
     expectUnchanged();
     // Failed part way: the text cannot be read on.
     FailingSource bad(text);
-    const Result failed = ImportDelimited(bad, db_, false, mode, ",", nullptr, &added);
+    const Result failed = CSVToPDB(bad, db_, false, &added, mode, ",");
     EXPECT_EQ(failed.code, kImportFailed);
     EXPECT_NE(failed.message.find("Error:Reading Line"), std::string::npos) << failed.message;
     EXPECT_NE(failed.message.find("the disk went away"), std::string::npos) << failed.message;
@@ -527,20 +551,22 @@ TEST_F(DelimitedImportTest, RecordsThatCannotBeStored) {
     names += (i ? ",c" : "c") + std::to_string(i);
     line += (i ? "," : "") + std::string(1999, 'n');
   }
-  EXPECT_EQ(Import(db_, names + "\nshort\n" + line + "\n", kImportNewDatabase, true), 0);
+  const Result tooLarge = Import(db_, names + "\nshort\n" + line + "\n", kImportNewDatabase, true);
+  EXPECT_EQ(tooLarge.code, kImportFailed);
   EXPECT_EQ(db_.GetNumRecords(), 0) << "nothing of a failed import stays";
   EXPECT_EQ(db_.GetMasterRecord().Fields[0].fieldtype, kFieldUnused);
-  EXPECT_NE(db_.LastError().find("Line 3"), std::string::npos) << db_.LastError();
+  EXPECT_EQ(tooLarge.message.rfind("Line 3: the record needs ", 0), 0u) << tooLarge.message;
 
   // The 65001st record is refused.
   Database many(TestContext());
   std::string text;
   for (int i = 0; i <= kMaxRecords; ++i) text += "r\n";
   int added = 0;
-  EXPECT_EQ(Import(many, text, kImportNewDatabase, false, ",", &added), 0);
+  const Result full = Import(many, text, kImportNewDatabase, false, ",", &added);
+  EXPECT_EQ(full.code, kImportFailed);
   EXPECT_EQ(added, 0);
   EXPECT_EQ(many.GetNumRecords(), 0);
-  EXPECT_NE(many.LastError().find("65000"), std::string::npos);
+  EXPECT_EQ(full.message, "Line 65001: the database already holds 65000 records, as many as it can");
 }
 
 TEST_F(DelimitedImportTest, ColumnsFollowTheExportedFields) {

@@ -45,7 +45,8 @@ class Design : public ::testing::Test {
     auto db = std::make_unique<Database>(context_);
     MemoryTextSource source(text);
     int added = 0;
-    EXPECT_EQ(CSVToPDB(source, *db, true, &added, kImportNewDatabase, ","), 1);
+    const Result imported = CSVToPDB(source, *db, true, &added, kImportNewDatabase, ",");
+    EXPECT_TRUE(imported.ok()) << imported.message;
     db->SetDatabaseName("FromCsv");
     db->SetFileName(dir_ / "FromCsv.pdb");
     return db;

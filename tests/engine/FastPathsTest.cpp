@@ -212,7 +212,7 @@ TEST(ExportMatchesValueByValue, EveryKindAndEdge) {
     for (std::string_view delimiter : {",", ";", "\t", "||"}) {
       std::string text;
       int written = 0;
-      ExportRecordsToText(t.db, useQuotes, true, delimiter, text, &written);
+      EXPECT_TRUE(ExportRecordsToText(t.db, useQuotes, true, delimiter, text, &written).ok());
       EXPECT_EQ(text, ReferenceExport(t.db, useQuotes, delimiter))
           << "quotes " << useQuotes << ", delimiter " << delimiter;
       EXPECT_GT(written, 0);

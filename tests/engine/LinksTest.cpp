@@ -229,11 +229,17 @@ TEST_F(LinksTest, PermissionsOfTheChild) {
     notesPath = Save(notes, "notes.pdb");
     Database db(TestContext());
     ASSERT_EQ(db.OpenFile(customersPath), kFileOK);
-    DeleteChildren(0, db);
+    LinkedChanges changes;
+    DeleteLinkedRecords(0, db, changes);
+    for (const auto& child : changes.children) EXPECT_TRUE(child->SavePDB());
     EXPECT_EQ(NamesIn(notesPath).empty(), c.deleted);
-    if (!c.deleted) {
-      EXPECT_NE(db.LastError().find("does not permit"), std::string::npos);
-    }
+    // A child that refuses is a warning of the deletion, not a failure
+    // (the orders file, never saved here, is missing: a warning each time).
+    const auto refusals = std::count_if(changes.warnings.begin(), changes.warnings.end(), [](const std::string& w) {
+      return w == "The linked database Notes does not permit this\n";
+    });
+    EXPECT_EQ(refusals, c.deleted ? 0 : 1);
+    EXPECT_EQ(changes.warnings.front(), "Linked database is not present in this folder!\n");
   }
 }
 
@@ -248,7 +254,12 @@ TEST_F(LinksTest, MissingChildDatabase) {
   EXPECT_EQ(missing.status().code, kLinkedDatabaseMissing);
   EXPECT_EQ(missing.status().message, "Linked database is not present in this folder!\n");
   EXPECT_EQ(db.LastError(), "Linked database is not present in this folder!\n");
-  EXPECT_EQ(DeleteLinked(db, 0), 1);
+  // Deleting the parent deletes it all the same, and says why a link could
+  // not be followed: once for the two links whose files are missing.
+  LinkedChanges changes;
+  EXPECT_EQ(DeleteRecordFromForm(db, 0, &changes), 1);
+  EXPECT_EQ(changes.warnings, std::vector<std::string>{"Linked database is not present in this folder!\n"});
+  EXPECT_EQ(changes.deleted, 0);
   EXPECT_EQ(db.GetNumRecords(), 2);
 }
 

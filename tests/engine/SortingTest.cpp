@@ -380,15 +380,25 @@ TEST(Sorting, SortableFields) {
   for (const auto& c : cases) {
     t.Master().Fields[0].fieldtype = c.type;
     EXPECT_EQ(Sortable(t.db, 0), c.expected) << "type " << c.type;
+    const Result key = CheckSortKey(t.db, 0);
+    EXPECT_EQ(key.code, c.expected ? kResultOK : kSortKeyRefused) << "type " << c.type;
+    EXPECT_EQ(key.message.empty(), c.expected == 1) << "type " << c.type;
   }
   EXPECT_EQ(Sortable(t.db, 100), 0);
   EXPECT_EQ(Sortable(t.db, -1), 0);
+  EXPECT_EQ(CheckSortKey(t.db, 100).code, kSortKeyRefused);
+  EXPECT_EQ(CheckSortKey(t.db, -1).code, kSortKeyRefused);
 }
 
 TEST(Sorting, EncryptedFieldIsRefusedWithItsMessage) {
   SortFilterDb t;
   test::DefineField(t.db, 3, kFieldText, 40, "Secret");
   t.Master().Fields[3].encrypt = 1;
+  // The check answers why and leaves the database's error text alone.
+  const Result key = CheckSortKey(t.db, 3);
+  EXPECT_EQ(key.code, kSortKeyEnciphered);
+  EXPECT_EQ(key.message, "This field (Secret) is flagged for encrypted, and therefore cannot be sorted!");
+  EXPECT_TRUE(t.db.LastError().empty());
   EXPECT_EQ(Sortable(t.db, 3), 0);
   EXPECT_NE(t.db.LastError().find("This field (Secret) is flagged for encrypted, and therefore cannot be sorted!"),
             std::string::npos);

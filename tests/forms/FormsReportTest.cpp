@@ -54,8 +54,8 @@ TEST(ListForms, FormsAndControls) {
   FormsTempDir dir;
   WriteBytes(dir.File("f.PDB"), FormsFileBytes({{FullRecordBytes(0, 4, 1000)}, {ListedForm(), 0x40}}));
   FormListing listing;
-  std::string error;
-  ASSERT_EQ(ListForms(dir.File("f.PDB"), nullptr, listing, error), 1) << error;
+  const Result listed = ListForms(dir.File("f.PDB"), nullptr, listing);
+  ASSERT_TRUE(listed.ok()) << listed.message;
   EXPECT_EQ(listing.name, "Inventory");
   EXPECT_TRUE(listing.databasePath.empty());
   ASSERT_EQ(listing.forms.size(), 2u);
@@ -86,8 +86,8 @@ TEST(ListForms, FieldNamesFromTheDatabase) {
   WriteBytes(dir.File("f.PDB"), FormsFileBytes({{ListedForm()}}));
   const std::string db = MakeDatabase(dir);
   FormListing listing;
-  std::string error;
-  ASSERT_EQ(ListForms(dir.File("f.PDB"), &db, listing, error), 1) << error;
+  const Result listed = ListForms(dir.File("f.PDB"), &db, listing);
+  ASSERT_TRUE(listed.ok()) << listed.message;
   EXPECT_EQ(listing.databasePath, db);
   const ControlListing& entry = listing.forms.at(0).controls.at(0);
   EXPECT_EQ(entry.fieldName, "Customer");
@@ -98,15 +98,26 @@ TEST(ListForms, UnreadableInputsAreErrors) {
   FormsTempDir dir;
   WriteBytes(dir.File("f.PDB"), FormsFileBytes({{ListedForm()}}));
   FormListing listing;
-  std::string error;
   const std::string missing = dir.File("nodb.PDB");
-  EXPECT_EQ(ListForms(dir.File("f.PDB"), &missing, listing, error), 0);
-  EXPECT_NE(error.find("Cannot read the database"), std::string::npos) << error;
-  // A database file is not a forms file.
   const std::string db = MakeDatabase(dir);
-  EXPECT_EQ(ListForms(db, nullptr, listing, error), 0);
-  EXPECT_NE(error.find("ERROR: Reading header!"), std::string::npos) << error;
-  EXPECT_TRUE(listing.forms.empty());
+  const struct {
+    const char* label;
+    std::string forms;
+    const std::string* database;
+    const char* why;  // the start of the reason
+  } cases[] = {
+      {"a database that can't be read", dir.File("f.PDB"), &missing, "Cannot read the database "},
+      {"a database file is not a forms file", db, nullptr, "ERROR: Reading header!"},
+      {"no file at all", dir.File("none.PDB"), nullptr, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    const Result listed = ListForms(c.forms, c.database, listing);
+    EXPECT_EQ(listed.code, kFormsNotListed);
+    EXPECT_FALSE(listed.message.empty());
+    EXPECT_EQ(listed.message.rfind(c.why, 0), 0u) << listed.message;
+    EXPECT_TRUE(listing.forms.empty());
+  }
 }
 
 TEST(CheckFormsFile, SoundFileHasNoProblems) {

@@ -68,16 +68,24 @@ TEST(JsonSettingsStore, AChangeThatDeclinesOrCannotBeWrittenLeavesTheFileAsItWas
   ASSERT_TRUE(store.SetString("A", "1"));
   const std::string before = ReadText(file);
 
-  EXPECT_FALSE(store.Update([](SettingsSnapshot& s) {
+  const Result declined = store.Update([](SettingsSnapshot& s) {
     s.SetString("A", "2");
     s.SetString("B", "3");
     return false;
-  }));
+  });
+  EXPECT_EQ(declined.code, kSettingsChangeDeclined);
+  EXPECT_TRUE(declined.message.empty());
   EXPECT_EQ(ReadText(file), before);
 
-  // Text that is not UTF-8 is refused, not written half-way.
+  // Text that is not UTF-8 is refused, not written half-way, and the
+  // refusal says why.
   EXPECT_FALSE(store.SetString("B", std::string("caf\xE9", 4)));
-  EXPECT_NE(store.LastError().find("UTF-8"), std::string::npos);
+  const Result refused = store.Update([](SettingsSnapshot& s) {
+    s.SetString("B", std::string("caf\xE9", 4));
+    return true;
+  });
+  EXPECT_EQ(refused.code, kSettingsNotStored);
+  EXPECT_EQ(refused.message, "a value is not UTF-8 text; nothing was saved");
   EXPECT_EQ(ReadText(file), before);
   EXPECT_EQ(store.Keys(), (std::vector<std::string>{"A"}));
 }
@@ -202,9 +210,15 @@ TEST(JsonSettingsStore, AFileThatCannotBeReadIsMovedAsideOnlyWhenDamaged) {
     EXPECT_EQ(std::filesystem::exists(file), !c.movedAside);
     // A refused file is never written over; after damage the store goes on.
     EXPECT_EQ(store.SetString("NumIPhoneUsers", "2"), c.movedAside);
+    const Result changed = store.Update([](SettingsSnapshot& s) {
+      s.SetString("NumIPhoneUsers", "3");
+      return true;
+    });
+    EXPECT_EQ(changed.ok(), c.movedAside);
     if (!c.movedAside) {
       EXPECT_EQ(store.Refusal(), reports[0]);
-      EXPECT_EQ(store.LastError(), reports[0]);
+      EXPECT_EQ(changed.code, kSettingsNotStored);
+      EXPECT_EQ(changed.message, reports[0]);
       EXPECT_EQ(ReadText(file), bytes);
     } else {
       EXPECT_TRUE(store.Refusal().empty());
@@ -256,7 +270,7 @@ TEST(JsonSettingsStore, TwoProcessesWritingAtTheSameTimeLoseNoWrite) {
       ok = store.Update([](SettingsSnapshot& s) {
         s.SetString("count", std::to_string(std::stoi(s.StringOr("count", "0")) + 1));
         return true;
-      }) && ok;
+      }).ok() && ok;
     }
     return ok;
   };

@@ -244,6 +244,78 @@ TEST(SyncSettingsSharing, SharedOnlyDatabaseStartsFromTheDefaultsWithoutOwner) {
   EXPECT_FALSE(store.Contains("SharedDatabases@@Stock"));
 }
 
+// A store that refuses every change, saying why.
+class RefusingStore : public MemorySettingsStore {
+ public:
+  Result Update(const std::function<bool(SettingsSnapshot&)>&) override {
+    return Result::Fail(kSettingsNotStored, "the disk is full");
+  }
+};
+
+TEST(SyncSettingsChange, ADatabaseOrTheDefaultsWithTheirSharingInOneChange) {
+  using Users = std::vector<std::string>;
+  const std::string entry = SharedEntryName("Stock", "Ann");
+  const struct {
+    const char* name;
+    std::string_view database;
+    int shareMode;
+    std::optional<Users> shareWith;
+    const char* storedUnder;  // the key that holds the settings afterwards
+    bool listed;              // in Ann's database list
+    std::optional<Users> sharedWith;  // nullopt: the entry is not shared
+  } cases[] = {
+      // The defaults leave the databases' sharing alone.
+      {"the defaults", kDefaultSettingsName, kNoSharing, std::nullopt, "Ann@@[DEFAULT]", false, Users{"Ann", "Bob"}},
+      {"a database, sharing left alone", "Stock", kNoSharing, std::nullopt, "Ann@@Stock", true, Users{"Ann", "Bob"}},
+      {"a database no longer shared", "Stock", kNoSharing, Users{}, "Ann@@Stock", true, std::nullopt},
+      {"shared with the users it has", "Stock", kShareWithSelectedUsers, std::nullopt, "Ann@@Stock", true,
+       Users{"Ann", "Bob"}},
+      {"shared with others", "Stock", kShareWithSelectedUsers, Users{"Ann", "Cy"}, "Ann@@Stock", true,
+       Users{"Ann", "Cy"}},
+      {"shared with all", "Stock", kShareWithAllUsers, Users{}, "Ann@@Stock", true, Users{}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    MemorySettingsStore store;
+    SyncSettings sync(store);
+    // Before: Stock is shared by Ann with Bob.
+    SyncSettingsParams before;
+    SetDefaultKey(before, "Ann");
+    before.DBName = "Stock";
+    before.ShareMode = kShareWithSelectedUsers;
+    ASSERT_TRUE(sync.ShareDatabase(entry, before, {"Ann", "Bob"}));
+
+    SyncSettingsParams changed = before;
+    changed.ShareMode = c.shareMode;
+    changed.NumberOfBackups = 7;
+    const Result stored = sync.ChangeDatabaseSettings("Ann", c.database, changed, c.shareWith);
+    ASSERT_TRUE(stored.ok()) << stored.message;
+    SyncSettingsParams read;
+    ASSERT_TRUE(sync.ReadDatabaseSettingsKey(c.storedUnder, read));
+    EXPECT_EQ(read.NumberOfBackups, 7);
+    EXPECT_EQ(sync.UserDatabases("Ann"), c.listed ? Users{"Stock"} : Users{});
+    const bool shared = !sync.SharedDatabases().empty();
+    EXPECT_EQ(shared, c.sharedWith.has_value());
+    if (c.sharedWith) {
+      EXPECT_EQ(sync.SharedDatabaseUsers(entry), *c.sharedWith);
+      ASSERT_TRUE(sync.ReadDatabaseSettingsKey("SharedDatabases@@" + entry, read));
+      // Sharing left alone keeps the shared settings as they were.
+      const bool leftAlone = c.database == kDefaultSettingsName || (c.shareMode == kNoSharing && !c.shareWith);
+      EXPECT_EQ(read.ShareMode, leftAlone ? before.ShareMode : c.shareMode);
+    }
+  }
+
+  // A store that can't be written: the change says why, and nothing is half made.
+  RefusingStore refusing;
+  SyncSettings sync(refusing);
+  SyncSettingsParams s;
+  SetDefaultKey(s, "Ann");
+  const Result refused = sync.ChangeDatabaseSettings("Ann", "Stock", s, Users{"Ann"});
+  EXPECT_EQ(refused.code, kSettingsNotStored);
+  EXPECT_EQ(refused.message, "the disk is full");
+  EXPECT_TRUE(refusing.Keys().empty());
+}
+
 TEST(SyncSettingsDefaults, DefaultDeviceDatabasesAndHasUserFiles) {
   MemorySettingsStore store;
   SyncSettings sync(store);

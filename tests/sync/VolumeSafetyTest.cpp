@@ -82,6 +82,47 @@ TEST(DevicePaths, OnlyPathsInsideTheFolderAndReachedWithoutALink) {
   }
 }
 
+// A copy to or from a volume that can't be made answers why, and leaves
+// the file it would have replaced as it was.
+TEST(DevicePaths, AFailedCopyAnswersWhy) {
+  TempDir dir;
+  const fs::path volume = dir.Path("volume");
+  const fs::path app = volume / "Corvane";
+  fs::create_directories(app / "Info");
+  Put(app / "Info" / "deviceid.txt", "PIXEL-7-0001\n");
+  fs::create_directories(dir.Path("elsewhere"));
+  Put(dir.Path("elsewhere/x.PDB"), "not the device's");
+  fs::create_symlink(dir.Path("elsewhere/x.PDB"), app / "Linked.PDB");
+  Put(dir.Path("desktop.PDB"), "kept");
+  FolderDevice device("PIXEL-7-0001\n", volume, {volume});
+  ASSERT_TRUE(device.Locate());
+
+  struct Case {
+    const char* label;
+    std::function<Result()> copy;
+    std::string why;  // a part of the reason
+  };
+  const fs::path desktop = dir.Path("desktop.PDB");
+  const std::vector<Case> cases = {
+      {"fetching a file the device does not have",
+       [&] { return device.Fetch({app / "Gone.PDB", "Gone", SyncFileKind::Database, false}, desktop); },
+       (app / "Gone.PDB").string() + " is not on the device"},
+      {"fetching through a link",
+       [&] { return device.Fetch({app / "Linked.PDB", "Linked", SyncFileKind::Database, false}, desktop); },
+       "Linked.PDB on the device is a symbolic link"},
+      {"sending a file the desktop does not have",
+       [&] { return device.Send(dir.Path("missing.PDB"), {}); }, dir.Path("missing.PDB") + " could not be found"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    const Result copied = c.copy();
+    EXPECT_EQ(copied.code, kTransferFailed);
+    EXPECT_NE(copied.message.find(c.why), std::string::npos) << copied.message;
+    EXPECT_EQ(Contents(desktop), "kept");
+  }
+  EXPECT_EQ(Contents(dir.Path("elsewhere/x.PDB")), "not the device's");
+}
+
 TEST(DevicePaths, AnIdentityBehindALinkIsNoIdentity) {
   struct Case {
     const char* label;

@@ -1,0 +1,15 @@
+// How a failed expectation on a Result prints it: its code and its reason.
+#pragma once
+
+#include <ostream>
+
+#include "storage/Result.h"
+
+namespace corvane {
+
+inline void PrintTo(const Result& result, std::ostream* os) {
+  *os << "code " << result.code;
+  if (!result.message.empty()) *os << " (" << result.message << ")";
+}
+
+}  // namespace corvane
