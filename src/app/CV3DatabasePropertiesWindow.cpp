@@ -90,7 +90,7 @@ bool CV3DatabasePropertiesWindow::Apply(const QString& what,
     // A change of several steps may have made some before one failed.
     const bool changed = db.DBChanged();
     DesignChangeCommand::Restore(db, before);
-    db.SetDBChanged(changed);
+    db.Store().SetDBChanged(changed);
     window_.ReloadEverything();
     ShowStatus({});
     QString text = FromEngineText(result.message);

@@ -20,16 +20,16 @@ QUndoStack* DesignUndoStack(Corvane3DatabaseDocument& document) {
 DesignChangeCommand::State DesignChangeCommand::Capture(const Database& db) {
   State s;
   s.snapshot = db.TakeSnapshot();
-  if (const SecureString* p = db.ReencryptionPassword()) s.reencrypt = std::make_shared<SecureString>(p->str());
+  if (const SecureString* p = db.Store().ReencryptionPassword()) s.reencrypt = std::make_shared<SecureString>(p->str());
   return s;
 }
 
 void DesignChangeCommand::Restore(Database& db, const State& state) {
   db.RestoreSnapshot(*state.snapshot);
-  if (state.reencrypt) db.ReencryptOnSave(state.reencrypt->str());
-  else db.ClearReencryption();
-  db.SetDBChanged(true);
-  db.BuildUIDMap();
+  if (state.reencrypt) db.Store().ReencryptOnSave(state.reencrypt->str());
+  else db.Store().ClearReencryption();
+  db.Store().SetDBChanged(true);
+  db.Store().BuildUIDMap();
   db.CreateFilterTable();
 }
 

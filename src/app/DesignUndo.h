@@ -9,7 +9,7 @@
 #include <functional>
 #include <memory>
 
-#include "storage/CorvanePDB.h"
+#include "engine/Database.h"
 
 class QUndoStack;
 
@@ -28,7 +28,7 @@ QUndoStack* DesignUndoStack(Corvane3DatabaseDocument& document);
 class DesignChangeCommand : public QUndoCommand {
  public:
   struct State {
-    std::shared_ptr<const CorvanePDB::Snapshot> snapshot;
+    std::shared_ptr<const Database::Snapshot> snapshot;
     std::shared_ptr<SecureString> reencrypt;  // null: none held
   };
   static State Capture(const Database& db);

@@ -46,7 +46,7 @@ std::vector<int> PopupListEngine::Levels() const {
 int PopupListEngine::Count() const { return static_cast<int>(LiveIndexes().size()); }
 
 void PopupListEngine::Reorder(const std::vector<int>& order, const std::vector<int>* levels) {
-  PopupField* list = engine_.Database().GetPopupList(field_);
+  PopupField* list = engine_.Database().Store().GetPopupList(field_);
   if (!list) return;
   // Deleted slots kept by a synchronisation go first; they are never shown.
   std::vector<PopupItem> items;
@@ -63,16 +63,16 @@ void PopupListEngine::Reorder(const std::vector<int>& order, const std::vector<i
     items.push_back(std::move(item));
   }
   list->items = std::move(items);
-  engine_.Database().SetPopupModified(field_);
-  engine_.Database().SetDBChanged(true);
+  engine_.Database().Store().SetPopupModified(field_);
+  engine_.Database().Store().SetDBChanged(true);
 }
 
 int PopupListEngine::New(int selected) {
   corvane::Database& db = engine_.Database();
   if (Count() >= kMaxPopupItems) return -1;
   const std::vector<int> levelsBefore = Levels();
-  if (db.AddPopupValue(kNewPopupText, field_) < 0) return -1;
-  db.SetPopupModified(field_);
+  if (db.Store().AddPopupValue(kNewPopupText, field_) < 0) return -1;
+  db.Store().SetPopupModified(field_);
   const int last = Count() - 1;
   if (selected < 0 || selected >= last) return last;
   // After the selected item's block, at its level.
@@ -97,9 +97,9 @@ bool PopupListEngine::Rename(int index, const QString& text) {
   const std::string before = db.GetPopupList(field_)->items[static_cast<std::size_t>(live[static_cast<std::size_t>(index)])].text;
   const std::string after = ToEngineTextLossy(text.left(kMaxPopupText));
   if (before == after) return false;
-  db.SetPopupValue(after, field_, live[static_cast<std::size_t>(index)], true);
-  db.SetPopupModified(field_);
-  db.SetDBChanged(true);
+  db.Store().SetPopupValue(after, field_, live[static_cast<std::size_t>(index)], true);
+  db.Store().SetPopupModified(field_);
+  db.Store().SetDBChanged(true);
   return true;
 }
 
@@ -135,9 +135,9 @@ int PopupListEngine::Delete(int index) {
     // their values until their record is next edited or the person asks for
     // the recalculation.
   }
-  db.DeletePopupItem(slot, field_, false);
-  db.SetPopupModified(field_);
-  db.SetDBChanged(true);
+  db.Store().DeletePopupItem(slot, field_, false);
+  db.Store().SetPopupModified(field_);
+  db.Store().SetDBChanged(true);
   db.CreateFilterTable();
   return cleared;
 }

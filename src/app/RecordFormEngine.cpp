@@ -92,7 +92,7 @@ bool RecordFormEngine::Load(int record, bool isNew) {
   auto working = LoadRecordForForm(db, isNew ? kNewRecord : record, isNew, db.LinkContext());
   if (!working) return false;
   // Loading marks no field changed: what follows marks only real edits.
-  for (int f = 0; f < kNumFields; ++f) db.ClearFieldChanged(f);
+  db.View().ClearAllFieldsChanged();
   working_ = std::move(*working);
   loaded_ = *working_;
   record_ = isNew ? kNewRecordNumber : record;
@@ -147,11 +147,11 @@ bool RecordFormEngine::Write(int field, const std::uint8_t* value) {
   const int size = WorkingSize(field);
   if (std::memcmp(slot, value, static_cast<std::size_t>(size)) == 0) return false;
   SetField(field, value, *working_, engine_.Database().GetMasterRecord());
-  engine_.Database().SetFieldChanged(field);
+  engine_.Database().View().SetFieldChanged(field);
   return true;
 }
 
-void RecordFormEngine::MarkChanged(int field) { engine_.Database().SetFieldChanged(field); }
+void RecordFormEngine::MarkChanged(int field) { engine_.Database().View().SetFieldChanged(field); }
 
 QString RecordFormEngine::Text(int field) const { return SlotString(Slot(field), WorkingSize(field)); }
 
@@ -327,13 +327,13 @@ bool RecordFormEngine::Edited() const { return working_ && *working_ != loaded_;
 int RecordFormEngine::Save(QString* why) {
   corvane::Database& db = engine_.Database();
   if (!working_) {
-    for (int f = 0; f < kNumFields; ++f) db.ClearFieldChanged(f);
+    db.View().ClearAllFieldsChanged();
     return 0;
   }
   // Viewing a record and saving it unchanged leaves it (and its stamps) as
   // it was; a new record is stored even when left empty.
   if (!isNew_ && !Edited()) {
-    for (int f = 0; f < kNumFields; ++f) db.ClearFieldChanged(f);
+    db.View().ClearAllFieldsChanged();
     return 0;
   }
   int number = isNew_ ? kNewRecord : record_;

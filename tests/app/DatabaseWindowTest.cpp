@@ -157,7 +157,7 @@ class DatabaseWindowTest : public QObject {
     QCOMPARE(w->Model().rowCount(), 0);
     QCOMPARE(SelectedRow(w), -1);
     QVERIFY(w->Document().IsEdited());
-    QCOMPARE(w->Document().Engine().Database().Deleted().Count(), 1);
+    QCOMPARE(w->Document().Engine().Database().Store().Deleted().Count(), 1);
   }
 
   void DeletingUnderQuickSearchDeletesTheRecordShown() {

@@ -30,7 +30,7 @@ namespace {
 
 // Everything the database object would write, as bytes.
 QByteArray Image(DocumentEngine& engine) {
-  const Bytes b = engine.Database().EncodeFile();
+  const Bytes b = engine.Database().Store().EncodeFile();
   return QByteArray(reinterpret_cast<const char*>(b.data()), static_cast<qsizetype>(b.size()));
 }
 
@@ -102,7 +102,7 @@ class TransferTest : public QObject {
     QCOMPARE(engine->RecordCount(), 2);
     QCOMPARE(engine->CellText(0, 0), QStringLiteral("pear"));
     QCOMPARE(engine->CellText(1, 1), QStringLiteral("8"));
-    QCOMPARE(engine->Database().Deleted().Count(), 5);  // every replaced record is logged
+    QCOMPARE(engine->Database().Store().Deleted().Count(), 5);  // every replaced record is logged
   }
 
   void CancelledImportLeavesTheDatabaseAsItWas_data() {

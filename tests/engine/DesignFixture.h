@@ -46,7 +46,7 @@ class Design : public ::testing::Test {
     MemoryTextSource source(text);
     int added = 0;
     EXPECT_EQ(CSVToPDB(source, *db, true, &added, kImportNewDatabase, ","), 1);
-    db->SetDatabaseName("FromCsv");
+    db->Store().SetDatabaseName("FromCsv");
     db->SetFileName(dir_ / "FromCsv.pdb");
     return db;
   }
