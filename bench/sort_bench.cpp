@@ -64,7 +64,7 @@ class SortDatabase {
     }
   }
   void Restore() {
-    for (int i = 0; i < kMaxRecords; ++i) db.GetRecord(i)->data = original[static_cast<std::size_t>(i)];
+    for (int i = 0; i < kMaxRecords; ++i) db.Store().GetRecord(i)->data = original[static_cast<std::size_t>(i)];
   }
   EngineContext context;
   corvane::Database db;

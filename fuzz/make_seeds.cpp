@@ -87,7 +87,7 @@ void SeedsFromDatabase(SeedWriter& seeds, const std::string& name, Database& db,
                        const fs::path& file) {
   seeds.Copy("database_file_fuzz", file);
   for (int f = 0; f < kNumFields; ++f) {
-    PopupField* list = db.GetPopupList(f);
+    PopupField* list = db.Store().GetPopupList(f);
     if (list && list->numpopups() > 0)
       seeds.Write("popup_record_fuzz", name + "-popups-" + std::to_string(f), EncodePopupRecord(*list));
   }
@@ -206,7 +206,7 @@ void SizeLimitSeeds(SeedWriter& seeds) {
   // A popup list of 60 items whose record is nearly full.
   for (int i = 0; i < kMaxPopups; ++i)
     db.Store().AddPopupValue(std::to_string(i) + std::string(1000, 'p'), 2);
-  seeds.Write("popup_record_fuzz", "full-list", EncodePopupRecord(*db.GetPopupList(2)));
+  seeds.Write("popup_record_fuzz", "full-list", EncodePopupRecord(*db.Store().GetPopupList(2)));
 }
 
 CVResourceType Control(int type, std::uint16_t id, int field, std::string_view caption) {

@@ -114,7 +114,7 @@ std::string MakeDatabase(const TempDir& dir) {
   const int ciphered = add({{kName, "secret"}, {kQty, "99"}, {kNotes, "n"}, {kTail, "open"}});
   m.Fields[kName].encrypt = 1;
   m.Fields[kNotes].encrypt = 1;
-  Bytes& data = db.GetRecord(ciphered)->data.Mutable();
+  Bytes& data = db.Store().GetRecord(ciphered)->data.Mutable();
   EXPECT_TRUE(HasRecordHeader(data));
   data[12] |= kFlagFieldsEnciphered;
 

@@ -190,7 +190,7 @@ TEST_F(DatabaseCryptoTest, RecordsUnderAnotherKeyStayWhileOthersAreDeciphered) {
   for (int i = 0; i < db->GetNumRecords(); ++i) {
     auto w = LoadRecordForEdit(*db, i, m, false);
     ASSERT_EQ(EncryptLiveFieldsByKey(m, *w, i % 2 ? second : first), 1);
-    db->GetRecord(i)->data = WriteWorkingRecord(*w, m);
+    db->Store().GetRecord(i)->data = WriteWorkingRecord(*w, m);
   }
   const std::vector<Bytes> before = StoredRecords(db->Store());
   DecipherCounts counts;
@@ -224,7 +224,7 @@ TEST_F(DatabaseCryptoTest, SaveFailsCleanlyWhenAValueCannotBeHeldEnciphered) {
   ASSERT_EQ(db->AddRecord(w), 1);
   const std::vector<Bytes> before = StoredRecords(db->Store());
   db->SetFileName(dir_.File("full.pdb"));
-  db->ReencryptOnSave(kPassword);
+  db->Store().ReencryptOnSave(kPassword);
   EXPECT_EQ(db->SavePDB(), kWriteFailed);
   EXPECT_NE(db->LastError().find("too long"), std::string::npos) << db->LastError();
   EXPECT_EQ(StoredRecords(db->Store()), before);
