@@ -33,7 +33,7 @@ void Define(Database& db, int field, int type, const char* name, int size = 40) 
 void AddPopups(Database& db, int field, const std::vector<std::pair<std::string, int>>& items) {
   for (const auto& [text, level] : items) {
     const int i = db.Store().AddPopupValue(text, field);
-    db.GetPopupList(field)->items[static_cast<std::size_t>(i)].header.level = static_cast<std::uint8_t>(level);
+    db.Store().GetPopupList(field)->items[static_cast<std::size_t>(i)].header.level = static_cast<std::uint8_t>(level);
   }
 }
 
@@ -178,7 +178,7 @@ bool WritePopupDatabase(const QString& path, int type, const std::vector<std::pa
   Define(db, 1, kFieldText, "Label");
   AddPopups(db, 0, items);
   // Stamps of long ago, so that a change shows in them.
-  for (PopupItem& item : db.GetPopupList(0)->items) item.header.modified = {0, 0, 0};
+  for (PopupItem& item : db.Store().GetPopupList(0)->items) item.header.modified = {0, 0, 0};
   int n = 0;
   for (int item : recordItems) {
     std::vector<std::pair<int, std::string>> texts{{1, "r" + std::to_string(n++)}};
