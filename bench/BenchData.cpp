@@ -272,7 +272,7 @@ void BuildBenchDatabase(Database& db, int count, std::uint32_t seed) {
   BenchClock clock;
   const ClockGuard guard(db.Context(), clock);
   db.Identities().Seed(seed);
-  db.SetDatabaseName("Orders");
+  db.Store().SetDatabaseName("Orders");
   MasterRecord& m = db.GetMasterRecord();
   for (int i = 0; i < kBenchFieldCount; ++i) {
     FieldDefType& f = m.Fields[static_cast<std::size_t>(i)];
@@ -281,7 +281,7 @@ void BuildBenchDatabase(Database& db, int count, std::uint32_t seed) {
     f.pixelsshown = kFields[i].width;
     SetFixedText(f.fieldname, kFields[i].name);
   }
-  for (const char* category : kCategories) db.AddPopupValue(category, kCategory);
+  for (const char* category : kCategories) db.Store().AddPopupValue(category, kCategory);
   std::mt19937 rng(seed);
   for (int r = 0; r < count; ++r) {
     clock.unix = kFirstRecordCreated + std::int64_t{r} * 1200;  // one every 20 minutes
@@ -290,7 +290,7 @@ void BuildBenchDatabase(Database& db, int count, std::uint32_t seed) {
     for (int f = 0; f < kBenchFieldCount; ++f) SetFieldStr(db, f, values[static_cast<std::size_t>(f)], m, working);
     db.AddNewRecord(&working, true);
   }
-  db.SetDBChanged(true);
+  db.Store().SetDBChanged(true);
 }
 
 CopyChanges ChangeCopy(Database& db, double editShare, double deleteShare, std::uint32_t seed,
@@ -314,16 +314,16 @@ CopyChanges ChangeCopy(Database& db, double editShare, double deleteShare, std::
     SetFieldStr(db, kNotes, MakeNote(rng), m, *working);
     SetStamp(header.modified, stamp + static_cast<std::uint32_t>(k % 600));
     SetHeader(header, *working);
-    db.SetRecord(index, WriteWorkingRecord(*working, m));
+    db.Store().SetRecord(index, WriteWorkingRecord(*working, m));
     ++changes.edited;
   }
   std::vector<int> doomed(order.begin() + edits, order.begin() + edits + deletes);
   std::sort(doomed.rbegin(), doomed.rend());
   for (int index : doomed) {
-    db.DeleteRecord(index, false, true);
+    db.Store().DeleteRecord(index, false, true);
     ++changes.deleted;
   }
-  db.SetDBChanged(true);
+  db.Store().SetDBChanged(true);
   return changes;
 }
 
@@ -364,7 +364,7 @@ std::string SqliteRowsCsv(const Database& db) {
 
 std::string SqliteDeletedCsv(const Database& db) {
   std::string out = "id,modified\n";
-  const DeletedLog& log = db.Deleted();
+  const DeletedLog& log = db.Store().Deleted();
   for (int i = 0; i < log.Count(); ++i) {
     const DeletedRecordGUID e = log.Entry(i);
     out += IdentityHex(e.user, e.created, e.unique) + ',' + std::to_string(StampValue(e.modified)) + '\n';

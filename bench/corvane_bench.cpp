@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "BenchData.h"
@@ -77,7 +78,7 @@ void BM_Open(benchmark::State& state) {
       state.SkipWithError((path + ": " + db->LastError()).c_str());
       break;
     }
-    rows = db->NumFilteredRows();
+    rows = db->View().NumFilteredRows();
     state.PauseTiming();
     db.reset();
     state.ResumeTiming();
@@ -112,18 +113,21 @@ void SortOn(benchmark::State& state, int field) {
   MasterRecord& m = db->GetMasterRecord();
   m.Sorts = {};
   m.Sorts[0] = SortType{static_cast<std::uint8_t>(field), 1};
-  auto& table = db->RecordTable();
-  std::vector<RecordItem*> fileOrder;
-  for (auto& item : table) fileOrder.push_back(item.get());
+  std::vector<const RecordItem*> fileOrder;
+  for (int i = 0; i < db->GetNumRecords(); ++i) fileOrder.push_back(db->GetRecord(i));
+  std::unordered_map<const RecordItem*, int> position;
+  std::vector<int> back(fileOrder.size());
   for (auto _ : state) {
     Sort(*db);
     state.PauseTiming();
-    // Back to the order of the file: the table owns the same records.
-    for (auto& item : table) (void)item.release();
-    for (std::size_t i = 0; i < fileOrder.size(); ++i) table[i].reset(fileOrder[i]);
+    // Back to the order of the file: the sort moved the same records.
+    position.clear();
+    for (int i = 0; i < db->GetNumRecords(); ++i) position[db->GetRecord(i)] = i;
+    for (std::size_t p = 0; p < fileOrder.size(); ++p) back[p] = position.at(fileOrder[p]);
+    db->Store().ReorderRecords(0, back);
     state.ResumeTiming();
   }
-  state.counters["rows"] = db->NumFilteredRows();
+  state.counters["rows"] = db->View().NumFilteredRows();
 }
 void BM_SortText(benchmark::State& state) { SortOn(state, kName); }
 void BM_SortDate(benchmark::State& state) { SortOn(state, kDue); }
@@ -143,9 +147,9 @@ void BM_Filters(benchmark::State& state) {
   m.Filters[1].values = {100, 2499};
   for (auto _ : state) {
     db->CreateFilterTable();
-    benchmark::DoNotOptimize(db->FilterTable().data());
+    benchmark::DoNotOptimize(db->View().FilterTable().data());
   }
-  state.counters["rows"] = db->NumFilteredRows();
+  state.counters["rows"] = db->View().NumFilteredRows();
 }
 BENCHMARK(BM_Filters)->Unit(benchmark::kMillisecond);
 
@@ -155,12 +159,12 @@ void BM_QuickSearch(benchmark::State& state) {
   auto db = OpenOrSkip(state, kBenchPdb);
   if (!db) return;
   db->GetMasterRecord().quicksearchfield = kName;
-  db->SetQuickSearchText("ma");
+  db->View().SetQuickSearchText("ma");
   for (auto _ : state) {
     db->CreateFilterTable();
-    benchmark::DoNotOptimize(db->FilterTable().data());
+    benchmark::DoNotOptimize(db->View().FilterTable().data());
   }
-  state.counters["rows"] = db->NumFilteredRows();
+  state.counters["rows"] = db->View().NumFilteredRows();
 }
 BENCHMARK(BM_QuickSearch)->Unit(benchmark::kMillisecond);
 
@@ -194,7 +198,7 @@ void BM_Import(benchmark::State& state) {
       state.SkipWithError(db->LastError().c_str());
       break;
     }
-    db->SetDatabaseName("Imported");
+    db->Store().SetDatabaseName("Imported");
     db->SetFileName(target);
     if (db->SavePDB() != kFileOK) {
       state.SkipWithError(db->LastError().c_str());

@@ -40,7 +40,7 @@ class SortDatabase {
     MasterRecord& m = db.GetMasterRecord();
     const int types[] = {kFieldText, kFieldInteger, kFieldFloat, kFieldPopup, kFieldTime};
     for (int f = 0; f < 5; ++f) m.Fields[f].fieldtype = types[f];
-    for (int k = 0; k < 40; ++k) db.AddPopupValue("Kind " + std::to_string((k * 7919) % 40), kKind);
+    for (int k = 0; k < 40; ++k) db.Store().AddPopupValue("Kind " + std::to_string((k * 7919) % 40), kKind);
     std::mt19937 rng(5);
     for (int i = 0; i < kMaxRecords; ++i) {
       Bytes r{0};
@@ -64,7 +64,7 @@ class SortDatabase {
     }
   }
   void Restore() {
-    for (int i = 0; i < kMaxRecords; ++i) db.GetRecord(i)->data = original[static_cast<std::size_t>(i)];
+    for (int i = 0; i < kMaxRecords; ++i) db.Store().GetRecord(i)->data = original[static_cast<std::size_t>(i)];
   }
   EngineContext context;
   corvane::Database db;
@@ -110,7 +110,7 @@ void BM_FilterTable(benchmark::State& state) {
   m.Filters[1].filtermode = kFilterOr;
   for (auto _ : state) {
     d.db.CreateFilterTable();
-    benchmark::DoNotOptimize(d.db.FilterTable().data());
+    benchmark::DoNotOptimize(d.db.View().FilterTable().data());
   }
   ClearFilter(m.Filters[0]);
   ClearFilter(m.Filters[1]);

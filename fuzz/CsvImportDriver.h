@@ -31,7 +31,7 @@ namespace corvane::fuzz {
 // A database with a field of every type (field n - 1 has type n) and two
 // records.
 inline void BuildEveryTypeDatabase(Database& db) {
-  db.SetDatabaseName("Every type");
+  db.Store().SetDatabaseName("Every type");
   MasterRecord& m = db.GetMasterRecord();
   for (int type = 1; type <= kMaxFieldType; ++type) {
     FieldDefType& f = m.Fields[type - 1];
@@ -40,7 +40,7 @@ inline void BuildEveryTypeDatabase(Database& db) {
     SetFixedText(f.fieldname, FieldTypeName(type));
   }
   m.Fields[kFieldCalculated - 1].dbname[kCalcResultKindByte] = 0;
-  for (const char* item : {"Red", "Green", "Blue"}) db.AddPopupValue(item, kFieldPopup - 1);
+  for (const char* item : {"Red", "Green", "Blue"}) db.Store().AddPopupValue(item, kFieldPopup - 1);
   const std::array<std::array<const char*, 6>, 2> rows = {{
       {"First", "12", "3.25", "Green", "1", ""},
       {"Second", "-7", "0.5", "No Value", "0", ""},
@@ -95,9 +95,9 @@ inline void RunCsvImport(std::span<const std::uint8_t> data) {
     MemoryTextSource memory(text);
     Utf8TextSource utf8(memory);
     TextSource& source = o.utf8 ? static_cast<TextSource&>(utf8) : memory;
-    const Bytes before = db.EncodeFile();
+    const Bytes before = db.Store().EncodeFile();
     if (!CSVToPDB(source, db, o.fieldNames, &added, o.mode, o.delimiter))
-      CORVANE_FUZZ_CHECK(db.EncodeFile() == before, "a failed import changed the database");
+      CORVANE_FUZZ_CHECK(db.Store().EncodeFile() == before, "a failed import changed the database");
   }
   ReadRecordsAsText(db, 16);
   std::string exported;

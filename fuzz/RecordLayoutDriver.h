@@ -55,7 +55,7 @@ inline void RunRecordLayout(std::span<const std::uint8_t> data) {
   DecodeSchema(data, m, stored);
   for (const char* item : {"One", "Two"})
     for (int field = 0; field < kNumFields; ++field)
-      if (m.Fields[field].fieldtype == kFieldPopup) db.AddPopupValue(item, field);
+      if (m.Fields[field].fieldtype == kFieldPopup) db.Store().AddPopupValue(item, field);
   const ByteView record(stored.data(), stored.size());
 
   (void)ParseSlots(record);

@@ -87,11 +87,11 @@ void SeedsFromDatabase(SeedWriter& seeds, const std::string& name, Database& db,
                        const fs::path& file) {
   seeds.Copy("database_file_fuzz", file);
   for (int f = 0; f < kNumFields; ++f) {
-    PopupField* list = db.GetPopupList(f);
+    PopupField* list = db.Store().GetPopupList(f);
     if (list && list->numpopups() > 0)
       seeds.Write("popup_record_fuzz", name + "-popups-" + std::to_string(f), EncodePopupRecord(*list));
   }
-  seeds.Write("popup_record_fuzz", name + "-deleted", db.Deleted().Encode());
+  seeds.Write("popup_record_fuzz", name + "-deleted", db.Store().Deleted().Encode());
   for (int i = 0; i < db.GetNumRecords() && i < 4; ++i) {
     const ByteView record = db.GetRawRecord(i);
     seeds.Write("record_layout_fuzz", name + "-" + std::to_string(i),
@@ -151,13 +151,13 @@ int Save(Database& db, const fs::path& path) {
 void BuiltDatabases(SeedWriter& seeds, const fs::path& work) {
   {
     Database db(fuzz::FuzzContext());
-    db.SetDatabaseName("Empty");
+    db.Store().SetDatabaseName("Empty");
     if (Save(db, work / "Empty.pdb")) SeedsFromDatabase(seeds, "Empty", db, work / "Empty.pdb");
   }
   {
     Database db(fuzz::FuzzContext());
     fuzz::BuildEveryTypeDatabase(db);
-    db.DeleteRecord(1, false, true);  // one entry in the deleted-record log
+    db.Store().DeleteRecord(1, false, true);  // one entry in the deleted-record log
     if (Save(db, work / "EveryType.pdb")) SeedsFromDatabase(seeds, "EveryType", db, work / "EveryType.pdb");
   }
   // Enciphered: marked fields (setting 1) and whole records (setting 0).
@@ -205,8 +205,8 @@ void SizeLimitSeeds(SeedWriter& seeds) {
 
   // A popup list of 60 items whose record is nearly full.
   for (int i = 0; i < kMaxPopups; ++i)
-    db.AddPopupValue(std::to_string(i) + std::string(1000, 'p'), 2);
-  seeds.Write("popup_record_fuzz", "full-list", EncodePopupRecord(*db.GetPopupList(2)));
+    db.Store().AddPopupValue(std::to_string(i) + std::string(1000, 'p'), 2);
+  seeds.Write("popup_record_fuzz", "full-list", EncodePopupRecord(*db.Store().GetPopupList(2)));
 }
 
 CVResourceType Control(int type, std::uint16_t id, int field, std::string_view caption) {

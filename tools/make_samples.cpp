@@ -60,7 +60,7 @@ int Save(Database& db, const std::filesystem::path& path) {
 
 int MakeContacts(EngineContext& context, const std::filesystem::path& dir) {
   Database db(context);
-  db.SetDatabaseName("Contacts");
+  db.Store().SetDatabaseName("Contacts");
   DefineFields(db, {{"Name", kFieldText, 40, 90},
                     {"Company", kFieldText, 40, 80},
                     {"Phone", kFieldText, 20, 70},
@@ -72,7 +72,7 @@ int MakeContacts(EngineContext& context, const std::filesystem::path& dir) {
                     {"Balance", kFieldFloat, 2, 50},
                     {"Member no", kFieldUnique, 0, 40},
                     {"Notes", kFieldNote, 0, 100}});
-  for (const char* group : {"Family", "Friends", "Work", "Suppliers"}) db.AddPopupValue(group, 3);
+  for (const char* group : {"Family", "Friends", "Work", "Suppliers"}) db.Store().AddPopupValue(group, 3);
   AddRow(db, {"Ana Ferreira", "", "+351 21 555 0101", "Family", "04/17/1986", "19:30:00", "1",
               "12", "250.00", "", "Prefers evening calls."});
   AddRow(db, {"Bj\xF6rn Lindqvist", "Nordlicht AB", "+46 8 555 0199", "Work", "11/02/1979",
@@ -129,7 +129,7 @@ void AddInventoryViews(Database& db) {
 
 int MakeInventory(EngineContext& context, const std::filesystem::path& dir) {
   Database db(context);
-  db.SetDatabaseName("Inventory");
+  db.Store().SetDatabaseName("Inventory");
   DefineFields(db, {{"Item", kFieldText, 50, 100},
                     {"Category", kFieldPopup, 40, 70},
                     {"Location", kFieldPopup, 40, 60},
@@ -139,8 +139,8 @@ int MakeInventory(EngineContext& context, const std::filesystem::path& dir) {
                     {"Best before", kFieldDate, 0, 60},
                     {"Reorder", kFieldCheckbox, 0, 20},
                     {"SKU", kFieldUnique, 0, 40}});
-  for (const char* c : {"Hardware", "Paint", "Garden", "Electrical"}) db.AddPopupValue(c, 1);
-  for (const char* l : {"Aisle 1", "Aisle 2", "Back store", "Yard"}) db.AddPopupValue(l, 2);
+  for (const char* c : {"Hardware", "Paint", "Garden", "Electrical"}) db.Store().AddPopupValue(c, 1);
+  for (const char* l : {"Aisle 1", "Aisle 2", "Back store", "Yard"}) db.Store().AddPopupValue(l, 2);
   struct Row {
     const char* item;
     const char* category;
@@ -182,7 +182,7 @@ constexpr int kWorkshopCustomer = 10;
 // of a bicycle workshop.
 int MakeWorkshop(EngineContext& context, const std::filesystem::path& dir) {
   Database db(context);
-  db.SetDatabaseName("Workshop");
+  db.Store().SetDatabaseName("Workshop");
   enum : int { kJob, kHours, kRate, kStatus, kPaid, kJobNo, kSketch, kDue, kStart, kParts, kCustomer,
                kNotes, kBilling, kSupplier, kTotal, kRelated, kSize, kTag };
   DefineFields(db, {{"Job", kFieldText, 40, 100},      {"Hours", kFieldInteger, 0, 30},
@@ -223,12 +223,12 @@ int MakeWorkshop(EngineContext& context, const std::filesystem::path& dir) {
       {"Booked in", 0}, {"In progress", 0}, {"Waiting for parts", 1}, {"Being fitted", 1},
       {"Ordered", 2},   {"Ready", 0},       {"Collected", 0}};
   for (const auto& [text, level] : statuses) {
-    const int i = db.AddPopupValue(text, kStatus);
-    db.GetPopupList(kStatus)->items[static_cast<std::size_t>(i)].header.level = static_cast<std::uint8_t>(level);
+    const int i = db.Store().AddPopupValue(text, kStatus);
+    db.Store().GetPopupList(kStatus)->items[static_cast<std::size_t>(i)].header.level = static_cast<std::uint8_t>(level);
   }
-  for (const char* t : {"Puncture repair", "Brake service", "Gear tune"}) db.AddPopupValue(t, kJob);
-  for (const char* t : {"1", "2", "4"}) db.AddPopupValue(t, kHours);
-  db.AddPopupValue("Cycle Supplies Ltd", kSupplier);
+  for (const char* t : {"Puncture repair", "Brake service", "Gear tune"}) db.Store().AddPopupValue(t, kJob);
+  for (const char* t : {"1", "2", "4"}) db.Store().AddPopupValue(t, kHours);
+  db.Store().AddPopupValue("Cycle Supplies Ltd", kSupplier);
   struct Row {
     const char *job, *hours, *rate, *status, *paid, *due, *start, *notes, *supplier;
   };
@@ -267,7 +267,7 @@ int MakeWorkshop(EngineContext& context, const std::filesystem::path& dir) {
 // The workshop's customers, the parent database of its jobs.
 int MakeCustomers(EngineContext& context, const std::filesystem::path& dir) {
   Database db(context);
-  db.SetDatabaseName("Customers");
+  db.Store().SetDatabaseName("Customers");
   DefineFields(db, {{"Name", kFieldText, 40, 110}, {"Phone", kFieldText, 20, 90}, {"Jobs", kFieldLink, 0, 0}});
   FieldDefType& jobs = db.GetMasterRecord().Fields[kCustomersJobs];
   SetFixedText(jobs.dbname, "Workshop");

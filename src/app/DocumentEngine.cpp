@@ -58,7 +58,7 @@ void DocumentEngine::SetFilePath(const QString& path) { db_->SetFileName(PathToE
 QString DocumentEngine::DatabaseName() const { return FromEngineText(db_->GetDatabaseName()); }
 
 void DocumentEngine::SetDatabaseName(const QString& name) {
-  db_->SetDatabaseName(ToEngineTextLossy(name.left(kMaxDatabaseName)));
+  db_->Store().SetDatabaseName(ToEngineTextLossy(name.left(kMaxDatabaseName)));
 }
 
 bool DocumentEngine::IsOpen() const { return db_->FileOpen(); }
@@ -141,16 +141,16 @@ QStringList DocumentEngine::PopupItems(int field) const {
   return items;
 }
 
-int DocumentEngine::RowCount() const { return db_->NumFilteredRows(); }
+int DocumentEngine::RowCount() const { return db_->View().NumFilteredRows(); }
 
 int DocumentEngine::RecordForRow(int row) const {
-  const auto& table = db_->FilterTable();
+  const auto& table = db_->View().FilterTable();
   if (row < 0 || row >= static_cast<int>(table.size())) return -1;
   return table[static_cast<std::size_t>(row)];
 }
 
 int DocumentEngine::RowForRecord(int record) const {
-  const auto& table = db_->FilterTable();
+  const auto& table = db_->View().FilterTable();
   const auto it = std::find(table.begin(), table.end(), record);
   return it == table.end() ? -1 : static_cast<int>(it - table.begin());
 }
@@ -268,11 +268,11 @@ bool DocumentEngine::HasQuickSearchField() const {
 }
 
 void DocumentEngine::SetQuickSearch(const QString& text) {
-  db_->SetQuickSearchText(ToEngineTextLossy(text));
+  db_->View().SetQuickSearchText(ToEngineTextLossy(text));
   db_->CreateFilterTable();
 }
 
-QString DocumentEngine::QuickSearchText() const { return FromEngineText(db_->QuickSearchText()); }
+QString DocumentEngine::QuickSearchText() const { return FromEngineText(db_->View().QuickSearchText()); }
 
 int DocumentEngine::PermissionCode(RecordOperation op) {
   return op == RecordOperation::kAdd ? kPermAdd : op == RecordOperation::kEdit ? kPermEdit : kPermDelete;

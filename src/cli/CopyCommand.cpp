@@ -30,7 +30,7 @@ class CopyCommand : public Command {
       if (!Utf8ToCp1252(name_, name, &bad))
         return Fail(out_, "the name cannot be written in the database's character set");
       if (name.size() > 31) return Fail(out_, "the name is longer than 31 characters");
-      db->SetDatabaseName(name);
+      db->Store().SetDatabaseName(name);
     }
     if (!SaveDocument(*doc, out_, out_)) return kExitFailure;
     return kExitOK;

@@ -62,7 +62,7 @@ class DumpCommand : public Command {
       if (view_ > 0 && !ChooseView(*db, view_, why)) return Fail(path_, why);
       if (!quick_.empty() && (!ToEngineText(quick_, quick, why) || !ApplyQuickSearch(*db, quick, why)))
         return Fail(path_, why);
-      rows.records.assign(db->FilterTable().begin(), db->FilterTable().end());
+      rows.records.assign(db->View().FilterTable().begin(), db->View().FilterTable().end());
       for (int r : rows.records) rows.numbers.push_back(filePosition[db->GetRecord(r)]);
     } else {
       for (int r : rows.records) rows.numbers.push_back(r + 1);

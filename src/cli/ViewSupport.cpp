@@ -97,7 +97,7 @@ bool ApplyQuickSearch(Database& db, const std::string& engineText, std::string& 
           "button to search any or all fields.";
     return false;
   }
-  db.SetQuickSearchText(engineText);
+  db.View().SetQuickSearchText(engineText);
   db.CreateFilterTable();
   return true;
 }

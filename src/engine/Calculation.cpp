@@ -37,16 +37,16 @@ using ChangedFlags = std::array<bool, kNumFields>;
 
 ChangedFlags SaveChangedFlags(const Database& db) {
   ChangedFlags flags{};
-  for (int f = 0; f < kNumFields; ++f) flags[static_cast<std::size_t>(f)] = db.FieldChanged(f);
+  for (int f = 0; f < kNumFields; ++f) flags[static_cast<std::size_t>(f)] = db.View().FieldChanged(f);
   return flags;
 }
 
 void RestoreChangedFlags(Database& db, const ChangedFlags& flags) {
   for (int f = 0; f < kNumFields; ++f) {
     if (flags[static_cast<std::size_t>(f)])
-      db.SetFieldChanged(f);
+      db.View().SetFieldChanged(f);
     else
-      db.ClearFieldChanged(f);
+      db.View().ClearFieldChanged(f);
   }
 }
 
@@ -212,7 +212,7 @@ int PerformCalculation(Database& db, int field, const MasterRecord& master, Work
   GetFormulaFromMasterRecord(def, field, master, db.Formats());
   const std::string text = FormatCalcResult(EvaluateCalcField(def, recordNumber, *working, db), field, master,
                                             db.Formats());
-  if (text != SlotText(slot)) db.SetFieldChanged(field);
+  if (text != SlotText(slot)) db.View().SetFieldChanged(field);
   WriteSlotText(slot, text);
   return 0;
 }
@@ -270,7 +270,7 @@ int RecalculateDatabase(Database& db) {
   if (m.resort) {
     BriskQuickSort(db, false);
     m.resort = 0;
-    db.SetDBChanged(true);
+    db.Store().SetDBChanged(true);
   }
   int changed = 0;
   if (db.AnyCalcFields()) {
@@ -292,7 +292,7 @@ int RecalculateDatabase(Database& db) {
   }
   if (m.recalc) {
     m.recalc = 0;
-    db.SetDBChanged(true);
+    db.Store().SetDBChanged(true);
   }
   db.CreateFilterTable();
   return changed;

@@ -3,6 +3,8 @@
 #include "engine/Database.h"
 
 #include <algorithm>
+#include <cstdarg>
+#include <cstdio>
 
 #include "crypto/DatabaseCrypto.h"
 #include "engine/Calculation.h"
@@ -14,30 +16,45 @@
 
 namespace corvane {
 
-Database::Database(EngineContext& context) : CorvanePDB(&context.identities), context_(&context) {}
+Database::Database(EngineContext& context) : context_(&context), store_(&context.identities) {}
 
 Database::~Database() {
   if (openDatabases_) openDatabases_->Pop(*this);
 }
 
+void Database::Init() {
+  store_.Init();
+  view_.SetQuickSearchText("");
+  view_.ClearRows();
+}
+
+void Database::Error(const char* format, ...) {
+  char buffer[2048];
+  va_list args;
+  va_start(args, format);
+  std::vsnprintf(buffer, sizeof buffer, format, args);
+  va_end(args);
+  store_.Error("%s", buffer);
+}
+
 Result Database::OpenFile(const std::string& path, std::vector<std::string>* problems,
                           OpenView view) {
-  SetFileName(path);
+  store_.SetFileName(path);
   return OpenFile(problems, view);
 }
 
 Result Database::OpenFile(std::vector<std::string>* problems, OpenView view) {
   link_.reset();
-  view_ = view;
-  FilterTable().clear();
-  const int code = ReadFromFile(problems);
+  openView_ = view;
+  view_.ClearRows();
+  const int code = store_.ReadFromFile(problems);
   if (code != kFileOK) return Result::Fail(code, LastError());
   // The records were entered in the ID map as they were read; a re-sort on
   // open moves them, and then they are entered again.
   const MasterRecord& m = GetMasterRecord();
   const bool mayMove = m.resort;
   ReCheckFlags(true);
-  if (mayMove) BuildUIDMap();
+  if (mayMove) store_.BuildUIDMap();
   return Result::Ok();
 }
 
@@ -57,7 +74,7 @@ void Database::ReCheckFlags(bool afterOpen) {
     m.resort = 0;
     acted = true;
   }
-  if (afterOpen) MarkFileOpen();
+  if (afterOpen) store_.MarkFileOpen();
   if (acted || afterOpen) CreateFilterTable();
 }
 
@@ -65,25 +82,53 @@ Result Database::SavePDB(const WriteDevice* device) {
   const RecordEncipher encipher = [](CorvanePDB& db, const std::string& password) {
     return EncryptDatabase(db, password) >= 0;
   };
-  const int code = CorvanePDB::SavePDB(device, &encipher);
+  const int code = store_.SavePDB(device, &encipher);
   if (code != kFileOK) return Result::Fail(code, LastError());
   return Result::Ok();
 }
 
+void Database::CloseFile() {
+  store_.CloseFile();
+  view_.ClearRows();
+}
+
+struct Database::Snapshot {
+  std::shared_ptr<const CorvanePDB::Snapshot> store;
+  DatabaseView::FieldFlags fieldChanged;
+  std::string quickSearch;
+  std::vector<std::int32_t> rows;
+};
+
+std::shared_ptr<const Database::Snapshot> Database::TakeSnapshot() const {
+  auto s = std::make_shared<Snapshot>();
+  s->store = store_.TakeSnapshot();
+  s->fieldChanged = view_.ChangedFields();
+  s->quickSearch = view_.QuickSearchText();
+  s->rows = view_.FilterTable();
+  return s;
+}
+
+void Database::RestoreSnapshot(const Snapshot& s) {
+  store_.RestoreSnapshot(*s.store);
+  view_.SetChangedFields(s.fieldChanged);
+  view_.SetQuickSearchText(s.quickSearch);
+  view_.SetRows(s.rows);
+}
+
 void Database::CreateFilterTable() {
   if (!KeepsView()) return;
-  corvane::CreateFilterTable(*this);
+  view_.SetRows(FilteredRows(*this));
   ++context_->filterTablesBuilt;
 }
 
 int Database::SaveRecord(int* index, WorkingRecord& working, bool resort, bool stamp) {
-  if (!CorvanePDB::SaveRecord(index, working, stamp)) return 0;
+  if (!store_.SaveRecord(index, working, stamp)) return 0;
   if (resort) *index = FixRecordOutOfPlace(*this, *index);
   return 1;
 }
 
 int Database::AddRecord(WorkingRecord& working, bool newHeader) {
-  int index = AppendRecord(working, newHeader);
+  int index = store_.AppendRecord(working, newHeader);
   if (index < 0) return 0;
   FixRecordOutOfPlace(*this, index);
   return 1;
@@ -98,7 +143,7 @@ int Database::AddNewRecord(WorkingRecord* working, bool assignUniques) {
 }
 
 int Database::AddRawRecord(ByteView bytes, bool isNew, const std::uint8_t* uid) {
-  const int index = CorvanePDB::AddRawRecord(bytes, isNew, uid);
+  const int index = store_.AddRawRecord(bytes, isNew, uid);
   if (index == kRecordNotAdded || !isNew) return index;
   // Unique and Link numbers are set in the working form; without such
   // fields the bytes stay as given.
@@ -107,7 +152,7 @@ int Database::AddRawRecord(ByteView bytes, bool isNew, const std::uint8_t* uid) 
     return f.fieldtype == kFieldUnique || f.fieldtype == kFieldLink;
   });
   if (!anyNumbered) return index;
-  Bytes& data = GetRecord(index)->data.Mutable();
+  Bytes& data = store_.GetRecord(index)->data.Mutable();
   WorkingRecord working = InitWorkingRecordHandle(m);
   LoadWorkingRecord(data, working, m);
   SetNewUniques(*this, working);
@@ -128,7 +173,6 @@ int Database::AddRawDataRecord(ByteView data) {
 int Database::DeleteRecords(int mode, bool deleteLinked, bool filteredOnly, LinkedChanges* linked) {
   if (mode < 0 || mode > 2) return 0;
   if (deleteLinked && !linked) return 0;  // the children's changes would be lost
-  auto& records = RecordTable();
   int index = 0;
   while (index < GetNumRecords()) {
     const bool inView = !filteredOnly || ShouldInclude(*this, index) != 0;
@@ -140,16 +184,16 @@ int Database::DeleteRecords(int mode, bool deleteLinked, bool filteredOnly, Link
     if (deleteLinked) {
       // A database linked to itself loses records of its own with the
       // linked ones, so the record is found again by its item.
-      const RecordItem* item = records[static_cast<std::size_t>(index)].get();
+      const RecordItem* item = GetRecord(index);
       DeleteLinkedRecords(index, *this, *linked);
       if (GetRecord(index) != item) {
-        const auto it = std::find_if(records.begin(), records.end(),
-                                     [&](const std::unique_ptr<RecordItem>& r) { return r.get() == item; });
-        if (it == records.end()) continue;
-        index = static_cast<int>(it - records.begin());
+        int found = 0;
+        while (found < GetNumRecords() && GetRecord(found) != item) ++found;
+        if (found == GetNumRecords()) continue;
+        index = found;
       }
     }
-    DeleteRecord(index, false, true);
+    store_.DeleteRecord(index, false, true);
   }
   return 0;
 }

@@ -4,7 +4,8 @@
 // change: a record save re-sorts, recalculates and rebuilds the filter
 // table; adding assigns unique numbers; opening checks permissions and
 // passwords and applies a pending re-sort; saving enciphers what must be
-// enciphered.
+// enciphered. It also owns the view (engine/DatabaseView.h): the rows
+// shown, the quick search, the fields an edit changed.
 //
 // Every database is given the engine context it works in (formats,
 // delimited-text settings, clock, identities; engine/EngineContext.h). The
@@ -12,17 +13,22 @@
 // its context are used by one thread at a time; databases with different
 // contexts are independent.
 //
-// The storage object's reading accessors and raw record operations are
-// available here under their own names; Store() gives the storage object
-// itself for storage- and cipher-level work.
+// The reading accessors callers need most are offered here under the
+// storage object's names. Everything else the storage object does (raw
+// record edits and moves, popup list edits, the deleted-record log, record
+// and schema attributes, the ID map, re-encryption bookkeeping) is reached
+// through Store(), by code that does storage- or cipher-level work and
+// takes care of what must follow (a re-sort, the filter table).
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "crypto/DatabaseCrypto.h"
+#include "engine/DatabaseView.h"
 #include "engine/EngineContext.h"
 #include "engine/LinkContext.h"
 #include "storage/CorvanePDB.h"
@@ -73,15 +79,23 @@ struct OpenOptions {
   std::vector<std::string>* problems = nullptr;
 };
 
-class Database : private CorvanePDB {
+class Database {
  public:
   explicit Database(EngineContext& context);
   ~Database();
+  Database(const Database&) = delete;
+  Database& operator=(const Database&) = delete;
 
   EngineContext& Context() const { return *context_; }
   const DisplayFormats& Formats() const { return context_->formats; }
-  CorvanePDB& Store() { return *this; }
-  const CorvanePDB& Store() const { return *this; }
+  // The file's contents, for storage- and cipher-level work.
+  CorvanePDB& Store() { return store_; }
+  const CorvanePDB& Store() const { return store_; }
+  // The rows shown, the quick search, the fields changed.
+  DatabaseView& View() { return view_; }
+  const DatabaseView& View() const { return view_; }
+  // Empties the database and its view: no records, a default schema.
+  void Init();
 
   // ---- opening and saving ------------------------------------------------
   // Opens a file as the user opens a document: reads it (the file codes),
@@ -102,7 +116,7 @@ class Database : private CorvanePDB {
   Result OpenFile(std::vector<std::string>* problems = nullptr, OpenView view = OpenView::kWithView);
   // Whether this database keeps a filter table (it was not opened without
   // its view).
-  bool KeepsView() const { return view_ == OpenView::kWithView; }
+  bool KeepsView() const { return openView_ == OpenView::kWithView; }
   // Acts on the schema's pending re-sort (a pending recalculation is left
   // in the schema, and a re-sort waits with it); rebuilds the filter table
   // when anything was done or afterOpen is set. Never changes a record.
@@ -110,6 +124,15 @@ class Database : private CorvanePDB {
   // Writes the whole file (enciphering the records first while a
   // re-encryption password is held). 1, or 1000 with the reason.
   Result SavePDB(const WriteDevice* device = nullptr);
+  // Drops the records and popup lists, and the rows shown.
+  void CloseFile();
+
+  // What an import or another all-or-nothing change can be undone to: the
+  // storage object's snapshot, with the fields changed, the quick search
+  // and the rows shown.
+  struct Snapshot;
+  std::shared_ptr<const Snapshot> TakeSnapshot() const;
+  void RestoreSnapshot(const Snapshot& snapshot);
 
   // ---- records (the record operations with their consequences) -----------
   // Stores a working record at *index (65000 appends); with resort it moves
@@ -147,95 +170,47 @@ class Database : private CorvanePDB {
   // when none); links reach other open databases through it.
   OpenDatabaseTable* OpenDatabases() const { return openDatabases_; }
 
-  // ---- what the storage object offers unchanged ---------------------------
-  using CorvanePDB::AddPopupValue;
-  using CorvanePDB::AddToDeletedRecordsHeader;
-  using CorvanePDB::AnyCalcFields;
-  using CorvanePDB::AnyFieldsChanged;
-  using CorvanePDB::AnyMoreUsedFields;
-  using CorvanePDB::BuildUIDMap;
-  using CorvanePDB::ClearFieldChanged;
-  using CorvanePDB::ClearReencryption;
-  using CorvanePDB::CloseFile;
-  using CorvanePDB::DBChanged;
-  using CorvanePDB::DeleteAllRecordsNoSaveHeader;
-  using CorvanePDB::DeleteMarkedPopups;
-  using CorvanePDB::DeleteMarkedRecords;
-  using CorvanePDB::DeletePopupItem;
-  using CorvanePDB::DeleteRecord;
-  using CorvanePDB::Deleted;
-  using CorvanePDB::DmMoveRecord;
-  using CorvanePDB::DmSwapRecords;
-  using CorvanePDB::EncodeFile;
-  using CorvanePDB::Error;
-  using CorvanePDB::FieldChanged;
-  using CorvanePDB::FieldVisited;
-  using CorvanePDB::FileOpen;
-  using CorvanePDB::FilterTable;
-  using CorvanePDB::FindFilteredRow;
-  using CorvanePDB::FindRecordByUID;
-  using CorvanePDB::FreeAllPopupsInField;
-  using CorvanePDB::GetClock;
-  using CorvanePDB::GetDatabaseName;
-  using CorvanePDB::GetFieldOfRecordN;
-  using CorvanePDB::GetFileName;
-  using CorvanePDB::GetMasterRecord;
-  using CorvanePDB::GetModified;
-  using CorvanePDB::GetNumRecords;
-  using CorvanePDB::GetPassword;
-  using CorvanePDB::GetPopupList;
-  using CorvanePDB::GetPopupVal;
-  using CorvanePDB::GetPopupValue;
-  using CorvanePDB::GetRawRecord;
-  using CorvanePDB::GetRecord;
-  using CorvanePDB::GetRecordHeader;
-  using CorvanePDB::GetRecordSize;
-  using CorvanePDB::GetUIDMap;
-  using CorvanePDB::Header;
-  using CorvanePDB::Identities;
-  using CorvanePDB::InitDeletedRecordsHeader;
-  using CorvanePDB::IsDatabaseEncrypted;
-  using CorvanePDB::IsDeleted;
-  using CorvanePDB::IsPopupDeleted;
-  using CorvanePDB::LastError;
-  using CorvanePDB::NumFilteredRows;
-  using CorvanePDB::QuickSearchText;
-  using CorvanePDB::ReadRecord;
-  using CorvanePDB::RecordTable;
-  using CorvanePDB::ReencryptOnSave;
-  using CorvanePDB::ReencryptionPassword;
-  using CorvanePDB::RemoveDeletedHeader;
-  using CorvanePDB::RemoveDeletedPopupHeader;
-  using CorvanePDB::ResetAllAttrs;
-  using CorvanePDB::RestoreSnapshot;
-  using CorvanePDB::RowHeaderToText;
-  using CorvanePDB::SchemaAttr;
-  using CorvanePDB::SchemaUID;
-  using CorvanePDB::SetCurrentDBVars;
-  using CorvanePDB::CurrentSlot;
-  using CorvanePDB::PreviousSlot;
-  using CorvanePDB::SetDBChanged;
-  using CorvanePDB::SetDatabaseName;
-  using CorvanePDB::SetFieldChanged;
-  using CorvanePDB::SetFieldOfRecordN;
-  using CorvanePDB::SetFileName;
-  using CorvanePDB::SetModified;
-  using CorvanePDB::SetPopupModified;
-  using CorvanePDB::SetPopupValue;
-  using CorvanePDB::SetQuickSearchText;
-  using CorvanePDB::SetRecord;
-  using CorvanePDB::Snapshot;
-  using CorvanePDB::TakeSnapshot;
-  using CorvanePDB::UpdateRawDataRecord;
-  void Init() { CorvanePDB::Init(); }
+  // ---- reading (the storage object's answers) -------------------------------
+  const std::string& GetFileName() const { return store_.GetFileName(); }
+  // Where the next SavePDB writes.
+  void SetFileName(const std::string& path) { store_.SetFileName(path); }
+  std::string GetDatabaseName() const { return store_.GetDatabaseName(); }
+  bool FileOpen() const { return store_.FileOpen(); }
+  bool DBChanged() const { return store_.DBChanged(); }
+  // The schema; design operations change it in place.
+  MasterRecord& GetMasterRecord(int real = 1) { return store_.GetMasterRecord(real); }
+  const MasterRecord& GetMasterRecord(int real = 1) const { return store_.GetMasterRecord(real); }
+  const PDBHeader& Header() const { return store_.Header(); }
+  bool IsDatabaseEncrypted() const { return store_.IsDatabaseEncrypted(); }
+  std::optional<std::string> GetPassword() const { return store_.GetPassword(); }
+  bool AnyCalcFields() const { return store_.AnyCalcFields(); }
+  int GetNumRecords() const { return store_.GetNumRecords(); }
+  const RecordItem* GetRecord(int index) const { return store_.GetRecord(index); }
+  ByteView GetRawRecord(int index) const { return store_.GetRawRecord(index); }
+  int GetRecordSize(int index) const { return store_.GetRecordSize(index); }
+  std::optional<WorkingRecord> ReadRecord(int index) const { return store_.ReadRecord(index); }
+  bool GetRecordHeader(int index, RecordHeader* header) const { return store_.GetRecordHeader(index, header); }
+  std::string RowHeaderToText(int index, bool idPart) const { return store_.RowHeaderToText(index, idPart); }
+  int FindRecordByUID(std::uint32_t uid) { return store_.FindRecordByUID(uid); }
+  const PopupField* GetPopupList(int field) const { return store_.GetPopupList(field); }
+  std::string GetPopupValue(int field, const VeskGUID& identity) const {
+    return store_.GetPopupValue(field, identity);
+  }
+  const Clock& GetClock() const { return store_.GetClock(); }
+  IdentitySource& Identities() const { return store_.Identities(); }
+  // The last diagnostic; `Error` formats and records one.
+  const std::string& LastError() const { return store_.LastError(); }
+  void Error(const char* format, ...) __attribute__((format(printf, 2, 3)));
 
  private:
   friend class OpenDatabaseTable;
 
   EngineContext* context_;
+  CorvanePDB store_;
+  DatabaseView view_;
   std::optional<DBLinkInfoType> link_;
   OpenDatabaseTable* openDatabases_ = nullptr;
-  OpenView view_ = OpenView::kWithView;
+  OpenView openView_ = OpenView::kWithView;
 };
 
 // LoadRecordForEdit (storage/CorvanePDB.h) on an engine database.

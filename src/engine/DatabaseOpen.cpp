@@ -52,7 +52,7 @@ Result Database::Open(const std::string& path, const OpenOptions& options) {
   if (result < 0 || (result == 0 && counts.deciphered == 0 && counts.failed > 0))
     return refuse(kEncryptionPasswordWrong,
                   "Password Value Incorrect: You must enter the correct password to continue.");
-  if (options.reencipherOnSave && counts.deciphered > 0) ReencryptOnSave(password.str());
+  if (options.reencipherOnSave && counts.deciphered > 0) store_.ReencryptOnSave(password.str());
   if (counts.deciphered > 0) CreateFilterTable();
   return Result::Ok();
 }

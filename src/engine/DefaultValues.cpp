@@ -125,20 +125,20 @@ void CheckInitValues(Database& db, bool isNew, MasterRecord& master, WorkingReco
       case kFieldNote:
         if (defaults) {
           WriteSlotText(slot, DefaultText(db, def, recordNumber, kPreviousTextChars));
-          db.SetFieldChanged(f);
+          db.View().SetFieldChanged(f);
         }
         break;
       case kFieldDBPopup:
         if (defaults) {
           WriteSlotText(slot, DefaultText(db, def, recordNumber, kPreviousShortChars));
-          db.SetFieldChanged(f);
+          db.View().SetFieldChanged(f);
         }
         break;
       case kFieldInteger:
         if (defaults && slot.size() >= 4) {
           const long value = AtoL(DefaultText(db, def, recordNumber, kPreviousShortChars));
           StoreLE32(slot.data(), static_cast<std::uint32_t>(value));
-          db.SetFieldChanged(f);
+          db.View().SetFieldChanged(f);
         }
         break;
       case kFieldCheckbox:
@@ -150,7 +150,7 @@ void CheckInitValues(Database& db, bool isNew, MasterRecord& master, WorkingReco
             const std::string text = DefaultText(db, def, recordNumber, kPreviousShortChars);
             slot[0] = !text.empty() && text != "0" ? 1 : 0;
           }
-          db.SetFieldChanged(f);
+          db.View().SetFieldChanged(f);
         }
         break;
       case kFieldPopup:
@@ -169,7 +169,7 @@ void CheckInitValues(Database& db, bool isNew, MasterRecord& master, WorkingReco
           StoreToday(db.GetClock(), today);
           if (!std::equal(today.begin(), today.end(), slot.begin())) {
             std::copy(today.begin(), today.end(), slot.begin());
-            db.SetFieldChanged(f);
+            db.View().SetFieldChanged(f);
           }
         }
         break;
@@ -218,7 +218,7 @@ void CheckSaveValues(Database& db, bool isNew, const MasterRecord& master, Worki
       StoreToday(db.GetClock(), slot);
     else
       StoreNow(db.GetClock(), slot);
-    db.SetFieldChanged(f);
+    db.View().SetFieldChanged(f);
   }
 }
 
@@ -247,7 +247,7 @@ int CheckConditional(Database& db, int field, const MasterRecord& master, Workin
   }
   const std::string value = holds ? ChosenValue(db, def, working, def.operatefieldnums[2], 9, 20)
                                   : ChosenValue(db, def, working, def.operatefieldnums[3], 20, 40);
-  if (value != SlotText(slot)) db.SetFieldChanged(field);
+  if (value != SlotText(slot)) db.View().SetFieldChanged(field);
   WriteSlotText(slot, value);
   return 0;
 }

@@ -60,8 +60,8 @@ void DeleteAllRecordsLogged(Database& db) {
   for (int i = db.GetNumRecords() - 1;
        i >= 0 && logged.size() < kMaxDeletedEntries; --i)
     if (db.GetRecordHeader(i, nullptr)) logged.push_back(i);
-  for (auto it = logged.rbegin(); it != logged.rend(); ++it) db.AddToDeletedRecordsHeader(*it);
-  db.DeleteAllRecordsNoSaveHeader();
+  for (auto it = logged.rbegin(); it != logged.rend(); ++it) db.Store().AddToDeletedRecordsHeader(*it);
+  db.Store().DeleteAllRecordsNoSaveHeader();
 }
 
 // Hands on the text of another source and fails at the first NUL byte,
@@ -115,7 +115,7 @@ Result CSVToPDB(TextSource& original, Database& db, bool firstLineHasFieldNames,
   const auto before = db.TakeSnapshot();
   MasterRecord& master = db.GetMasterRecord();
   if (importMode == kImportNewDatabase) {
-    db.DeleteAllRecordsNoSaveHeader();
+    db.Store().DeleteAllRecordsNoSaveHeader();
     SetDefaultRecordInfo(master, db.Identities());
   } else if (importMode == kImportReplace) {
     DeleteAllRecordsLogged(db);

@@ -121,9 +121,8 @@ bool DoesFieldReferencePreviousRecords(const Database& db, int f) {
   return false;
 }
 
-bool OperandReferencePreviousRecords(Database& db, int f) {
-  Visited& visited = db.FieldVisited();
-  visited.fill(false);
+bool OperandReferencePreviousRecords(const Database& db, int f) {
+  Visited visited{};
   return OperandReferencesPrevious(db, f, visited);
 }
 
@@ -133,22 +132,20 @@ bool DoesFieldReferencePreviousRecordsChanged(const Database& db, int f) {
   if (def.fieldtype != kFieldCalculated) return false;
   for (int i = 0; i < ItemCount(def); ++i) {
     int r = 0;
-    if (FieldReference(def, i, r) && r < 0 && db.FieldChanged(-r - 1)) return true;
+    if (FieldReference(def, i, r) && r < 0 && db.View().FieldChanged(-r - 1)) return true;
   }
   return false;
 }
 
-bool OperandReferencePreviousRecordsChanged(Database& db, int f) {
-  Visited& visited = db.FieldVisited();
-  visited.fill(false);
+bool OperandReferencePreviousRecordsChanged(const Database& db, int f) {
+  Visited visited{};
   return OperandReferencesPreviousChanged(db, f, visited);
 }
 
-bool AnyPrevRecordCalcFields(Database& db) {
+bool AnyPrevRecordCalcFields(const Database& db) {
   // One set of marks for the whole question: a field already visited was
   // either found not to depend on the previous record or is being followed.
-  Visited& visited = db.FieldVisited();
-  visited.fill(false);
+  Visited visited{};
   const MasterRecord& m = db.GetMasterRecord();
   for (int f = 0; f < kNumFields; ++f) {
     const int type = Def(m, f).fieldtype;
@@ -158,9 +155,8 @@ bool AnyPrevRecordCalcFields(Database& db) {
   return false;
 }
 
-bool AnyPrevRecordCalcFieldsChanged(Database& db) {
-  Visited& visited = db.FieldVisited();
-  visited.fill(false);
+bool AnyPrevRecordCalcFieldsChanged(const Database& db) {
+  Visited visited{};
   for (int f = 0; f < kNumFields; ++f)
     if (OperandReferencesPreviousChanged(db, f, visited)) return true;
   return false;

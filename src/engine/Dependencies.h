@@ -14,16 +14,16 @@ namespace corvane {
 bool DoesFieldReferencePreviousRecords(const Database& db, int f);
 // The same, or reached through an operand: a field that Calculated f reads
 // in the same record, or operand 1 or 2 of Conditional f, does so in turn.
-bool OperandReferencePreviousRecords(Database& db, int f);
+bool OperandReferencePreviousRecords(const Database& db, int f);
 // f refers to a field of the previous record whose changed flag is set.
 bool DoesFieldReferencePreviousRecordsChanged(const Database& db, int f);
 // The same through operands. A Conditional field's operand 1 is followed
 // only when bit 0 of its prevrecord is clear, operand 2 only when bit 1 is.
-bool OperandReferencePreviousRecordsChanged(Database& db, int f);
+bool OperandReferencePreviousRecordsChanged(const Database& db, int f);
 // Some Calculated or Conditional field depends on the previous record.
-bool AnyPrevRecordCalcFields(Database& db);
+bool AnyPrevRecordCalcFields(const Database& db);
 // Some field depends on a previous-record field whose changed flag is set.
-bool AnyPrevRecordCalcFieldsChanged(Database& db);
+bool AnyPrevRecordCalcFieldsChanged(const Database& db);
 
 // Some Calculated field reads field f of the same record (any of its 11
 // item slots), or some Conditional field has f as operand 1 or 2: a change

@@ -110,7 +110,7 @@ Result Document::Open(const std::string& path, const DocumentQuestions& question
     deciphered_ = true;
     // Whole records are enciphered at save even when there were none to
     // decipher, so that a record added now is not written in clear.
-    db_->ReencryptOnSave(encryption.str());
+    db_->Store().ReencryptOnSave(encryption.str());
   }
   const Enciphered left = FindEnciphered(*db_);
   wholeRecords_ = db_->IsDatabaseEncrypted() || left.wholeRecords;

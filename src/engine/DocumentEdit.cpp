@@ -170,7 +170,7 @@ Result Document::AddRecord(std::span<const FieldText> values, int* record, const
   MasterRecord& m = db_->GetMasterRecord();
   for (const auto& [field, text] : checked) {
     SetFieldStr(*db_, field, text, m, *working);
-    db_->SetFieldChanged(field);
+    db_->View().SetFieldChanged(field);
   }
   int index = kNewRecord;
   if (!SaveRecordToPDB(*db_, *working, &index, true))

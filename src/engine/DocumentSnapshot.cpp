@@ -41,8 +41,8 @@ DatabaseSnapshots::~DatabaseSnapshots() = default;
 void DatabaseSnapshots::Reset() { cache_->byAddress.clear(); }
 
 std::shared_ptr<const DatabaseState> DatabaseSnapshots::Take(const Document& document) {
-  // The record table is reached through the non-const accessor only; it is
-  // read, never changed, here.
+  // The schema's attribute and identity are reached through non-const
+  // accessors only; nothing is changed here.
   auto& db = const_cast<Database&>(document.database()).Store();
   auto state = std::make_shared<DatabaseState>();
   state->master = db.GetMasterRecord();
@@ -53,19 +53,20 @@ std::shared_ptr<const DatabaseState> DatabaseSnapshots::Take(const Document& doc
     if (const PopupField* list = db.GetPopupList(f)) state->popups[static_cast<std::size_t>(f)] = *list;
   state->deleted = db.Deleted();
   std::map<const RecordItem*, std::shared_ptr<const RecordItem>> next;
-  state->records.reserve(db.RecordTable().size());
-  for (const auto& item : db.RecordTable()) {
+  state->records.reserve(static_cast<std::size_t>(db.GetNumRecords()));
+  for (int i = 0; i < db.GetNumRecords(); ++i) {
+    const RecordItem* item = db.GetRecord(i);
     if (!item) {
       state->records.push_back(nullptr);
       continue;
     }
     std::shared_ptr<const RecordItem> copy;
-    const auto it = cache_->byAddress.find(item.get());
+    const auto it = cache_->byAddress.find(item);
     if (it != cache_->byAddress.end() && SameItem(*it->second, *item))
       copy = it->second;
     else
       copy = std::make_shared<const RecordItem>(*item);
-    next[item.get()] = copy;
+    next[item] = copy;
     state->records.push_back(std::move(copy));
   }
   cache_->byAddress = std::move(next);
@@ -81,8 +82,7 @@ void DatabaseSnapshots::Restore(Document& document, const DatabaseState& state) 
   for (int f = 0; f < kNumFields; ++f)
     if (PopupField* list = db.GetPopupList(f)) *list = state.popups[static_cast<std::size_t>(f)];
   db.Deleted() = state.deleted;
-  auto& table = db.RecordTable();
-  table.clear();
+  std::vector<std::unique_ptr<RecordItem>> table;
   std::map<const RecordItem*, std::shared_ptr<const RecordItem>> next;
   for (const auto& item : state.records) {
     if (!item) {
@@ -92,9 +92,9 @@ void DatabaseSnapshots::Restore(Document& document, const DatabaseState& state) 
     table.push_back(std::make_unique<RecordItem>(*item));
     next[table.back().get()] = item;
   }
+  db.ReplaceRecords(std::move(table));
   cache_->byAddress = std::move(next);
-  for (int f = 0; f < kNumFields; ++f) db.ClearFieldChanged(f);
-  db.BuildUIDMap();
+  engine.Database().View().ClearAllFieldsChanged();
   db.SetDBChanged(true);
   document.database().CreateFilterTable();
 }

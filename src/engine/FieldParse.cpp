@@ -115,7 +115,7 @@ int SetFieldStr(Database& db, int field, std::string_view text, MasterRecord& ma
     case kFieldPopup: {
       VeskGUID identity;
       SetNoValue(identity);  // a text that a full list cannot take stores no value
-      db.GetPopupVal(field, std::string(text), &identity);
+      db.Store().GetPopupVal(field, std::string(text), &identity);
       std::array<std::uint8_t, kGuidSize> bytes{};
       ReadPopupValueIntoMemory(identity, bytes.data());
       FillSlot(slot, bytes.data(), bytes.size());

@@ -99,7 +99,7 @@ bool CalculatedPasses(const DisplayFormats& formats, const MasterRecord& m, cons
 }
 
 bool QuickSearchActive(const Database& db) {
-  return db.GetMasterRecord(0).quicksearchfield < kNumFields && !db.QuickSearchText().empty();
+  return db.GetMasterRecord(0).quicksearchfield < kNumFields && !db.View().QuickSearchText().empty();
 }
 
 bool AnyFilterEnabled(const MasterRecord& m) {
@@ -195,7 +195,7 @@ int QuickSearchSingleRecord(const Database& db, int field, std::string_view text
 int InFilterRange(const Database& db, ByteView record) {
   if (EvaluateFilterExpression(db, 0, nullptr, record, false) == 0) return 0;
   if (QuickSearchActive(db) &&
-      !QuickSearchSingleRecord(db, db.GetMasterRecord(0).quicksearchfield, db.QuickSearchText(), record))
+      !QuickSearchSingleRecord(db, db.GetMasterRecord(0).quicksearchfield, db.View().QuickSearchText(), record))
     return 0;
   return 1;
 }
@@ -203,7 +203,7 @@ int InFilterRange(const Database& db, ByteView record) {
 int ShouldInclude(const Database& db, int recordNumber, const DBLinkInfoType* link) {
   const RecordItem* item = db.GetRecord(recordNumber);
   if (!item || item->data.empty()) return 0;
-  if (!link && !AnyFilterEnabled(db.GetMasterRecord(0)) && db.QuickSearchText().empty()) return 1;
+  if (!link && !AnyFilterEnabled(db.GetMasterRecord(0)) && db.View().QuickSearchText().empty()) return 1;
   if (link && link->field >= 0 && !CheckLink(*link, item->data)) return 0;
   return InFilterRange(db, item->data);
 }
@@ -212,14 +212,14 @@ int ShouldInclude(const Database& db, int recordNumber) {
   return ShouldInclude(db, recordNumber, db.LinkContext());
 }
 
-void CreateFilterTable(Database& db) {
-  auto& table = db.FilterTable();
-  table.clear();
+std::vector<std::int32_t> FilteredRows(const Database& db) {
+  std::vector<std::int32_t> rows;
   const int count = db.GetNumRecords();
-  table.reserve(static_cast<std::size_t>(count));
+  rows.reserve(static_cast<std::size_t>(count));
   const DBLinkInfoType* link = db.LinkContext();
   for (int i = 0; i < count; ++i)
-    if (ShouldInclude(db, i, link)) table.push_back(i);
+    if (ShouldInclude(db, i, link)) rows.push_back(i);
+  return rows;
 }
 
 }  // namespace corvane

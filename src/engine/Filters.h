@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string_view>
+#include <vector>
 
 #include "engine/LinkContext.h"
 #include "engine/Database.h"
@@ -76,7 +77,8 @@ int ShouldInclude(const Database& db, int recordNumber, const DBLinkInfoType* li
 // The same under the current link context.
 int ShouldInclude(const Database& db, int recordNumber);
 
-// Rebuilds the filter table: the shown records, in record order.
-void CreateFilterTable(Database& db);
+// The records shown, in record order: those ShouldInclude takes under the
+// database's link context. Database::CreateFilterTable keeps them.
+std::vector<std::int32_t> FilteredRows(const Database& db);
 
 }  // namespace corvane

@@ -50,18 +50,18 @@ std::uint32_t ParentLinkValue(const Database& parent, int parentRecord, int link
 // walked, so that every child of the parent is reached, and put back after.
 class FiltersSetAside {
  public:
-  explicit FiltersSetAside(Database& db) : db_(db), quick_(db.QuickSearchText()) {
+  explicit FiltersSetAside(Database& db) : db_(db), quick_(db.View().QuickSearchText()) {
     MasterRecord& m = db.GetMasterRecord(1);
     for (std::size_t k = 0; k < m.Filters.size(); ++k) {
       enabled_[k] = m.Filters[k].enabled;
       m.Filters[k].enabled = 0;
     }
-    db.SetQuickSearchText("");
+    db.View().SetQuickSearchText("");
   }
   ~FiltersSetAside() {
     MasterRecord& m = db_.GetMasterRecord(1);
     for (std::size_t k = 0; k < m.Filters.size(); ++k) m.Filters[k].enabled = enabled_[k];
-    db_.SetQuickSearchText(quick_);
+    db_.View().SetQuickSearchText(quick_);
   }
   FiltersSetAside(const FiltersSetAside&) = delete;
   FiltersSetAside& operator=(const FiltersSetAside&) = delete;
@@ -113,7 +113,7 @@ void DeleteChildrenIn(LinkWalk& walk, Database& child, const DBLinkInfoType& lin
         at = IndexOfRecordItem(child, item, at);
         if (at < 0) break;
       }
-      child.DeleteRecord(at, false, true);
+      child.Store().DeleteRecord(at, false, true);
       ++walk.deleted;
     }
   }
@@ -171,7 +171,7 @@ int OpenDatabaseTable::Push(Database& db) {
   if (it == pdbfiles_.end()) it = pdbfiles_.insert(pdbfiles_.end(), nullptr);
   *it = &db;
   const int slot = static_cast<int>(it - pdbfiles_.begin());
-  db.SetCurrentDBVars(slot, currentdb_);
+  db.View().SetCurrentDBVars(slot, currentdb_);
   db.openDatabases_ = this;
   currentdb_ = slot;
   return slot;
@@ -184,7 +184,7 @@ void OpenDatabaseTable::Pop(Database& db) {
   db.openDatabases_ = nullptr;
   const int slot = static_cast<int>(it - pdbfiles_.begin());
   if (currentdb_ == slot) {
-    const int previous = db.PreviousSlot();
+    const int previous = db.View().PreviousSlot();
     currentdb_ = previous >= 0 && previous < static_cast<int>(pdbfiles_.size()) &&
                          pdbfiles_[static_cast<std::size_t>(previous)]
                      ? previous
@@ -427,7 +427,7 @@ int DeleteRecordWithLinks(Database& db, int index, LinkedChanges* linked) {
     index = IndexOfRecordItem(db, item, index);
     if (index < 0) return 0;
   }
-  db.DeleteRecord(index, false, true);
+  db.Store().DeleteRecord(index, false, true);
   return 1;
 }
 

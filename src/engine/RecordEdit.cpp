@@ -31,7 +31,7 @@ int SaveRecordToPDB(Database& db, WorkingRecord& working, int* recordNumber, boo
     // only when a person asks (RecalculateDatabase).
     db.CreateFilterTable();
   }
-  for (int f = 0; f < kNumFields; ++f) db.ClearFieldChanged(f);
+  db.View().ClearAllFieldsChanged();
   return result;
 }
 

@@ -155,7 +155,7 @@ RecordHeader RecordImporter::MakeHeader(const DelimitedRecord& line) {
     SetStamp(header.modified, CurrentStamp(db_.GetClock()));
     identities_.insert(key);
     DeletedRecordGUID found;
-    if (db_.IsDeleted(header, &found)) db_.RemoveDeletedHeader(found);
+    if (db_.Store().IsDeleted(header, &found)) db_.Store().RemoveDeletedHeader(found);
     return header;
   }
   InitNewHeader(header, master_, db_.Identities());
@@ -258,7 +258,7 @@ void RecordImporter::PutField(int field, std::string_view value) {
         if (report_) report_->cutTo[field] = kImportTextChars;
       }
       const std::string text(value.substr(0, kImportTextChars));
-      db_.GetPopupVal(field, text, &identity);
+      db_.Store().GetPopupVal(field, text, &identity);
       // A list that holds as many items as it can takes no new one.
       if (NoValue(identity) && !text.empty() && strstri(text, "No Value") == std::string_view::npos)
         Note(field, kValueUnreadable);
@@ -393,8 +393,8 @@ Result RecordImporter::Import(const DelimitedRecord& line) {
   if (index < 0 || index >= db_.GetNumRecords()) {
     return Result::Fail(kImportFailed, "Line " + std::to_string(line.line) + ": the record could not be stored");
   }
-  db_.SetModified(index, true);
-  db_.SetDBChanged(true);
+  db_.Store().SetModified(index, true);
+  db_.Store().SetDBChanged(true);
   return Result::Ok();
 }
 

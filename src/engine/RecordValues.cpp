@@ -105,7 +105,7 @@ int SetFieldOFRecordNStr(Database& db, int* recordNumber, int field, std::string
   const Bytes old(slot.begin(), slot.end());
   SetFieldStr(db, field, text, db.GetMasterRecord(0), *working);
   const auto now = WorkingSlot(field, *working);
-  if (!std::equal(old.begin(), old.end(), now.begin(), now.end())) db.SetFieldChanged(field);
+  if (!std::equal(old.begin(), old.end(), now.begin(), now.end())) db.View().SetFieldChanged(field);
   CheckSaveValues(db, *recordNumber == kNewRecord, db.GetMasterRecord(1), *working, *recordNumber);
   ReCalc(db, db.GetMasterRecord(1), *working, *recordNumber);
   const int result = db.SaveRecord(recordNumber, *working, false, true);
@@ -115,7 +115,7 @@ int SetFieldOFRecordNStr(Database& db, int* recordNumber, int field, std::string
     // only when a person asks (RecalculateDatabase).
     db.CreateFilterTable();
   }
-  for (int f = 0; f < kNumFields; ++f) db.ClearFieldChanged(f);
+  db.View().ClearAllFieldsChanged();
   return result;
 }
 

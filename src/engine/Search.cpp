@@ -138,7 +138,7 @@ int PerformSearch(const Database& db, int startRow, int startField, int* recordO
   const bool mustStartWith = m.SearchMustStartWith != 0;
   std::string needle = FixedText(m.SearchForStr);
   if (!caseSensitive) needle = LowerSearchText(needle);
-  const std::vector<std::int32_t>& rows = db.FilterTable();
+  const std::vector<std::int32_t>& rows = db.View().FilterTable();
   const int first = std::max(startRow, 0);
   auto found = [&](int row, int record, int field, int position) {
     if (recordOut) *recordOut = record;

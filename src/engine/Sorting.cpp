@@ -60,8 +60,7 @@ int CompareKeys(const std::vector<ActiveKey>& keys, const RecordKeys& a, const R
 // RecordKeys.
 class SortColumns {
  public:
-  SortColumns(const Database& db, const std::vector<ActiveKey>& keys,
-              const std::vector<std::unique_ptr<RecordItem>>& table, std::size_t first,
+  SortColumns(const Database& db, const std::vector<ActiveKey>& keys, std::size_t first,
               std::size_t n)
       : hasData_(n) {
     for (const ActiveKey& k : keys) {
@@ -70,7 +69,7 @@ class SortColumns {
       columns_.push_back(std::move(c));
     }
     for (std::size_t i = 0; i < n; ++i) {
-      const RecordItem* item = table[first + i].get();
+      const RecordItem* item = db.GetRecord(static_cast<int>(first + i));
       hasData_[i] = HasData(item);
       if (!hasData_[i]) continue;
       for (Column& c : columns_) {
@@ -151,23 +150,20 @@ int CompareRecords(const Database& db, int a, int b) {
 }
 
 void PerformQuickSort(Database& db, int first, int last) {
-  auto& table = db.RecordTable();
   if (first < 0) first = 0;
-  if (last >= static_cast<int>(table.size())) last = static_cast<int>(table.size()) - 1;
+  if (last >= db.GetNumRecords()) last = db.GetNumRecords() - 1;
   if (last > first) {
     const auto keys = ActiveKeys(db.GetMasterRecord(1));
     const auto n = static_cast<std::size_t>(last - first + 1);
-    const SortColumns columns(db, keys, table, static_cast<std::size_t>(first), n);
+    const SortColumns columns(db, keys, static_cast<std::size_t>(first), n);
     std::vector<int> order(n);
     for (std::size_t i = 0; i < n; ++i) order[i] = static_cast<int>(i);
     QuickSortOrder(order, [&columns](int a, int b) {
       return columns.Compare(static_cast<std::size_t>(a), static_cast<std::size_t>(b));
     });
-    std::vector<std::unique_ptr<RecordItem>> sorted(n);
-    for (std::size_t p = 0; p < n; ++p) sorted[p] = std::move(table[first + static_cast<std::size_t>(order[p])]);
-    for (std::size_t p = 0; p < n; ++p) table[first + p] = std::move(sorted[p]);
+    db.Store().ReorderRecords(first, order);
   }
-  db.SetDBChanged(true);
+  db.Store().SetDBChanged(true);
 }
 
 void BriskQuickSort(Database& db, bool rebuildFilter) {
@@ -196,18 +192,18 @@ int FixRecordOutOfPlace(Database& db, int n) {
     if (!other) return n;  // an empty slot ends the scan
     if (!HasData(other)) continue;
     if (CompareKeys(keys, saved, ExtractKeys(db, keys, other)) < 0) {
-      db.DmMoveRecord(n, k);
+      db.Store().DmMoveRecord(n, k);
       return k < n ? k : k - 1;
     }
   }
   if (n == count - 1) return n;
-  db.DmMoveRecord(n, count);
+  db.Store().DmMoveRecord(n, count);
   return count - 1;
 }
 
 int AnySortFieldsChanged(const Database& db) {
   for (const SortType& s : db.GetMasterRecord(1).Sorts)
-    if (SortKeySet(s) && db.FieldChanged(s.whichfield)) return 1;
+    if (SortKeySet(s) && db.View().FieldChanged(s.whichfield)) return 1;
   return 0;
 }
 

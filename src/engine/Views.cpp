@@ -70,7 +70,7 @@ int SetViewActive(int v, Database& db) {
   }
   if (filtersChanged && !tableRebuilt) db.CreateFilterTable();
   m.activeview = static_cast<std::uint8_t>(v);
-  db.SetDBChanged(true);
+  db.Store().SetDBChanged(true);
   return 0;
 }
 

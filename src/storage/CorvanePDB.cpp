@@ -40,12 +40,10 @@ void CorvanePDB::Init() {
   records_.clear();
   for (auto& p : popups_) p = PopupField{};
   SetDefaultRecordInfo(master_, *ids_);
-  quickSearch_.clear();
   schemaUid_ = {0, 0, 0};
   schemaAttr_ = 0;
   deleted_ = DeletedLog{};
   InitPDBHeader("", header_, ids_->clock());
-  CreateFilterTable();
 }
 
 void CorvanePDB::Error(const char* format, ...) {
@@ -79,19 +77,11 @@ int CorvanePDB::OpenFile(std::vector<std::string>* problems) {
   if (result != kFileOK) return result;
   if (master_.recalc && !AnyCalcFields()) master_.recalc = 0;
   fileOpen_ = true;
-  CreateFilterTable();
   return kFileOK;
-}
-
-void CorvanePDB::CreateFilterTable() {
-  filterTable_.clear();
-  for (int i = 0; i < GetNumRecords(); ++i)
-    if (records_[static_cast<std::size_t>(i)]) filterTable_.push_back(i);
 }
 
 int CorvanePDB::FailOpen(int code) {
   records_.clear();
-  filterTable_.clear();
   return code;
 }
 
@@ -336,10 +326,7 @@ struct CorvanePDB::Snapshot {
   PDBHeader header;
   std::array<PopupField, kNumFields> popups;
   bool fileOpen;
-  std::array<bool, kNumFields> fieldChanged;
-  std::string quickSearch;
   bool changed;
-  std::vector<std::int32_t> filterTable;
 };
 
 std::shared_ptr<const CorvanePDB::Snapshot> CorvanePDB::TakeSnapshot() const {
@@ -358,10 +345,7 @@ std::shared_ptr<const CorvanePDB::Snapshot> CorvanePDB::TakeSnapshot() const {
   s->header = header_;
   s->popups = popups_;
   s->fileOpen = fileOpen_;
-  s->fieldChanged = fieldChanged_;
-  s->quickSearch = quickSearch_;
   s->changed = changed_;
-  s->filterTable = filterTable_;
   return s;
 }
 
@@ -377,17 +361,13 @@ void CorvanePDB::RestoreSnapshot(const Snapshot& s) {
   header_ = s.header;
   popups_ = s.popups;
   fileOpen_ = s.fileOpen;
-  fieldChanged_ = s.fieldChanged;
-  quickSearch_ = s.quickSearch;
   changed_ = s.changed;
-  filterTable_ = s.filterTable;
   BuildUIDMap();
 }
 
 void CorvanePDB::CloseFile() {
   FreeRecords();
   FreePopups();
-  filterTable_.clear();
   fileOpen_ = false;
 }
 
@@ -406,12 +386,6 @@ bool CorvanePDB::AnyCalcFields() const {
   for (const auto& f : master_.Fields)
     if (f.fieldtype == kFieldCalculated || f.fieldtype == kFieldConditional) return true;
   return false;
-}
-
-int CorvanePDB::FindFilteredRow(int record) const {
-  for (std::size_t row = 0; row < filterTable_.size(); ++row)
-    if (filterTable_[row] == record) return static_cast<int>(row);
-  return kNotShown;
 }
 
 void CorvanePDB::StartUIDMap() {

@@ -12,6 +12,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -42,7 +43,6 @@ enum FileResult : int {
 };
 
 inline constexpr std::uint8_t kAttrDirty = 0x40;
-inline constexpr int kNotShown = 65536;  // FindFilteredRow of a hidden record
 inline constexpr int kRecordNotAdded = 99999;  // AddRawRecord when no record can be added
 
 struct RecordItem {
@@ -87,12 +87,11 @@ class CorvanePDB {
   int ReadFromFile(const std::string& path);
   int ReadFromFile(std::vector<std::string>* problems = nullptr);
   // ReadFromFile of `path` as a Result (the file code and why in words),
-  // for a reader in another module that only needs the contents: no filter
-  // table is built.
+  // for a reader in another module that only needs the contents.
   Result Read(const std::string& path, std::vector<std::string>* problems = nullptr);
   // ReadFromFile, then what opening does without the engine: a pending
-  // recalculation is dropped when there is nothing to calculate, a pending
-  // re-sort stays requested, and the filter table lists every record.
+  // recalculation is dropped when there is nothing to calculate and a
+  // pending re-sort stays requested.
   int OpenFile(const std::string& path, std::vector<std::string>* problems = nullptr);
   int OpenFile(std::vector<std::string>* problems = nullptr);
   int ReadFile(RecordIO& io, bool withRecords);
@@ -131,11 +130,6 @@ class CorvanePDB {
   void MarkFileOpen() { fileOpen_ = true; }
   bool DBChanged() const { return changed_; }
   void SetDBChanged(bool v) { changed_ = v; }
-  void SetQuickSearchText(const std::string& text) { quickSearch_ = text.substr(0, 399); }
-  const std::string& QuickSearchText() const { return quickSearch_; }
-  void SetCurrentDBVars(int current, int previous) { currentSlot_ = current, previousSlot_ = previous; }
-  int CurrentSlot() const { return currentSlot_; }
-  int PreviousSlot() const { return previousSlot_; }
   std::optional<std::string> GetPassword() const;
   bool IsDatabaseEncrypted() const;
   MasterRecord& GetMasterRecord(int real = 1) { (void)real; return master_; }
@@ -146,15 +140,6 @@ class CorvanePDB {
   bool AnyMoreUsedFields(int field) const { return AnyMoreFields(field, master_) != 0; }
   std::uint8_t& SchemaAttr() { return schemaAttr_; }
   std::array<std::uint8_t, 3>& SchemaUID() { return schemaUid_; }
-
-  // ---- filter table (rows shown, in order) ------------------------------
-  std::vector<std::int32_t>& FilterTable() { return filterTable_; }
-  const std::vector<std::int32_t>& FilterTable() const { return filterTable_; }
-  int NumFilteredRows() const { return static_cast<int>(filterTable_.size()); }
-  // Every record in order: the table without filters. The engine's database
-  // object builds the filtered one.
-  void CreateFilterTable();
-  int FindFilteredRow(int record) const;
 
   // ---- popup lists -----------------------------------------------------
   PopupField* GetPopupList(int field);
@@ -187,7 +172,7 @@ class CorvanePDB {
   std::string RowHeaderToText(int index, bool idPart) const;
   void BuildUIDMap();
   int FindRecordByUID(std::uint32_t uid) { return uidMap_.FindRecord(uid); }
-  UIDMap& GetUIDMap() { return uidMap_; }
+  const UIDMap& GetUIDMap() const { return uidMap_; }
 
   // ---- records ---------------------------------------------------------
   RecordItem* GetRecord(int index);
@@ -213,11 +198,6 @@ class CorvanePDB {
   int SetRecord(int index, ByteView bytes);
   int UpdateRawDataRecord(int index, ByteView data);
   int SetFieldOfRecordN(int* index, int field, const std::uint8_t* value);
-  void SetFieldChanged(int field) { if (field >= 0 && field < kNumFields) fieldChanged_[field] = true; }
-  void ClearFieldChanged(int field) { if (field >= 0 && field < kNumFields) fieldChanged_[field] = false; }
-  bool FieldChanged(int field) const { return field >= 0 && field < kNumFields && fieldChanged_[field]; }
-  bool AnyFieldsChanged() const;
-  std::array<bool, kNumFields>& FieldVisited() { return fieldVisited_; }
 
   int SetModified(int index, bool stamp);
   int GetModified(bool withRecords) const;
@@ -225,8 +205,16 @@ class CorvanePDB {
 
   void DmMoveRecord(int from, int to);
   void DmSwapRecords(int a, int b);
-  // Direct access for the engine's sort: the table in record order.
-  std::vector<std::unique_ptr<RecordItem>>& RecordTable() { return records_; }
+  // Puts records first ... first+order.size()-1 in a new order: position
+  // first+p receives the record that was at first+order[p]. Moves no bytes
+  // and marks nothing changed. false, with nothing moved, when the range
+  // leaves the table or `order` is not a permutation of 0 ... size-1.
+  bool ReorderRecords(int first, std::span<const int> order);
+  // Replaces every record (null entries are slots kept empty by a
+  // deletion) and rebuilds the record-list ID map; nothing is marked
+  // changed. The items are taken over as they are, so that a caller keeping
+  // their addresses finds them here.
+  void ReplaceRecords(std::vector<std::unique_ptr<RecordItem>> records);
 
   void DeleteRecord(int index, bool keepSlot, bool log);
   void DeleteMarkedRecords();
@@ -234,7 +222,7 @@ class CorvanePDB {
 
   // What an import or another all-or-nothing change can be undone to:
   // records, popup lists, schema (with its unique counters), deleted log,
-  // header and the changed flags.
+  // header and the database's changed flag.
   struct Snapshot;
   std::shared_ptr<const Snapshot> TakeSnapshot() const;
   void RestoreSnapshot(const Snapshot& snapshot);
@@ -257,15 +245,9 @@ class CorvanePDB {
   PDBHeader header_{};
   std::array<PopupField, kNumFields> popups_{};
   bool fileOpen_ = false;
-  int currentSlot_ = 0;
-  int previousSlot_ = 0;
-  std::array<bool, kNumFields> fieldChanged_{};
-  std::array<bool, kNumFields> fieldVisited_{};
   UIDMap uidMap_;
   std::unique_ptr<SecureString> reencrypt_;
-  std::string quickSearch_;
   bool changed_ = false;
-  std::vector<std::int32_t> filterTable_;
   std::string lastError_;
 };
 

@@ -155,10 +155,6 @@ int CorvanePDB::SetFieldOfRecordN(int* index, int field, const std::uint8_t* val
   return SaveRecord(index, *working, true);
 }
 
-bool CorvanePDB::AnyFieldsChanged() const {
-  return std::any_of(fieldChanged_.begin(), fieldChanged_.end(), [](bool b) { return b; });
-}
-
 int CorvanePDB::SetModified(int index, bool stamp) {
   RecordItem* item = GetRecord(index);
   if (!item) return 0;
@@ -206,6 +202,29 @@ void CorvanePDB::DmMoveRecord(int from, int to) {
 void CorvanePDB::DmSwapRecords(int a, int b) {
   if (a < 0 || b < 0 || a >= GetNumRecords() || b >= GetNumRecords()) return;
   std::swap(records_[a], records_[b]);
+}
+
+bool CorvanePDB::ReorderRecords(int first, std::span<const int> order) {
+  const std::size_t n = order.size();
+  if (first < 0 || static_cast<std::size_t>(first) > records_.size() ||
+      n > records_.size() - static_cast<std::size_t>(first))
+    return false;
+  std::vector<bool> taken(n, false);
+  for (const int from : order) {
+    if (from < 0 || static_cast<std::size_t>(from) >= n || taken[static_cast<std::size_t>(from)])
+      return false;
+    taken[static_cast<std::size_t>(from)] = true;
+  }
+  const auto base = records_.begin() + first;
+  std::vector<std::unique_ptr<RecordItem>> moved(n);
+  for (std::size_t p = 0; p < n; ++p) moved[p] = std::move(base[order[p]]);
+  std::move(moved.begin(), moved.end(), base);
+  return true;
+}
+
+void CorvanePDB::ReplaceRecords(std::vector<std::unique_ptr<RecordItem>> records) {
+  records_ = std::move(records);
+  BuildUIDMap();
 }
 
 void CorvanePDB::DeleteRecord(int index, bool keepSlot, bool log) {

@@ -64,7 +64,7 @@ bool EmptyDatabaseFile(const std::filesystem::path& file, EngineContext& context
     if (error) *error = "cannot open " + file.string() + " (error " + std::to_string(opened.code) + ")";
     return false;
   }
-  db.DeleteAllRecordsNoSaveHeader();
+  db.Store().DeleteAllRecordsNoSaveHeader();
   if (const Result saved = db.SavePDB(); !saved) {
     if (error) *error = "cannot save " + file.string() + ": " + saved.message;
     return false;

@@ -10,7 +10,7 @@ namespace corvane::app::test {
 bool WriteTestDatabase(const TestDatabase& desc, const QString& path) {
   EngineContext context;
   Database db(context);
-  db.SetDatabaseName(desc.name);
+  db.Store().SetDatabaseName(desc.name);
   MasterRecord& m = db.GetMasterRecord();
   for (std::size_t i = 0; i < desc.fields.size(); ++i) {
     FieldDefType& f = m.Fields[i];

@@ -158,7 +158,7 @@ class DatabaseWindowTest : public QObject {
     QCOMPARE(w->Model().rowCount(), 0);
     QCOMPARE(SelectedRow(w), -1);
     QVERIFY(w->Document().IsEdited());
-    QCOMPARE(w->Document().Engine().EngineDocument().database().Deleted().Count(), 1);
+    QCOMPARE(w->Document().Engine().EngineDocument().database().Store().Deleted().Count(), 1);
   }
 
   void DeletingUnderQuickSearchDeletesTheRecordShown() {

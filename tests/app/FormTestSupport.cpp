@@ -32,8 +32,8 @@ void Define(Database& db, int field, int type, const char* name, int size = 40) 
 
 void AddPopups(Database& db, int field, const std::vector<std::pair<std::string, int>>& items) {
   for (const auto& [text, level] : items) {
-    const int i = db.AddPopupValue(text, field);
-    db.GetPopupList(field)->items[static_cast<std::size_t>(i)].header.level = static_cast<std::uint8_t>(level);
+    const int i = db.Store().AddPopupValue(text, field);
+    db.Store().GetPopupList(field)->items[static_cast<std::size_t>(i)].header.level = static_cast<std::uint8_t>(level);
   }
 }
 
@@ -78,7 +78,7 @@ bool WriteFormDatabase(const QString& path, const FormDatabaseOptions& o) {
   EngineContext context;
   Database db(context);
   db.Init();
-  db.SetDatabaseName("Everything");
+  db.Store().SetDatabaseName("Everything");
   Define(db, kName, kFieldText, "Name", 10);
   db.GetMasterRecord().Fields[kName].popupmode = static_cast<std::uint8_t>(o.popupMode);
   Define(db, kCount, kFieldInteger, "Count", 0);
@@ -149,14 +149,14 @@ bool WriteLinkedDatabases(const QString& customersPath, const QString& ordersPat
   EngineContext context;
   Database customers(context);
   customers.Init();
-  customers.SetDatabaseName("Customers");
+  customers.Store().SetDatabaseName("Customers");
   Define(customers, 0, kFieldText, "Name");
   Link(customers, 1, "Orders", "Orders", 1);
   const int ana = Add(customers, {{0, "Ana"}});
   const int ben = Add(customers, {{0, "Ben"}});
   Database orders(context);
   orders.Init();
-  orders.SetDatabaseName("Orders");
+  orders.Store().SetDatabaseName("Orders");
   Define(orders, 0, kFieldText, "Item");
   Define(orders, 1, kFieldLinked, "Customer");
   SetFixedText(orders.GetMasterRecord().Fields[1].dbname, "Customers");
@@ -173,12 +173,12 @@ bool WritePopupDatabase(const QString& path, int type, const std::vector<std::pa
   EngineContext context;
   Database db(context);
   db.Init();
-  db.SetDatabaseName("Lists");
+  db.Store().SetDatabaseName("Lists");
   Define(db, 0, type, "Choice", type == kFieldFloat ? 2 : 40);
   Define(db, 1, kFieldText, "Label");
   AddPopups(db, 0, items);
   // Stamps of long ago, so that a change shows in them.
-  for (PopupItem& item : db.GetPopupList(0)->items) item.header.modified = {0, 0, 0};
+  for (PopupItem& item : db.Store().GetPopupList(0)->items) item.header.modified = {0, 0, 0};
   int n = 0;
   for (int item : recordItems) {
     std::vector<std::pair<int, std::string>> texts{{1, "r" + std::to_string(n++)}};

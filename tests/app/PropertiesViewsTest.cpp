@@ -265,7 +265,7 @@ class PropertiesViewsTest : public QObject {
     QVERIFY(!v.Filters[3].enabled);
     QCOMPARE(SetViewActive(0, back), 0);
     back.CreateFilterTable();
-    QCOMPARE(back.NumFilteredRows(), 2);
+    QCOMPARE(back.View().NumFilteredRows(), 2);
 
     // Moved, changed and removed, each one step back.
     o.filters->SelectFilter(0);

@@ -31,7 +31,7 @@ namespace {
 
 // Everything the database object would write, as bytes.
 QByteArray Image(DocumentEngine& engine) {
-  const Bytes b = engine.EngineDocument().database().EncodeFile();
+  const Bytes b = engine.EngineDocument().database().Store().EncodeFile();
   return QByteArray(reinterpret_cast<const char*>(b.data()), static_cast<qsizetype>(b.size()));
 }
 
@@ -103,7 +103,7 @@ class TransferTest : public QObject {
     QCOMPARE(engine->RecordCount(), 2);
     QCOMPARE(engine->CellText(0, 0), QStringLiteral("pear"));
     QCOMPARE(engine->CellText(1, 1), QStringLiteral("8"));
-    QCOMPARE(engine->EngineDocument().database().Deleted().Count(), 5);  // every replaced record is logged
+    QCOMPARE(engine->EngineDocument().database().Store().Deleted().Count(), 5);  // every replaced record is logged
   }
 
   void CancelledImportLeavesTheDatabaseAsItWas_data() {

@@ -47,7 +47,7 @@ QStringList Column(Corvane3DatabaseWindow* w, int field) {
 bool WriteTally(const QString& path) {
   EngineContext context;
   Database db(context);
-  db.SetDatabaseName("Tally");
+  db.Store().SetDatabaseName("Tally");
   MasterRecord& m = db.GetMasterRecord();
   const std::pair<int, const char*> fields[] = {
       {kFieldText, "Name"}, {kFieldInteger, "Qty"}, {kFieldCalculated, "Total"}};

@@ -57,7 +57,7 @@ Bytes Raw(const std::vector<Bytes>& slots) {
 std::string MakeDatabase(const TempDir& dir) {
   EngineContext context;
   Database db(context);
-  db.SetDatabaseName("Edges");
+  db.Store().SetDatabaseName("Edges");
   const auto define = [&db](int field, int type, const std::string& name, int size = 60) {
     FieldDefType& f = db.GetMasterRecord().Fields[field];
     f.fieldtype = type;
@@ -74,8 +74,8 @@ std::string MakeDatabase(const TempDir& dir) {
   define(kAt, kFieldTime, "At");
   define(kNotes, kFieldNote, "Notes", 2000);
   define(kTail, kFieldText, "Tail\t\x93x\x94");
-  db.AddPopupValue("Red", kPick);
-  db.AddPopupValue("Bl\xfc", kPick);
+  db.Store().AddPopupValue("Red", kPick);
+  db.Store().AddPopupValue("Bl\xfc", kPick);
   MasterRecord& m = db.GetMasterRecord();
 
   const auto add = [&](const std::vector<std::pair<int, std::string>>& texts) {
@@ -114,7 +114,7 @@ std::string MakeDatabase(const TempDir& dir) {
   const int ciphered = add({{kName, "secret"}, {kQty, "99"}, {kNotes, "n"}, {kTail, "open"}});
   m.Fields[kName].encrypt = 1;
   m.Fields[kNotes].encrypt = 1;
-  Bytes& data = db.GetRecord(ciphered)->data.Mutable();
+  Bytes& data = db.Store().GetRecord(ciphered)->data.Mutable();
   EXPECT_TRUE(HasRecordHeader(data));
   data[12] |= kFlagFieldsEnciphered;
 

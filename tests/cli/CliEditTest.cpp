@@ -64,7 +64,7 @@ std::string MakeShop(const TempDir& dir, int permissions = 0) {
   EngineContext context;
   SetGlobalFormats(context.formats, "%m/%d/%Y", "%H:%M:%S", ".");
   Database db(context);
-  db.SetDatabaseName("Shop");
+  db.Store().SetDatabaseName("Shop");
   MasterRecord& m = db.GetMasterRecord();
   Define(db, kItem, kFieldText, "Item");
   Define(db, kPrice, kFieldFloat, "Price", 2);
@@ -374,7 +374,7 @@ void MakeLevel(const std::string& path, const char* name, const char* childDb, b
                const std::vector<std::pair<std::string, int>>& records, Database* parent) {
   EngineContext context;
   Database db(context);
-  db.SetDatabaseName(name);
+  db.Store().SetDatabaseName(name);
   Define(db, kName, kFieldText, "Name");
   if (linked) Define(db, kParent, kFieldLinked, "Parent");
   if (childDb) {

@@ -41,7 +41,7 @@ void Define(Database& db, int field, int type, const char* name, int size = 40) 
 std::string MakeTally(const TempDir& dir, const std::string& lines = "a,1\nb,2\n") {
   EngineContext context;
   Database db(context);
-  db.SetDatabaseName("Tally");
+  db.Store().SetDatabaseName("Tally");
   Define(db, kName, kFieldText, "Name");
   Define(db, kQty, kFieldInteger, "Qty");
   Define(db, kTotal, kFieldCalculated, "Total");

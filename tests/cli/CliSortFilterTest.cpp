@@ -44,7 +44,7 @@ std::string MakeGarden(const TempDir& dir, bool quickSearchField = true) {
   EngineContext context;
   SetGlobalFormats(context.formats, "%m/%d/%Y", "%H:%M:%S", ".");
   Database db(context);
-  db.SetDatabaseName("Garden");
+  db.Store().SetDatabaseName("Garden");
   Define(db, kName, kFieldText, "Name");
   Define(db, kKind, kFieldPopup, "Kind");
   Define(db, kQty, kFieldInteger, "Qty");
@@ -53,7 +53,7 @@ std::string MakeGarden(const TempDir& dir, bool quickSearchField = true) {
   Define(db, kSecret, kFieldText, "Secret");
   MasterRecord& m = db.GetMasterRecord();
   m.Fields[kSecret].encrypt = 1;
-  for (const char* k : {"Tree", "Rock", "Shrub"}) db.AddPopupValue(k, kKind);
+  for (const char* k : {"Tree", "Rock", "Shrub"}) db.Store().AddPopupValue(k, kKind);
   Add(db, {"Oak", "Tree", "3", "40.00", "1", "a"});
   Add(db, {"Stone", "Rock", "12", "2.50", "0", "b"});
   Add(db, {"Milestone", "Rock", "1", "15.00", "1", "c"});

@@ -73,7 +73,7 @@ Outcome RunJob(const std::filesystem::path& folder, int job) {
   {
     // A new database of four fields, filled by importing text.
     Database db(context);
-    db.SetDatabaseName("Job" + std::to_string(job));
+    db.Store().SetDatabaseName("Job" + std::to_string(job));
     const std::array<int, 4> types = {kFieldText, kFieldFloat, kFieldDate, kFieldInteger};
     for (int f = 0; f < 4; ++f) {
       FieldDefType& def = db.GetMasterRecord().Fields[static_cast<std::size_t>(f)];
@@ -133,7 +133,7 @@ Outcome RunJob(const std::filesystem::path& folder, int job) {
   db.SetFileName(path);
   int renamed = 10;
   SetFieldOFRecordNStr(copy, &renamed, kName, "renamed in the copy");
-  copy.DeleteRecord(20, false, true);
+  copy.Store().DeleteRecord(20, false, true);
   out.mergeResult = MultiSyncDatabases(db, copy, 1);
 
   if (!db.SavePDB() || !copy.SavePDB()) {

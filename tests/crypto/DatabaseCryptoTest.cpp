@@ -47,7 +47,7 @@ class DatabaseRoundTrip : public ::testing::TestWithParam<int> {
     DefineAllTypes(db->GetMasterRecord(), Setting());
     AddSampleRecords(db->Store());
     if (Setting() == 2)
-      for (int i = 0; i < db->GetNumRecords(); ++i) db->GetRecord(i)->data.Mutable()[12] |= kFlagReencipherAtSave;
+      for (int i = 0; i < db->GetNumRecords(); ++i) db->Store().GetRecord(i)->data.Mutable()[12] |= kFlagReencipherAtSave;
     db->SetFileName(dir_.File("plain.pdb"));
     return db;
   }
@@ -91,7 +91,7 @@ TEST_P(DatabaseRoundTrip, DecipherReencipherOnSaveAndDecipherAgain) {
   const std::vector<Bytes> plain = StoredRecords(db->Store());
 
   // First save: the held records stay plain, the file gets enciphered ones.
-  db->ReencryptOnSave(kPassword);
+  db->Store().ReencryptOnSave(kPassword);
   ASSERT_EQ(db->SavePDB(), kFileOK) << db->LastError();
   EXPECT_EQ(StoredRecords(db->Store()), plain);
 
@@ -105,7 +105,7 @@ TEST_P(DatabaseRoundTrip, DecipherReencipherOnSaveAndDecipherAgain) {
   EXPECT_EQ(Comparable(StoredRecords(first->Store())), Comparable(plain));
   const std::vector<Bytes> deciphered = StoredRecords(first->Store());
 
-  first->ReencryptOnSave(kPassword);
+  first->Store().ReencryptOnSave(kPassword);
   first->SetFileName(dir_.File("again.pdb"));
   ASSERT_EQ(first->SavePDB(), kFileOK) << first->LastError();
   EXPECT_EQ(StoredRecords(first->Store()), deciphered) << "held records changed by the save";
@@ -118,7 +118,7 @@ TEST_P(DatabaseRoundTrip, DecipherReencipherOnSaveAndDecipherAgain) {
 
 TEST_P(DatabaseRoundTrip, WrongPasswordChangesNothing) {
   auto db = PlainDatabase();
-  db->ReencryptOnSave(kPassword);
+  db->Store().ReencryptOnSave(kPassword);
   ASSERT_EQ(db->SavePDB(), kFileOK);
   auto enc = Reopen(dir_.File("plain.pdb"));
   const std::vector<Bytes> before = StoredRecords(enc->Store());
@@ -190,7 +190,7 @@ TEST_F(DatabaseCryptoTest, RecordsUnderAnotherKeyStayWhileOthersAreDeciphered) {
   for (int i = 0; i < db->GetNumRecords(); ++i) {
     auto w = LoadRecordForEdit(*db, i, m, false);
     ASSERT_EQ(EncryptLiveFieldsByKey(m, *w, i % 2 ? second : first), 1);
-    db->GetRecord(i)->data = WriteWorkingRecord(*w, m);
+    db->Store().GetRecord(i)->data = WriteWorkingRecord(*w, m);
   }
   const std::vector<Bytes> before = StoredRecords(db->Store());
   DecipherCounts counts;
@@ -224,7 +224,7 @@ TEST_F(DatabaseCryptoTest, SaveFailsCleanlyWhenAValueCannotBeHeldEnciphered) {
   ASSERT_EQ(db->AddRecord(w), 1);
   const std::vector<Bytes> before = StoredRecords(db->Store());
   db->SetFileName(dir_.File("full.pdb"));
-  db->ReencryptOnSave(kPassword);
+  db->Store().ReencryptOnSave(kPassword);
   EXPECT_EQ(db->SavePDB(), kWriteFailed);
   EXPECT_NE(db->LastError().find("too long"), std::string::npos) << db->LastError();
   EXPECT_EQ(StoredRecords(db->Store()), before);

@@ -87,7 +87,7 @@ class CalcDb {
     EXPECT_TRUE(working.has_value());
     for (const auto& [field, text] : texts) {
       EXPECT_EQ(SetFieldStr(db, field, text, Master(), *working), 1);
-      db.SetFieldChanged(field);
+      db.View().SetFieldChanged(field);
     }
     EXPECT_EQ(SaveRecordToPDB(db, *working, &record, false), 1);
     return record;

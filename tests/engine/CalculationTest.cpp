@@ -212,12 +212,12 @@ TEST_F(CalculationTest, EncipheredCalculatedFieldKeepsItsText) {
   const Bytes before(slot.begin(), slot.end());
   EXPECT_EQ(PerformCalculation(t.db, kTotal, m, &w, kNewRecord), 0);
   EXPECT_EQ(Bytes(slot.begin(), slot.end()), before);
-  EXPECT_FALSE(t.db.FieldChanged(kTotal));
+  EXPECT_FALSE(t.db.View().FieldChanged(kTotal));
   // Without the record's flag the field is calculated.
   w[1 + 11] = 0;
   EXPECT_EQ(PerformCalculation(t.db, kTotal, m, &w, kNewRecord), 0);
   EXPECT_EQ(SlotText(slot), "6.00");
-  EXPECT_TRUE(t.db.FieldChanged(kTotal));
+  EXPECT_TRUE(t.db.View().FieldChanged(kTotal));
   EXPECT_EQ(PerformCalculation(t.db, kTotal, m, nullptr, kNewRecord), -1);
 }
 
@@ -275,7 +275,7 @@ TEST_F(CalculationTest, EditsChangeOnlyTheirRecordUntilARecalculationIsAskedFor)
   ASSERT_EQ(SetFieldOFRecordNStr(t.db, &record, kQty, "0"), 1);
   EXPECT_EQ(t.Column(kRunning), (std::vector<std::string>{"10", "10", "15", "19"}));
   EXPECT_EQ(others(1), before);
-  EXPECT_FALSE(t.db.AnyFieldsChanged());
+  EXPECT_FALSE(t.db.View().AnyFieldsChanged());
 
   // A delete, then a sort: records move, none changes.
   ASSERT_EQ(DeleteRecordFromForm(t.db, 0), 1);
@@ -301,7 +301,7 @@ TEST_F(CalculationTest, PreviousShownRecordSkipsFilteredRecords) {
   f.whichfield = kQty;
   f.values = {0, 10};
   t.db.CreateFilterTable();
-  ASSERT_EQ(t.db.FilterTable(), (std::vector<std::int32_t>{0, 2}));
+  ASSERT_EQ(t.db.View().FilterTable(), (std::vector<std::int32_t>{0, 2}));
   ASSERT_EQ(RecalculateDatabase(t.db), 3);
   // Record 1 is hidden: record 2's previous shown record is record 0, and
   // record 1 itself counts on from record 0.
@@ -327,7 +327,7 @@ TEST_F(CalculationTest, RecalculatingAllPreviousRecordCalculationsTouchesOnlyThe
 // stays, whether only the order changes or the filters too.
 TEST_F(CalculationTest, SwitchingViewsReordersButChangesNoRecord) {
   for (const bool filtersToo : {false, true}) {
-    t.db.DeleteAllRecordsNoSaveHeader();
+    t.db.Store().DeleteAllRecordsNoSaveHeader();
     for (const char* qty : {"1", "20", "3"}) t.AddPlain({{kPrice, "1"}, {kQty, qty}});
     MasterRecord& m = t.Master();
     m.Filters = {};
@@ -351,7 +351,7 @@ TEST_F(CalculationTest, SwitchingViewsReordersButChangesNoRecord) {
 
     ASSERT_EQ(SetViewActive(0, t.db), 0);
     EXPECT_EQ(t.Column(kQty), (std::vector<std::string>{"20", "3", "1"})) << filtersToo;
-    EXPECT_EQ(t.db.FilterTable(), (std::vector<std::int32_t>{1, 2}));
+    EXPECT_EQ(t.db.View().FilterTable(), (std::vector<std::int32_t>{1, 2}));
     EXPECT_EQ(m.resort, 0);
     EXPECT_EQ(t.Column(kRunning), (std::vector<std::string>{"Error!", "Error!", "Error!"}))
         << "never calculated, and still not";
@@ -513,17 +513,17 @@ TEST_F(CalculationTest, PreviousRecordDependencies) {
 
 TEST_F(CalculationTest, ChangedPreviousRecordFields) {
   EXPECT_FALSE(AnyPrevRecordCalcFieldsChanged(t.db));
-  t.db.SetFieldChanged(kQty);  // read by Running in this record only
+  t.db.View().SetFieldChanged(kQty);  // read by Running in this record only
   EXPECT_FALSE(AnyPrevRecordCalcFieldsChanged(t.db));
-  t.db.SetFieldChanged(kRunning);  // read by Running of the next record
+  t.db.View().SetFieldChanged(kRunning);  // read by Running of the next record
   EXPECT_TRUE(DoesFieldReferencePreviousRecordsChanged(t.db, kRunning));
   EXPECT_TRUE(AnyPrevRecordCalcFieldsChanged(t.db));
-  t.db.ClearFieldChanged(kRunning);
+  t.db.View().ClearFieldChanged(kRunning);
 
   // Through an operand: UsesPrev reads Prev, which reads the previous Price.
   t.DefineCalc(kAt, "Prev", Formula({CalcField(kPrice, true)}), kResultFloat2);
   t.DefineCalc(8, "UsesPrev", Formula({CalcField(kAt)}), kResultFloat2);
-  t.db.SetFieldChanged(kPrice);
+  t.db.View().SetFieldChanged(kPrice);
   EXPECT_FALSE(DoesFieldReferencePreviousRecordsChanged(t.db, 8));
   EXPECT_TRUE(OperandReferencePreviousRecordsChanged(t.db, 8));
   // A Conditional follows its operands unless they are marked as taken from

@@ -50,12 +50,12 @@ TEST_F(DefaultValuesTest, ConstantDefaults) {
   FixedClock clock{kMonday};
   auto working = LoadRecordForForm(t.db, kNewRecord, true);
   ASSERT_TRUE(working);
-  for (int f : {0, 1, 2, 3, 4, 5}) EXPECT_TRUE(t.db.FieldChanged(f)) << f;
+  for (int f : {0, 1, 2, 3, 4, 5}) EXPECT_TRUE(t.db.View().FieldChanged(f)) << f;
   int n = kNewRecord;
   ASSERT_EQ(SaveRecordToPDB(t.db, *working, &n, true), 1);
   const std::vector<std::string> expected = {"abcde", "1.50", "a note", "42", "1", "pick", "Blue"};
   for (int f = 0; f < 7; ++f) EXPECT_EQ(t.Text(n, f), expected[static_cast<std::size_t>(f)]) << f;
-  EXPECT_FALSE(t.db.AnyFieldsChanged());  // cleared by the save
+  EXPECT_FALSE(t.db.View().AnyFieldsChanged());  // cleared by the save
 }
 
 TEST_F(DefaultValuesTest, DefaultsFromThePreviousRecord) {
@@ -94,7 +94,7 @@ TEST_F(DefaultValuesTest, DefaultsFromThePreviousRecord) {
   f.whichfield = 5;
   f.values[0] = 1;  // checked only
   t.db.CreateFilterTable();
-  ASSERT_EQ(t.db.FilterTable(), (std::vector<std::int32_t>{0}));
+  ASSERT_EQ(t.db.View().FilterTable(), (std::vector<std::int32_t>{0}));
   n = t.Add({{0, "third"}});
   EXPECT_EQ(t.Text(n, 1), "shown");
   EXPECT_EQ(t.Text(n, 4), "1");
@@ -137,7 +137,7 @@ TEST_F(DefaultValuesTest, DatesAndTimesStampedOnCreateAndSave) {
       std::string text;
       GetFieldOfPtrStr(db.db, *working, 1, text, kUnbounded, 1);
       EXPECT_EQ(text, c.opened);
-      EXPECT_EQ(db.db.FieldChanged(1), c.type == kFieldDate && c.behavior == 3);
+      EXPECT_EQ(db.db.View().FieldChanged(1), c.type == kFieldDate && c.behavior == 3);
     }
     // A save that is not from the form: one field set from text.
     ASSERT_EQ(SetFieldOFRecordNStr(db.db, &n, 0, "b"), 1);
@@ -233,11 +233,11 @@ TEST_F(ConditionalTest, ChoosesByTheComparison) {
     SCOPED_TRACE(c.value);
     t.DefineConditional(kCond, "Cond", c.a, c.op, c.b, c.constant, c.thenField, c.thenText, c.elseField,
                         c.elseText);
-    t.db.ClearFieldChanged(kCond);
+    t.db.View().ClearFieldChanged(kCond);
     int result = 9;
     EXPECT_EQ(Evaluate(c.texts, &result), c.value);
     EXPECT_EQ(result, 0);
-    EXPECT_EQ(t.db.FieldChanged(kCond), std::string(c.value) != "");
+    EXPECT_EQ(t.db.View().FieldChanged(kCond), std::string(c.value) != "");
   }
 }
 

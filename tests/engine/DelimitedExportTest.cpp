@@ -219,7 +219,7 @@ TEST_F(DelimitedExportTest, ExportThenImportReproducesEveryValue) {
   std::string replaced;
   ASSERT_EQ(ExportRecordsToText(db_, false, true, ",", replaced), 1);
   EXPECT_EQ(BlankColumn(replaced, kIdColumn), BlankColumn(before, kIdColumn));
-  EXPECT_EQ(db_.Deleted().Count(), 0);
+  EXPECT_EQ(db_.Store().Deleted().Count(), 0);
 
   // Appending the same text once more gives new identities: no two records
   // share one, and the children still name their first parent.

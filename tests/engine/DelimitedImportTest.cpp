@@ -70,7 +70,7 @@ TEST_F(DelimitedImportTest, NewDatabaseDerivesItsSchema) {
   }
   EXPECT_EQ(Text(db_, 1, 0), "Bob, Jr.");
   EXPECT_EQ(Text(db_, 0, 3), longest);  // kept whole: the column became a Note
-  EXPECT_EQ(db_.NumFilteredRows(), 2);
+  EXPECT_EQ(db_.View().NumFilteredRows(), 2);
 
   // 244 characters stay Text with room for 254.
   Database other(TestContext());
@@ -394,7 +394,7 @@ TEST_F(DelimitedImportTest, ModesReplaceAndAppend) {
   ASSERT_EQ(Import(db_, "c,3\n", kImportAppend, false, ",", &added), 1);
   EXPECT_EQ(added, 1);
   EXPECT_EQ(db_.GetNumRecords(), 3);
-  EXPECT_EQ(db_.Deleted().Count(), 0);
+  EXPECT_EQ(db_.Store().Deleted().Count(), 0);
 
   // Replace logs every deleted record and keeps only the new ones; a
   // header line is skipped; a tab-delimited text works with "\t".
@@ -403,7 +403,7 @@ TEST_F(DelimitedImportTest, ModesReplaceAndAppend) {
   ASSERT_EQ(db_.GetNumRecords(), 1);
   EXPECT_EQ(Text(db_, 0, 0), "d");
   EXPECT_EQ(Text(db_, 0, 1), "4");
-  EXPECT_EQ(db_.Deleted().Count(), 3);
+  EXPECT_EQ(db_.Store().Deleted().Count(), 3);
   EXPECT_EQ(TestContext().delimited.utilsImportDelimiter, '\t');
   TestContext().delimited = DelimitedTextSettings{};
 
@@ -416,7 +416,7 @@ TEST_F(DelimitedImportTest, ModesReplaceAndAppend) {
   for (int i = 0; i < other.GetNumRecords(); ++i) copy.AddRawRecord(other.GetRawRecord(i), false, nullptr);
   copy.DeleteRecords(2, false, false);
   ASSERT_EQ(Import(other, "", kImportReplace), 1);
-  EXPECT_EQ(other.Deleted().entries, copy.Deleted().entries);
+  EXPECT_EQ(other.Store().Deleted().entries, copy.Store().Deleted().entries);
 }
 
 TEST_F(DelimitedImportTest, FailuresLeaveAClearReason) {
@@ -439,7 +439,7 @@ TEST_F(DelimitedImportTest, FailuresLeaveAClearReason) {
   const Result unreadable = CSVToPDB(source, db_, false, &added, kImportAppend, ",");
   EXPECT_EQ(unreadable.code, kImportFailed);
   EXPECT_EQ(unreadable.message.rfind("Error:Reading Line 3!", 0), 0u) << unreadable.message;
-  EXPECT_EQ(db_.NumFilteredRows(), db_.GetNumRecords());
+  EXPECT_EQ(db_.View().NumFilteredRows(), db_.GetNumRecords());
 
   const struct {
     const char* delimiter;
@@ -489,9 +489,9 @@ TEST_F(DelimitedImportTest, FailedOrCancelledImportLeavesTheDatabaseAsItWas) {
   DefineField(db_, 1, kFieldPopup);
   DefineField(db_, 2, kFieldUnique);
   ASSERT_EQ(Import(db_, "a,red,1\nb,blue,2\n", kImportAppend), 1);
-  db_.SetDBChanged(false);
-  db_.SetFieldChanged(0);
-  const Bytes file = db_.EncodeFile();
+  db_.Store().SetDBChanged(false);
+  db_.View().SetFieldChanged(0);
+  const Bytes file = db_.Store().EncodeFile();
   const auto unique = db_.GetMasterRecord().Unique;
   const int popups = db_.GetPopupList(1)->numpopups();
   auto expectUnchanged = [&] {
@@ -499,9 +499,9 @@ TEST_F(DelimitedImportTest, FailedOrCancelledImportLeavesTheDatabaseAsItWas) {
     EXPECT_EQ(db_.GetPopupList(1)->numpopups(), popups);
     EXPECT_EQ(db_.GetMasterRecord().Unique, unique);
     EXPECT_FALSE(db_.DBChanged());
-    EXPECT_TRUE(db_.FieldChanged(0));
-    EXPECT_EQ(db_.FilterTable(), (std::vector<std::int32_t>{0, 1}));
-    EXPECT_EQ(db_.EncodeFile(), file);
+    EXPECT_TRUE(db_.View().FieldChanged(0));
+    EXPECT_EQ(db_.View().FilterTable(), (std::vector<std::int32_t>{0, 1}));
+    EXPECT_EQ(db_.Store().EncodeFile(), file);
   };
 
   std::string text;

@@ -47,7 +47,7 @@ class Design : public ::testing::Test {
     int added = 0;
     const Result imported = CSVToPDB(source, *db, true, &added, kImportNewDatabase, ",");
     EXPECT_TRUE(imported.ok()) << imported.message;
-    db->SetDatabaseName("FromCsv");
+    db->Store().SetDatabaseName("FromCsv");
     db->SetFileName(dir_ / "FromCsv.pdb");
     return db;
   }

@@ -71,7 +71,7 @@ void Fill(SortFilterDb& t, int count, std::uint32_t seed) {
   test::DefineField(t.db, kDate, kFieldDate, 4, "Date");
   test::DefineField(t.db, kTime, kFieldTime, 4, "Time");
   test::DefineField(t.db, kNote, kFieldNote, 400, "Note");
-  for (const char* item : {"Red", "green", "Blue", "amber"}) t.db.AddPopupValue(item, kPopup);
+  for (const char* item : {"Red", "green", "Blue", "amber"}) t.db.Store().AddPopupValue(item, kPopup);
   std::mt19937 rng(seed);
   const char* popups[] = {"Red", "green", "Blue", "amber", "No Value"};
   for (int i = 0; i < count; ++i) {
@@ -117,7 +117,7 @@ TEST_P(SortMatchesWholeRecordComparison, OnEveryKeyKind) {
     // The whole table, and a range inside it.
     for (const auto& [first, last] : {std::pair{0, n - 1}, std::pair{37, n - 51}}) {
       std::vector<const RecordItem*> before;
-      for (auto& item : t.db.RecordTable()) before.push_back(item.get());
+      for (int i = 0; i < n; ++i) before.push_back(t.db.GetRecord(i));
       const std::vector<int> expected = ReferenceOrder(t.db, first, last);
       PerformQuickSort(t.db, first, last);
       for (int p = 0; p < n; ++p) {
@@ -200,7 +200,7 @@ TEST(ExportMatchesValueByValue, EveryKindAndEdge) {
   m.Fields[kText].encrypt = 1;
   m.Fields[kInteger].encrypt = 1;
   m.Fields[kDate].encrypt = 1;
-  Bytes& data = t.db.GetRecord(ciphered)->data.Mutable();
+  Bytes& data = t.db.Store().GetRecord(ciphered)->data.Mutable();
   ASSERT_TRUE(HasRecordHeader(data));
   data[12] |= kFlagFieldsEnciphered;
   // A filter leaves some records out.

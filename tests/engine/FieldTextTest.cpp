@@ -242,7 +242,7 @@ TEST_F(FieldTextTest, PopupTextsAreLookedUpAndAdded) {
   EXPECT_TRUE(std::equal(Slot(red, kPopup).begin(), Slot(red, kPopup).end(),
                          Slot(again, kPopup).begin()));
   // Renaming the item renames every value that shows it.
-  db_.SetPopupValue("Crimson", kPopup, 0, true);
+  db_.Store().SetPopupValue("Crimson", kPopup, 0, true);
   EXPECT_EQ(Text(red, kPopup, 1), "Crimson");
 
   const int none = AddWithTexts({{kPopup, "No value"}});
@@ -253,7 +253,7 @@ TEST_F(FieldTextTest, PopupTextsAreLookedUpAndAdded) {
 }
 
 TEST_F(FieldTextTest, AFullPopupListStoresNoValueForANewText) {
-  for (int i = 0; i < kMaxPopups; ++i) db_.AddPopupValue("item" + std::to_string(i), kPopup);
+  for (int i = 0; i < kMaxPopups; ++i) db_.Store().AddPopupValue("item" + std::to_string(i), kPopup);
   const int record = AddWithTexts({{kPopup, "one too many"}});
   EXPECT_EQ(db_.GetPopupList(kPopup)->numpopups(), kMaxPopups);
   EXPECT_EQ(Text(record, kPopup, 1), "No Value");

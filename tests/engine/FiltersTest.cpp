@@ -113,7 +113,7 @@ class FilterTests : public ::testing::Test {
     test::DefineField(t.db, kNote, kFieldNote, 0, "Note");
     test::DefineField(t.db, kCalc, kFieldCalculated, 0, "Calc");
     test::DefineField(t.db, kImage, kFieldImage, 0, "Picture");
-    for (const char* g : {"Home", "Work"}) t.db.AddPopupValue(g, kGroup);
+    for (const char* g : {"Home", "Work"}) t.db.Store().AddPopupValue(g, kGroup);
   }
 
   // Which of the records pass filter 0 (before negation).
@@ -357,20 +357,20 @@ TEST_F(Combining, NegatedCheckboxShowsUncheckedRecords) {
 
 TEST_F(FilterTests, QuickSearchMatchesTheStartOfItsFieldIgnoringCase) {
   for (const char* name : {"Stone", "Milestone", "stone", "Oak"}) t.Add({{kName, name}});
-  t.db.SetQuickSearchText("sto");
+  t.db.View().SetQuickSearchText("sto");
   t.db.CreateFilterTable();
   EXPECT_EQ(t.Shown(kName).size(), 4u) << "no quick search field: nothing is restricted";
   t.Master().quicksearchfield = kName;
   t.db.CreateFilterTable();
   EXPECT_EQ(t.Shown(kName), (std::vector<std::string>{"Stone", "stone"}));
-  t.db.SetQuickSearchText("STONE");
+  t.db.View().SetQuickSearchText("STONE");
   t.db.CreateFilterTable();
   EXPECT_EQ(t.Shown(kName), (std::vector<std::string>{"Stone", "stone"}));
   SetExpression(t.Filter(0, kName), 0, "e");  // filters and quick search both apply
-  t.db.SetQuickSearchText("o");
+  t.db.View().SetQuickSearchText("o");
   t.db.CreateFilterTable();
   EXPECT_EQ(t.Shown(kName), std::vector<std::string>{});
-  t.db.SetQuickSearchText("");
+  t.db.View().SetQuickSearchText("");
   t.db.CreateFilterTable();
   EXPECT_EQ(t.Shown(kName), (std::vector<std::string>{"Stone", "Milestone", "stone"}));
 }
@@ -378,12 +378,12 @@ TEST_F(FilterTests, QuickSearchMatchesTheStartOfItsFieldIgnoringCase) {
 TEST_F(FilterTests, EmptySlotsAreNeverShown) {
   t.Add({{kName, "a"}});
   t.Add({{kName, "b"}});
-  t.db.DeleteRecord(0, true, false);
+  t.db.Store().DeleteRecord(0, true, false);
   EXPECT_EQ(ShouldInclude(t.db, 0), 0);
   EXPECT_EQ(ShouldInclude(t.db, 1), 1);
   EXPECT_EQ(ShouldInclude(t.db, 7), 0);
   t.db.CreateFilterTable();
-  EXPECT_EQ(t.db.FilterTable(), (std::vector<std::int32_t>{1}));
+  EXPECT_EQ(t.db.View().FilterTable(), (std::vector<std::int32_t>{1}));
 }
 
 TEST_F(FilterTests, LinkContextRestrictsToTheParentsChildren) {

@@ -24,11 +24,11 @@ class LinksTest : public ::testing::Test {
  protected:
   LinksTest() {
     auto define = [](CalcDb& d, const char* name) {
-      d.db.SetDatabaseName(name);
+      d.db.Store().SetDatabaseName(name);
       d.Define(kChildName, kFieldText, "Name");
       d.Define(kChildParent, kFieldLinked, "Parent");
     };
-    customers.db.SetDatabaseName("Customers");
+    customers.db.Store().SetDatabaseName("Customers");
     customers.Define(kCustName, kFieldText, "Name");
     DefineLink(customers, kCustOrders, "Orders", "Orders");
     DefineLink(customers, kCustNotes, "Notes", "Notes");
@@ -149,8 +149,8 @@ TEST_F(LinksTest, DeletingAParentDeletesChildrenAndGrandchildren) {
   // Every deletion is logged for synchronisation.
   Database back(TestContext());
   ASSERT_EQ(back.OpenFile(linesPath), kFileOK);
-  EXPECT_EQ(back.Deleted().Count(), 2);
-  EXPECT_EQ(db.Deleted().Count(), 1);
+  EXPECT_EQ(back.Store().Deleted().Count(), 2);
+  EXPECT_EQ(db.Store().Deleted().Count(), 1);
   // The children's databases were opened for the deletion only.
   EXPECT_EQ(table.Count(), 1);
 
@@ -205,7 +205,7 @@ TEST_F(LinksTest, AnOpenChildIsUsedAsItIsAndStaysOpen) {
   EXPECT_EQ(changes.changedOpen, (std::vector<Database*>{&child}));
   for (const auto& owned : changes.children) ASSERT_TRUE(owned->SavePDB());
   EXPECT_EQ(Names(child), (std::vector<std::string>{"A1", "A2"}));
-  EXPECT_EQ(child.FilterTable(), (std::vector<std::int32_t>{0, 1}));
+  EXPECT_EQ(child.View().FilterTable(), (std::vector<std::int32_t>{0, 1}));
   EXPECT_TRUE(child.DBChanged());
   // Not saved: the window that has it open saves it.
   EXPECT_EQ(NamesIn(ordersPath), (std::vector<std::string>{"A1", "B1", "A2"}));
@@ -292,10 +292,10 @@ TEST_F(LinksTest, ChildFileIsFoundByItsDatabaseNameInTheSameFolder) {
   BuildFiles();
   // Another file naming itself Orders, and one whose file name says Orders.
   CalcDb other;
-  other.db.SetDatabaseName("Orders");
+  other.db.Store().SetDatabaseName("Orders");
   Save(other, "zz-orders-copy.pdb");
   CalcDb misleading;
-  misleading.db.SetDatabaseName("Something else");
+  misleading.db.Store().SetDatabaseName("Something else");
   Save(misleading, "Orders.pdb.bak");
   EXPECT_EQ(FindDatabaseFile(customersPath, "Orders"), ordersPath);
   // A file named after the database wins over the first in name order.
@@ -310,7 +310,7 @@ TEST_F(LinksTest, ANameNeverLeadsOutOfTheFolder) {
   fs::create_directories(dir.path() / "inner");
   fs::create_directories(dir.path() / "elsewhere");
   CalcDb outside;
-  outside.db.SetDatabaseName("../elsewhere/x");
+  outside.db.Store().SetDatabaseName("../elsewhere/x");
   Save(outside, "x.pdb");
   fs::rename(dir.File("x.pdb"), dir.path() / "elsewhere" / "x.pdb");
   // Names that look like paths select nothing unless a file in the folder
@@ -336,7 +336,7 @@ TEST_F(LinksTest, ANameNeverLeadsOutOfTheFolder) {
 TEST_F(LinksTest, ADatabaseLinkedToItselfEnds) {
   // Staff: each record's Reports field lists the staff that report to it.
   CalcDb staff;
-  staff.db.SetDatabaseName("Staff");
+  staff.db.Store().SetDatabaseName("Staff");
   staff.Define(kChildName, kFieldText, "Name");
   staff.Define(kChildParent, kFieldLinked, "Boss");
   DefineLink(staff, kChildLink, "Reports", "Staff");
@@ -394,7 +394,7 @@ TEST(OpenDatabaseTableTest, AnyNumberOfDatabases) {
   {
     OpenDatabaseEntry a(table, *dbs[0]), b(table, *dbs[1]);
     EXPECT_EQ(table.GetCurrentDB(), 1);
-    EXPECT_EQ(dbs[1]->PreviousSlot(), 0);
+    EXPECT_EQ(dbs[1]->View().PreviousSlot(), 0);
     {
       OpenDatabaseEntry c(table, *dbs[2]), d(table, *dbs[3]), e(table, *dbs[4]), f(table, *dbs[5]);
       EXPECT_TRUE(f.registered());

@@ -97,7 +97,7 @@ TEST_F(RecordValuesTest, SetRecordChangesOnlyTheGivenTexts) {
   values.fields[0] = "first";
   values.fields[1] = "1";
   ASSERT_EQ(AddRecord(db_, values), 1);
-  db_.ResetAllAttrs(false, false, true);
+  db_.Store().ResetAllAttrs(false, false, true);
 
   InitializeRecord(values);
   values.fields[1] = "2";
@@ -121,12 +121,13 @@ TEST_F(RecordValuesTest, OneFieldUpdateRunsTheSaveSequenceInOrder) {
     ASSERT_EQ(AddRecord(db_, values), 1);
   }
   FixedClock later{LocalTime{2024, 3, 15, 11, 0, 0, false}};
-  db_.FilterTable().clear();
+  const std::uint64_t tablesBefore = db_.Context().filterTablesBuilt;
 
   int record = 1;
   ASSERT_EQ(SetFieldOFRecordNStr(db_, &record, 0, "changed"), 1);
   EXPECT_EQ(record, 1);
-  EXPECT_EQ(db_.FilterTable(), (std::vector<std::int32_t>{0, 1})) << "the filter table is rebuilt";
+  EXPECT_GT(db_.Context().filterTablesBuilt, tablesBefore) << "the filter table is rebuilt";
+  EXPECT_EQ(db_.View().FilterTable(), (std::vector<std::int32_t>{0, 1}));
   std::string text;
   GetFieldOfRecordNStr(db_, 1, 0, text);
   EXPECT_EQ(text, "changed");
@@ -135,7 +136,7 @@ TEST_F(RecordValuesTest, OneFieldUpdateRunsTheSaveSequenceInOrder) {
   EXPECT_EQ(StampValue(header.modified), CurrentStamp(TestContext().clock()));
   EXPECT_NE(StampValue(header.created), StampValue(header.modified));
 
-  db_.SetDBChanged(false);
+  db_.Store().SetDBChanged(false);
   record = 5;
   EXPECT_EQ(SetFieldOFRecordNStr(db_, &record, 0, "x"), 0);
   EXPECT_FALSE(db_.DBChanged());

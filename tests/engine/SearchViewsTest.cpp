@@ -33,7 +33,7 @@ class SearchFieldTest : public ::testing::Test {
     test::DefineField(t.db, kCalc, kFieldCalculated, 0, "Calc");
     test::DefineField(t.db, kNo, kFieldUnique, 0, "No");
     t.Master().Fields[kCalc].dbname[19] = 2;  // a duration in seconds
-    t.db.AddPopupValue("Work", kGroup);
+    t.db.Store().AddPopupValue("Work", kGroup);
     full = t.Add({{kName, "Stone Age"}, {kQty, "120"}, {kNote, "Founded 2012"}, {kDone, "1"},
                   {kDue, "03/15/2024"}, {kAt, "No Time"}, {kGroup, "Work"}, {kPrice, "12.5"}, {kNo, "77"}});
     empty = t.Add({{kName, ""}, {kQty, "-5"}, {kDone, "0"}, {kDue, "NO DATE"}, {kAt, "09:05:00"},
@@ -211,7 +211,7 @@ class ViewTest : public ::testing::Test {
     f.values = {2, 10};
     m.views[2].action = 1;
     t.db.CreateFilterTable();
-    t.db.SetDBChanged(false);
+    t.db.Store().SetDBChanged(false);
   }
   SortFilterDb t;
 };

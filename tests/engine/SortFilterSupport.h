@@ -52,7 +52,7 @@ class SortFilterDb {
   // The texts of one field over the filter table's rows.
   std::vector<std::string> Shown(int field) {
     std::vector<std::string> out;
-    for (int r : db.FilterTable()) out.push_back(Text(r, field));
+    for (int r : db.View().FilterTable()) out.push_back(Text(r, field));
     return out;
   }
 

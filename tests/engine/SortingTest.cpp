@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <random>
 #include <tuple>
 
@@ -11,6 +12,7 @@
 
 #include "SortFilterSupport.h"
 #include "TempDir.h"
+#include "engine/RecordEdit.h"
 #include "storage/DateTime.h"
 
 namespace corvane {
@@ -39,7 +41,7 @@ TEST_P(SortOrderByType, AscendingAndDescending) {
   FormatsGuard formats(1, 2, c.numeric);
   SortFilterDb t;
   test::DefineField(t.db, 0, c.type, 40, "Key");
-  for (const auto& item : c.popupItems) t.db.AddPopupValue(item, 0);
+  for (const auto& item : c.popupItems) t.db.Store().AddPopupValue(item, 0);
   for (const auto& v : c.values) t.Add({{0, v}});
 
   t.SetSort(0, 0, 1);
@@ -191,7 +193,7 @@ TEST(Sorting, SortClearsThePendingResortAndMarksTheDatabaseChanged) {
   t.Add({{0, "b"}});
   t.Add({{0, "a"}});
   t.Master().resort = 1;
-  t.db.SetDBChanged(false);
+  t.db.Store().SetDBChanged(false);
   t.SetSort(0, 0);
   Sort(t.db);
   EXPECT_EQ(t.Master().resort, 0);
@@ -203,24 +205,23 @@ TEST(Sorting, SortClearsThePendingResortAndMarksTheDatabaseChanged) {
 // records every time and holding the pivot record aside.
 void ReferenceQuickSort(Database& db, int lo, int hi) {
   std::vector<std::pair<int, int>> stack;
-  auto& table = db.RecordTable();
   for (;;) {
     while (hi > lo) {
       const int mid = (lo + hi) / 2;
-      if (CompareRecords(db, lo, mid) > 0) db.DmSwapRecords(lo, mid);
-      if (CompareRecords(db, lo, hi) > 0) db.DmSwapRecords(lo, hi);
-      if (CompareRecords(db, mid, hi) > 0) db.DmSwapRecords(mid, hi);
+      if (CompareRecords(db, lo, mid) > 0) db.Store().DmSwapRecords(lo, mid);
+      if (CompareRecords(db, lo, hi) > 0) db.Store().DmSwapRecords(lo, hi);
+      if (CompareRecords(db, mid, hi) > 0) db.Store().DmSwapRecords(mid, hi);
       if (hi - lo <= 2) break;
-      const RecordItem* pivot = table[mid].get();
-      db.DmSwapRecords(mid, hi - 1);
+      const RecordItem* pivot = db.GetRecord(mid);
+      db.Store().DmSwapRecords(mid, hi - 1);
       int i = lo, j = hi - 1;
       for (;;) {
         while (CompareRecordToHandle(db, ++i, *pivot) < 0 && i < hi) {}
         while (CompareRecordToHandle(db, --j, *pivot) > 0 && j > lo) {}
         if (j < i) break;
-        db.DmSwapRecords(i, j);
+        db.Store().DmSwapRecords(i, j);
       }
-      db.DmSwapRecords(i, hi - 1);
+      db.Store().DmSwapRecords(i, hi - 1);
       if (j - lo <= hi - i) {
         stack.emplace_back(i + 1, hi);
         hi = j;
@@ -327,7 +328,7 @@ class Reposition : public ::testing::Test {
   // asking for repositioning; returns the number it ends at.
   int Save(int index, const std::string& name, const std::string& id) {
     WorkingRecord working = InitWorkingRecordHandle(t.Master());
-    if (index != kNewRecord) t.db.GetRecord(index, working);
+    if (index != kNewRecord) t.db.Store().GetRecord(index, working);
     SetFieldStr(t.db, 0, name, t.Master(), working);
     SetFieldStr(t.db, 1, id, t.Master(), working);
     EXPECT_EQ(t.db.SaveRecord(&index, working, true, true), 1);
@@ -350,7 +351,7 @@ TEST_F(Reposition, EditedRecordMovesBothWays) {
 }
 
 TEST_F(Reposition, NoKeyOrEmptySlotLeavesTheRecordInPlace) {
-  t.db.DeleteRecord(1, true, false);  // leaves an empty slot at 1
+  t.db.Store().DeleteRecord(1, true, false);  // leaves an empty slot at 1
   EXPECT_EQ(FixRecordOutOfPlace(t.db, 3), 3) << "the scan stops at the empty slot";
   EXPECT_EQ(FixRecordOutOfPlace(t.db, 1), 1);
   t.SetSort(0, kNoField);
@@ -361,9 +362,9 @@ TEST(Sorting, AnySortFieldsChangedLooksAtKeyFieldsOnly) {
   SortFilterDb t;
   t.SetSort(0, 4);
   t.SetSort(2, 7);
-  t.db.SetFieldChanged(5);
+  t.db.View().SetFieldChanged(5);
   EXPECT_EQ(AnySortFieldsChanged(t.db), 0);
-  t.db.SetFieldChanged(7);
+  t.db.View().SetFieldChanged(7);
   EXPECT_EQ(AnySortFieldsChanged(t.db), 1);
 }
 
@@ -478,15 +479,91 @@ TEST(Sorting, OpeningWithoutTheViewSortsButBuildsNoFilterTable) {
   EXPECT_FALSE(opened.db.KeepsView());
   EXPECT_EQ(opened.Column(0), (std::vector<std::string>{"Apple", "fig", "pear"}));
   EXPECT_EQ(opened.Master().resort, 0);
-  EXPECT_TRUE(opened.db.FilterTable().empty());
+  EXPECT_TRUE(opened.db.View().FilterTable().empty());
   Sort(opened.db);
-  EXPECT_TRUE(opened.db.FilterTable().empty());
+  EXPECT_TRUE(opened.db.View().FilterTable().empty());
   EXPECT_EQ(opened.db.Context().filterTablesBuilt, before);
 
   ASSERT_TRUE(opened.db.OpenFile(path).ok());
   EXPECT_TRUE(opened.db.KeepsView());
   EXPECT_EQ(opened.Shown(0), (std::vector<std::string>{"Apple", "fig", "pear"}));
   EXPECT_EQ(opened.db.Context().filterTablesBuilt, before + 1);
+}
+
+// Every change that rebuilds the rows of a database opened with its view
+// builds none for one opened without it: the rows stay empty and the
+// context counts no table. Opened with the view, the same change shows the
+// rows it leaves, so each case is seen to rebuild them.
+TEST(Sorting, ChangesOfADatabaseWithoutItsViewBuildNoFilterTable) {
+  const testing::TempDir dir;
+  const std::string path = dir.File("view.pdb");
+  {
+    SortFilterDb t;
+    test::DefineField(t.db, 0, kFieldText);
+    for (const char* v : {"pear", "Apple", "fig"}) t.Add({{0, v}});
+    t.SetSort(0, 0, 1);
+    t.Master().resort = 1;  // opened as Apple, fig, pear
+    t.db.SetFileName(path);
+    ASSERT_EQ(t.db.SavePDB(), kFileOK);
+  }
+  struct Case {
+    const char* name;
+    std::function<void(SortFilterDb&)> change;
+    std::vector<std::string> shownWithView;
+  };
+  const Case cases[] = {
+      {"a record edited and stored",
+       [](SortFilterDb& t) {
+         auto working = LoadRecordForForm(t.db, 0, false, nullptr);
+         ASSERT_TRUE(working);
+         ASSERT_EQ(SetFieldStr(t.db, 0, "zucchini", t.Master(), *working), 1);
+         t.db.View().SetFieldChanged(0);
+         int record = 0;
+         ASSERT_EQ(SaveRecordToPDB(t.db, *working, &record, false), 1);
+       },
+       {"fig", "pear", "zucchini"}},
+      {"a record added",
+       [](SortFilterDb& t) {
+         WorkingRecord working = InitWorkingRecordHandle(t.Master());
+         ASSERT_EQ(SetFieldStr(t.db, 0, "banana", t.Master(), working), 1);
+         int record = 0;
+         ASSERT_EQ(SaveRecordToPDB(t.db, working, &record, true), 1);
+       },
+       {"Apple", "banana", "fig", "pear"}},
+      {"a record deleted",
+       [](SortFilterDb& t) { ASSERT_EQ(DeleteRecordFromForm(t.db, 1), 1); },
+       {"Apple", "pear"}},
+      {"a quick search",
+       [](SortFilterDb& t) {
+         t.Master().quicksearchfield = 0;
+         t.db.View().SetQuickSearchText("p");
+         t.db.CreateFilterTable();
+       },
+       {"pear"}},
+      {"a pending re-sort acted on",
+       [](SortFilterDb& t) {
+         t.SetSort(0, 0, 0);
+         t.Master().resort = 1;
+         t.db.ReCheckFlags(false);
+       },
+       {"pear", "fig", "Apple"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SortFilterDb without;
+    ASSERT_TRUE(without.db.OpenFile(path, nullptr, OpenView::kWithoutView).ok());
+    const std::uint64_t before = without.db.Context().filterTablesBuilt;
+    c.change(without);
+    EXPECT_TRUE(without.db.View().FilterTable().empty());
+    EXPECT_EQ(without.db.Context().filterTablesBuilt, before);
+
+    SortFilterDb with;
+    ASSERT_TRUE(with.db.OpenFile(path).ok());
+    const std::uint64_t beforeWith = with.db.Context().filterTablesBuilt;
+    c.change(with);
+    EXPECT_EQ(with.Shown(0), c.shownWithView);
+    EXPECT_GT(with.db.Context().filterTablesBuilt, beforeWith);
+  }
 }
 
 }  // namespace

@@ -36,7 +36,7 @@ TEST_F(FileMerge, AMergeBuildsNoFilterTable) {
   Database viewed(context_);
   ASSERT_TRUE(viewed.OpenFile(dtPath).ok());
   EXPECT_EQ(context_.filterTablesBuilt, before + 1);
-  EXPECT_EQ(viewed.NumFilteredRows(), 4);
+  EXPECT_EQ(viewed.View().NumFilteredRows(), 4);
 }
 
 TEST_F(FileMerge, SyncFilesLeavesAFileWhoseFlagIsClear) {

@@ -325,15 +325,23 @@ TEST_F(DatabaseFileTest, RecordTooLargeForTheFormatFailsTheSave) {
   EXPECT_EQ(ReadBytes(dir_.File("big.pdb")), before);
 
   db.DeletePopupItem(1, 5, false);
-  auto item = std::make_unique<RecordItem>();
-  item->data = Bytes(kMaxRecordSize + 1, 0);
-  db.RecordTable().push_back(std::move(item));
+  auto copies = [&db] {
+    std::vector<std::unique_ptr<RecordItem>> records;
+    for (int i = 0; i < db.GetNumRecords(); ++i)
+      records.push_back(std::make_unique<RecordItem>(*db.GetRecord(i)));
+    return records;
+  };
+  auto sound = copies();
+  auto withLarge = copies();
+  withLarge.push_back(std::make_unique<RecordItem>());
+  withLarge.back()->data = Bytes(kMaxRecordSize + 1, 0);
+  db.ReplaceRecords(std::move(withLarge));
   EXPECT_EQ(db.SavePDB(), kWriteFailed);
   EXPECT_NE(db.LastError().find("record 6"), std::string::npos) << db.LastError();
   EXPECT_EQ(ReadBytes(dir_.File("big.pdb")), before);
   EXPECT_EQ(dir_.Entries(), std::vector<std::string>{"big.pdb"});
 
-  db.RecordTable().pop_back();
+  db.ReplaceRecords(std::move(sound));
   ASSERT_EQ(db.SavePDB(), kFileOK) << db.LastError();
   CorvanePDB back(&clock_.ids());
   ASSERT_EQ(back.OpenFile(dir_.File("big.pdb")), kFileOK) << back.LastError();

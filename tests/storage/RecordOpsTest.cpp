@@ -2,6 +2,10 @@
 // storage operations as the engine's database object runs them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <memory>
+#include <vector>
+
 #include "FixedClock.h"
 #include "StorageTestUtil.h"
 #include "engine/Database.h"
@@ -144,7 +148,7 @@ class MoveTest : public RecordOpsTest, public ::testing::WithParamInterface<Move
 TEST_P(MoveTest, DmMoveRecord) {
   AddNamed(10);
   const auto& c = GetParam();
-  db_.DmMoveRecord(c.from, c.to);
+  db_.Store().DmMoveRecord(c.from, c.to);
   std::vector<std::string> expected;
   for (int i : c.order) expected.push_back("r" + std::to_string(i));
   EXPECT_EQ(Names(), expected);
@@ -164,10 +168,72 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(RecordOpsTest, SwapRecords) {
   AddNamed(3);
-  db_.DmSwapRecords(0, 2);
+  db_.Store().DmSwapRecords(0, 2);
   EXPECT_EQ(Names(), Expected({2, 1, 0}));
-  db_.DmSwapRecords(0, 3);
+  db_.Store().DmSwapRecords(0, 3);
   EXPECT_EQ(Names(), Expected({2, 1, 0}));
+}
+
+// A reorder moves the records of its range as the permutation says and
+// nothing else; an order that is no permutation of the range, or a range
+// that leaves the table, moves nothing.
+TEST_F(RecordOpsTest, ReorderRecordsByAPermutation) {
+  struct Case {
+    const char* name;
+    int first;
+    std::vector<int> order;
+    bool moved;
+    std::vector<std::string> names;
+  };
+  const Case cases[] = {
+      {"the whole table", 0, {4, 3, 2, 1, 0}, true, Expected({4, 3, 2, 1, 0})},
+      {"a range inside", 1, {2, 0, 1}, true, Expected({0, 3, 1, 2, 4})},
+      {"the identity", 2, {0, 1, 2}, true, Expected({0, 1, 2, 3, 4})},
+      {"an empty range at the end", 5, {}, true, Expected({0, 1, 2, 3, 4})},
+      {"a record taken twice", 0, {0, 0, 1}, false, Expected({0, 1, 2, 3, 4})},
+      {"a position outside the range", 2, {0, 3, 1}, false, Expected({0, 1, 2, 3, 4})},
+      {"a negative position", 0, {-1, 0}, false, Expected({0, 1, 2, 3, 4})},
+      {"a range past the end", 3, {1, 0, 2}, false, Expected({0, 1, 2, 3, 4})},
+      {"a range before the start", -1, {0}, false, Expected({0, 1, 2, 3, 4})},
+      {"a start past the end", 6, {}, false, Expected({0, 1, 2, 3, 4})},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    db_.Init();
+    testing::DefineField(db_.GetMasterRecord(), 0, kFieldText);
+    AddNamed(5);
+    std::vector<const RecordItem*> items;
+    for (int i = 0; i < db_.GetNumRecords(); ++i) items.push_back(db_.GetRecord(i));
+    db_.Store().SetDBChanged(false);
+    EXPECT_EQ(db_.Store().ReorderRecords(c.first, c.order), c.moved);
+    EXPECT_EQ(Names(), c.names);
+    EXPECT_FALSE(db_.DBChanged());
+    // The records themselves move: none is copied.
+    std::vector<const RecordItem*> after;
+    for (int i = 0; i < db_.GetNumRecords(); ++i) after.push_back(db_.GetRecord(i));
+    std::sort(items.begin(), items.end());
+    std::sort(after.begin(), after.end());
+    EXPECT_EQ(after, items);
+  }
+}
+
+// Replacing the records takes the given items over (their addresses stay)
+// and finds them again by their identities.
+TEST_F(RecordOpsTest, ReplaceRecordsKeepsTheItemsAndTheirIdentities) {
+  AddNamed(3);
+  std::vector<std::unique_ptr<RecordItem>> records;
+  for (int i : {2, 0}) records.push_back(std::make_unique<RecordItem>(*db_.GetRecord(i)));
+  records[0]->uidLow = 0x21;
+  records[1]->uidLow = 0x22;
+  records.push_back(nullptr);  // a slot kept empty by a deletion
+  const RecordItem* first = records[0].get();
+  db_.Store().ReplaceRecords(std::move(records));
+  EXPECT_EQ(db_.GetNumRecords(), 3);
+  EXPECT_EQ(db_.GetRecord(0), first);
+  EXPECT_EQ(db_.GetRecord(2), nullptr);
+  EXPECT_EQ(Names(), (std::vector<std::string>{"r2", "r0", "<none>"}));
+  EXPECT_EQ(db_.FindRecordByUID(0x21), 101);
+  EXPECT_EQ(db_.FindRecordByUID(0x22), 102);
 }
 
 // Builds the same records (same identities) in any database.
@@ -186,34 +252,34 @@ TEST_F(RecordOpsTest, KeptSlotDeleteThenCompactEqualsPlainDelete) {
   Database a(ca), b(cb);
   BuildSame(a);
   BuildSame(b);
-  a.DeleteRecord(2, true, true);
-  a.DeleteRecord(4, true, true);
+  a.Store().DeleteRecord(2, true, true);
+  a.Store().DeleteRecord(4, true, true);
   EXPECT_EQ(a.GetNumRecords(), 6) << "slots kept until compacted";
   EXPECT_EQ(a.GetRecord(2), nullptr);
-  a.DeleteMarkedRecords();
-  b.DeleteRecord(2, false, true);
-  b.DeleteRecord(3, false, true);
+  a.Store().DeleteMarkedRecords();
+  b.Store().DeleteRecord(2, false, true);
+  b.Store().DeleteRecord(3, false, true);
   ASSERT_EQ(a.GetNumRecords(), 4);
   ASSERT_EQ(b.GetNumRecords(), 4);
   for (int i = 0; i < 4; ++i) EXPECT_EQ(a.GetRecord(i)->data, b.GetRecord(i)->data) << i;
-  EXPECT_EQ(a.Deleted().entries, b.Deleted().entries);
-  EXPECT_EQ(a.Deleted().Count(), 2);
+  EXPECT_EQ(a.Store().Deleted().entries, b.Store().Deleted().entries);
+  EXPECT_EQ(a.Store().Deleted().Count(), 2);
   EXPECT_TRUE(a.DBChanged());
 }
 
 TEST_F(RecordOpsTest, DeleteWithoutLogAndOnMissingIndex) {
   AddNamed(3);
-  db_.DeleteRecord(1, false, false);
-  EXPECT_EQ(db_.Deleted().Count(), 0);
+  db_.Store().DeleteRecord(1, false, false);
+  EXPECT_EQ(db_.Store().Deleted().Count(), 0);
   EXPECT_EQ(Names(), Expected({0, 2}));
-  db_.SetDBChanged(false);
-  db_.DeleteRecord(7, false, true);
-  db_.DeleteRecord(-1, true, true);
+  db_.Store().SetDBChanged(false);
+  db_.Store().DeleteRecord(7, false, true);
+  db_.Store().DeleteRecord(-1, true, true);
   EXPECT_FALSE(db_.DBChanged());
   EXPECT_EQ(db_.GetNumRecords(), 2);
-  db_.DeleteAllRecordsNoSaveHeader();
+  db_.Store().DeleteAllRecordsNoSaveHeader();
   EXPECT_EQ(db_.GetNumRecords(), 0);
-  EXPECT_EQ(db_.Deleted().Count(), 0);
+  EXPECT_EQ(db_.Store().Deleted().Count(), 0);
 }
 
 struct DeleteModeCase {
@@ -247,7 +313,7 @@ TEST_P(DeleteRecordsTest, DeletesByModeAndLogsEach) {
   for (int i = 0; i < db.GetNumRecords(); ++i) left.push_back(GetText(*db.ReadRecord(i), 0));
   EXPECT_EQ(left, c.left);
   const int deleted = static_cast<int>(names.size() - left.size());
-  EXPECT_EQ(db.Deleted().Count(), deleted);
+  EXPECT_EQ(db.Store().Deleted().Count(), deleted);
   // Without Link fields there is nothing linked to delete.
   EXPECT_EQ(linked.deleted, 0);
   EXPECT_TRUE(linked.children.empty());
@@ -268,29 +334,29 @@ TEST_F(RecordOpsTest, DeleteAllLogsNewestFirst) {
   std::vector<RecordHeader> headers(3);
   for (int i = 0; i < 3; ++i) ASSERT_TRUE(db_.GetRecordHeader(i, &headers[i]));
   db_.DeleteRecords(2, false, false);
-  ASSERT_EQ(db_.Deleted().Count(), 3);
-  EXPECT_EQ(db_.Deleted().Entry(0).unique, headers[2].unique);
-  EXPECT_EQ(db_.Deleted().Entry(2).unique, headers[0].unique);
+  ASSERT_EQ(db_.Store().Deleted().Count(), 3);
+  EXPECT_EQ(db_.Store().Deleted().Entry(0).unique, headers[2].unique);
+  EXPECT_EQ(db_.Store().Deleted().Entry(2).unique, headers[0].unique);
 }
 
 TEST_F(RecordOpsTest, SetRecordClearsTheModifiedBit) {
   AddNamed(2);
-  EXPECT_EQ(db_.GetModified(true), 1);
-  EXPECT_EQ(db_.GetModified(false), 0);
+  EXPECT_EQ(db_.Store().GetModified(true), 1);
+  EXPECT_EQ(db_.Store().GetModified(false), 0);
   const Bytes bytes = db_.GetRecord(0)->data.ToBytes();
-  ASSERT_EQ(db_.SetRecord(0, bytes), 1);
-  ASSERT_EQ(db_.SetRecord(1, bytes), 1);
+  ASSERT_EQ(db_.Store().SetRecord(0, bytes), 1);
+  ASSERT_EQ(db_.Store().SetRecord(1, bytes), 1);
   EXPECT_EQ(db_.GetRecord(0)->attr & kAttrDirty, 0);
-  EXPECT_EQ(db_.GetModified(true), 0);
-  EXPECT_EQ(db_.SetRecord(2, bytes), 0);
-  EXPECT_EQ(db_.SetModified(0, false), 1);
-  EXPECT_EQ(db_.GetModified(true), 1);
-  EXPECT_EQ(db_.SetModified(5, true), 0);
-  db_.SchemaAttr() = kAttrDirty;
-  db_.ResetAllAttrs(false, true, true);
-  EXPECT_EQ(db_.GetModified(true), 1) << "the schema's bit was not reset";
-  db_.ResetAllAttrs(true, false, false);
-  EXPECT_EQ(db_.GetModified(true), 0);
+  EXPECT_EQ(db_.Store().GetModified(true), 0);
+  EXPECT_EQ(db_.Store().SetRecord(2, bytes), 0);
+  EXPECT_EQ(db_.Store().SetModified(0, false), 1);
+  EXPECT_EQ(db_.Store().GetModified(true), 1);
+  EXPECT_EQ(db_.Store().SetModified(5, true), 0);
+  db_.Store().SchemaAttr() = kAttrDirty;
+  db_.Store().ResetAllAttrs(false, true, true);
+  EXPECT_EQ(db_.Store().GetModified(true), 1) << "the schema's bit was not reset";
+  db_.Store().ResetAllAttrs(true, false, false);
+  EXPECT_EQ(db_.Store().GetModified(true), 0);
 }
 
 TEST_F(RecordOpsTest, AddRawRecordNotNewKeepsHeaderAndID) {
@@ -345,13 +411,13 @@ TEST_F(RecordOpsTest, UpdateRawDataRecordReplacesTheFields) {
   RecordHeader before;
   ASSERT_TRUE(db_.GetRecordHeader(0, &before));
   const Bytes data = {2, 0, 'z', 0, 0xFF, 0xFF};
-  ASSERT_EQ(db_.UpdateRawDataRecord(0, data), 1);
+  ASSERT_EQ(db_.Store().UpdateRawDataRecord(0, data), 1);
   EXPECT_EQ(db_.GetRecordSize(0), 23 + 6);
   RecordHeader after;
   ASSERT_TRUE(db_.GetRecordHeader(0, &after));
   EXPECT_EQ(CompareHeaderIDs(before, after), 0);
   EXPECT_EQ(GetText(*db_.ReadRecord(0), 0), "z");
-  EXPECT_EQ(db_.UpdateRawDataRecord(3, data), 0);
+  EXPECT_EQ(db_.Store().UpdateRawDataRecord(3, data), 0);
 }
 
 TEST_F(RecordOpsTest, RecordsOverTheLimitAreRefused) {
@@ -369,9 +435,9 @@ TEST_F(RecordOpsTest, RecordsOverTheLimitAreRefused) {
   const Bytes big(kMaxRecordSize + 1, 0);
   EXPECT_EQ(db_.AddRawRecord(big, false, nullptr), 99999);
   EXPECT_EQ(db_.AddRawRecord(Bytes(kMaxRecordSize, 0), false, nullptr), 0) << "65535 bytes fit";
-  EXPECT_EQ(db_.SetRecord(0, big), 0);
+  EXPECT_EQ(db_.Store().SetRecord(0, big), 0);
   EXPECT_EQ(db_.GetRecordSize(0), 65535);
-  EXPECT_EQ(db_.UpdateRawDataRecord(0, Bytes(kMaxRecordSize - 22, 0)), 0);
+  EXPECT_EQ(db_.Store().UpdateRawDataRecord(0, Bytes(kMaxRecordSize - 22, 0)), 0);
   EXPECT_EQ(db_.GetRecordSize(0), 65535);
 }
 
@@ -389,20 +455,20 @@ TEST_F(RecordOpsTest, FieldLevelReadAndWrite) {
   AddNamed(2);
   const std::uint8_t value[4] = {0x2A, 0, 0, 0};
   int index = 1;
-  ASSERT_EQ(db_.SetFieldOfRecordN(&index, 1, value), 1);
+  ASSERT_EQ(db_.Store().SetFieldOfRecordN(&index, 1, value), 1);
   std::uint8_t out[4] = {};
   int size = 0;
-  ASSERT_EQ(db_.GetFieldOfRecordN(1, 1, out, &size), 1);
+  ASSERT_EQ(db_.Store().GetFieldOfRecordN(1, 1, out, &size), 1);
   EXPECT_EQ(size, 4);
   EXPECT_EQ(out[0], 0x2A);
-  EXPECT_EQ(db_.GetFieldOfRecordN(5, 1, out, &size), 0);
+  EXPECT_EQ(db_.Store().GetFieldOfRecordN(5, 1, out, &size), 0);
   index = 9;
-  EXPECT_EQ(db_.SetFieldOfRecordN(&index, 1, value), 0);
+  EXPECT_EQ(db_.Store().SetFieldOfRecordN(&index, 1, value), 0);
 
-  db_.SetFieldChanged(4);
-  EXPECT_TRUE(db_.AnyFieldsChanged());
-  db_.ClearFieldChanged(4);
-  EXPECT_FALSE(db_.AnyFieldsChanged());
+  db_.View().SetFieldChanged(4);
+  EXPECT_TRUE(db_.View().AnyFieldsChanged());
+  db_.View().ClearFieldChanged(4);
+  EXPECT_FALSE(db_.View().AnyFieldsChanged());
 }
 
 TEST_F(RecordOpsTest, LoadRecordForEditAgainstAnotherSchema) {
@@ -421,9 +487,9 @@ TEST_F(RecordOpsTest, LoadRecordForEditAgainstAnotherSchema) {
 TEST_F(RecordOpsTest, FilterTableAndFilteredRows) {
   AddNamed(3);
   db_.CreateFilterTable();
-  EXPECT_EQ(db_.NumFilteredRows(), 3);
-  EXPECT_EQ(db_.FindFilteredRow(2), 2);
-  EXPECT_EQ(db_.FindFilteredRow(3), kNotShown);
+  EXPECT_EQ(db_.View().NumFilteredRows(), 3);
+  EXPECT_EQ(db_.View().FindFilteredRow(2), 2);
+  EXPECT_EQ(db_.View().FindFilteredRow(3), kNotShown);
 }
 
 TEST_F(RecordOpsTest, CopyRecordBetweenDatabases) {

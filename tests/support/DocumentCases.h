@@ -134,7 +134,7 @@ inline int CaseFieldIndex(const Database& db, const char* name) {
 // Writes the file a case starts from. True when written.
 inline bool WriteCaseFile(EngineContext& context, const std::string& path, CaseFile file) {
   Database db(context);
-  db.SetDatabaseName("Cases");
+  db.Store().SetDatabaseName("Cases");
   MasterRecord& m = db.GetMasterRecord();
   m.saveusername = 1;  // records carry headers (encryption marks them there)
   struct Def {
@@ -150,8 +150,8 @@ inline bool WriteCaseFile(EngineContext& context, const std::string& path, CaseF
     m.Fields[f].sizealloc = defs[f].size;
     SetFixedText(m.Fields[f].fieldname, defs[f].name);
   }
-  db.AddPopupValue("Red", 5);
-  db.AddPopupValue("Green", 5);
+  db.Store().AddPopupValue("Red", 5);
+  db.Store().AddPopupValue("Green", 5);
   const char* rows[][3] = {{"Alice", "7", "Red"}, {"Bob", "8", "Green"}};
   for (const auto& row : rows) {
     WorkingRecord w = InitWorkingRecordHandle(m);

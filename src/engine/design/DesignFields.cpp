@@ -266,11 +266,11 @@ Result DeleteField(Database& db, int field, const DesignOptions& options, Design
                         "deleted field " + label + " and its " + std::to_string(values) + " value" +
                             (values == 1 ? "" : "s"));
   if (!options.dryRun) {
-    PopupField* list = db.GetPopupList(field);
+    PopupField* list = db.Store().GetPopupList(field);
     if (list && list->numpopups() > 0) {
       report.changes.push_back("deleted its " + std::to_string(list->numpopups()) + " popup items");
-      while (db.GetPopupList(field)->numpopups() > 0) db.DeletePopupItem(0, field, false);
-      db.SetPopupModified(field);
+      while (db.GetPopupList(field)->numpopups() > 0) db.Store().DeletePopupItem(0, field, false);
+      db.Store().SetPopupModified(field);
     }
   }
   return Result::Ok();

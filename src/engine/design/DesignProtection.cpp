@@ -96,7 +96,7 @@ Result SetEncryption(Database& db, int setting, const std::vector<int>& fields, 
     // Records deciphered on demand are re-enciphered where marked: every
     // record is to be enciphered now.
     for (int i = 0; i < db.GetNumRecords(); ++i) {
-      RecordItem* item = db.GetRecord(i);
+      RecordItem* item = db.Store().GetRecord(i);
       if (!item || item->data.size() <= 1 + kRecordHeaderSize || item->data[0] == 0) continue;
       RecordHeader header;
       if (!GetHeaderOfRecord(item->data, header)) continue;
@@ -113,7 +113,7 @@ Result SetEncryption(Database& db, int setting, const std::vector<int>& fields, 
     return tried;
   }
   SetPreviousPassword(m, password);
-  db.ReencryptOnSave(password);
+  db.Store().ReencryptOnSave(password);
   TouchSchema(db);
   report.changes.push_back(std::string("encryption: ") + EncryptionSettingName(setting) +
                            (fields.empty() ? "" : " (" + std::to_string(fields.size()) + " field" + (fields.size() == 1 ? ")" : "s)")) +
@@ -131,13 +131,13 @@ Result RemoveEncryption(Database& db, DesignReport& report) {
   m.encryptiontestchecksum = 0;
   m.masterrecordheader.flags = static_cast<std::uint8_t>(m.masterrecordheader.flags & ~kFlagRecordEnciphered);
   for (int i = 0; i < db.GetNumRecords(); ++i) {
-    RecordItem* item = db.GetRecord(i);
+    RecordItem* item = db.Store().GetRecord(i);
     RecordHeader header;
     if (!item || !GetHeaderOfRecord(item->data, header) || !(header.flags & kFlagReencipherAtSave)) continue;
     header.flags = static_cast<std::uint8_t>(header.flags & ~kFlagReencipherAtSave);
     WriteRecordHeaderIntoMemory(header, item->data.Mutable().data() + 1);
   }
-  db.ClearReencryption();
+  db.Store().ClearReencryption();
   TouchSchema(db);
   report.changes.push_back("encryption turned off; the records are saved in clear");
   return Result::Ok();

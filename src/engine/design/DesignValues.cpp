@@ -38,10 +38,10 @@ Result AddPopupItems(Database& db, int field, const std::vector<std::string>& it
   if (list->numpopups() + static_cast<int>(fresh.size()) > kMaxPopups)
     return Result::Fail(0, "a popup list holds at most 60 items; " + FieldLabel(m, field) + " has " +
                                std::to_string(list->numpopups()));
-  for (const std::string& item : fresh) db.AddPopupValue(item, field);
+  for (const std::string& item : fresh) db.Store().AddPopupValue(item, field);
   if (!fresh.empty()) {
-    db.SetPopupModified(field);
-    db.SetDBChanged(true);
+    db.Store().SetPopupModified(field);
+    db.Store().SetDBChanged(true);
   }
   report.changes.push_back("added " + std::to_string(fresh.size()) + " popup item" +
                            (fresh.size() == 1 ? "" : "s") + " to " + FieldLabel(m, field));
@@ -80,10 +80,10 @@ Result RemovePopupItems(Database& db, int field, const std::vector<std::string>&
   }
   for (const std::string& item : items) {
     const int index = ItemIndex(*db.GetPopupList(field), item);
-    if (index >= 0) db.DeletePopupItem(index, field, false);
+    if (index >= 0) db.Store().DeletePopupItem(index, field, false);
   }
-  db.SetPopupModified(field);
-  db.SetDBChanged(true);
+  db.Store().SetPopupModified(field);
+  db.Store().SetDBChanged(true);
   report.changes.push_back("deleted " + std::to_string(items.size()) + " popup item" +
                            (items.size() == 1 ? "" : "s") + " of " + FieldLabel(m, field));
   return Result::Ok();
@@ -111,8 +111,8 @@ Result SetFieldDefault(Database& db, int field, const std::string& text, DesignR
       SetNoValue(id);
       if (!text.empty() && text != "No Value") {
         if (!ConvertValueText(db, field, text, settable, why)) return Result::Fail(0, why);
-        db.GetPopupVal(field, text, &id);
-        db.SetPopupModified(field);
+        db.Store().GetPopupVal(field, text, &id);
+        db.Store().SetPopupModified(field);
       }
       d.defaultval.fill('\0');
       ReadPopupValueIntoMemory(id, reinterpret_cast<std::uint8_t*>(d.defaultval.data()));

@@ -113,7 +113,7 @@ Result BuildNewDatabase(Database& db, const DatabaseDescription& description, De
     return Result::Fail(0, "field '" + f.name + "': " + r.message);
   };
   // References to this database name it: its name comes first.
-  if (!description.name.empty()) db.SetDatabaseName(description.name);
+  if (!description.name.empty()) db.Store().SetDatabaseName(description.name);
   std::vector<int> slots;
   for (const FieldDescription& f : description.fields) {
     DesignReport report;

@@ -261,8 +261,8 @@ bool AnyRecordHeldEnciphered(const Database& db) {
 void TouchSchema(Database& db) {
   MasterRecord& m = db.GetMasterRecord();
   UpdateHeader(m.masterrecordheader, db.GetClock());
-  db.SchemaAttr() |= kAttrDirty;
-  db.SetDBChanged(true);
+  db.Store().SchemaAttr() |= kAttrDirty;
+  db.Store().SetDBChanged(true);
 }
 
 bool ConvertValueText(const Database& db, int field, const std::string& text, std::string& settable,
@@ -392,7 +392,7 @@ Result ApplySchemaChange(Database& db, const SchemaChange& change, const DesignO
   for (int i = 0; i < count; ++i) {
     Bytes& b = stored[static_cast<std::size_t>(i)];
     if (b.empty()) continue;
-    RecordItem* item = db.GetRecord(i);
+    RecordItem* item = db.Store().GetRecord(i);
     sameBytes[static_cast<std::size_t>(i)] = item->data == b;
     item->data = std::move(b);
   }
@@ -408,7 +408,7 @@ Result ApplySchemaChange(Database& db, const SchemaChange& change, const DesignO
       Bytes b = WriteWorkingRecord(*w, m);
       if (b.size() > kMaxStoredRecord)
         return fail("record " + std::to_string(i + 1) + " would need more than 65535 bytes; nothing was changed");
-      db.GetRecord(i)->data = std::move(b);
+      db.Store().GetRecord(i)->data = std::move(b);
     }
   }
   // A record whose values read differently is an edited record.
@@ -420,7 +420,7 @@ Result ApplySchemaChange(Database& db, const SchemaChange& change, const DesignO
     for (std::size_t k = 0; k < comparedFields.size() && !differs; ++k)
       differs = ExportText(db, raw, comparedFields[k]) != before[static_cast<std::size_t>(i)][k];
     if (differs) {
-      db.SetModified(i, true);
+      db.Store().SetModified(i, true);
       ++changed;
     } else if (!sameBytes[static_cast<std::size_t>(i)]) {
       ++report.recordsRelaid;
@@ -435,7 +435,7 @@ Result ApplySchemaChange(Database& db, const SchemaChange& change, const DesignO
     return Result::Ok();
   }
   TouchSchema(db);
-  db.BuildUIDMap();
+  db.Store().BuildUIDMap();
   db.CreateFilterTable();
   return Result::Ok();
 }
