@@ -6,7 +6,7 @@ DesignState CaptureDesign(const Document& document) {
   const Database& db = document.database();
   DesignState s;
   s.snapshot = db.TakeSnapshot();
-  if (const SecureString* p = db.ReencryptionPassword()) s.reencrypt = std::make_shared<SecureString>(p->str());
+  if (const SecureString* p = db.Store().ReencryptionPassword()) s.reencrypt = std::make_shared<SecureString>(p->str());
   return s;
 }
 
@@ -14,11 +14,11 @@ void RestoreDesign(Document& document, const DesignState& state) {
   Database& db = document.database();
   db.RestoreSnapshot(*state.snapshot);
   if (state.reencrypt)
-    db.ReencryptOnSave(state.reencrypt->str());
+    db.Store().ReencryptOnSave(state.reencrypt->str());
   else
-    db.ClearReencryption();
-  db.SetDBChanged(true);
-  db.BuildUIDMap();
+    db.Store().ClearReencryption();
+  db.Store().SetDBChanged(true);
+  db.Store().BuildUIDMap();
   db.CreateFilterTable();
 }
 
@@ -31,7 +31,7 @@ Result ChangeDesign(Document& document, const DesignChange& change, design::Desi
     // A change of several steps may have made some before one failed.
     const bool changed = db.DBChanged();
     RestoreDesign(document, was);
-    db.SetDBChanged(changed);
+    db.Store().SetDBChanged(changed);
     return result;
   }
   if (before) *before = std::move(was);

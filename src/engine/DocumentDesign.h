@@ -18,7 +18,7 @@ using DesignChange = std::function<Result(Database&, design::DesignReport&)>;
 // The whole database as a design change may leave it: records, popup
 // lists, schema, and the encryption password held for saving.
 struct DesignState {
-  std::shared_ptr<const CorvanePDB::Snapshot> snapshot;
+  std::shared_ptr<const Database::Snapshot> snapshot;
   std::shared_ptr<SecureString> reencrypt;  // null: none held
 };
 DesignState CaptureDesign(const Document& document);

@@ -47,7 +47,7 @@ Result PopupListEdit::NoSuchItem(int index) const {
 
 void PopupListEdit::Reorder(const std::vector<int>& order, const std::vector<int>* levels) {
   Database& db = doc_.database();
-  PopupField* list = db.GetPopupList(field_);
+  PopupField* list = db.Store().GetPopupList(field_);
   if (!list) return;
   // Deleted slots kept by a synchronisation go first; they are never shown.
   std::vector<PopupItem> items;
@@ -64,8 +64,8 @@ void PopupListEdit::Reorder(const std::vector<int>& order, const std::vector<int
     items.push_back(std::move(item));
   }
   list->items = std::move(items);
-  db.SetPopupModified(field_);
-  db.SetDBChanged(true);
+  db.Store().SetPopupModified(field_);
+  db.Store().SetDBChanged(true);
 }
 
 Result PopupListEdit::New(int selected, int* index) {
@@ -74,9 +74,9 @@ Result PopupListEdit::New(int selected, int* index) {
   if (Count() >= kMaxPopupListItems)
     return Result::Fail(kRecordLimit, "the popup list of field '" + FieldName() + "' already holds the most items it can (60)");
   const std::vector<int> levelsBefore = Levels();
-  if (db.AddPopupValue(kNewPopupItemText, field_) < 0)
+  if (db.Store().AddPopupValue(kNewPopupItemText, field_) < 0)
     return Result::Fail(kRecordNotStored, "the popup list of field '" + FieldName() + "' could not take a new item");
-  db.SetPopupModified(field_);
+  db.Store().SetPopupModified(field_);
   const int last = Count() - 1;
   if (selected < 0 || selected >= last) {
     if (index) *index = last;
@@ -109,9 +109,9 @@ Result PopupListEdit::Rename(int index, std::string_view text, bool* changed) {
   const std::string before = db.GetPopupList(field_)->items[static_cast<std::size_t>(slot)].text;
   const std::string after(text.substr(0, std::min(text.size(), static_cast<std::size_t>(kMaxPopupItemText))));
   if (before == after) return Result::Ok();
-  db.SetPopupValue(after, field_, slot, true);
-  db.SetPopupModified(field_);
-  db.SetDBChanged(true);
+  db.Store().SetPopupValue(after, field_, slot, true);
+  db.Store().SetPopupModified(field_);
+  db.Store().SetDBChanged(true);
   if (changed) *changed = true;
   return Result::Ok();
 }
@@ -150,9 +150,9 @@ Result PopupListEdit::Delete(int index, int* cleared) {
     // their values until their record is next edited or the person asks for
     // the recalculation.
   }
-  db.DeletePopupItem(slot, field_, false);
-  db.SetPopupModified(field_);
-  db.SetDBChanged(true);
+  db.Store().DeletePopupItem(slot, field_, false);
+  db.Store().SetPopupModified(field_);
+  db.Store().SetDBChanged(true);
   db.CreateFilterTable();
   if (cleared) *cleared = count;
   return Result::Ok();

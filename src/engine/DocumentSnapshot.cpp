@@ -94,7 +94,7 @@ void DatabaseSnapshots::Restore(Document& document, const DatabaseState& state) 
   }
   db.ReplaceRecords(std::move(table));
   cache_->byAddress = std::move(next);
-  engine.Database().View().ClearAllFieldsChanged();
+  document.database().View().ClearAllFieldsChanged();
   db.SetDBChanged(true);
   document.database().CreateFilterTable();
 }

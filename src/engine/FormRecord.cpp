@@ -109,14 +109,14 @@ bool FormRecord::Write(int field, const std::uint8_t* value) {
   const int size = WorkingSize(field);
   if (std::memcmp(slot, value, static_cast<std::size_t>(size)) == 0) return false;
   SetField(field, value, *state_.working, doc_.database().GetMasterRecord());
-  doc_.database().SetFieldChanged(field);
+  doc_.database().View().SetFieldChanged(field);
   return true;
 }
 
-void FormRecord::MarkChanged(int field) { doc_.database().SetFieldChanged(field); }
+void FormRecord::MarkChanged(int field) { doc_.database().View().SetFieldChanged(field); }
 
 void FormRecord::ClearChanged() {
-  for (int f = 0; f < kNumFields; ++f) doc_.database().ClearFieldChanged(f);
+  doc_.database().View().ClearAllFieldsChanged();
 }
 
 std::string FormRecord::Text(int field) const { return SlotString(Slot(field), WorkingSize(field)); }
