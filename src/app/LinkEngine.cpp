@@ -130,7 +130,7 @@ QStringList LinkedDeletion::SaveChildren() {
   QStringList failed;
   if (!changes_) return failed;
   for (const auto& child : changes_->children) {
-    const Result saved = child->SavePDB();
+    const Result saved = child->Save(child->GetFileName());
     if (!saved)
       failed << QStringLiteral("%1: %2").arg(PathFromEngine(child->GetFileName()), FromEngineText(saved.message).trimmed());
   }

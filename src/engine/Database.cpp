@@ -61,13 +61,9 @@ void Database::ReCheckFlags(bool afterOpen) {
   if (acted || afterOpen) CreateFilterTable();
 }
 
-Result Database::SavePDB(const WriteDevice* device) {
-  const RecordEncipher encipher = [](CorvanePDB& db, const std::string& password) {
-    return EncryptDatabase(db, password) >= 0;
-  };
-  const int code = CorvanePDB::SavePDB(device, &encipher);
-  if (code != kFileOK) return Result::Fail(code, LastError());
-  return Result::Ok();
+Result Database::Save(const std::string& path, const WriteDevice* device) {
+  DatabaseEncipher encipher;
+  return CorvanePDB::Save(path, device, &encipher);
 }
 
 void Database::CreateFilterTable() {

@@ -107,9 +107,11 @@ class Database : private CorvanePDB {
   // in the schema, and a re-sort waits with it); rebuilds the filter table
   // when anything was done or afterOpen is set. Never changes a record.
   void ReCheckFlags(bool afterOpen);
-  // Writes the whole file (enciphering the records first while a
-  // re-encryption password is held). 1, or 1000 with the reason.
-  Result SavePDB(const WriteDevice* device = nullptr);
+  // Writes the whole file to `path` (CorvanePDB::Save); while a
+  // re-encryption password is held the file gets the records enciphered,
+  // the records held staying in clear. The name the database goes by stays
+  // as it is: a Save As adopts the new path once this succeeded.
+  Result Save(const std::string& path, const WriteDevice* device = nullptr);
 
   // ---- records (the record operations with their consequences) -----------
   // Stores a working record at *index (65000 appends); with resort it moves

@@ -70,7 +70,7 @@ bool WriteTally(const QString& path) {
   if (!ImportDelimited(text, db, false, kImportAppend, ",").ok()) return false;
   const QByteArray p = QFile::encodeName(path);
   db.SetFileName(std::string(p.constData(), static_cast<std::size_t>(p.size())));
-  return db.SavePDB().ok();
+  return db.Save(db.GetFileName()).ok();
 }
 
 }  // namespace

@@ -88,7 +88,7 @@ Outcome RunJob(const std::filesystem::path& folder, int job) {
       return out;
     }
     db.SetFileName(path);
-    if (const Result saved = db.SavePDB(); !saved) {
+    if (const Result saved = db.Save(db.GetFileName()); !saved) {
       out.error = "first save: " + saved.message;
       return out;
     }
@@ -121,7 +121,7 @@ Outcome RunJob(const std::filesystem::path& folder, int job) {
   const std::string copyPath = (folder / "copy.pdb").string();
   Database copy(context);
   db.SetFileName(copyPath);
-  if (!db.SavePDB() || !copy.OpenFile(copyPath)) {
+  if (!db.Save(db.GetFileName()) || !copy.OpenFile(copyPath)) {
     out.error = "copy";
     return out;
   }
@@ -131,7 +131,7 @@ Outcome RunJob(const std::filesystem::path& folder, int job) {
   copy.DeleteRecord(20, false, true);
   out.mergeResult = MultiSyncDatabases(db, copy, 1);
 
-  if (!db.SavePDB() || !copy.SavePDB()) {
+  if (!db.Save(db.GetFileName()) || !copy.Save(copy.GetFileName())) {
     out.error = "final save";
     return out;
   }

@@ -27,6 +27,28 @@ Bytes ReadFile(const std::string& path) {
   return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
+MasterRecord ReadBack(const std::string& path) {
+  CorvanePDB back;
+  EXPECT_TRUE(back.Read(path));
+  return back.GetMasterRecord();
+}
+
+// Compares a saved file with the kept one of `setting`, the verifier
+// aside: that must accept the password.
+void ExpectKeptBytes(const std::string& path, int setting) {
+  const Bytes kept = ReadFile(EncipheredFixturePath(setting));
+  Bytes saved = ReadFile(path);
+  ASSERT_EQ(saved.size(), kept.size());
+  ASSERT_GE(saved.size(), kVerifierAt + kVerifierSize);
+  CorvanePDB back;
+  ASSERT_TRUE(back.Read(path));
+  EXPECT_EQ(back.GetMasterRecord().anyencryptedrecords, 1);
+  EXPECT_EQ(MatchesPreviousPassword(back.GetMasterRecord(), kFixturePassword), 1);
+  std::copy_n(kept.begin() + kVerifierAt, kVerifierSize, saved.begin() + kVerifierAt);
+  const auto differ = std::mismatch(saved.begin(), saved.end(), kept.begin());
+  EXPECT_TRUE(differ.first == saved.end()) << "first differing byte at " << (differ.first - saved.begin());
+}
+
 class EncipheredSaveTest : public ::testing::TestWithParam<int> {
  protected:
   TempDir dir_;
@@ -40,28 +62,31 @@ TEST_P(EncipheredSaveTest, WritesTheKeptBytesAndLeavesTheRecordsInClear) {
   const std::vector<Bytes> clear = StoredRecords(db);
   const MasterRecord schema = db.GetMasterRecord();
   const std::string path = dir_.File("saved.pdb");
-  db.SetFileName(path);
   db.ReencryptOnSave(kFixturePassword);
-  const RecordEncipher encipher = [](CorvanePDB& d, const std::string& p) { return EncryptDatabase(d, p) >= 0; };
-  ASSERT_EQ(db.SavePDB(nullptr, &encipher), kFileOK) << db.LastError();
+  DatabaseEncipher encipher;
+  ASSERT_TRUE(db.Save(path, nullptr, &encipher)) << db.LastError();
 
   EXPECT_EQ(StoredRecords(db), clear) << "the records held were changed by the save";
   EXPECT_EQ(db.GetMasterRecord().masterrecordheader.flags, schema.masterrecordheader.flags);
   EXPECT_FALSE(db.DBChanged());
+  // The schema held keeps the verifier written, as the file now has it.
+  EXPECT_EQ(db.GetMasterRecord().anyencryptedrecords, 1);
+  EXPECT_EQ(db.GetMasterRecord().encryptionteststr, ReadBack(path).encryptionteststr);
 
-  const Bytes kept = ReadFile(EncipheredFixturePath(setting));
-  Bytes saved = ReadFile(path);
-  ASSERT_EQ(saved.size(), kept.size());
-  ASSERT_GE(saved.size(), kVerifierAt + kVerifierSize);
-  // The verifier is fresh at every save: it must accept the password, and
-  // is then compared as the kept one.
-  CorvanePDB back;
-  ASSERT_TRUE(back.Read(path));
-  EXPECT_EQ(back.GetMasterRecord().anyencryptedrecords, 1);
-  EXPECT_EQ(MatchesPreviousPassword(back.GetMasterRecord(), kFixturePassword), 1);
-  std::copy_n(kept.begin() + kVerifierAt, kVerifierSize, saved.begin() + kVerifierAt);
-  const auto differ = std::mismatch(saved.begin(), saved.end(), kept.begin());
-  EXPECT_TRUE(differ.first == saved.end()) << "first differing byte at " << (differ.first - saved.begin());
+  ExpectKeptBytes(path, setting);
+}
+
+// Enciphering the records in place (what a change of the encryption setting
+// tries) makes the same records: saved in clear, the file is the same.
+TEST_P(EncipheredSaveTest, EncipheringInPlaceMakesTheSameFile) {
+  const int setting = GetParam();
+  auto clock = FixtureClock();
+  CorvanePDB db(&clock.ids());
+  BuildEncipheredFixture(db, setting);
+  ASSERT_EQ(EncryptDatabase(db, kFixturePassword), 1) << db.LastError();
+  const std::string path = dir_.File("in-place.pdb");
+  ASSERT_TRUE(db.Save(path)) << db.LastError();
+  ExpectKeptBytes(path, setting);
 }
 
 INSTANTIATE_TEST_SUITE_P(Settings, EncipheredSaveTest, ::testing::Values(0, 1, 2));

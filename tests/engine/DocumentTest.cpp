@@ -264,7 +264,7 @@ TEST_F(DocumentTest, PermissionsOfEachOperation) {
     SetPermissions(m, kPermEdit, kPermViewOnly);
     SetPermissions(m, kPermDelete, kPermPassword);
     SetFixedText(m.Password, "Tiger");
-    ASSERT_TRUE(db.SavePDB());
+    ASSERT_TRUE(db.Save(db.GetFileName()));
   }
   Document doc(context_);
   int asked = 0;

@@ -438,7 +438,7 @@ TEST(Sorting, PendingResortIsAppliedWhenTheFileOpens) {
     t.SetSort(0, 0, 1);
     t.Master().resort = 1;
     t.db.SetFileName(path);
-    ASSERT_EQ(t.db.SavePDB(), kFileOK);
+    ASSERT_EQ(t.db.Save(t.db.GetFileName()), kFileOK);
   }
   SortFilterDb opened;
   ASSERT_EQ(opened.db.OpenFile(path), kFileOK);
@@ -460,7 +460,7 @@ TEST(Sorting, OpeningWithoutTheViewSortsButBuildsNoFilterTable) {
     t.SetSort(0, 0, 1);
     t.Master().resort = 1;
     t.db.SetFileName(path);
-    ASSERT_EQ(t.db.SavePDB(), kFileOK);
+    ASSERT_EQ(t.db.Save(t.db.GetFileName()), kFileOK);
   }
   SortFilterDb opened;
   const std::uint64_t before = opened.db.Context().filterTablesBuilt;
