@@ -14,7 +14,7 @@
 #include "engine/DelimitedReader.h"
 #include "engine/TextSource.h"
 #include "engine/Database.h"
-#include "storage/AtomicFile.h"
+#include "fileio/AtomicFile.h"
 
 namespace corvane::app {
 namespace {

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "TwoDevices.h"
-#include "storage/AtomicFile.h"
+#include "fileio/AtomicFile.h"
 
 namespace corvane::mergetest {
 
