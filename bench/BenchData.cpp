@@ -12,7 +12,7 @@
 #include "engine/DelimitedExport.h"
 #include "engine/FieldText.h"
 #include "engine/Formats.h"
-#include "storage/AtomicFile.h"
+#include "fileio/AtomicFile.h"
 #include "storage/ByteOrder.h"
 #include "storage/Clock.h"
 #include "storage/DateTime.h"
@@ -251,7 +251,7 @@ bool WriteText(const std::filesystem::path& path, const std::string& text, std::
 
 bool SaveAs(Database& db, const std::filesystem::path& path, std::string* error) {
   db.SetFileName(path.string());
-  if (db.SavePDB() == kFileOK) return true;
+  if (db.Save(db.GetFileName()) == kFileOK) return true;
   *error = path.string() + ": " + db.LastError();
   return false;
 }

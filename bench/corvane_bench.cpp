@@ -95,7 +95,7 @@ void BM_Save(benchmark::State& state) {
   if (!db) return;
   db->SetFileName(DataPath("saved.pdb"));
   for (auto _ : state) {
-    if (db->SavePDB() != kFileOK) {
+    if (db->Save(db->GetFileName()) != kFileOK) {
       state.SkipWithError(db->LastError().c_str());
       break;
     }
@@ -200,7 +200,7 @@ void BM_Import(benchmark::State& state) {
     }
     db->Store().SetDatabaseName("Imported");
     db->SetFileName(target);
-    if (db->SavePDB() != kFileOK) {
+    if (db->Save(db->GetFileName()) != kFileOK) {
       state.SkipWithError(db->LastError().c_str());
       break;
     }

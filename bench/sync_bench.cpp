@@ -13,6 +13,7 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -50,14 +51,13 @@ void WriteCopies(const fs::path& desktop, const fs::path& device, int count) {
     CorvanePDB base;
     BuildBenchDatabase(base, kRecords, 1000 + i);
     base.SetDatabaseName(name);
-    base.SetFileName((device / file).string());
-    base.SavePDB();
+    if (!base.Save((device / file).string())) throw std::runtime_error("cannot write " + (device / file).string());
     fs::copy_file(device / file, desktop / file, fs::copy_options::overwrite_existing);
     for (const auto& [path, seed] : {std::pair{desktop / file, 2000 + i}, std::pair{device / file, 3000 + i}}) {
       CorvanePDB copy;
       copy.OpenFile(path.string());
       ChangeCopy(copy, 0.04, 0.01, static_cast<std::uint32_t>(seed), 2'000'000);
-      copy.SavePDB();
+      if (!copy.Save(path.string())) throw std::runtime_error("cannot write " + path.string());
     }
   }
 }

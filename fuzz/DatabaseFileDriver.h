@@ -42,7 +42,7 @@ inline void RunDatabaseFile(std::span<const std::uint8_t> data) {
       ExportRecordsToText(db, false, true, ",", exported);
       const std::string copy = dir.File("copy.pdb");
       db.SetFileName(copy);
-      const Result saved = db.SavePDB();
+      const Result saved = db.Save(db.GetFileName());
       CORVANE_FUZZ_CHECK(saved.ok(), "an opened file could not be saved: " + saved.message);
       Database again(FuzzContext());
       const Result reopened = again.OpenFile(copy);

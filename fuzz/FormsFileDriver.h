@@ -33,7 +33,7 @@ inline std::string FormsDatabase(const ScratchDir& dir) {
     }
     const std::string file = dir.File(kFormsDatabaseName);
     db.SetFileName(file);
-    CORVANE_FUZZ_CHECK(db.SavePDB() == kFileOK, "cannot write the listing's database");
+    CORVANE_FUZZ_CHECK(db.Save(db.GetFileName()) == kFileOK, "cannot write the listing's database");
     return file;
   }();
   return path;
@@ -63,7 +63,7 @@ inline void RunFormsFile(std::span<const std::uint8_t> data) {
       (void)forms.GetHighestFormID();
       const std::string copy = dir.File("copy.pdb");
       forms.SetFileName(copy);
-      const int saved = forms.SavePDB();
+      const int saved = forms.Save(forms.GetFileName());
       CORVANE_FUZZ_CHECK(saved == 1, "an opened forms file could not be saved: " + forms.LastError());
       FormPDB again;
       const int reopened = again.OpenFile(copy);

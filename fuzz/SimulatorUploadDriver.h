@@ -51,11 +51,11 @@ inline const std::map<std::string, std::string>& SimulatorFolderStart(const Scra
     m.Fields[0].sizealloc = 20;
     SetFixedText(m.Fields[0].fieldname, "Name");
     db.SetFileName((folder / "Existing.PDB").string());
-    CORVANE_FUZZ_CHECK(db.SavePDB() == kFileOK, "cannot write the simulator's database");
+    CORVANE_FUZZ_CHECK(db.Save(db.GetFileName()) == kFileOK, "cannot write the simulator's database");
     FormPDB forms;
     forms.SetDatabaseName("Existing Forms");
     forms.SetFileName((folder / "Existing_Forms.PDB").string());
-    CORVANE_FUZZ_CHECK(forms.SavePDB() == 1, "cannot write the simulator's forms file");
+    CORVANE_FUZZ_CHECK(forms.Save(forms.GetFileName()) == 1, "cannot write the simulator's forms file");
     std::string error;
     CORVANE_FUZZ_CHECK(ReplaceFileContents(folder / "images" / "photo.jpg", "image bytes", &error), error);
     auto files = FolderContents(folder);

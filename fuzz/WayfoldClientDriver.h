@@ -195,7 +195,7 @@ inline std::filesystem::path UploadDatabase(const ScratchDir& dir) {
     SetFixedText(m.Fields[0].fieldname, "Name");
     const std::string file = dir.File("sent.pdb");
     db.SetFileName(file);
-    CORVANE_FUZZ_CHECK(db.SavePDB() == kFileOK, "cannot write the database to send");
+    CORVANE_FUZZ_CHECK(db.Save(db.GetFileName()) == kFileOK, "cannot write the database to send");
     return std::filesystem::path(file);
   }();
   return path;

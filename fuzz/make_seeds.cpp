@@ -24,7 +24,7 @@
 #include "engine/Database.h"
 #include "engine/FieldText.h"
 #include "forms/FormPDB.h"
-#include "storage/AtomicFile.h"
+#include "fileio/AtomicFile.h"
 #include "storage/CorvanePDB.h"
 #include "storage/PopupList.h"
 
@@ -140,7 +140,7 @@ void SeedsFromDatabase(SeedWriter& seeds, const std::string& name, Database& db,
 
 int Save(Database& db, const fs::path& path) {
   db.SetFileName(path.string());
-  if (const Result saved = db.SavePDB(); !saved) {
+  if (const Result saved = db.Save(db.GetFileName()); !saved) {
     std::cerr << "corvane-fuzz-seeds: " << path.string() << ": " << saved.message << "\n";
     return 0;
   }
@@ -245,7 +245,7 @@ void FormsFiles(SeedWriter& seeds, const fs::path& work) {
     }
     const fs::path path = work / ("Forms" + std::to_string(n) + ".pdb");
     forms.SetFileName(path.string());
-    if (forms.SavePDB() != 1) {
+    if (forms.Save(forms.GetFileName()) != 1) {
       std::cerr << "corvane-fuzz-seeds: " << path.string() << ": " << forms.LastError() << "\n";
       continue;
     }

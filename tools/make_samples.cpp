@@ -50,7 +50,7 @@ void AddRow(Database& db, const std::vector<std::string>& values) {
 
 int Save(Database& db, const std::filesystem::path& path) {
   db.SetFileName(path.string());
-  if (const Result saved = db.SavePDB(); !saved) {
+  if (const Result saved = db.Save(db.GetFileName()); !saved) {
     std::cerr << "corvane-make-samples: " << path.string() << ": " << saved.message << "\n";
     return 1;
   }

@@ -118,9 +118,8 @@ bool CV3ImportNewDatabasePanel::Import(bool askPreview) {
   if (target.isEmpty()) return false;
   if (!target.endsWith(QLatin1String(".pdb"), Qt::CaseInsensitive)) target += QStringLiteral(".pdb");
   SetFolderPreference(app_.Settings(), keys::kLastImportExportFolder, QFileInfo(target).absolutePath());
-  engine->SetFilePath(QFileInfo(target).absoluteFilePath());
   QString why;
-  if (!engine->Save(&why)) {
+  if (!engine->SaveAs(QFileInfo(target).absoluteFilePath(), &why)) {
     app_.Ui().Tell(parentWidget(), QStringLiteral("Could not save the file."), why);
     return false;
   }

@@ -75,25 +75,31 @@ void Corvane3DatabaseDocument::SetEdited(bool edited) {
 
 bool Corvane3DatabaseDocument::Save(QString* why) {
   if (!engine_->Save(why)) return false;
+  AfterSave();
+  return true;
+}
+
+void Corvane3DatabaseDocument::AfterSave() {
   known_ = StampOf(FilePath());
   Watch();
   SetEdited(false);
   // The launch window lists this file; it rescans when it is next shown.
   settings_.SetString(keys::kRescanDatabases, "YES");
   Q_EMIT saved();
-  return true;
 }
 
 bool Corvane3DatabaseDocument::SaveAs(const QString& path, const std::optional<QString>& newName,
                                       QString* why) {
-  const QString oldPath = engine_->FilePath();
+  // The new name is part of what is written; the path is taken only once
+  // the file is there.
   const QString oldName = engine_->DatabaseName();
-  engine_->SetFilePath(QFileInfo(path).absoluteFilePath());
   if (newName) engine_->SetDatabaseName(*newName);
-  if (Save(why)) return true;
-  engine_->SetFilePath(oldPath);
-  if (newName) engine_->SetDatabaseName(oldName);
-  return false;
+  if (!engine_->SaveAs(QFileInfo(path).absoluteFilePath(), why)) {
+    if (newName) engine_->SetDatabaseName(oldName);
+    return false;
+  }
+  AfterSave();
+  return true;
 }
 
 bool Corvane3DatabaseDocument::Reload(QString* why) {

@@ -90,6 +90,9 @@ class Corvane3DatabaseDocument : public QObject {
     bool operator==(const FileStamp&) const = default;
   };
   static FileStamp StampOf(const QString& path);
+  // What follows a save that succeeded: the new stamp, the watcher, the
+  // edited flag, the launch window's rescan and the signal.
+  void AfterSave();
   void Watch();
   void OnWatcherSignal();
   void CheckDisk();

@@ -54,7 +54,6 @@ int ViewCount(const MasterRecord& m) { return std::clamp<int>(m.numviews, 0, kNu
 }  // namespace
 
 QString DocumentEngine::FilePath() const { return PathFromEngine(db_->GetFileName()); }
-void DocumentEngine::SetFilePath(const QString& path) { db_->SetFileName(PathToEngine(path)); }
 QString DocumentEngine::DatabaseName() const { return FromEngineText(db_->GetDatabaseName()); }
 
 void DocumentEngine::SetDatabaseName(const QString& name) {

@@ -22,6 +22,7 @@ class Database;
 class Document;
 class EngineContext;
 struct LinkedChanges;
+struct Result;
 }
 
 namespace corvane::app {
@@ -127,8 +128,10 @@ class DocumentEngine {
   bool Open(const QString& path, QString* why);
   // Writes the whole file atomically; false with the reason in `why`.
   bool Save(QString* why);
+  // Saves to `path`, which becomes the file path once the file is written;
+  // on failure the path stays as it was.
+  bool SaveAs(const QString& path, QString* why);
   QString FilePath() const;
-  void SetFilePath(const QString& path);
   QString DatabaseName() const;
   // Cut to its first 20 characters.
   void SetDatabaseName(const QString& name);
@@ -282,6 +285,8 @@ class DocumentEngine {
   // document held is replaced only when the open succeeds.
   OpenOutcome OpenDocument(const QString& path, const OpenQuestions* questions, QString* why);
   void Adopt(std::unique_ptr<corvane::Document> document);
+  // A save's answer: true, or false with why in `why`.
+  bool SaveAnswer(const corvane::Result& saved, QString* why) const;
 
   FormatSettings formats_;
   // Declared before the document, which refers to it: destroyed after it.

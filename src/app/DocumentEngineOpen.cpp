@@ -207,7 +207,19 @@ bool DocumentEngine::UnlockOperation(RecordOperation op, const QString& entered)
 bool DocumentEngine::Save(QString* why) {
   // A database made here (an import into a new database) has no file it
   // was read from to guard: it is written as it is.
-  const Result saved = document_->IsOpen() ? document_->Save() : db_->SavePDB();
+  const Result saved = document_->IsOpen() ? document_->Save() : db_->Save(db_->GetFileName());
+  return SaveAnswer(saved, why);
+}
+
+bool DocumentEngine::SaveAs(const QString& path, QString* why) {
+  const std::string target = PathToEngine(path);
+  if (document_->IsOpen()) return SaveAnswer(document_->SaveAs(target), why);
+  const Result saved = db_->Save(target);
+  if (saved) db_->SetFileName(target);
+  return SaveAnswer(saved, why);
+}
+
+bool DocumentEngine::SaveAnswer(const Result& saved, QString* why) const {
   if (saved) return true;
   if (why) {
     if (Damaged())

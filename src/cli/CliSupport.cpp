@@ -13,7 +13,7 @@
 #include "cli/Choices.h"
 #include "cli/Command.h"
 #include "engine/Cp1252.h"
-#include "storage/AtomicFile.h"
+#include "fileio/AtomicFile.h"
 #include "storage/FileCheck.h"
 
 namespace corvane::cli {
@@ -76,8 +76,9 @@ bool DistinctFiles(const std::string& input, const std::string& output) {
   return false;
 }
 
-bool SaveDatabase(Database& db, const std::string& shownPath, const std::string& source) {
-  const std::string from = source.empty() ? db.GetFileName() : source;
+bool SaveDatabase(Database& db, const std::string& path, const std::string& source) {
+  const std::string& shownPath = path;
+  const std::string from = source.empty() ? path : source;
   std::error_code ec;
   if (std::filesystem::exists(from, ec)) {
     if (const auto problems = CheckDatabaseFile(from); !problems.empty()) {
@@ -86,7 +87,7 @@ bool SaveDatabase(Database& db, const std::string& shownPath, const std::string&
       return false;
     }
   }
-  const Result saved = db.SavePDB();
+  const Result saved = db.Save(path);
   if (saved) return true;
   // Save errors name the file as the system does: no conversion.
   Fail(shownPath, saved.message.empty() ? "the file could not be written" : saved.message);

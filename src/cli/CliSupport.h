@@ -40,12 +40,12 @@ std::unique_ptr<Document> OpenDatabase(EngineContext& context, const std::string
 // but cannot be opened is named as a permission problem.
 std::string OpenFailureText(const Result& result);
 std::string OpenFailureText(const Result& result, const std::string& path);
-// Saves the database (atomically, to its file name); on failure prints why
-// under `shownPath` and returns false. A database read from a damaged file
-// (one that `check` finds problems in) is not saved, so that the damage is
-// not carried into a new file: `source` names the file it was read from
-// (empty: the database's own file name, when that file exists).
-bool SaveDatabase(Database& db, const std::string& shownPath, const std::string& source = {});
+// Saves the database (atomically) to `path`; on failure prints why under
+// `path` and returns false. A database read from a damaged file (one that
+// `check` finds problems in) is not saved, so that the damage is not
+// carried into a new file: `source` names the file it was read from (empty:
+// `path` itself, when that file exists).
+bool SaveDatabase(Database& db, const std::string& path, const std::string& source = {});
 // Saves a document to its file, or with `saveAs` to that file; on failure
 // prints why under `shownPath` and returns false. A damaged document is
 // refused with the same words as above.

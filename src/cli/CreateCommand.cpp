@@ -73,7 +73,6 @@ class CreateCommand : public Command {
     if (fields == 0) return Fail(in_, "the first line holds no fields; nothing was created");
 
     db->Store().SetDatabaseName(name.substr(0, kMaxNameLength));
-    db->SetFileName(out_);
     if (!SaveDatabase(*db, out_)) return kExitFailure;
     std::cout << "Created " << out_ << ": " << fields << " field" << (fields == 1 ? "" : "s")
               << ", " << added << " record" << (added == 1 ? "" : "s") << "\n";

@@ -1,6 +1,6 @@
 #include "cli/MergeFiles.h"
 
-#include "storage/AtomicFile.h"
+#include "fileio/AtomicFile.h"
 #include "storage/Identity.h"
 
 namespace corvane::cli {

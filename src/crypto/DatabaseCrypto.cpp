@@ -1,5 +1,6 @@
 #include "crypto/DatabaseCrypto.h"
 
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -45,41 +46,6 @@ bool WholeRecordKeyFits(const CorvanePDB& db, const SaferKey& key) {
     if (EntireRecordDeciphersCleanly(raw, key)) return true;
   }
   return !anyCandidate;
-}
-
-// The stored forms of the records whose marked fields are to be enciphered,
-// computed before anything is changed. False (with the database's error
-// set) when a value cannot be held enciphered.
-bool EncipherFieldsOfRecords(CorvanePDB& db, const SaferKey& key, int setting,
-                             std::vector<std::pair<int, Bytes>>& changed, int* enciphered) {
-  const MasterRecord& master = db.GetMasterRecord();
-  for (int i = 0; i < db.GetNumRecords(); ++i) {
-    const std::uint8_t flags = HeaderFlags(db.GetRawRecord(i));
-    if (flags & kFlagFieldsEnciphered) continue;
-    if (setting == kFieldsOnDemand && !(flags & kFlagReencipherAtSave)) continue;
-    auto working = LoadRecordForEdit(db, i, master, false);
-    if (!working) continue;
-    RecordHeader header;
-    if (!GetHeaderOfRecord(*working, header)) continue;
-    if (setting == kFieldsOnDemand) {
-      header.flags = static_cast<std::uint8_t>(header.flags & ~kFlagReencipherAtSave);
-      SetHeader(header, *working);
-    }
-    const int result = EncryptLiveFieldsByKey(master, *working, key);
-    if (result < 0) {
-      db.Error("Record %d has a marked value too long to be held enciphered", i + 1);
-      return false;
-    }
-    if (result == 0 && setting != kFieldsOnDemand) continue;
-    Bytes stored = WriteWorkingRecord(*working, master);
-    if (stored.size() > 0xFFFF) {
-      db.Error("Record %d would be too large once enciphered", i + 1);
-      return false;
-    }
-    if (result == 1) ++*enciphered;
-    changed.emplace_back(i, std::move(stored));
-  }
-  return true;
 }
 
 }  // namespace
@@ -134,30 +100,96 @@ int DecryptDatabase(CorvanePDB& db, const std::string& password, bool all,
   return DecryptAllFieldsOfEncryptedRecords(db, key, all, counts) < 0 ? 0 : 1;
 }
 
-int EncryptDatabase(CorvanePDB& db, const std::string& password) {
-  MasterRecord& master = db.GetMasterRecord();
-  const int setting = master.encryptionsetting;
-  if (!UsesEncryption(setting)) return 0;
+DatabaseEncipher::DatabaseEncipher() = default;
+DatabaseEncipher::~DatabaseEncipher() = default;
+
+Result DatabaseEncipher::Begin(const CorvanePDB& db, const std::string& password) {
+  master_ = &db.GetMasterRecord();
+  setting_ = master_->encryptionsetting;
+  enciphered_ = 0;
+  verifierMade_ = false;
+  key_.reset();
+  if (!UsesEncryption(setting_)) return Result::Ok();
   // A fresh verifier for another password would lock out the records that
   // are still enciphered under the old one.
-  if (AnyRecordEnciphered(db) && !MatchesPreviousPassword(master, password)) {
-    db.Error("Records enciphered with another password remain; not enciphering with this one");
+  if (AnyRecordEnciphered(db) && !MatchesPreviousPassword(*master_, password))
+    return Result::Fail(0, "Records enciphered with another password remain; not enciphering with this one");
+  key_ = std::make_unique<PasswordKey>(password);
+  password_.Assign(password);
+  return Result::Ok();
+}
+
+Result DatabaseEncipher::Record(int index, ByteView clear, Bytes& out) {
+  if (!key_) return Result::Ok();
+  if (setting_ == kWholeRecords) {
+    if (EncipherEntireRecord(clear, *key_, out)) ++enciphered_;
+    return Result::Ok();
+  }
+  const std::uint8_t flags = HeaderFlags(clear);
+  if (flags & kFlagFieldsEnciphered) return Result::Ok();
+  if (setting_ == kFieldsOnDemand && !(flags & kFlagReencipherAtSave)) return Result::Ok();
+  if (clear.empty()) return Result::Ok();
+  const MasterRecord& master = *master_;
+  WorkingRecord working = InitWorkingRecordHandle(master);
+  LoadWorkingRecord(clear, working, master);
+  RecordHeader header;
+  if (!GetHeaderOfRecord(working, header)) return Result::Ok();
+  if (setting_ == kFieldsOnDemand) {
+    header.flags = static_cast<std::uint8_t>(header.flags & ~kFlagReencipherAtSave);
+    SetHeader(header, working);
+  }
+  const int result = EncryptLiveFieldsByKey(master, working, *key_);
+  if (result < 0)
+    return Result::Fail(0, "Record " + std::to_string(index + 1) + " has a marked value too long to be held enciphered");
+  if (result == 0 && setting_ != kFieldsOnDemand) return Result::Ok();
+  Bytes stored = WriteWorkingRecord(working, master);
+  if (stored.size() > 0xFFFF)
+    return Result::Fail(0, "Record " + std::to_string(index + 1) + " would be too large once enciphered");
+  if (result == 1) ++enciphered_;
+  out = std::move(stored);
+  return Result::Ok();
+}
+
+void DatabaseEncipher::Schema(MasterRecord& written) {
+  if (enciphered_ == 0) return;
+  if (setting_ == kWholeRecords) written.masterrecordheader.flags |= kFlagRecordEnciphered;
+  SetPreviousPassword(written, password_.str());
+  written.anyencryptedrecords = 1;
+  verifier_ = written.encryptionteststr;
+  verifierSum_ = written.encryptiontestchecksum;
+  verifierMade_ = true;
+}
+
+void DatabaseEncipher::Saved(MasterRecord& held) {
+  if (!verifierMade_) return;
+  held.encryptionteststr = verifier_;
+  held.encryptiontestchecksum = verifierSum_;
+  held.anyencryptedrecords = 1;
+}
+
+int EncryptDatabase(CorvanePDB& db, const std::string& password) {
+  if (!UsesEncryption(db.GetMasterRecord().encryptionsetting)) return 0;
+  DatabaseEncipher encipher;
+  const Result begun = encipher.Begin(db, password);
+  if (!begun) {
+    db.Error("%s", begun.message.c_str());
     return -1;
   }
-  const PasswordKey key(password);
-  int enciphered = 0;
-  if (setting == kWholeRecords) {
-    for (int i = 0; i < db.GetNumRecords(); ++i) enciphered += EncryptEntireRecord(db, master, i, key);
-  } else {
-    std::vector<std::pair<int, Bytes>> changed;
-    if (!EncipherFieldsOfRecords(db, key, setting, changed, &enciphered)) return -1;
-    for (auto& [index, stored] : changed) db.GetRecord(index)->data = std::move(stored);
+  // Every copy is made before a record is replaced: a failure changes nothing.
+  std::vector<std::pair<int, Bytes>> changed;
+  for (int i = 0; i < db.GetNumRecords(); ++i) {
+    Bytes enciphered;
+    const Result done = encipher.Record(i, db.GetRawRecord(i), enciphered);
+    if (!done) {
+      db.Error("%s", done.message.c_str());
+      return -1;
+    }
+    if (!enciphered.empty()) changed.emplace_back(i, std::move(enciphered));
   }
-  if (enciphered > 0) {
-    if (setting == kWholeRecords) master.masterrecordheader.flags |= kFlagRecordEnciphered;
+  for (auto& [index, stored] : changed) db.GetRecord(index)->data = std::move(stored);
+  if (encipher.Enciphered() > 0) {
+    encipher.Schema(db.GetMasterRecord());
     db.SetDBChanged(true);
-    SetPreviousPassword(master, password);
-    master.anyencryptedrecords = 1;
   }
   return 1;
 }

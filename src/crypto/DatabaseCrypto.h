@@ -5,6 +5,9 @@
 // demand and re-enciphered only where deciphered, 3 no encryption.
 #pragma once
 
+#include <array>
+#include <cstdint>
+#include <memory>
 #include <string>
 
 #include "crypto/Safer.h"
@@ -29,6 +32,44 @@ int DecryptAllFieldsOfEncryptedRecords(CorvanePDB& db, const SaferKey& key, bool
 // enciphered; -1 wrong password, nothing changed.
 int DecryptDatabase(CorvanePDB& db, const std::string& password, bool all,
                     DecipherCounts* counts = nullptr);
+
+class PasswordKey;
+
+// Enciphers records by the database's setting, one stored record at a
+// time, into copies: what a save writes for records held deciphered
+// (CorvanePDB::Save) and what EncryptDatabase puts in their place.
+// Whole records (0); the marked fields of every record (1), or of the
+// records deciphered on demand (2, bit 0x01, cleared in the copy). When
+// anything was enciphered, the schema gets a fresh verifier (and, for whole
+// records, header bit 0x10). Used for one pass over the records.
+class DatabaseEncipher final : public RecordEncipher {
+ public:
+  DatabaseEncipher();
+  ~DatabaseEncipher() override;
+
+  // Refused while records enciphered under another password remain: a
+  // fresh verifier would lock them out. Nothing to do under setting 3.
+  Result Begin(const CorvanePDB& db, const std::string& password) override;
+  // Fails when a marked value cannot be held enciphered or the record would
+  // grow past the format's limit.
+  Result Record(int index, ByteView clear, Bytes& out) override;
+  void Schema(MasterRecord& written) override;
+  void Saved(MasterRecord& held) override;
+
+  // Records enciphered so far.
+  int Enciphered() const { return enciphered_; }
+
+ private:
+  const MasterRecord* master_ = nullptr;
+  int setting_ = 0;
+  std::unique_ptr<PasswordKey> key_;  // none: nothing is enciphered
+  SecureString password_;
+  int enciphered_ = 0;
+  // The verifier written, for Saved(); none while nothing was enciphered.
+  bool verifierMade_ = false;
+  std::array<std::uint8_t, 10> verifier_{};
+  std::uint8_t verifierSum_ = 0;
+};
 
 // Enciphers the records by the database's setting: whole records (0), the
 // marked fields of every record (1), or of the records deciphered on demand

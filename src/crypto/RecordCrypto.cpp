@@ -11,20 +11,30 @@ constexpr std::size_t kRecordHead = 1 + kRecordHeaderSize;
 // Offset of the header's flags byte in a stored record.
 constexpr std::size_t kFlagsOffset = 1 + 8 + 3;
 
-bool WholeRecordCandidate(const RecordItem* item) {
-  return item && item->data.size() > kRecordHead && HasRecordHeader(item->data);
+bool WholeRecordCandidate(ByteView record) {
+  return record.size() > kRecordHead && HasRecordHeader(record);
 }
+
+bool WholeRecordCandidate(const RecordItem* item) { return item && WholeRecordCandidate(item->data); }
 
 }  // namespace
 
+bool EncipherEntireRecord(ByteView clear, const SaferKey& key, Bytes& out) {
+  if (!WholeRecordCandidate(clear)) return false;
+  // Enciphering twice would leave a record that one decipher cannot restore.
+  if (clear[kFlagsOffset] & kFlagRecordEnciphered) return false;
+  out.assign(clear.begin(), clear.end());
+  DmSaferEncrypt(out, kRecordHead, out.size() - kRecordHead, key);
+  out[kFlagsOffset] |= kFlagRecordEnciphered;
+  return true;
+}
+
 int EncryptEntireRecord(CorvanePDB& db, const MasterRecord&, int index, const SaferKey& key) {
   RecordItem* item = db.GetRecord(index);
-  if (!WholeRecordCandidate(item)) return 0;
-  // Enciphering twice would leave a record that one decipher cannot restore.
-  if (item->data[kFlagsOffset] & kFlagRecordEnciphered) return 0;
-  Bytes& data = item->data.Mutable();
-  DmSaferEncrypt(data, kRecordHead, data.size() - kRecordHead, key);
-  data[kFlagsOffset] |= kFlagRecordEnciphered;
+  if (!item) return 0;
+  Bytes enciphered;
+  if (!EncipherEntireRecord(item->data, key, enciphered)) return 0;
+  item->data = std::move(enciphered);
   return 1;
 }
 

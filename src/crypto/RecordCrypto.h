@@ -8,6 +8,11 @@
 
 namespace corvane {
 
+// The whole-record enciphered form of the stored record `clear` into `out`
+// when it has a header, is longer than 23 bytes and is not enciphered
+// already (header bit 0x10 set in the copy); false, `out` untouched,
+// otherwise.
+bool EncipherEntireRecord(ByteView clear, const SaferKey& key, Bytes& out);
 // Enciphers stored record `index` when it has a header, is longer than 23
 // bytes and is not enciphered already; sets header bit 0x10. 1 when the
 // record was changed.

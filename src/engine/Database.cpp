@@ -78,13 +78,9 @@ void Database::ReCheckFlags(bool afterOpen) {
   if (acted || afterOpen) CreateFilterTable();
 }
 
-Result Database::SavePDB(const WriteDevice* device) {
-  const RecordEncipher encipher = [](CorvanePDB& db, const std::string& password) {
-    return EncryptDatabase(db, password) >= 0;
-  };
-  const int code = store_.SavePDB(device, &encipher);
-  if (code != kFileOK) return Result::Fail(code, LastError());
-  return Result::Ok();
+Result Database::Save(const std::string& path, const WriteDevice* device) {
+  DatabaseEncipher encipher;
+  return store_.Save(path, device, &encipher);
 }
 
 void Database::CloseFile() {

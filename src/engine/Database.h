@@ -121,9 +121,11 @@ class Database {
   // in the schema, and a re-sort waits with it); rebuilds the filter table
   // when anything was done or afterOpen is set. Never changes a record.
   void ReCheckFlags(bool afterOpen);
-  // Writes the whole file (enciphering the records first while a
-  // re-encryption password is held). 1, or 1000 with the reason.
-  Result SavePDB(const WriteDevice* device = nullptr);
+  // Writes the whole file to `path` (CorvanePDB::Save); while a
+  // re-encryption password is held the file gets the records enciphered,
+  // the records held staying in clear. The name the database goes by stays
+  // as it is: a Save As adopts the new path once this succeeded.
+  Result Save(const std::string& path, const WriteDevice* device = nullptr);
   // Drops the records and popup lists, and the rows shown.
   void CloseFile();
 
@@ -172,7 +174,7 @@ class Database {
 
   // ---- reading (the storage object's answers) -------------------------------
   const std::string& GetFileName() const { return store_.GetFileName(); }
-  // Where the next SavePDB writes.
+  // The file the database is called by (a Save As adopts its new path).
   void SetFileName(const std::string& path) { store_.SetFileName(path); }
   std::string GetDatabaseName() const { return store_.GetDatabaseName(); }
   bool FileOpen() const { return store_.FileOpen(); }

@@ -8,7 +8,7 @@
 #include "engine/FieldText.h"
 #include "engine/ExportValues.h"
 #include "engine/Filters.h"
-#include "storage/AtomicFile.h"
+#include "fileio/AtomicFile.h"
 
 namespace corvane {
 namespace {

@@ -163,18 +163,14 @@ Result Document::NotDamaged() const {
 
 Result Document::Save() {
   if (Result ok = NotDamaged(); !ok) return ok;
-  return db_->SavePDB();
+  return db_->Save(db_->GetFileName());
 }
 
 Result Document::SaveAs(const std::string& path) {
   if (Result ok = NotDamaged(); !ok) return ok;
-  const std::string before = db_->GetFileName();
+  Result saved = db_->Save(path);
+  if (!saved) return saved;
   db_->SetFileName(path);
-  Result saved = db_->SavePDB();
-  if (!saved) {
-    db_->SetFileName(before);
-    return saved;
-  }
   path_ = path;
   return saved;
 }

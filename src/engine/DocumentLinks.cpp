@@ -116,7 +116,7 @@ int RecordWithIdentity(const Document& document, const RecordIdentity& identity)
 std::vector<std::pair<std::string, std::string>> SaveLinkedChildren(LinkedChanges& changes) {
   std::vector<std::pair<std::string, std::string>> failed;
   for (const auto& child : changes.children) {
-    const Result saved = child->SavePDB();
+    const Result saved = child->Save(child->GetFileName());
     if (!saved) failed.emplace_back(child->GetFileName(), saved.message);
   }
   changes.children.clear();

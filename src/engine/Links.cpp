@@ -376,7 +376,7 @@ LinkedDatabase NestIntoLinkDatabase(int linkField, Database& parent, int parentR
 
 Result ReturnToPreviousDatabase(LinkedDatabase& child) {
   Result result;
-  if (child.owned_ && child.owned_->DBChanged()) result = child.owned_->SavePDB();
+  if (child.owned_ && child.owned_->DBChanged()) result = child.owned_->Save(child.owned_->GetFileName());
   child.Release();
   return result;
 }

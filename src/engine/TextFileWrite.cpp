@@ -6,7 +6,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "storage/AtomicFile.h"
+#include "fileio/AtomicFile.h"
 
 namespace corvane {
 namespace {

@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "forms/FormRecordIO.h"
-#include "storage/AtomicFile.h"
+#include "fileio/AtomicFile.h"
 #include "storage/ByteOrder.h"
 #include "storage/Clock.h"
 #include "storage/RecordIO.h"
@@ -201,22 +201,22 @@ Bytes FormPDB::EncodeFile() {
   return file;
 }
 
-int FormPDB::SavePDB(const Clock& clock, const WriteDevice* device) {
+int FormPDB::Save(const std::string& path, const Clock& clock, const WriteDevice* device) {
   lastError_.clear();
-  if (fileName_.empty()) return Fail("ERROR: The forms file has no file name");
+  if (path.empty()) return Fail("ERROR: The forms file has no file name");
   for (int i = 0; i < GetNumRecords(); ++i) {
     const CVRecordType* record = GetRecord(i);
     if (record && record->controls.size() > static_cast<std::size_t>(kMaxFormControls)) {
-      return Fail("ERROR: Cannot save " + fileName_ + ": form " + std::to_string(i) + " holds " +
+      return Fail("ERROR: Cannot save " + path + ": form " + std::to_string(i) + " holds " +
                   std::to_string(record->controls.size()) + " controls, more than 100");
     }
   }
   header_.modificationTime = AdjustedTime(clock);
   const Bytes bytes = EncodeFile();
-  if (bytes.empty()) return Fail("ERROR: Cannot save " + fileName_ + ": a form cannot be encoded");
+  if (bytes.empty()) return Fail("ERROR: Cannot save " + path + ": a form cannot be encoded");
   std::string why;
-  if (!WriteFileAtomically(fileName_, bytes, device ? *device : WriteDevice::Default(), &why)) {
-    return Fail("ERROR: Cannot save " + fileName_ + ": " + why);
+  if (!WriteFileAtomically(path, bytes, device ? *device : WriteDevice::Default(), &why)) {
+    return Fail("ERROR: Cannot save " + path + ": " + why);
   }
   fileModified_ = false;
   return 1;
@@ -238,14 +238,10 @@ int FormPDB::RenameFormsFile(const std::string& path, const std::string& newName
   if (!samePath && fs::exists(fs::symlink_status(newPath, ec))) {
     return Fail("ERROR: Cannot rename the forms file: " + newPath + " already exists");
   }
-  SetFileName(newPath);
   // The new file is written before the old one goes, so a failed save loses
   // nothing.
-  if (!SavePDB()) {
-    const std::string why = lastError_;
-    SetFileName(path);
-    return Fail(why);
-  }
+  if (!Save(newPath)) return 0;
+  SetFileName(newPath);
   if (!samePath && std::remove(path.c_str()) != 0) {
     return Fail("ERROR: The forms file was saved as " + newPath + " but " + path +
                 " could not be removed");

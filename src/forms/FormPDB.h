@@ -48,12 +48,15 @@ class FormPDB {
   // OpenFile as a Result (why in words on failure), for readers in other
   // modules.
   Result Read(const std::string& path);
-  // Writes every form to the file name through a temporary file renamed over
-  // the original. 1 on success; 0 with LastError() set and the file untouched.
-  // The modification time is that of `clock` (the system clock without one).
-  int SavePDB(const Clock& clock, const WriteDevice* device = nullptr);
-  int SavePDB(const WriteDevice* device = nullptr) { return SavePDB(SystemClock(), device); }
-  // The bytes SavePDB writes (SavePDB stamps the modification time first).
+  // Writes every form to `path` through a temporary file renamed over the
+  // original; the file name the forms go by stays as it is. 1 on success; 0
+  // with LastError() set and the file untouched. The modification time is
+  // that of `clock` (the system clock without one).
+  int Save(const std::string& path, const Clock& clock, const WriteDevice* device = nullptr);
+  int Save(const std::string& path, const WriteDevice* device = nullptr) {
+    return Save(path, SystemClock(), device);
+  }
+  // The bytes Save writes (Save stamps the modification time first).
   // Sets the header's offset and count and drops slots left empty by a
   // delete; empty when a form holds more than 100 controls.
   Bytes EncodeFile();

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "storage/AtomicCopy.h"
+#include "fileio/AtomicCopy.h"
 #include "storage/Clock.h"
 
 namespace corvane {

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "storage/AtomicFile.h"
+#include "fileio/AtomicFile.h"
 #include "storage/Clock.h"
 
 namespace corvane {

@@ -102,8 +102,7 @@ FileMergeOutcome MergeDatabaseFiles(const FileMergeRequest& request) {
   }
 
   for (const auto& [db, path] : writes) {
-    db->SetFileName(path);
-    if (const Result saved = db->SavePDB(request.device); !saved) {
+    if (const Result saved = db->Save(path, request.device); !saved) {
       out.status = FileMergeStatus::SaveFailed;
       out.error = "Cannot save " + path + ": " + saved.message;
       return out;

@@ -7,7 +7,7 @@
 
 #include "merge/MergeTypes.h"
 #include "engine/EngineContext.h"
-#include "storage/AtomicFile.h"
+#include "fileio/AtomicFile.h"
 
 namespace corvane {
 

@@ -1,6 +1,6 @@
 #include "platform/SafeFile.h"
 
-#include "storage/AtomicFile.h"
+#include "fileio/AtomicFile.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -52,7 +52,7 @@ bool TempFileBeside::Commit(std::string* error) {
 bool ReplaceFileContents(const std::filesystem::path& target, std::string_view bytes,
                          std::string* error) {
   const auto* data = reinterpret_cast<const std::uint8_t*>(bytes.data());
-  return WriteFileAtomically(target.string(), ByteView(data, bytes.size()), WriteDevice::Default(),
+  return WriteFileAtomically(target.string(), std::span<const std::uint8_t>(data, bytes.size()), WriteDevice::Default(),
                              error);
 }
 

@@ -6,7 +6,7 @@
 #include <cstdarg>
 #include <cstdio>
 
-#include "storage/AtomicFile.h"
+#include "fileio/AtomicFile.h"
 #include "storage/Clock.h"
 #include "storage/FileCheck.h"
 #include "storage/RecordIO.h"
@@ -189,12 +189,35 @@ Bytes CorvanePDB::EncodeFile() {
     Error("The records are held deciphered and must be enciphered before they are written");
     return {};
   }
-  return EncodeRecords();
+  return EncodeRecords(nullptr);
 }
 
-Bytes CorvanePDB::EncodeRecords() {
+Bytes CorvanePDB::EncodeRecords(RecordEncipher* encipher) {
   DeleteMarkedRecords();
   const std::size_t n = records_.size();
+  // Enciphered copies are made before anything is written, as the schema
+  // written says whether any record was enciphered. An empty copy: the
+  // record is written as held.
+  std::vector<Bytes> enciphered;
+  MasterRecord encipheredSchema;
+  const MasterRecord* schema = &master_;
+  if (encipher) {
+    enciphered.resize(n);
+    for (std::size_t i = 0; i < n; ++i) {
+      const Result done = encipher->Record(static_cast<int>(i), records_[i]->data, enciphered[i]);
+      if (!done) {
+        Error("Could not encipher the records for saving: %s", done.message.c_str());
+        return {};
+      }
+    }
+    encipheredSchema = master_;
+    encipher->Schema(encipheredSchema);
+    schema = &encipheredSchema;
+  }
+  auto written = [&](std::size_t i) -> ByteView {
+    if (i < enciphered.size() && !enciphered[i].empty()) return enciphered[i];
+    return records_[i]->data;
+  };
   header_.numRecords = static_cast<std::uint16_t>(n + 102);
   header_.appInfoOffset = static_cast<std::uint32_t>(896 + 8 * n);
   if (master_.BackupDatabase)
@@ -208,7 +231,7 @@ Bytes CorvanePDB::EncodeRecords() {
   // known.
   const std::size_t base = 936 + 8 * n;
   std::size_t recordBytes = 0;
-  for (const auto& item : records_) recordBytes += item->data.size();
+  for (std::size_t i = 0; i < n; ++i) recordBytes += written(i).size();
   Bytes file(base, 0);
   file.reserve(base + kMasterRecordSize + 65536 + recordBytes);
   RecordIOMemory io(file);
@@ -226,7 +249,7 @@ Bytes CorvanePDB::EncodeRecords() {
   const std::uint8_t schemaAttr = changed_ ? (schemaAttr_ | kAttrDirty) : schemaAttr_;
   mark(schemaAttr, schemaUid_);
   schemaOffset_ = offsets.back();
-  WriteRecordInfo(master_, io);
+  WriteRecordInfo(*schema, io);
   io.WriteRecord(schemaAttr, schemaUid_.data());
   // A record the format cannot hold fails the whole encoding: writing the
   // rest would leave every later offset wrong.
@@ -247,16 +270,17 @@ Bytes CorvanePDB::EncodeRecords() {
           "can hold");
     return {};
   }
-  for (std::size_t i = 0; i < records_.size(); ++i) {
+  for (std::size_t i = 0; i < n; ++i) {
     const auto& item = records_[i];
-    if (item->data.size() > kMaxRecordSize) {
+    const ByteView bytes = written(i);
+    if (bytes.size() > kMaxRecordSize) {
       Error("Could not save: record %zu has %zu bytes, more than the 65535 a record can hold",
-            i + 1, item->data.size());
+            i + 1, bytes.size());
       return {};
     }
     mark(item->attr, {item->uidLow, item->uidMid, item->uidHigh});
     item->fileOffset = offsets.back();
-    file.insert(file.end(), item->data.begin(), item->data.end());
+    file.insert(file.end(), bytes.begin(), bytes.end());
   }
 
   EncodeHeader(header_, file.data());
@@ -274,46 +298,34 @@ Bytes CorvanePDB::EncodeRecords() {
   return file;
 }
 
-int CorvanePDB::SavePDB(const WriteDevice* device, const RecordEncipher* encipher) {
-  if (reencrypt_ && !(encipher && *encipher)) {
+Result CorvanePDB::Save(const std::string& path, const WriteDevice* device, RecordEncipher* encipher) {
+  auto fail = [&]() { return Result::Fail(kWriteFailed, lastError_); };
+  if (reencrypt_ && !encipher) {
     Error("Could not save: the records are held deciphered and nothing was given to encipher "
           "them; nothing was written");
-    return kWriteFailed;
+    return fail();
   }
   header_.modificationTime = AdjustedTime(ids_->clock());
   if (header_.creationTime > header_.modificationTime)
     header_.creationTime = header_.modificationTime - 5;
-  // The file gets enciphered records, while the records held here stay as
-  // the user works with them: they are put back once the bytes are encoded.
-  std::vector<Bytes> held;
-  const std::uint8_t heldFlags = master_.masterrecordheader.flags;
-  auto putBack = [&] {
-    for (std::size_t i = 0; i < held.size() && i < records_.size(); ++i)
-      if (records_[i]) records_[i]->data = std::move(held[i]);
-    master_.masterrecordheader.flags = heldFlags;
-  };
   if (reencrypt_) {
     DeleteMarkedRecords();
-    held.reserve(records_.size());
-    for (const auto& item : records_) held.push_back(item ? item->data.ToBytes() : Bytes{});
-    lastError_.clear();
-    if (!(*encipher)(*this, reencrypt_->str())) {
-      putBack();
-      const std::string why = lastError_.empty() ? "the records cannot be enciphered" : lastError_;
-      Error("Could not encipher the records for saving: %s", why.c_str());
-      return kWriteFailed;
+    const Result begun = encipher->Begin(*this, reencrypt_->str());
+    if (!begun) {
+      Error("Could not encipher the records for saving: %s", begun.message.c_str());
+      return fail();
     }
   }
-  const Bytes bytes = EncodeRecords();
-  if (reencrypt_) putBack();
-  if (bytes.empty()) return kWriteFailed;  // EncodeFile said why
+  const Bytes bytes = EncodeRecords(reencrypt_ ? encipher : nullptr);
+  if (bytes.empty()) return fail();  // EncodeRecords said why
   std::string why;
-  if (!WriteFileAtomically(fileName_, bytes, device ? *device : WriteDevice::Default(), &why)) {
+  if (!WriteFileAtomically(path, bytes, device ? *device : WriteDevice::Default(), &why)) {
     Error("%s", why.c_str());
-    return kWriteFailed;
+    return fail();
   }
+  if (reencrypt_) encipher->Saved(master_);
   changed_ = false;
-  return kFileOK;
+  return Result::Ok();
 }
 
 struct CorvanePDB::Snapshot {

@@ -54,10 +54,25 @@ struct RecordItem {
   std::uint32_t uid() const { return uidLow | (uidMid << 8) | (std::uint32_t{uidHigh} << 16); }
 };
 
-// Enciphers the records of a database with a password just before they are
-// written (the save's third step); false, with the database's error set,
-// when they cannot be. The crypto library provides the real one.
-using RecordEncipher = std::function<bool(CorvanePDB& db, const std::string& password)>;
+// How a save writes the records that are held deciphered: the records held
+// stay in clear, and the file gets the enciphered copies made here. The
+// crypto library provides the real one; a save uses it once.
+class RecordEncipher {
+ public:
+  virtual ~RecordEncipher() = default;
+  // Before the first record: whether the records of `db` may be enciphered
+  // with `password` at all.
+  virtual Result Begin(const CorvanePDB& db, const std::string& password) = 0;
+  // The stored form to write for record `index`, held as `clear`: put into
+  // `out` (given empty), or `out` left empty when the record is written as
+  // it is held. A failure stops the save.
+  virtual Result Record(int index, ByteView clear, Bytes& out) = 0;
+  // The schema to write, once every record went through Record().
+  virtual void Schema(MasterRecord& written) = 0;
+  // Once the file is written: what the schema held keeps of the one written
+  // (the password's verifier).
+  virtual void Saved(MasterRecord& held) = 0;
+};
 
 class CorvanePDB {
  public:
@@ -97,13 +112,15 @@ class CorvanePDB {
   int ReadFile(RecordIO& io, bool withRecords);
   int ReadRecords(RecordIO& io);
   void ReadDatabaseInfo();
-  // Writes the whole file through a temporary file renamed over the
-  // original. 1, or 1000 with the original left untouched. While a
-  // re-encryption password is held the records are first enciphered with
-  // `encipher`; without one the save is refused (1000): what should be
-  // enciphered is never written in clear.
-  int SavePDB(const WriteDevice* device = nullptr, const RecordEncipher* encipher = nullptr);
-  // The bytes SavePDB writes, with every offset assigned; empty (and
+  // Writes the whole file to `path` through a temporary file renamed over
+  // it; the name the database goes by (GetFileName) stays as it is. On
+  // failure the file at `path` is untouched and the result (and LastError)
+  // says why. While a re-encryption password is held the file gets the
+  // records as `encipher` enciphers them, the records held staying in clear;
+  // without one the save is refused: what should be enciphered is never
+  // written in clear.
+  Result Save(const std::string& path, const WriteDevice* device = nullptr, RecordEncipher* encipher = nullptr);
+  // The bytes a save writes, with every offset assigned; empty (and
   // LastError set) when a record is too large for the format, or while a
   // re-encryption password is held (the records are in clear).
   Bytes EncodeFile();
@@ -229,7 +246,9 @@ class CorvanePDB {
 
  private:
   int FailOpen(int code);
-  Bytes EncodeRecords();
+  // The file as written, the records that `encipher` gives instead of the
+  // ones held; empty (LastError set) on failure.
+  Bytes EncodeRecords(RecordEncipher* encipher);
   // Starts the record-list ID map with the schema and the popup lists.
   void StartUIDMap();
 

@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <string>
 
-#include "storage/AtomicFile.h"
+#include "fileio/AtomicFile.h"
 #include "storage/Clock.h"
 #include "sync/SyncNames.h"
 

@@ -65,7 +65,7 @@ bool EmptyDatabaseFile(const std::filesystem::path& file, EngineContext& context
     return false;
   }
   db.Store().DeleteAllRecordsNoSaveHeader();
-  if (const Result saved = db.SavePDB(); !saved) {
+  if (const Result saved = db.Save(file.string()); !saved) {
     if (error) *error = "cannot save " + file.string() + ": " + saved.message;
     return false;
   }

@@ -8,8 +8,8 @@
 #include <cerrno>
 #include <vector>
 
-#include "storage/AtomicCopy.h"
-#include "storage/TempFiles.h"
+#include "fileio/AtomicCopy.h"
+#include "fileio/TempFiles.h"
 #include "sync/DatabaseWork.h"
 #include "sync/FileOps.h"
 #include "sync/SessionInternal.h"

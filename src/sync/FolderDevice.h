@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "storage/AtomicFile.h"
+#include "fileio/AtomicFile.h"
 #include "sync/SyncDevice.h"
 
 namespace corvane {

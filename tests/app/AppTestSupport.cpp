@@ -43,7 +43,7 @@ bool WriteTestDatabase(const TestDatabase& desc, const QString& path) {
   SetFixedText(m.Password, desc.password);
   const QByteArray p = QFile::encodeName(path);
   db.SetFileName(std::string(p.constData(), static_cast<std::size_t>(p.size())));
-  return db.SavePDB().ok();
+  return db.Save(db.GetFileName()).ok();
 }
 
 TestDatabase PartsDatabase() {

@@ -48,7 +48,7 @@ int Add(Database& db, const std::vector<std::pair<int, std::string>>& texts) {
 
 bool Save(Database& db, const QString& path) {
   db.SetFileName(EnginePath(path));
-  return static_cast<bool>(db.SavePDB());
+  return static_cast<bool>(db.Save(db.GetFileName()));
 }
 
 void Link(Database& db, int field, const char* name, const char* child, int childField) {

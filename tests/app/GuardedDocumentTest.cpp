@@ -44,7 +44,7 @@ bool WriteEnciphered(const QString& path, int setting) {
   design::DesignReport report;
   const std::vector<int> fields = setting == design::kEncipherWholeRecords ? std::vector<int>{} : std::vector<int>{0, 6};
   if (!design::SetEncryption(db, setting, fields, kPassword, report).ok()) return false;
-  return db.SavePDB().ok();
+  return db.Save(db.GetFileName()).ok();
 }
 
 // The file as the command line reads it: deciphered with the password.

@@ -49,7 +49,7 @@ class LargeDatabaseTest : public QObject {
       const Bytes stored = WriteWorkingRecord(working, m);
       QVERIFY(db.AddRawRecord(stored, true, nullptr) != 99999);
     }
-    QVERIFY(db.SavePDB().ok());
+    QVERIFY(db.Save(db.GetFileName()).ok());
   }
 
   void OpensScrollsSortsAndFilters() {

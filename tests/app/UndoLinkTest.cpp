@@ -70,7 +70,7 @@ bool WriteTally(const QString& path) {
   if (!CSVToPDB(text, db, false, nullptr, kImportAppend, ",").ok()) return false;
   const QByteArray p = QFile::encodeName(path);
   db.SetFileName(std::string(p.constData(), static_cast<std::size_t>(p.size())));
-  return db.SavePDB().ok();
+  return db.Save(db.GetFileName()).ok();
 }
 
 }  // namespace

@@ -230,7 +230,7 @@ void WriteTypedDatabase(const std::string& path) {
   }
   m.Fields[1].exportable = 0;
   db.SetFileName(path);
-  ASSERT_EQ(db.SavePDB(), kFileOK) << db.LastError();
+  ASSERT_EQ(db.Save(db.GetFileName()), kFileOK) << db.LastError();
 }
 
 TEST_F(CliDelimited, ExportThenImportKeepsEveryValueAndSkipsHiddenFields) {
@@ -386,7 +386,7 @@ void WriteViewDatabase(const std::string& path) {
   m.numviews = 1;
   ASSERT_EQ(EncryptDatabase(db, "pw"), 1);
   db.SetFileName(path);
-  ASSERT_EQ(db.SavePDB(), kFileOK) << db.LastError();
+  ASSERT_EQ(db.Save(db.GetFileName()), kFileOK) << db.LastError();
 }
 
 TEST_F(CliDelimited, ExportAViewAndEncipheredFields) {

@@ -45,7 +45,7 @@ std::vector<std::string> Entries(const std::filesystem::path& folder) {
 void WriteForms(const std::filesystem::path& path, const std::string& name) {
   FormPDB forms(path.string());
   forms.SetDatabaseName(name);
-  ASSERT_EQ(forms.SavePDB(), 1);
+  ASSERT_EQ(forms.Save(forms.GetFileName()), 1);
 }
 
 // The shipped wayfold-sim, run as a process on a free port; stopped with
@@ -219,7 +219,7 @@ TEST_F(CliDeviceErrors, ADamagedDeviceFileLeavesTheDesktopCopyAlone) {
     CorvanePDB db;
     db.SetFileName((device_.path() / "Stock.PDB").string());
     db.SetDatabaseName("Stock");
-    ASSERT_EQ(db.SavePDB(), kFileOK);
+    ASSERT_EQ(db.Save(db.GetFileName()), kFileOK);
   }
   const std::string whole = Slurp(device_ / "Stock.PDB");
   Write(device_.path() / "Stock.PDB", whole.substr(0, 200));

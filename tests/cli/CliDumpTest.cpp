@@ -120,7 +120,7 @@ std::string MakeDatabase(const TempDir& dir) {
 
   const std::string path = dir / "edges.pdb";
   db.SetFileName(path);
-  EXPECT_TRUE(db.SavePDB()) << db.LastError();
+  EXPECT_TRUE(db.Save(db.GetFileName())) << db.LastError();
   return path;
 }
 

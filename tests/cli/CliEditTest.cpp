@@ -98,7 +98,7 @@ std::string MakeShop(const TempDir& dir, int permissions = 0) {
   SetFixedText(m.Password, "Tiger");
   const std::string path = dir / "shop.pdb";
   db.SetFileName(path);
-  EXPECT_EQ(db.SavePDB(), kFileOK);
+  EXPECT_EQ(db.Save(db.GetFileName()), kFileOK);
   return path;
 }
 
@@ -346,7 +346,7 @@ TEST(CliEdit, Permissions) {
       CorvanePDB db;
       ASSERT_EQ(db.OpenFile(shop), kFileOK);
       db.GetMasterRecord().permissions = perm(c.op, c.value);
-      ASSERT_EQ(db.SavePDB(), kFileOK);
+      ASSERT_EQ(db.Save(db.GetFileName()), kFileOK);
     }
     const std::string bytes = Slurp(shop);
     std::vector<std::string> args = c.args;
@@ -398,7 +398,7 @@ void MakeLevel(const std::string& path, const char* name, const char* childDb, b
     ASSERT_EQ(db.AddNewRecord(&w, true), 0);
   }
   db.SetFileName(path);
-  ASSERT_EQ(db.SavePDB(), kFileOK);
+  ASSERT_EQ(db.Save(db.GetFileName()), kFileOK);
 }
 
 std::vector<std::string> Names(const std::string& path) {

@@ -53,7 +53,7 @@ void WriteDatabase(const std::string& path, int setting, int openPermission) {
     ASSERT_EQ(EncryptDatabase(db, kSecret), 1);
   }
   db.SetFileName(path);
-  ASSERT_EQ(db.SavePDB(), kFileOK) << db.LastError();
+  ASSERT_EQ(db.Save(db.GetFileName()), kFileOK) << db.LastError();
 }
 
 std::string Slurp(const std::string& path) {

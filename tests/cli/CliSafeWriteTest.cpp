@@ -57,7 +57,7 @@ std::string MakeTally(const TempDir& dir, const std::string& lines = "a,1\nb,2\n
   db.GetMasterRecord().Fields[kLink].exportable = 0;
   const std::string path = dir / "tally.pdb";
   db.SetFileName(path);
-  EXPECT_EQ(db.SavePDB(), kFileOK);
+  EXPECT_EQ(db.Save(db.GetFileName()), kFileOK);
   Put(dir / "in.csv", lines);
   const CliResult r = RunCli({"import", path, dir / "in.csv"});
   EXPECT_EQ(r.exitCode, 0) << r.err;

@@ -101,7 +101,7 @@ std::string MakeGarden(const TempDir& dir, bool quickSearchField = true) {
 
   const std::string path = dir / (quickSearchField ? "Garden.pdb" : "NoQuick.pdb");
   db.SetFileName(path);
-  if (db.SavePDB() != kFileOK) ADD_FAILURE() << "cannot write " << path;
+  if (db.Save(db.GetFileName()) != kFileOK) ADD_FAILURE() << "cannot write " << path;
   return path;
 }
 
@@ -232,7 +232,7 @@ TEST_F(CliSortFilter, SortAsksForTheOpenPasswordWhenTheDatabaseWantsIt) {
     ASSERT_EQ(db.OpenFile(path), kFileOK);
     SetPermissions(db.GetMasterRecord(), kPermOpen, kPermPassword);
     SetFixedText(db.GetMasterRecord().Password, "Tiger");
-    ASSERT_EQ(db.SavePDB(), kFileOK);
+    ASSERT_EQ(db.Save(db.GetFileName()), kFileOK);
   }
   const std::string before = Slurp(path);
   const auto refused = RunCli({"sort", path, "--key", "Name"});

@@ -21,7 +21,7 @@
 #include "engine/RecordValues.h"
 #include "engine/Sorting.h"
 #include "merge/Merge.h"
-#include "storage/AtomicFile.h"
+#include "fileio/AtomicFile.h"
 
 namespace corvane {
 namespace {
@@ -89,7 +89,7 @@ Outcome RunJob(const std::filesystem::path& folder, int job) {
       return out;
     }
     db.SetFileName(path);
-    if (const Result saved = db.SavePDB(); !saved) {
+    if (const Result saved = db.Save(db.GetFileName()); !saved) {
       out.error = "first save: " + saved.message;
       return out;
     }
@@ -126,7 +126,7 @@ Outcome RunJob(const std::filesystem::path& folder, int job) {
   const std::string copyPath = (folder / "copy.pdb").string();
   Database copy(context);
   db.SetFileName(copyPath);
-  if (!db.SavePDB() || !copy.OpenFile(copyPath)) {
+  if (!db.Save(db.GetFileName()) || !copy.OpenFile(copyPath)) {
     out.error = "copy";
     return out;
   }
@@ -136,7 +136,7 @@ Outcome RunJob(const std::filesystem::path& folder, int job) {
   copy.Store().DeleteRecord(20, false, true);
   out.mergeResult = MultiSyncDatabases(db, copy, 1);
 
-  if (!db.SavePDB() || !copy.SavePDB()) {
+  if (!db.Save(db.GetFileName()) || !copy.Save(copy.GetFileName())) {
     out.error = "final save";
     return out;
   }

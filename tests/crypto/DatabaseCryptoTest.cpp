@@ -92,7 +92,7 @@ TEST_P(DatabaseRoundTrip, DecipherReencipherOnSaveAndDecipherAgain) {
 
   // First save: the held records stay plain, the file gets enciphered ones.
   db->Store().ReencryptOnSave(kPassword);
-  ASSERT_EQ(db->SavePDB(), kFileOK) << db->LastError();
+  ASSERT_EQ(db->Save(db->GetFileName()), kFileOK) << db->LastError();
   EXPECT_EQ(StoredRecords(db->Store()), plain);
 
   auto first = Reopen(dir_.File("plain.pdb"));
@@ -107,7 +107,7 @@ TEST_P(DatabaseRoundTrip, DecipherReencipherOnSaveAndDecipherAgain) {
 
   first->Store().ReencryptOnSave(kPassword);
   first->SetFileName(dir_.File("again.pdb"));
-  ASSERT_EQ(first->SavePDB(), kFileOK) << first->LastError();
+  ASSERT_EQ(first->Save(first->GetFileName()), kFileOK) << first->LastError();
   EXPECT_EQ(StoredRecords(first->Store()), deciphered) << "held records changed by the save";
 
   auto second = Reopen(dir_.File("again.pdb"));
@@ -119,7 +119,7 @@ TEST_P(DatabaseRoundTrip, DecipherReencipherOnSaveAndDecipherAgain) {
 TEST_P(DatabaseRoundTrip, WrongPasswordChangesNothing) {
   auto db = PlainDatabase();
   db->Store().ReencryptOnSave(kPassword);
-  ASSERT_EQ(db->SavePDB(), kFileOK);
+  ASSERT_EQ(db->Save(db->GetFileName()), kFileOK);
   auto enc = Reopen(dir_.File("plain.pdb"));
   const std::vector<Bytes> before = StoredRecords(enc->Store());
   const MasterRecord master = enc->GetMasterRecord();
@@ -225,7 +225,7 @@ TEST_F(DatabaseCryptoTest, SaveFailsCleanlyWhenAValueCannotBeHeldEnciphered) {
   const std::vector<Bytes> before = StoredRecords(db->Store());
   db->SetFileName(dir_.File("full.pdb"));
   db->Store().ReencryptOnSave(kPassword);
-  EXPECT_EQ(db->SavePDB(), kWriteFailed);
+  EXPECT_EQ(db->Save(db->GetFileName()), kWriteFailed);
   EXPECT_NE(db->LastError().find("too long"), std::string::npos) << db->LastError();
   EXPECT_EQ(StoredRecords(db->Store()), before);
   EXPECT_EQ(m.anyencryptedrecords, 0);

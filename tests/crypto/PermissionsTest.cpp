@@ -62,7 +62,7 @@ TEST(Permissions, FileQuestionsReadOnlyTheHeaderAndSchema) {
     SetFixedText(db.GetMasterRecord().Password, "Tiger");
     const std::string path = dir.File("perm" + std::to_string(c.value) + ".pdb");
     db.SetFileName(path);
-    ASSERT_EQ(db.SavePDB(), kFileOK);
+    ASSERT_EQ(db.Save(db.GetFileName()), kFileOK);
     EXPECT_EQ(OpenAllowed(path), c.allowed);
     EXPECT_EQ(DBPropertiesAllowed(path), c.allowed);
     EXPECT_EQ(DeleteDBAllowed(path), c.allowed);

@@ -372,7 +372,7 @@ TEST_F(CalculationTest, APendingResortOnOpenSortsButRecalculatesNothing) {
   t.Master().resort = 1;
   t.Master().Sorts[0] = SortType{kQty, 0};
   t.db.SetFileName(dir.File("one.pdb"));
-  ASSERT_EQ(t.db.SavePDB(), kFileOK);
+  ASSERT_EQ(t.db.Save(t.db.GetFileName()), kFileOK);
 
   Database back(TestContext());
   ASSERT_EQ(back.OpenFile(dir.File("one.pdb")), kFileOK);
@@ -395,7 +395,7 @@ TEST_F(CalculationTest, APendingRecalculationWaitsForAPersonsRequest) {
   t.Master().resort = 1;
   t.Master().Sorts[0] = SortType{kQty, 0};
   t.db.SetFileName(dir.File("calc.pdb"));
-  ASSERT_EQ(t.db.SavePDB(), kFileOK);
+  ASSERT_EQ(t.db.Save(t.db.GetFileName()), kFileOK);
 
   Database back(TestContext());
   ASSERT_EQ(back.OpenFile(dir.File("calc.pdb")), kFileOK);
@@ -439,7 +439,7 @@ TEST_F(CalculationTest, AMergeKeepsAnEditAgainstACopyWithAPendingRecalculation) 
   TempDirForTest dir;
   t.AddPlain({{kName, "before"}, {kPrice, "2"}, {kQty, "3"}});
   t.db.SetFileName(dir.File("base.pdb"));
-  ASSERT_EQ(t.db.SavePDB(), kFileOK);
+  ASSERT_EQ(t.db.Save(t.db.GetFileName()), kFileOK);
   const std::string handheld = dir.File("handheld.pdb");
   const std::string desktop = dir.File("desktop.pdb");
   std::filesystem::copy_file(dir.File("base.pdb"), handheld);
@@ -454,14 +454,14 @@ TEST_F(CalculationTest, AMergeKeepsAnEditAgainstACopyWithAPendingRecalculation) 
     int record = 0;
     ASSERT_EQ(SetFieldOFRecordNStr(d, &record, kName, "edited"), 1);
     ASSERT_TRUE(d.GetRecordHeader(record, &edited));
-    ASSERT_EQ(d.SavePDB(), kFileOK);
+    ASSERT_EQ(d.Save(d.GetFileName()), kFileOK);
   }
   // The handheld asks for a recalculation (its Total was never calculated).
   {
     Database h(TestContext());
     ASSERT_EQ(h.OpenFile(handheld), kFileOK);
     h.GetMasterRecord().recalc = 102;
-    ASSERT_EQ(h.SavePDB(), kFileOK);
+    ASSERT_EQ(h.Save(h.GetFileName()), kFileOK);
   }
 
   // The merge at 11:00.

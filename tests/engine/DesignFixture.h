@@ -55,7 +55,7 @@ class Design : public ::testing::Test {
   // Saves, checks the file and reads it back.
   std::unique_ptr<Database> SaveCheckReopen(Database& db) {
     const std::string path = db.GetFileName();
-    EXPECT_TRUE(db.SavePDB().ok()) << db.LastError();
+    EXPECT_TRUE(db.Save(db.GetFileName()).ok()) << db.LastError();
     const auto problems = CheckDatabaseFile(path);
     EXPECT_TRUE(problems.empty()) << (problems.empty() ? "" : problems.front());
     auto back = std::make_unique<Database>(context_);

@@ -41,7 +41,7 @@ class DesignLinks : public Design {
     auto inventory = Open("Inventory.pdb");
     DesignReport report;
     ASSERT_TRUE(AddField(*inventory, {"Supplier link", kFieldLink}, nullptr, report).ok());
-    ASSERT_TRUE(inventory->SavePDB().ok());
+    ASSERT_TRUE(inventory->Save(inventory->GetFileName()).ok());
   }
 
   // A fresh sample, or a database made from delimited text, saved under a

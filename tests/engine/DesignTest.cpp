@@ -330,7 +330,7 @@ TEST_F(Design, EncryptionOnChangedAndOffWithEveryFieldType) {
     SCOPED_TRACE(setting);
     db = Open("Contacts.pdb");
     ASSERT_TRUE(SetEncryption(*db, setting, setting ? every : std::vector<int>{}, "first", report).ok());
-    ASSERT_TRUE(db->SavePDB().ok()) << db->LastError();
+    ASSERT_TRUE(db->Save(db->GetFileName()).ok()) << db->LastError();
     EXPECT_TRUE(CheckDatabaseFile(db->GetFileName()).empty());
     // Without the password the records stay enciphered; with a wrong one
     // the open is refused.
@@ -354,7 +354,7 @@ TEST_F(Design, EncryptionOnChangedAndOffWithEveryFieldType) {
     EXPECT_EQ(all(*open), texts);
     // A new password.
     ASSERT_TRUE(SetEncryption(*open, setting, setting ? every : std::vector<int>{}, "second", report).ok());
-    ASSERT_TRUE(open->SavePDB().ok());
+    ASSERT_TRUE(open->Save(open->GetFileName()).ok());
     EXPECT_TRUE(CheckDatabaseFile(open->GetFileName()).empty());
     EXPECT_EQ(openWith("first"), nullptr);
     open = openWith("second");
@@ -362,7 +362,7 @@ TEST_F(Design, EncryptionOnChangedAndOffWithEveryFieldType) {
     EXPECT_EQ(all(*open), texts);
     // Off again: the file holds every record in clear.
     ASSERT_TRUE(RemoveEncryption(*open, report).ok());
-    ASSERT_TRUE(open->SavePDB().ok());
+    ASSERT_TRUE(open->Save(open->GetFileName()).ok());
     EXPECT_TRUE(CheckDatabaseFile(open->GetFileName()).empty());
     auto clear = Open("Contacts.pdb");
     EXPECT_FALSE(AnyRecordHeldEnciphered(*clear));

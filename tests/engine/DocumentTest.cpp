@@ -253,6 +253,32 @@ TEST_F(DocumentTest, ShortRecordsAreSoundAndReadAsEmptyFields) {
   EXPECT_EQ(doc.Path(), copy);
 }
 
+// Save As takes the new path only once the file is written there: after a
+// failed one the document still is, and saves to, the file it was opened
+// from.
+TEST_F(DocumentTest, SaveAsAdoptsThePathOnlyWhenTheFileIsWritten) {
+  const std::string path = Write(CaseFile::kPlain);
+  Document doc(context_);
+  ASSERT_TRUE(doc.Open(path, {}));
+  const auto before = CaseFileBytes(path);
+
+  const std::string nowhere = dir_ / "missing/copy.pdb";
+  const Result failed = doc.SaveAs(nowhere);
+  EXPECT_FALSE(failed);
+  EXPECT_FALSE(failed.message.empty());
+  EXPECT_EQ(doc.Path(), path);
+  EXPECT_EQ(doc.database().GetFileName(), path);
+  EXPECT_FALSE(std::filesystem::exists(nowhere));
+
+  const std::string copy = dir_ / "copy.pdb";
+  ASSERT_TRUE(doc.SaveAs(copy));
+  EXPECT_EQ(doc.Path(), copy);
+  EXPECT_EQ(doc.database().GetFileName(), copy);
+  EXPECT_EQ(CaseFileBytes(path), before) << "the file the document was opened from";
+  ASSERT_TRUE(doc.Save());
+  EXPECT_EQ(CaseFileBytes(path), before);
+}
+
 TEST_F(DocumentTest, PermissionsOfEachOperation) {
   const std::string path = dir_ / "guarded.pdb";
   {
@@ -264,7 +290,7 @@ TEST_F(DocumentTest, PermissionsOfEachOperation) {
     SetPermissions(m, kPermEdit, kPermViewOnly);
     SetPermissions(m, kPermDelete, kPermPassword);
     SetFixedText(m.Password, "Tiger");
-    ASSERT_TRUE(db.SavePDB());
+    ASSERT_TRUE(db.Save(db.GetFileName()));
   }
   Document doc(context_);
   int asked = 0;

@@ -68,7 +68,7 @@ class LinksTest : public ::testing::Test {
   std::string Save(CalcDb& d, const std::string& file) {
     const std::string path = dir.File(file);
     d.db.SetFileName(path);
-    EXPECT_EQ(d.db.SavePDB(), kFileOK);
+    EXPECT_EQ(d.db.Save(d.db.GetFileName()), kFileOK);
     return path;
   }
 
@@ -77,13 +77,13 @@ class LinksTest : public ::testing::Test {
   static int DeleteLinked(Database& db, int record) {
     LinkedChanges changes;
     const int result = DeleteRecordFromForm(db, record, &changes);
-    for (const auto& child : changes.children) EXPECT_TRUE(child->SavePDB());
+    for (const auto& child : changes.children) EXPECT_TRUE(child->Save(child->GetFileName()));
     return result;
   }
   static int DeleteChildren(int record, Database& db) {
     LinkedChanges changes;
     const int deleted = DeleteLinkedRecords(record, db, changes);
-    for (const auto& child : changes.children) EXPECT_TRUE(child->SavePDB());
+    for (const auto& child : changes.children) EXPECT_TRUE(child->Save(child->GetFileName()));
     return deleted;
   }
 
@@ -140,7 +140,7 @@ TEST_F(LinksTest, DeletingAParentDeletesChildrenAndGrandchildren) {
   EXPECT_EQ(NamesIn(ordersPath), (std::vector<std::string>{"A1", "B1", "A2"}));
   for (const auto& child : changes.children) {
     EXPECT_FALSE(table.Contains(*child));
-    ASSERT_TRUE(child->SavePDB());
+    ASSERT_TRUE(child->Save(child->GetFileName()));
   }
   EXPECT_EQ(Names(db), (std::vector<std::string>{"Ben", "Cy"}));
   EXPECT_EQ(NamesIn(ordersPath), (std::vector<std::string>{"B1"}));
@@ -169,7 +169,7 @@ TEST_F(LinksTest, TheRecordOperationDeletesLinkedRecordsThroughTheEngine) {
   EXPECT_EQ(db.GetNumRecords(), 3);
   EXPECT_EQ(db.DeleteRecords(2, true, false, &changes), 0);
   EXPECT_EQ(db.GetNumRecords(), 0);
-  for (const auto& child : changes.children) ASSERT_TRUE(child->SavePDB());
+  for (const auto& child : changes.children) ASSERT_TRUE(child->Save(child->GetFileName()));
   EXPECT_TRUE(NamesIn(ordersPath).empty());
   EXPECT_TRUE(NamesIn(linesPath).empty());
   EXPECT_TRUE(NamesIn(notesPath).empty());
@@ -203,7 +203,7 @@ TEST_F(LinksTest, AnOpenChildIsUsedAsItIsAndStaysOpen) {
   LinkedChanges changes;
   ASSERT_EQ(DeleteLinkedRecords(1, parent, changes), 3);  // B1, its line B1.1 and note B
   EXPECT_EQ(changes.changedOpen, (std::vector<Database*>{&child}));
-  for (const auto& owned : changes.children) ASSERT_TRUE(owned->SavePDB());
+  for (const auto& owned : changes.children) ASSERT_TRUE(owned->Save(owned->GetFileName()));
   EXPECT_EQ(Names(child), (std::vector<std::string>{"A1", "A2"}));
   EXPECT_EQ(child.View().FilterTable(), (std::vector<std::int32_t>{0, 1}));
   EXPECT_TRUE(child.DBChanged());
@@ -231,7 +231,7 @@ TEST_F(LinksTest, PermissionsOfTheChild) {
     ASSERT_EQ(db.OpenFile(customersPath), kFileOK);
     LinkedChanges changes;
     DeleteLinkedRecords(0, db, changes);
-    for (const auto& child : changes.children) EXPECT_TRUE(child->SavePDB());
+    for (const auto& child : changes.children) EXPECT_TRUE(child->Save(child->GetFileName()));
     EXPECT_EQ(NamesIn(notesPath).empty(), c.deleted);
     // A child that refuses is a warning of the deletion, not a failure
     // (the orders file, never saved here, is missing: a warning each time).

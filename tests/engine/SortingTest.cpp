@@ -449,7 +449,7 @@ TEST(Sorting, PendingResortIsAppliedWhenTheFileOpens) {
     t.SetSort(0, 0, 1);
     t.Master().resort = 1;
     t.db.SetFileName(path);
-    ASSERT_EQ(t.db.SavePDB(), kFileOK);
+    ASSERT_EQ(t.db.Save(t.db.GetFileName()), kFileOK);
   }
   SortFilterDb opened;
   ASSERT_EQ(opened.db.OpenFile(path), kFileOK);
@@ -471,7 +471,7 @@ TEST(Sorting, OpeningWithoutTheViewSortsButBuildsNoFilterTable) {
     t.SetSort(0, 0, 1);
     t.Master().resort = 1;
     t.db.SetFileName(path);
-    ASSERT_EQ(t.db.SavePDB(), kFileOK);
+    ASSERT_EQ(t.db.Save(t.db.GetFileName()), kFileOK);
   }
   SortFilterDb opened;
   const std::uint64_t before = opened.db.Context().filterTablesBuilt;
@@ -504,7 +504,7 @@ TEST(Sorting, ChangesOfADatabaseWithoutItsViewBuildNoFilterTable) {
     t.SetSort(0, 0, 1);
     t.Master().resort = 1;  // opened as Apple, fig, pear
     t.db.SetFileName(path);
-    ASSERT_EQ(t.db.SavePDB(), kFileOK);
+    ASSERT_EQ(t.db.Save(t.db.GetFileName()), kFileOK);
   }
   struct Case {
     const char* name;

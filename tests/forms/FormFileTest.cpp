@@ -48,7 +48,7 @@ TEST(FormFile, FileFromAnotherWriterIsSavedByteForByte) {
   EXPECT_EQ(forms.GetRecord(2)->controls.size(), 100u);
   EXPECT_EQ(forms.GetEntry(1)->uid, (std::array<std::uint8_t, 3>{0x56, 0x34, 0x12}));
   forms.SetFileName(dir.File("b.PDB"));
-  ASSERT_EQ(forms.SavePDB(clock.clock()), 1) << forms.LastError();
+  ASSERT_EQ(forms.Save(forms.GetFileName(), clock.clock()), 1) << forms.LastError();
   EXPECT_EQ(ReadBytes(dir.File("b.PDB")), original);
 }
 
@@ -62,7 +62,7 @@ TEST(FormFile, EngineWrittenFileReadsBackEqual) {
     ASSERT_EQ(DecodeFormRecord(FullRecordBytes(i * 7, 50 + i, 1000 + 100 * i), form, nullptr), 1);
     EXPECT_EQ(forms.AddRecord(form), i);
   }
-  ASSERT_EQ(forms.SavePDB(clock.clock()), 1) << forms.LastError();
+  ASSERT_EQ(forms.Save(forms.GetFileName(), clock.clock()), 1) << forms.LastError();
   EXPECT_FALSE(forms.FileModified());
   const Bytes written = ReadBytes(dir.File("new.PDB"));
 
@@ -82,7 +82,7 @@ TEST(FormFile, EngineWrittenFileReadsBackEqual) {
   ASSERT_EQ(again.GetNumRecords(), 4);
   for (int i = 0; i < 4; ++i) EXPECT_EQ(*again.GetRecord(i), *forms.GetRecord(i)) << i;
   again.SetFileName(dir.File("copy.PDB"));
-  ASSERT_EQ(again.SavePDB(clock.clock()), 1);
+  ASSERT_EQ(again.Save(again.GetFileName(), clock.clock()), 1);
   EXPECT_EQ(ReadBytes(dir.File("copy.PDB")), written);
 }
 
@@ -90,7 +90,7 @@ TEST(FormFile, EmptyFormsFileRoundTrips) {
   ScopedFixedClock clock;
   FormsTempDir dir;
   FormPDB forms(dir.File("empty.PDB"));
-  ASSERT_EQ(forms.SavePDB(clock.clock()), 1);
+  ASSERT_EQ(forms.Save(forms.GetFileName(), clock.clock()), 1);
   const Bytes bytes = ReadBytes(dir.File("empty.PDB"));
   EXPECT_EQ(bytes.size(), 80u);
   FormPDB again;
@@ -121,7 +121,7 @@ TEST(FormFile, ShortRecordIsCompletedAndWrittenInFullFormat) {
   WriteBytes(dir.File("s.PDB"), FormsFileBytes({{shortForm, 0, 7}}));
   FormPDB forms;
   ASSERT_EQ(forms.OpenFile(dir.File("s.PDB")), 1) << forms.LastError();
-  ASSERT_EQ(forms.SavePDB(clock.clock()), 1) << forms.LastError();
+  ASSERT_EQ(forms.Save(forms.GetFileName(), clock.clock()), 1) << forms.LastError();
   const Bytes saved = ReadBytes(dir.File("s.PDB"));
   ASSERT_EQ(saved.size(), 80u + 8 + 422 + 660);
   const std::uint8_t* record = saved.data() + 88;
@@ -181,13 +181,13 @@ TEST_P(FormUpgrade, RunsOnceOnOpen) {
   }
 
   // Saved and opened again, nothing changes any more.
-  ASSERT_EQ(forms.SavePDB(clock.clock()), 1);
+  ASSERT_EQ(forms.Save(forms.GetFileName(), clock.clock()), 1);
   const Bytes first = ReadBytes(dir.File("u.PDB"));
   FormPDB again;
   ASSERT_EQ(again.OpenFile(dir.File("u.PDB")), 1) << again.LastError();
   EXPECT_FALSE(again.FileModified());
   for (int i = 0; i < again.GetNumRecords(); ++i) EXPECT_EQ(*again.GetRecord(i), *forms.GetRecord(i));
-  ASSERT_EQ(again.SavePDB(clock.clock()), 1);
+  ASSERT_EQ(again.Save(again.GetFileName(), clock.clock()), 1);
   EXPECT_EQ(ReadBytes(dir.File("u.PDB")), first);
 }
 
@@ -308,7 +308,7 @@ TEST(FormFile, FailedSaveLeavesTheFileUntouched) {
   forms.GetRecord(0)->formID = 4321;
   forms.SetModified(0);
   FailingDevice device;
-  EXPECT_EQ(forms.SavePDB(&device), 0);
+  EXPECT_EQ(forms.Save(forms.GetFileName(), &device), 0);
   EXPECT_FALSE(forms.LastError().empty());
   EXPECT_TRUE(forms.FileModified());
   EXPECT_EQ(ReadBytes(dir.File("f.PDB")), original);
@@ -322,7 +322,7 @@ TEST(FormFile, FormWithTooManyControlsIsNotSaved) {
   form.controls.resize(100);
   ASSERT_EQ(forms.AddRecord(form), 0);
   forms.GetRecord(0)->controls.resize(101);  // edited in place past the limit
-  EXPECT_EQ(forms.SavePDB(), 0);
+  EXPECT_EQ(forms.Save(forms.GetFileName()), 0);
   EXPECT_NE(forms.LastError().find("101 controls"), std::string::npos) << forms.LastError();
   EXPECT_TRUE(dir.Entries().empty());
 }

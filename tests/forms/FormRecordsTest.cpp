@@ -81,7 +81,7 @@ TEST(FormRecords, SetModifiedMarksOneForm) {
   forms.SetModified(1);
   EXPECT_EQ(forms.GetModified(), 1);
   EXPECT_EQ(forms.GetEntry(0)->attr, 0);
-  ASSERT_EQ(forms.SavePDB(clock.clock()), 1);
+  ASSERT_EQ(forms.Save(forms.GetFileName(), clock.clock()), 1);
   EXPECT_EQ(ReadBytes(dir.File("m.PDB"))[kPdbHeaderSize + 8 + 4], kFormDirty);
 }
 
@@ -103,7 +103,7 @@ TEST(FormRecords, SaveSkipsSlotsLeftByDelete) {
   FormPDB forms = FiveForms();
   forms.SetFileName(dir.File("d.PDB"));
   forms.DeleteRecord(3, true);
-  ASSERT_EQ(forms.SavePDB(clock.clock()), 1);
+  ASSERT_EQ(forms.Save(forms.GetFileName(), clock.clock()), 1);
   FormPDB again;
   ASSERT_EQ(again.OpenFile(dir.File("d.PDB")), 1) << again.LastError();
   EXPECT_EQ(FormIDs(again), (std::vector<int>{0, 1, 2, 4}));

@@ -46,7 +46,7 @@ std::string MakeDatabase(const FormsTempDir& dir) {
   master.Fields[3].sizealloc = 20;
   SetFixedText(master.Fields[3].fieldname, "Customer");
   db.SetFileName(dir.File("db.PDB"));
-  EXPECT_EQ(db.SavePDB(), kFileOK) << db.LastError();
+  EXPECT_EQ(db.Save(db.GetFileName()), kFileOK) << db.LastError();
   return dir.File("db.PDB");
 }
 

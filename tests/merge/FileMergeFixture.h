@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "TwoDevices.h"
-#include "storage/AtomicFile.h"
+#include "fileio/AtomicFile.h"
 
 namespace corvane::mergetest {
 
@@ -21,8 +21,8 @@ class FileMerge : public TwoDevices {
     dtPath = dir_.Path("Inventory.PDB");
     handheld->SetFileName(hhPath);
     desktop->SetFileName(dtPath);
-    ASSERT_EQ(handheld->SavePDB(), kFileOK);
-    ASSERT_EQ(desktop->SavePDB(), kFileOK);
+    ASSERT_EQ(handheld->Save(handheld->GetFileName()), kFileOK);
+    ASSERT_EQ(desktop->Save(desktop->GetFileName()), kFileOK);
   }
   static Bytes Read(const std::string& path) {
     Bytes bytes;

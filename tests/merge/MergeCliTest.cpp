@@ -7,7 +7,7 @@
 #include <sstream>
 
 #include "MergeTestSupport.h"
-#include "storage/AtomicFile.h"
+#include "fileio/AtomicFile.h"
 
 namespace corvane::mergetest {
 namespace {

@@ -77,7 +77,7 @@ TEST_F(MergeCommandJob, TheCommandBacksUpWhatItOverwrites) {
     auto hh = OpenOn(hhPath, handheld_);
     AddNamed(*hh, "E");
     hh->SetFileName(hhPath);
-    ASSERT_EQ(hh->SavePDB(), kFileOK);
+    ASSERT_EQ(hh->Save(hh->GetFileName()), kFileOK);
   }
   ASSERT_EQ(MergeFiles(hhPath, dtPath, Options()).exitCode, kMergeExitOK);
   EXPECT_EQ(Backups().size(), 4u);

@@ -15,13 +15,13 @@ inline void WriteDatabase(const std::filesystem::path& path, const std::string& 
   CorvanePDB db;
   db.SetFileName(path.string());
   db.SetDatabaseName(name);
-  if (db.SavePDB() != kFileOK) throw std::runtime_error("cannot write " + path.string());
+  if (db.Save(db.GetFileName()) != kFileOK) throw std::runtime_error("cannot write " + path.string());
 }
 
 inline void WriteFormsFile(const std::filesystem::path& path, const std::string& name) {
   FormPDB forms(path.string());
   forms.SetDatabaseName(name);
-  if (forms.SavePDB() != 1) throw std::runtime_error("cannot write " + path.string());
+  if (forms.Save(forms.GetFileName()) != 1) throw std::runtime_error("cannot write " + path.string());
 }
 
 }  // namespace corvane::testing

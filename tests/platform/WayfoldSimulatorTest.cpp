@@ -103,7 +103,7 @@ TEST_F(WayfoldSimulatorTest, UploadsReplaceTheFileOfTheSameNameAtomically) {
   CorvanePDB db;
   ASSERT_EQ(db.OpenFile((desk / "anything.pdb").string()), kFileOK);
   db.GetMasterRecord().BackupDatabase = 0;
-  ASSERT_EQ(db.SavePDB(), kFileOK);
+  ASSERT_EQ(db.Save(db.GetFileName()), kFileOK);
   ASSERT_TRUE(client.InstallDatabaseToiPhone(desk / "anything.pdb"));
   EXPECT_EQ(ReadText(device_ / "Contacts.PDB"), ReadText(desk / "anything.pdb"));
   // A database it does not have yet, and a forms file: new files.

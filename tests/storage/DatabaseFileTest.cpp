@@ -6,7 +6,7 @@
 #include "FixedClock.h"
 #include "engine/Database.h"
 #include "StorageTestUtil.h"
-#include "storage/AtomicFile.h"
+#include "fileio/AtomicFile.h"
 #include "storage/CorvanePDB.h"
 
 namespace corvane {
@@ -29,7 +29,7 @@ class DatabaseFileTest : public ::testing::Test {
 TEST_F(DatabaseFileTest, EmptyDatabaseFileLayout) {
   CorvanePDB db(&clock_.ids());
   db.SetFileName(dir_.File("empty.pdb"));
-  ASSERT_EQ(db.SavePDB(), kFileOK);
+  ASSERT_EQ(db.Save(db.GetFileName()), kFileOK);
   const Bytes file = ReadBytes(dir_.File("empty.pdb"));
   ASSERT_EQ(file.size(), 936u + 35852 + 100 * 31 + 28);
   EXPECT_EQ(testing::NumRecordsField(file), 102);
@@ -57,14 +57,14 @@ TEST_F(DatabaseFileTest, SaveSetsTimesAndTheBackupBit) {
   db.GetMasterRecord().BackupDatabase = 0;
   db.Header().creationTime = kJan2020 + 10000;  // later than now
   clock_.Set(MakeLocalTime(2020, 7, 1, 12, 0, 0, true), kJan2020);
-  ASSERT_EQ(db.SavePDB(), kFileOK);
+  ASSERT_EQ(db.Save(db.GetFileName()), kFileOK);
   EXPECT_EQ(db.Header().modificationTime, kJan2020 + 3600u);
   EXPECT_EQ(db.Header().creationTime, kJan2020 + 3600u - 5);
   const Bytes file = ReadBytes(dir_.File("t.pdb"));
   EXPECT_EQ(LoadBE16(file.data() + 32) & kBackupFlag, 0);
   EXPECT_EQ(LoadBE32(file.data() + 36), kJan2020 + 3600u - 5);
   db.GetMasterRecord().BackupDatabase = 1;
-  ASSERT_EQ(db.SavePDB(), kFileOK);
+  ASSERT_EQ(db.Save(db.GetFileName()), kFileOK);
   EXPECT_EQ(LoadBE16(ReadBytes(dir_.File("t.pdb")).data() + 32) & kBackupFlag, kBackupFlag);
 }
 
@@ -72,7 +72,7 @@ TEST_F(DatabaseFileTest, ChangedFlagMarksTheSchemaAndClearsOnSave) {
   CorvanePDB db(&clock_.ids());
   db.SetFileName(dir_.File("c.pdb"));
   db.SetDBChanged(true);
-  ASSERT_EQ(db.SavePDB(), kFileOK);
+  ASSERT_EQ(db.Save(db.GetFileName()), kFileOK);
   EXPECT_FALSE(db.DBChanged());
   EXPECT_EQ(ReadBytes(dir_.File("c.pdb"))[kPdbHeaderSize + 4], kAttrDirty);
 }
@@ -91,7 +91,7 @@ TEST_F(DatabaseFileTest, OpenThenSaveReproducesTheFile) {
     CorvanePDB db(&clock_.ids());
     testing::BuildSampleDatabase(db);
     db.SetFileName(dir_.File("a.pdb"));
-    ASSERT_EQ(db.SavePDB(), kFileOK) << db.LastError();
+    ASSERT_EQ(db.Save(db.GetFileName()), kFileOK) << db.LastError();
   }
   CorvanePDB db(&clock_.ids());
   ASSERT_EQ(db.OpenFile(dir_.File("a.pdb")), kFileOK) << db.LastError();
@@ -110,7 +110,7 @@ TEST_F(DatabaseFileTest, OpenThenSaveReproducesTheFile) {
 
   clock_.Set(MakeLocalTime(2021, 3, 3, 3, 3), kJan2020 + 5000000);
   db.SetFileName(dir_.File("b.pdb"));
-  ASSERT_EQ(db.SavePDB(), kFileOK);
+  ASSERT_EQ(db.Save(db.GetFileName()), kFileOK);
   ExpectSameFile(ReadBytes(dir_.File("a.pdb")), ReadBytes(dir_.File("b.pdb")));
 }
 
@@ -121,7 +121,7 @@ TEST_F(DatabaseFileTest, RecordIDsMapToPositions) {
   db.GetPopupList(0)->uid = {5, 0, 0};
   db.SchemaUID() = {9, 0, 0};
   db.SetFileName(dir_.File("u.pdb"));
-  ASSERT_EQ(db.SavePDB(), kFileOK);
+  ASSERT_EQ(db.Save(db.GetFileName()), kFileOK);
   CorvanePDB back(&clock_.ids());
   ASSERT_EQ(back.OpenFile(dir_.File("u.pdb")), kFileOK);
   EXPECT_EQ(back.FindRecordByUID(9), 0);
@@ -150,7 +150,7 @@ TEST_F(DatabaseFileTest, OtherCreatorIs3001) {
   CorvanePDB db(&clock_.ids());
   db.SetFileName(dir_.File("x.pdb"));
   db.SetDatabaseName("Other");
-  ASSERT_EQ(db.SavePDB(), kFileOK);
+  ASSERT_EQ(db.Save(db.GetFileName()), kFileOK);
   Bytes file = ReadBytes(dir_.File("x.pdb"));
   std::memcpy(file.data() + 64, "Xorv", 4);
   testing::WriteBytes(dir_.File("x.pdb"), file);
@@ -167,7 +167,7 @@ TEST_F(DatabaseFileTest, OtherCreatorIs3001) {
 TEST_F(DatabaseFileTest, RecordListCountsDecideEmptyOrUnreadable) {
   CorvanePDB db(&clock_.ids());
   db.SetFileName(dir_.File("e.pdb"));
-  ASSERT_EQ(db.SavePDB(), kFileOK);
+  ASSERT_EQ(db.Save(db.GetFileName()), kFileOK);
   Bytes file = ReadBytes(dir_.File("e.pdb"));
   StoreBE16(file.data() + 76, 101);
   testing::WriteBytes(dir_.File("e.pdb"), file);
@@ -180,7 +180,7 @@ TEST_F(DatabaseFileTest, CloseFileFreesRecordsAndKeepsSchema) {
   CorvanePDB db(&clock_.ids());
   testing::BuildSampleDatabase(db);
   db.SetFileName(dir_.File("s.pdb"));
-  ASSERT_EQ(db.SavePDB(), kFileOK);
+  ASSERT_EQ(db.Save(db.GetFileName()), kFileOK);
   ASSERT_EQ(db.OpenFile(), kFileOK);
   db.CloseFile();
   EXPECT_EQ(db.GetNumRecords(), 0);
@@ -212,7 +212,7 @@ TEST_F(DatabaseFileTest, ResortFlagStaysWhenNothingSorts) {
   db.GetMasterRecord().resort = 1;
   db.GetMasterRecord().recalc = 102;  // no calculated field: cleared on open
   db.SetFileName(dir_.File("r.pdb"));
-  ASSERT_EQ(db.SavePDB(), kFileOK);
+  ASSERT_EQ(db.Save(db.GetFileName()), kFileOK);
   CorvanePDB back(&clock_.ids());
   ASSERT_EQ(back.OpenFile(dir_.File("r.pdb")), kFileOK);
   EXPECT_EQ(back.GetMasterRecord().recalc, 0);
@@ -224,7 +224,7 @@ TEST_F(DatabaseFileTest, EngineOpenAppliesThePendingResort) {
     CorvanePDB db(&clock_.ids());
     db.GetMasterRecord().resort = 1;
     db.SetFileName(dir_.File("f.pdb"));
-    ASSERT_EQ(db.SavePDB(), kFileOK);
+    ASSERT_EQ(db.Save(db.GetFileName()), kFileOK);
   }
   EngineContext context(clock_.clock());
   Database db(context);
@@ -245,25 +245,95 @@ TEST_F(DatabaseFileTest, SaveRefusesToWriteRecordsThatMustBeEnciphered) {
   db.SetFileName(dir_.File("p.pdb"));
   db.ReencryptOnSave("secret");
   db.SetDBChanged(true);
-  EXPECT_EQ(db.SavePDB(), kWriteFailed);
+  EXPECT_EQ(db.Save(db.GetFileName()), kWriteFailed);
   EXPECT_FALSE(std::filesystem::exists(dir_.File("p.pdb")));
   EXPECT_TRUE(db.DBChanged());
   EXPECT_FALSE(db.LastError().empty());
   EXPECT_TRUE(db.EncodeFile().empty());
 
-  std::string asked;
-  bool works = true;
-  const RecordEncipher encipher = [&](CorvanePDB&, const std::string& password) {
+}
+
+// A stand-in for the real encipher: records at or after `from` are written
+// with every byte after the first inverted, and the schema written gets a
+// mark; `failAt` makes Begin (-1) or that record's copy fail.
+class InvertingEncipher : public RecordEncipher {
+ public:
+  InvertingEncipher(int from, int failAt) : from_(from), failAt_(failAt) {}
+  Result Begin(const CorvanePDB&, const std::string& password) override {
     asked = password;
-    return works;
-  };
-  ASSERT_EQ(db.SavePDB(nullptr, &encipher), kFileOK);
-  EXPECT_EQ(asked, "secret");
-  works = false;
-  db.SetDBChanged(true);
-  EXPECT_EQ(db.SavePDB(nullptr, &encipher), kWriteFailed);
-  EXPECT_TRUE(db.DBChanged());
-  EXPECT_FALSE(db.LastError().empty());
+    return failAt_ == -1 ? Result::Fail(0, "no key today") : Result::Ok();
+  }
+  Result Record(int index, ByteView clear, Bytes& out) override {
+    if (index == failAt_) return Result::Fail(0, "record " + std::to_string(index + 1) + " refused");
+    if (index < from_) return Result::Ok();
+    out.assign(clear.begin(), clear.end());
+    for (std::size_t i = 1; i < out.size(); ++i) out[i] = static_cast<std::uint8_t>(~out[i]);
+    return Result::Ok();
+  }
+  void Schema(MasterRecord& written) override { written.anyencryptedrecords = 7; }
+  void Saved(MasterRecord& held) override { held.quicksearchfield = 5; }
+
+  std::string asked;
+
+ private:
+  int from_, failAt_;
+};
+
+TEST_F(DatabaseFileTest, SaveWritesTheEncipheredCopiesAndKeepsTheRecordsHeld) {
+  CorvanePDB db(&clock_.ids());
+  testing::BuildSampleDatabase(db);
+  ASSERT_GE(db.GetNumRecords(), 3);
+  db.ReencryptOnSave("secret");
+  std::vector<Bytes> held;
+  for (int i = 0; i < db.GetNumRecords(); ++i) held.push_back(db.GetRecord(i)->data.ToBytes());
+
+  InvertingEncipher encipher(1, -2);
+  const std::string path = dir_.File("e.pdb");
+  ASSERT_TRUE(db.Save(path, nullptr, &encipher)) << db.LastError();
+  EXPECT_EQ(encipher.asked, "secret");
+  for (int i = 0; i < db.GetNumRecords(); ++i) EXPECT_EQ(db.GetRecord(i)->data, held[i]) << "record " << i;
+  EXPECT_EQ(db.GetMasterRecord().anyencryptedrecords, 0) << "the schema written is a copy";
+  EXPECT_EQ(db.GetMasterRecord().quicksearchfield, 5) << "what the schema keeps once saved";
+  EXPECT_TRUE(db.GetFileName().empty()) << "a save names nothing";
+
+  CorvanePDB back(&clock_.ids());
+  ASSERT_TRUE(back.Read(path)) << back.LastError();
+  ASSERT_EQ(back.GetNumRecords(), db.GetNumRecords());
+  EXPECT_EQ(back.GetMasterRecord().anyencryptedrecords, 7);
+  EXPECT_EQ(back.GetRawRecord(0).size(), held[0].size());
+  EXPECT_TRUE(std::equal(held[0].begin(), held[0].end(), back.GetRawRecord(0).begin())) << "written as held";
+  for (int i = 1; i < db.GetNumRecords(); ++i) {
+    const ByteView stored = back.GetRawRecord(i);
+    ASSERT_EQ(stored.size(), held[i].size());
+    for (std::size_t b = 1; b < stored.size(); ++b)
+      ASSERT_EQ(stored[b], static_cast<std::uint8_t>(~held[i][b])) << "record " << i << " byte " << b;
+  }
+}
+
+// A failure before or part way through the copies writes nothing: the file
+// saved before stays, and so does what is held.
+TEST_F(DatabaseFileTest, AFailedEncipherWritesNothing) {
+  for (int failAt : {-1, 0, 2}) {
+    SCOPED_TRACE(failAt);
+    CorvanePDB db(&clock_.ids());
+    testing::BuildSampleDatabase(db);
+    const std::string path = dir_.File("kept.pdb");
+    ASSERT_TRUE(db.Save(path));
+    const Bytes before = ReadBytes(path);
+    db.ReencryptOnSave("secret");
+    db.SetDBChanged(true);
+    const MasterRecord schema = db.GetMasterRecord();
+
+    InvertingEncipher encipher(0, failAt);
+    const Result saved = db.Save(path, nullptr, &encipher);
+    EXPECT_EQ(saved, kWriteFailed);
+    EXPECT_NE(saved.message.find("Could not encipher the records for saving"), std::string::npos) << saved.message;
+    EXPECT_EQ(saved.message, db.LastError());
+    EXPECT_EQ(ReadBytes(path), before);
+    EXPECT_TRUE(db.DBChanged());
+    EXPECT_EQ(db.GetMasterRecord().anyencryptedrecords, schema.anyencryptedrecords);
+    EXPECT_EQ(db.GetMasterRecord().quicksearchfield, schema.quicksearchfield);
+  }
 }
 
 // ---- failed saves ---------------------------------------------------------------
@@ -286,7 +356,7 @@ TEST_P(FailedSaveTest, LeavesTheOriginalAndTheChangedFlag) {
   CorvanePDB db(&clock_.ids());
   testing::BuildSampleDatabase(db);
   db.SetFileName(dir_.File("keep.pdb"));
-  ASSERT_EQ(db.SavePDB(), kFileOK);
+  ASSERT_EQ(db.Save(db.GetFileName()), kFileOK);
   const Bytes before = ReadBytes(dir_.File("keep.pdb"));
 
   WorkingRecord w = InitWorkingRecordHandle(db.GetMasterRecord());
@@ -294,13 +364,13 @@ TEST_P(FailedSaveTest, LeavesTheOriginalAndTheChangedFlag) {
   ASSERT_GE(db.AppendRecord(w), 0);
   ASSERT_TRUE(db.DBChanged());
   const FailingDevice device(GetParam());
-  EXPECT_EQ(db.SavePDB(&device), kWriteFailed);
+  EXPECT_EQ(db.Save(db.GetFileName(), &device), kWriteFailed);
   EXPECT_TRUE(db.DBChanged()) << "the unsaved state is not forgotten";
   EXPECT_FALSE(db.LastError().empty());
   EXPECT_EQ(ReadBytes(dir_.File("keep.pdb")), before);
   EXPECT_EQ(dir_.Entries(), std::vector<std::string>{"keep.pdb"}) << "no temporary file left";
   // A later save succeeds.
-  EXPECT_EQ(db.SavePDB(), kFileOK);
+  EXPECT_EQ(db.Save(db.GetFileName()), kFileOK);
   CorvanePDB back(&clock_.ids());
   ASSERT_EQ(back.OpenFile(dir_.File("keep.pdb")), kFileOK);
   EXPECT_EQ(back.GetNumRecords(), 6);
@@ -314,12 +384,12 @@ TEST_F(DatabaseFileTest, RecordTooLargeForTheFormatFailsTheSave) {
   CorvanePDB db(&clock_.ids());
   testing::BuildSampleDatabase(db);
   db.SetFileName(dir_.File("big.pdb"));
-  ASSERT_EQ(db.SavePDB(), kFileOK);
+  ASSERT_EQ(db.Save(db.GetFileName()), kFileOK);
   const Bytes before = ReadBytes(dir_.File("big.pdb"));
 
   db.AddPopupValue(std::string(40000, 'a'), 5);
   db.AddPopupValue(std::string(40000, 'b'), 5);
-  EXPECT_EQ(db.SavePDB(), kWriteFailed);
+  EXPECT_EQ(db.Save(db.GetFileName()), kWriteFailed);
   EXPECT_NE(db.LastError().find("field 6"), std::string::npos) << db.LastError();
   EXPECT_TRUE(db.DBChanged());
   EXPECT_EQ(ReadBytes(dir_.File("big.pdb")), before);
@@ -336,13 +406,13 @@ TEST_F(DatabaseFileTest, RecordTooLargeForTheFormatFailsTheSave) {
   withLarge.push_back(std::make_unique<RecordItem>());
   withLarge.back()->data = Bytes(kMaxRecordSize + 1, 0);
   db.ReplaceRecords(std::move(withLarge));
-  EXPECT_EQ(db.SavePDB(), kWriteFailed);
+  EXPECT_EQ(db.Save(db.GetFileName()), kWriteFailed);
   EXPECT_NE(db.LastError().find("record 6"), std::string::npos) << db.LastError();
   EXPECT_EQ(ReadBytes(dir_.File("big.pdb")), before);
   EXPECT_EQ(dir_.Entries(), std::vector<std::string>{"big.pdb"});
 
   db.ReplaceRecords(std::move(sound));
-  ASSERT_EQ(db.SavePDB(), kFileOK) << db.LastError();
+  ASSERT_EQ(db.Save(db.GetFileName()), kFileOK) << db.LastError();
   CorvanePDB back(&clock_.ids());
   ASSERT_EQ(back.OpenFile(dir_.File("big.pdb")), kFileOK) << back.LastError();
   EXPECT_EQ(back.GetPopupList(5)->items.at(0).text, std::string(40000, 'a'));
@@ -352,7 +422,7 @@ TEST_F(DatabaseFileTest, SaveIntoAMissingFolderFails) {
   CorvanePDB db(&clock_.ids());
   db.SetFileName(dir_.File("no-such-folder/x.pdb"));
   db.SetDBChanged(true);
-  EXPECT_EQ(db.SavePDB(), kWriteFailed);
+  EXPECT_EQ(db.Save(db.GetFileName()), kWriteFailed);
   EXPECT_TRUE(db.DBChanged());
   EXPECT_FALSE(db.LastError().empty());
 }
@@ -360,9 +430,9 @@ TEST_F(DatabaseFileTest, SaveIntoAMissingFolderFails) {
 TEST_F(DatabaseFileTest, SaveKeepsTheFilePermissions) {
   CorvanePDB db(&clock_.ids());
   db.SetFileName(dir_.File("m.pdb"));
-  ASSERT_EQ(db.SavePDB(), kFileOK);
+  ASSERT_EQ(db.Save(db.GetFileName()), kFileOK);
   ASSERT_EQ(::chmod(dir_.File("m.pdb").c_str(), 0640), 0);
-  ASSERT_EQ(db.SavePDB(), kFileOK);
+  ASSERT_EQ(db.Save(db.GetFileName()), kFileOK);
   struct stat st {};
   ASSERT_EQ(::stat(dir_.File("m.pdb").c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0640u);
@@ -374,7 +444,7 @@ TEST_F(DatabaseFileTest, NewFileFollowsTheUmaskWithoutChangingIt) {
   const mode_t previous = ::umask(027);
   CorvanePDB db(&clock_.ids());
   db.SetFileName(dir_.File("n.pdb"));
-  const int result = db.SavePDB();
+  const Result result = db.Save(db.GetFileName());
   const mode_t during = ::umask(previous);
   ASSERT_EQ(result, kFileOK);
   EXPECT_EQ(during, 027u);
@@ -388,10 +458,10 @@ TEST_F(DatabaseFileTest, NewFileFollowsTheUmaskWithoutChangingIt) {
 TEST_F(DatabaseFileTest, ReplacedFileKeepsItsModeWhateverTheUmask) {
   CorvanePDB db(&clock_.ids());
   db.SetFileName(dir_.File("k.pdb"));
-  ASSERT_EQ(db.SavePDB(), kFileOK);
+  ASSERT_EQ(db.Save(db.GetFileName()), kFileOK);
   ASSERT_EQ(::chmod(dir_.File("k.pdb").c_str(), 0664), 0);
   const mode_t previous = ::umask(077);
-  const int result = db.SavePDB();
+  const Result result = db.Save(db.GetFileName());
   ::umask(previous);
   ASSERT_EQ(result, kFileOK);
   struct stat st {};
@@ -412,7 +482,7 @@ TEST_F(DatabaseFileTest, LongPathsAreKeptWhole) {
   CorvanePDB db(&clock_.ids());
   db.SetFileName(path);
   EXPECT_EQ(db.GetFileName(), path);
-  ASSERT_EQ(db.SavePDB(), kFileOK);
+  ASSERT_EQ(db.Save(db.GetFileName()), kFileOK);
   EXPECT_TRUE(std::filesystem::exists(path));
 }
 

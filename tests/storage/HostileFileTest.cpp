@@ -26,7 +26,7 @@ const Bytes& SampleFile() {
     CorvanePDB db(&clock.ids());
     testing::BuildSampleDatabase(db);
     db.SetFileName(dir.File("sample.pdb"));
-    EXPECT_EQ(db.SavePDB(), kFileOK);
+    EXPECT_EQ(db.Save(db.GetFileName()), kFileOK);
     return ReadBytes(dir.File("sample.pdb"));
   }();
   return file;

@@ -35,7 +35,7 @@ TEST(RecordWindow, ManyWindowsOfRecordsReadBackExactly) {
       records.push_back(bytes);
     }
     db.SetFileName(path);
-    ASSERT_EQ(db.SavePDB(), kFileOK) << db.LastError();
+    ASSERT_EQ(db.Save(db.GetFileName()), kFileOK) << db.LastError();
   }
   const Bytes file = testing::ReadBytes(path);
   ASSERT_GT(file.size(), 4u << 20);
@@ -76,7 +76,7 @@ TEST(RecordWindow, RecordListPastTheEndIsRefused) {
     CorvanePDB db;
     for (int i = 0; i < 50; ++i) db.AddRawRecord(Bytes(30000, static_cast<std::uint8_t>(i)), false, nullptr);
     db.SetFileName(path);
-    ASSERT_EQ(db.SavePDB(), kFileOK);
+    ASSERT_EQ(db.Save(db.GetFileName()), kFileOK);
   }
   Bytes file = testing::ReadBytes(path);
   testing::SetEntryOffset(file, 102 + 49, static_cast<std::uint32_t>(file.size() + 10));
@@ -102,7 +102,7 @@ TEST(RecordWindow, RecordsShareTheFileImageUntilOneChanges) {
       db.AddRawRecord(records.back(), false, nullptr);
     }
     db.SetFileName(path);
-    ASSERT_EQ(db.SavePDB(), kFileOK);
+    ASSERT_EQ(db.Save(db.GetFileName()), kFileOK);
   }
   RecordBytes kept;
   {
@@ -121,7 +121,7 @@ TEST(RecordWindow, RecordsShareTheFileImageUntilOneChanges) {
     for (int i = 0; i < db.GetNumRecords(); ++i)
       EXPECT_EQ(db.GetRecord(i)->data, records[static_cast<std::size_t>(i)]) << "record " << i;
     EXPECT_EQ(kept, Bytes(105, 5));
-    ASSERT_EQ(db.SavePDB(), kFileOK) << db.LastError();
+    ASSERT_EQ(db.Save(db.GetFileName()), kFileOK) << db.LastError();
   }
   EXPECT_EQ(kept, Bytes(105, 5));  // the image outlives the database
 
@@ -140,7 +140,7 @@ TEST(RecordWindow, InconsistentRecordListIsNotReadAhead) {
     CorvanePDB db;
     for (int i = 0; i < 10; ++i) db.AddRawRecord(Bytes(50, static_cast<std::uint8_t>(i)), false, nullptr);
     db.SetFileName(path);
-    ASSERT_EQ(db.SavePDB(), kFileOK);
+    ASSERT_EQ(db.Save(db.GetFileName()), kFileOK);
   }
   Bytes file = testing::ReadBytes(path);
   testing::SetEntryOffset(file, 102 + 6, static_cast<std::uint32_t>(file.size() - 300));

@@ -385,7 +385,7 @@ TEST(SchemaTest, ReadRecordInfoFromAPath) {
   CorvanePDB db;
   db.GetMasterRecord().Fields[4].fieldtype = kFieldNote;
   db.SetFileName(dir.File("s.pdb"));
-  ASSERT_EQ(db.SavePDB(), kFileOK);
+  ASSERT_EQ(db.Save(db.GetFileName()), kFileOK);
   MasterRecord m;
   EXPECT_EQ(ReadRecordInfo(m, dir.File("s.pdb")), 1);
   EXPECT_EQ(m.Fields[4].fieldtype, kFieldNote);

@@ -172,7 +172,7 @@ inline bool WriteCaseFile(EngineContext& context, const std::string& path, CaseF
     if (db.Store().AddRawRecord(raw, false, nullptr) == 99999) return false;
   }
   db.SetFileName(path);
-  return static_cast<bool>(db.SavePDB());
+  return static_cast<bool>(db.Save(db.GetFileName()));
 }
 
 // What the case's field reads as in the file, read back with the password

@@ -12,7 +12,7 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "storage/AtomicFile.h"
+#include "fileio/AtomicFile.h"
 
 namespace corvane::testing {
 

@@ -9,7 +9,7 @@
 #include "SimulatorFolder.h"
 #include "SyncTestSupport.h"
 #include "forms/FormPDB.h"
-#include "storage/AtomicFile.h"
+#include "fileio/AtomicFile.h"
 #include "storage/PdbHeader.h"
 #include "sync/SyncNames.h"
 
@@ -154,7 +154,7 @@ void WriteFormsFile(const fs::path& path, const std::string& name) {
   FormPDB forms;
   InitFormPDBHeader(name, forms.Header());
   forms.SetFileName(path.string());
-  ASSERT_EQ(forms.SavePDB(), 1) << forms.LastError();
+  ASSERT_EQ(forms.Save(forms.GetFileName()), 1) << forms.LastError();
 }
 
 class NetworkChecks : public ::testing::Test {

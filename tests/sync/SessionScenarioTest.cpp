@@ -8,7 +8,7 @@
 
 #include <fstream>
 
-#include "storage/AtomicFile.h"
+#include "fileio/AtomicFile.h"
 #include "SyncTestSupport.h"
 #include "sync/SyncNames.h"
 

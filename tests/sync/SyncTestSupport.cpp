@@ -32,7 +32,7 @@ std::unique_ptr<CorvanePDB> Open(const fs::path& file) {
 
 void Save(CorvanePDB& db, const fs::path& file) {
   db.SetFileName(file.string());
-  if (db.SavePDB() != kFileOK) throw std::runtime_error("cannot save " + file.string());
+  if (db.Save(db.GetFileName()) != kFileOK) throw std::runtime_error("cannot save " + file.string());
 }
 
 // The base copy of each database name: made once, so that every copy of a

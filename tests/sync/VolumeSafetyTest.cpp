@@ -14,7 +14,7 @@
 
 #include "FailingDisk.h"
 #include "SyncTestSupport.h"
-#include "storage/AtomicFile.h"
+#include "fileio/AtomicFile.h"
 #include "sync/Backups.h"
 #include "sync/FolderDevice.h"
 #include "sync/SyncNames.h"

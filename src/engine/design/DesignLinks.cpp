@@ -8,7 +8,7 @@
 #include "engine/Links.h"
 #include "engine/design/DesignFields.h"
 #include "engine/design/SchemaChange.h"
-#include "storage/AtomicFile.h"
+#include "fileio/AtomicFile.h"
 
 namespace corvane::design {
 namespace {

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "TempDir.h"
-#include "storage/AtomicFile.h"
+#include "fileio/AtomicFile.h"
 
 namespace corvane {
 namespace {
@@ -40,7 +40,7 @@ TEST(AtomicFileGroup, AReplacedFileKeepsItsGroupAndMode) {
   const std::string bytes = "new contents";
   std::string error;
   ASSERT_TRUE(WriteFileAtomically(
-      file, ByteView(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()), WriteDevice::Default(),
+      file, std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()), WriteDevice::Default(),
       &error))
       << error;
   struct stat st {};

@@ -1,4 +1,4 @@
-#include "storage/AtomicCopy.h"
+#include "fileio/AtomicCopy.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

@@ -1,4 +1,4 @@
-#include "storage/TempFiles.h"
+#include "fileio/TempFiles.h"
 
 #include <dirent.h>
 #include <fcntl.h>

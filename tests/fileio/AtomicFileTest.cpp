@@ -11,8 +11,8 @@
 
 #include "FailingDisk.h"
 #include "TempDir.h"
-#include "storage/AtomicFile.h"
-#include "storage/TempFiles.h"
+#include "fileio/AtomicFile.h"
+#include "fileio/TempFiles.h"
 
 namespace corvane {
 namespace {
@@ -21,8 +21,8 @@ using corvane::testing::EndedProcessId;
 
 using testing::TempDir;
 
-ByteView View(const std::string& text) {
-  return ByteView(reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
+std::span<const std::uint8_t> View(const std::string& text) {
+  return std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
 }
 
 std::string Contents(const std::string& path) {

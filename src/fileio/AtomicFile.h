@@ -15,18 +15,20 @@
 // - a file the user may not write is not replaced, even where its folder
 //   would allow the rename;
 // - the temporary file is removed should SIGINT or SIGTERM end the process
-//   while it is written (storage/TempFiles.h), and those that an earlier,
+//   while it is written (fileio/TempFiles.h), and those that an earlier,
 //   killed run left behind are removed at the next save of the same file.
 // A save replaces the file: other hard links to it keep the old content.
 #pragma once
 
 #include <sys/types.h>
 
+#include <cstdint>
 #include <cstdio>
+#include <span>
 #include <string>
+#include <vector>
 
-#include "storage/RecordLayout.h"
-#include "storage/TempFiles.h"
+#include "fileio/TempFiles.h"
 
 namespace corvane {
 
@@ -106,11 +108,11 @@ class PendingFile {
 };
 
 // True on success; on failure the target is untouched and `error` says why.
-bool WriteFileAtomically(const std::string& path, ByteView bytes, const WriteDevice& device,
+bool WriteFileAtomically(const std::string& path, std::span<const std::uint8_t> bytes, const WriteDevice& device,
                          std::string* error);
-bool WriteFileAtomically(const std::string& path, ByteView bytes, const WriteDevice& device,
+bool WriteFileAtomically(const std::string& path, std::span<const std::uint8_t> bytes, const WriteDevice& device,
                          LinkRule links, std::string* error);
 // Reads a whole file; false when it cannot be read.
-bool ReadWholeFile(const std::string& path, Bytes& out);
+bool ReadWholeFile(const std::string& path, std::vector<std::uint8_t>& out);
 
 }  // namespace corvane

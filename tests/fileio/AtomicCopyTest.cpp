@@ -15,9 +15,9 @@
 
 #include "FailingDisk.h"
 #include "TempDir.h"
-#include "storage/AtomicCopy.h"
-#include "storage/AtomicFile.h"
-#include "storage/TempFiles.h"
+#include "fileio/AtomicCopy.h"
+#include "fileio/AtomicFile.h"
+#include "fileio/TempFiles.h"
 
 namespace corvane {
 namespace {
@@ -35,8 +35,8 @@ std::string Contents(const std::string& path) {
 
 void Put(const std::string& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
 
-ByteView View(const std::string& text) {
-  return ByteView(reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
+std::span<const std::uint8_t> View(const std::string& text) {
+  return std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
 }
 
 std::set<std::string> Names(const std::string& folder) {

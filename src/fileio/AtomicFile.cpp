@@ -1,4 +1,4 @@
-#include "storage/AtomicFile.h"
+#include "fileio/AtomicFile.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -184,12 +184,12 @@ bool PendingFile::Commit(std::string* error) {
   return true;
 }
 
-bool WriteFileAtomically(const std::string& path, ByteView bytes, const WriteDevice& device,
+bool WriteFileAtomically(const std::string& path, std::span<const std::uint8_t> bytes, const WriteDevice& device,
                          std::string* error) {
   return WriteFileAtomically(path, bytes, device, LinkRule::Follow, error);
 }
 
-bool WriteFileAtomically(const std::string& path, ByteView bytes, const WriteDevice& device,
+bool WriteFileAtomically(const std::string& path, std::span<const std::uint8_t> bytes, const WriteDevice& device,
                          LinkRule links, std::string* error) {
   WriteTarget target;
   if (!ResolveWriteTarget(path, target, error, links)) return false;
@@ -212,7 +212,7 @@ bool WriteFileAtomically(const std::string& path, ByteView bytes, const WriteDev
   return pending.Commit(error);
 }
 
-bool ReadWholeFile(const std::string& path, Bytes& out) {
+bool ReadWholeFile(const std::string& path, std::vector<std::uint8_t>& out) {
   std::unique_ptr<std::FILE, int (*)(std::FILE*)> f(std::fopen(path.c_str(), "rb"), &std::fclose);
   if (!f) return false;
   out.clear();
