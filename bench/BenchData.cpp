@@ -12,7 +12,7 @@
 #include "engine/DelimitedExport.h"
 #include "engine/FieldText.h"
 #include "engine/Formats.h"
-#include "fileio/AtomicFile.h"
+#include "base/AtomicFile.h"
 #include "storage/ByteOrder.h"
 #include "storage/Clock.h"
 #include "storage/DateTime.h"

@@ -24,7 +24,7 @@
 #include "engine/Database.h"
 #include "engine/FieldText.h"
 #include "forms/FormPDB.h"
-#include "fileio/AtomicFile.h"
+#include "base/AtomicFile.h"
 #include "storage/CorvanePDB.h"
 #include "storage/PopupList.h"
 

@@ -13,7 +13,7 @@
 #include "cli/Choices.h"
 #include "cli/Command.h"
 #include "engine/Cp1252.h"
-#include "fileio/AtomicFile.h"
+#include "base/AtomicFile.h"
 #include "storage/FileCheck.h"
 
 namespace corvane::cli {

@@ -9,7 +9,7 @@
 #include "engine/Database.h"
 #include "engine/ImportReport.h"
 #include "engine/TextSource.h"
-#include "storage/Result.h"
+#include "base/Result.h"
 
 namespace corvane::cli {
 

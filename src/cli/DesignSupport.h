@@ -12,7 +12,7 @@
 #include "cli/Passwords.h"
 #include "engine/Database.h"
 #include "engine/design/DesignTypes.h"
-#include "storage/Result.h"
+#include "base/Result.h"
 
 namespace corvane::cli {
 

@@ -11,7 +11,7 @@
 #include "cli/ViewSupport.h"
 #include "engine/Cp1252.h"
 #include "engine/DelimitedExport.h"
-#include "fileio/AtomicFile.h"
+#include "base/AtomicFile.h"
 #include "text/RecordWords.h"
 
 namespace corvane::cli {

@@ -7,7 +7,7 @@
 #include "cli/Passwords.h"
 #include "cli/ViewSupport.h"
 #include "engine/Links.h"
-#include "fileio/AtomicFile.h"
+#include "base/AtomicFile.h"
 
 namespace corvane::cli {
 namespace {

@@ -1,6 +1,6 @@
 #include "cli/MergeFiles.h"
 
-#include "fileio/AtomicFile.h"
+#include "base/AtomicFile.h"
 #include "storage/Identity.h"
 
 namespace corvane::cli {

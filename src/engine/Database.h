@@ -32,7 +32,7 @@
 #include "engine/EngineContext.h"
 #include "engine/LinkContext.h"
 #include "storage/CorvanePDB.h"
-#include "storage/Result.h"
+#include "base/Result.h"
 #include "storage/SecureString.h"
 
 namespace corvane {

@@ -8,7 +8,7 @@
 #include "engine/FieldText.h"
 #include "engine/ExportValues.h"
 #include "engine/Filters.h"
-#include "fileio/AtomicFile.h"
+#include "base/AtomicFile.h"
 
 namespace corvane {
 namespace {

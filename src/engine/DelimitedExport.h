@@ -8,7 +8,7 @@
 
 #include "engine/Database.h"
 #include "engine/DelimitedSettings.h"
-#include "storage/Result.h"
+#include "base/Result.h"
 
 namespace corvane {
 

@@ -9,7 +9,7 @@
 
 #include "engine/DelimitedReader.h"
 #include "engine/ImportReport.h"
-#include "storage/Result.h"
+#include "base/Result.h"
 #include "engine/Database.h"
 
 namespace corvane {

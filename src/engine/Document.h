@@ -34,7 +34,7 @@
 
 #include "engine/Database.h"
 #include "engine/EngineContext.h"
-#include "storage/Result.h"
+#include "base/Result.h"
 
 namespace corvane {
 

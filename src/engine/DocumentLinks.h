@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "engine/Document.h"
-#include "storage/Result.h"
+#include "base/Result.h"
 
 namespace corvane {
 

@@ -12,7 +12,7 @@
 
 #include "engine/LinkContext.h"
 #include "engine/Database.h"
-#include "storage/Result.h"
+#include "base/Result.h"
 
 namespace corvane {
 

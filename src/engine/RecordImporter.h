@@ -13,7 +13,7 @@
 #include "engine/Database.h"
 #include "engine/DelimitedSettings.h"
 #include "engine/ImportReport.h"
-#include "storage/Result.h"
+#include "base/Result.h"
 
 namespace corvane {
 

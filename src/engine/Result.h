@@ -2,4 +2,4 @@
 // with the message to show), for the engine's callers.
 #pragma once
 
-#include "storage/Result.h"
+#include "base/Result.h"

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "engine/Database.h"
-#include "storage/Result.h"
+#include "base/Result.h"
 
 namespace corvane {
 

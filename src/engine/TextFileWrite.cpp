@@ -6,7 +6,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "fileio/AtomicFile.h"
+#include "base/AtomicFile.h"
 
 namespace corvane {
 namespace {

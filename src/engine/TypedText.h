@@ -11,7 +11,7 @@
 
 #include "engine/Database.h"
 #include "engine/Formats.h"
-#include "storage/Result.h"
+#include "base/Result.h"
 
 namespace corvane {
 

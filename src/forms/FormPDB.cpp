@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "forms/FormRecordIO.h"
-#include "fileio/AtomicFile.h"
+#include "base/AtomicFile.h"
 #include "storage/ByteOrder.h"
 #include "storage/Clock.h"
 #include "storage/RecordIO.h"

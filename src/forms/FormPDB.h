@@ -12,7 +12,7 @@
 #include "forms/FormTypes.h"
 #include "storage/PdbHeader.h"
 #include "storage/RecordLayout.h"
-#include "storage/Result.h"
+#include "base/Result.h"
 #include "storage/UIDMap.h"
 
 namespace corvane {

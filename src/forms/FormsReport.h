@@ -11,7 +11,7 @@
 
 #include "forms/FormTypes.h"
 #include "storage/PdbHeader.h"
-#include "storage/Result.h"
+#include "base/Result.h"
 
 namespace corvane {
 

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "fileio/AtomicCopy.h"
+#include "base/AtomicCopy.h"
 #include "storage/Clock.h"
 
 namespace corvane {

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "fileio/AtomicFile.h"
+#include "base/AtomicFile.h"
 #include "storage/Clock.h"
 
 namespace corvane {

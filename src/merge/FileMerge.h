@@ -7,7 +7,7 @@
 
 #include "merge/MergeTypes.h"
 #include "engine/EngineContext.h"
-#include "fileio/AtomicFile.h"
+#include "base/AtomicFile.h"
 
 namespace corvane {
 

@@ -1,6 +1,6 @@
 #include "platform/SafeFile.h"
 
-#include "fileio/AtomicFile.h"
+#include "base/AtomicFile.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

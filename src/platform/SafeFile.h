@@ -13,7 +13,7 @@ namespace corvane {
 
 // A temporary file beside `target`, filled by the caller through its path
 // and then committed over the target, under the rules of every write of
-// the program (fileio/AtomicFile.h: links followed, only regular, writable
+// the program (base/AtomicFile.h: links followed, only regular, writable
 // files replaced, removed on SIGINT or SIGTERM, the folder flushed).
 // Removed when the object goes uncommitted.
 class TempFileBeside {

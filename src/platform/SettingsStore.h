@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "platform/SettingsSnapshot.h"
-#include "storage/Result.h"
+#include "base/Result.h"
 
 namespace corvane {
 

@@ -6,7 +6,7 @@
 #include <cstdarg>
 #include <cstdio>
 
-#include "fileio/AtomicFile.h"
+#include "base/AtomicFile.h"
 #include "storage/Clock.h"
 #include "storage/FileCheck.h"
 #include "storage/RecordIO.h"

@@ -21,7 +21,7 @@
 #include "storage/PopupList.h"
 #include "storage/RecordBytes.h"
 #include "storage/RecordLayout.h"
-#include "storage/Result.h"
+#include "base/Result.h"
 #include "storage/Schema.h"
 #include "storage/SecureString.h"
 #include "storage/UIDMap.h"

@@ -8,7 +8,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "fileio/AtomicFile.h"
+#include "base/AtomicFile.h"
 #include "storage/ByteOrder.h"
 #include "storage/LargeBlock.h"
 #include "storage/PdbHeader.h"

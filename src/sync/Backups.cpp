@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "sync/DatabaseWork.h"
-#include "fileio/AtomicCopy.h"
+#include "base/AtomicCopy.h"
 #include "sync/FileOps.h"
 
 namespace corvane {

@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <string>
 
-#include "fileio/AtomicFile.h"
+#include "base/AtomicFile.h"
 #include "storage/Clock.h"
 #include "sync/SyncNames.h"
 

@@ -1,7 +1,7 @@
 #include "sync/FileOps.h"
 
-#include "fileio/AtomicCopy.h"
-#include "fileio/AtomicFile.h"
+#include "base/AtomicCopy.h"
+#include "base/AtomicFile.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -35,7 +35,7 @@ bool Fail(std::string* error, const std::string& why) {
 std::string Why() { return std::strerror(errno); }
 
 // Copies `from` to `to` through the program's one atomic copy
-// (fileio/AtomicCopy.h): a link is followed, only a regular file the user
+// (base/AtomicCopy.h): a link is followed, only a regular file the user
 // may write is replaced, the temporary file is removed on SIGINT or SIGTERM
 // and whenever the copy fails, and the folder is flushed after the rename.
 // With `keep` an existing `to` is never replaced.

@@ -2,7 +2,7 @@
 // written beside its target under a temporary name and renamed over it only
 // once every byte is on disk, so an interrupted session leaves either the old
 // file or the new one, never a part of one. They go through storage's atomic
-// write (fileio/AtomicFile.h), which decides what may be replaced: links
+// write (base/AtomicFile.h), which decides what may be replaced: links
 // are followed, and devices, folders and read-only files are never replaced.
 #pragma once
 

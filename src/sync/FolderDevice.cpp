@@ -8,8 +8,8 @@
 #include <cerrno>
 #include <vector>
 
-#include "fileio/AtomicCopy.h"
-#include "fileio/TempFiles.h"
+#include "base/AtomicCopy.h"
+#include "base/TempFiles.h"
 #include "sync/DatabaseWork.h"
 #include "sync/FileOps.h"
 #include "sync/SessionInternal.h"

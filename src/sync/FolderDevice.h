@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "fileio/AtomicFile.h"
+#include "base/AtomicFile.h"
 #include "sync/SyncDevice.h"
 
 namespace corvane {

@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "storage/Result.h"
+#include "base/Result.h"
 #include "sync/SyncFileList.h"
 
 namespace corvane {

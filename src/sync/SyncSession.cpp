@@ -9,7 +9,7 @@
 #include <set>
 
 #include "platform/Folders.h"
-#include "fileio/TempFiles.h"
+#include "base/TempFiles.h"
 #include "sync/FileOps.h"
 #include "sync/SessionInternal.h"
 #include "sync/SessionText.h"

@@ -17,7 +17,7 @@
 
 #include "merge/MergeTypes.h"
 #include "engine/EngineContext.h"
-#include "fileio/AtomicFile.h"
+#include "base/AtomicFile.h"
 #include "storage/Clock.h"
 #include "sync/SessionLock.h"
 #include "sync/SessionStore.h"

@@ -21,7 +21,7 @@
 #include "engine/RecordValues.h"
 #include "engine/Sorting.h"
 #include "merge/Merge.h"
-#include "fileio/AtomicFile.h"
+#include "base/AtomicFile.h"
 
 namespace corvane {
 namespace {

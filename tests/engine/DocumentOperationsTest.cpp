@@ -39,7 +39,7 @@ TEST_F(DocumentOperationsTest, AStateTakenBeforeEditsPutsRecordsAndPopupListsBac
   ASSERT_TRUE(doc.Open(path, {}));
   DatabaseSnapshots snapshots;
   const auto before = snapshots.Take(doc);
-  const Bytes encoded = doc.database().EncodeFile();
+  const Bytes encoded = doc.database().Store().EncodeFile();
 
   int record = 1;
   ASSERT_TRUE(doc.SetFieldText(&record, 0, "Zed"));
@@ -47,10 +47,10 @@ TEST_F(DocumentOperationsTest, AStateTakenBeforeEditsPutsRecordsAndPopupListsBac
   const Document::FieldText values[] = {{1, "12"}};
   ASSERT_TRUE(doc.AddRecord(values, &record));
   const auto after = snapshots.Take(doc);
-  ASSERT_NE(doc.database().EncodeFile(), encoded);
+  ASSERT_NE(doc.database().Store().EncodeFile(), encoded);
 
   snapshots.Restore(doc, *before);
-  EXPECT_EQ(doc.database().EncodeFile(), encoded);
+  EXPECT_EQ(doc.database().Store().EncodeFile(), encoded);
   EXPECT_EQ(doc.database().GetNumRecords(), 2);
   snapshots.Restore(doc, *after);
   EXPECT_EQ(doc.database().GetNumRecords(), 3);

@@ -17,7 +17,7 @@
 
 #include "TempDir.h"
 #include "forms/FormTypes.h"
-#include "fileio/AtomicFile.h"
+#include "base/AtomicFile.h"
 #include "storage/ByteOrder.h"
 #include "storage/PdbHeader.h"
 #include "storage/RecordLayout.h"

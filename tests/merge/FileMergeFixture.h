@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "TwoDevices.h"
-#include "fileio/AtomicFile.h"
+#include "base/AtomicFile.h"
 
 namespace corvane::mergetest {
 

@@ -7,7 +7,7 @@
 #include <sstream>
 
 #include "MergeTestSupport.h"
-#include "fileio/AtomicFile.h"
+#include "base/AtomicFile.h"
 
 namespace corvane::mergetest {
 namespace {

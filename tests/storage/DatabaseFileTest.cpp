@@ -6,7 +6,7 @@
 #include "FixedClock.h"
 #include "engine/Database.h"
 #include "StorageTestUtil.h"
-#include "fileio/AtomicFile.h"
+#include "base/AtomicFile.h"
 #include "storage/CorvanePDB.h"
 
 namespace corvane {

@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "TempDir.h"
-#include "fileio/AtomicFile.h"
+#include "base/AtomicFile.h"
 #include "storage/ByteOrder.h"
 #include "storage/CorvanePDB.h"
 #include "storage/RecordIO.h"

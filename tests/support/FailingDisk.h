@@ -12,7 +12,7 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "fileio/AtomicFile.h"
+#include "base/AtomicFile.h"
 
 namespace corvane::testing {
 

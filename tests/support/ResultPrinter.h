@@ -3,7 +3,7 @@
 
 #include <ostream>
 
-#include "storage/Result.h"
+#include "base/Result.h"
 
 namespace corvane {
 

@@ -9,7 +9,7 @@
 #include "SimulatorFolder.h"
 #include "SyncTestSupport.h"
 #include "forms/FormPDB.h"
-#include "fileio/AtomicFile.h"
+#include "base/AtomicFile.h"
 #include "storage/PdbHeader.h"
 #include "sync/SyncNames.h"
 

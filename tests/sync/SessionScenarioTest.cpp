@@ -8,7 +8,7 @@
 
 #include <fstream>
 
-#include "fileio/AtomicFile.h"
+#include "base/AtomicFile.h"
 #include "SyncTestSupport.h"
 #include "sync/SyncNames.h"
 

@@ -14,7 +14,7 @@
 
 #include "FailingDisk.h"
 #include "SyncTestSupport.h"
-#include "fileio/AtomicFile.h"
+#include "base/AtomicFile.h"
 #include "sync/Backups.h"
 #include "sync/FolderDevice.h"
 #include "sync/SyncNames.h"

@@ -11,7 +11,7 @@
 #include "engine/Database.h"
 #include "engine/design/DesignLinks.h"
 #include "engine/design/DesignTypes.h"
-#include "storage/Result.h"
+#include "base/Result.h"
 
 namespace corvane::design {
 

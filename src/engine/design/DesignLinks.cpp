@@ -8,7 +8,7 @@
 #include "engine/Links.h"
 #include "engine/design/DesignFields.h"
 #include "engine/design/SchemaChange.h"
-#include "fileio/AtomicFile.h"
+#include "base/AtomicFile.h"
 
 namespace corvane::design {
 namespace {

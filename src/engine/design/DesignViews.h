@@ -9,7 +9,7 @@
 
 #include "engine/Database.h"
 #include "engine/design/DesignTypes.h"
-#include "storage/Result.h"
+#include "base/Result.h"
 
 namespace corvane::design {
 

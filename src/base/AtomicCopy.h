@@ -1,4 +1,4 @@
-// Whole-file copies under the rules of every write (fileio/AtomicFile.h):
+// Whole-file copies under the rules of every write (base/AtomicFile.h):
 // the bytes go to a temporary file beside the target, which takes the
 // target's name only once complete and flushed. A full disk, a failed read
 // or an abandoned copy leaves the target as it was and no temporary file.
@@ -9,7 +9,7 @@
 #include <functional>
 #include <string>
 
-#include "fileio/AtomicFile.h"
+#include "base/AtomicFile.h"
 
 namespace corvane {
 

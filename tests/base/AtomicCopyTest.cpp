@@ -15,9 +15,9 @@
 
 #include "FailingDisk.h"
 #include "TempDir.h"
-#include "fileio/AtomicCopy.h"
-#include "fileio/AtomicFile.h"
-#include "fileio/TempFiles.h"
+#include "base/AtomicCopy.h"
+#include "base/AtomicFile.h"
+#include "base/TempFiles.h"
 
 namespace corvane {
 namespace {

@@ -1,4 +1,4 @@
-#include "fileio/TempFiles.h"
+#include "base/TempFiles.h"
 
 #include <dirent.h>
 #include <fcntl.h>

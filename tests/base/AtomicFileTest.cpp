@@ -11,8 +11,8 @@
 
 #include "FailingDisk.h"
 #include "TempDir.h"
-#include "fileio/AtomicFile.h"
-#include "fileio/TempFiles.h"
+#include "base/AtomicFile.h"
+#include "base/TempFiles.h"
 
 namespace corvane {
 namespace {

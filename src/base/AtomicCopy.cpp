@@ -1,4 +1,4 @@
-#include "fileio/AtomicCopy.h"
+#include "base/AtomicCopy.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

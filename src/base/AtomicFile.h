@@ -15,7 +15,7 @@
 // - a file the user may not write is not replaced, even where its folder
 //   would allow the rename;
 // - the temporary file is removed should SIGINT or SIGTERM end the process
-//   while it is written (fileio/TempFiles.h), and those that an earlier,
+//   while it is written (base/TempFiles.h), and those that an earlier,
 //   killed run left behind are removed at the next save of the same file.
 // A save replaces the file: other hard links to it keep the old content.
 #pragma once
@@ -28,7 +28,7 @@
 #include <string>
 #include <vector>
 
-#include "fileio/TempFiles.h"
+#include "base/TempFiles.h"
 
 namespace corvane {
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "TempDir.h"
-#include "fileio/AtomicFile.h"
+#include "base/AtomicFile.h"
 
 namespace corvane {
 namespace {
