@@ -39,10 +39,9 @@ inline void RunDatabaseFile(std::span<const std::uint8_t> data) {
           DecryptDatabase(db.Store(), kSeedPassword, true) >= 0)
         ReadRecordsAsText(db);
       std::string exported;
-      ExportRecordsToText(db, false, true, ",", exported);
+      (void)ExportRecordsToText(db, false, true, ",", exported);
       const std::string copy = dir.File("copy.pdb");
-      db.SetFileName(copy);
-      const Result saved = db.Save(db.GetFileName());
+      const Result saved = db.Save(copy);
       CORVANE_FUZZ_CHECK(saved.ok(), "an opened file could not be saved: " + saved.message);
       Database again(FuzzContext());
       const Result reopened = again.OpenFile(copy);

@@ -50,8 +50,8 @@ inline void RunFormsFile(std::span<const std::uint8_t> data) {
   std::string error;
   if (DescribeFormsHeader(input, summary, error) != 0) (void)FormsHeaderLines(summary);
   FormListing listing;
-  (void)ListForms(input, nullptr, listing, error);
-  (void)ListForms(input, &database, listing, error);
+  (void)ListForms(input, nullptr, listing);
+  (void)ListForms(input, &database, listing);
   {
     FormPDB forms;
     if (forms.OpenFile(input) == 1) {

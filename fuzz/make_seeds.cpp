@@ -119,7 +119,7 @@ void SeedsFromDatabase(SeedWriter& seeds, const std::string& name, Database& db,
   for (const Variant& v : {Variant{",", 0, 0}, Variant{";", 1, 1}, Variant{"\t", 2, 2}}) {
     for (const bool names : {false, true}) {
       std::string text;
-      ExportRecordsToText(db, names, names, v.delimiter, text);
+      (void)ExportRecordsToText(db, names, names, v.delimiter, text);
       const std::string tag = name + "-" + std::to_string(v.readerIndex) + (names ? "-names" : "");
       std::string utf8 = Cp1252ToUtf8(text);
       const auto readerByte = [&](bool isUtf8) {
