@@ -94,6 +94,21 @@ Editor* OpenEditor(Corvane3DatabaseWindow* w, const QModelIndex& index) {
   return w->Table()->viewport()->findChild<Editor*>(QString(), Qt::FindDirectChildrenOnly);
 }
 
+// Opens Parts.pdb as a damaged file (file 0: its last byte cut) or
+// enciphered with setting file - 1; null when it cannot be written.
+Corvane3DatabaseWindow* OpenGuarded(AppFixture& f, int file) {
+  const QString path = f.File("Parts.pdb");
+  if (file == 0) {
+    if (!WriteTestDatabase(PartsDatabase(), path)) return nullptr;
+    QByteArray bytes = ReadBytes(path);
+    bytes.chop(1);
+    if (!WriteBytes(path, bytes)) return nullptr;
+  } else if (!WriteEnciphered(path, file - 1)) {
+    return nullptr;
+  }
+  return f.app.OpenPath(path, std::nullopt);
+}
+
 }  // namespace
 
 class GuardedDocumentTest : public QObject {
@@ -258,16 +273,7 @@ class GuardedDocumentTest : public QObject {
     QFETCH(int, field);
     QFETCH(QString, refusal);
     AppFixture f;
-    const QString path = f.File("Parts.pdb");
-    if (file == 0) {
-      QVERIFY(WriteTestDatabase(PartsDatabase(), path));
-      QByteArray bytes = ReadBytes(path);
-      bytes.chop(1);
-      QVERIFY(WriteBytes(path, bytes));
-    } else {
-      QVERIFY(WriteEnciphered(path, file - 1));
-    }
-    Corvane3DatabaseWindow* w = f.app.OpenPath(path, std::nullopt);
+    Corvane3DatabaseWindow* w = OpenGuarded(f, file);
     QVERIFY(w);
     DocumentEngine& engine = w->Document().Engine();
     QCOMPARE(engine.Damaged(), file == 0);
@@ -292,7 +298,7 @@ class GuardedDocumentTest : public QObject {
     QVERIFY2(why.isEmpty(), qPrintable(why));
     QVERIFY(w->SaveDocument());
     EngineContext context;
-    const auto reread = OpenDeciphered(context, path);
+    const auto reread = OpenDeciphered(context, f.File("Parts.pdb"));
     QVERIFY(reread);
     QCOMPARE(FieldText(*reread, 0, 0), std::string("apple"));
     QCOMPARE(FieldText(*reread, 0, 1), std::string("42"));
@@ -344,16 +350,7 @@ class GuardedDocumentTest : public QObject {
     QFETCH(int, field);
     QFETCH(QString, refusal);
     AppFixture f;
-    const QString path = f.File("Parts.pdb");
-    if (file == 0) {
-      QVERIFY(WriteTestDatabase(PartsDatabase(), path));
-      QByteArray bytes = ReadBytes(path);
-      bytes.chop(1);
-      QVERIFY(WriteBytes(path, bytes));
-    } else {
-      QVERIFY(WriteEnciphered(path, file - 1));
-    }
-    Corvane3DatabaseWindow* w = f.app.OpenPath(path, std::nullopt);
+    Corvane3DatabaseWindow* w = OpenGuarded(f, file);
     QVERIFY(w);
     CV3RecordForm* form = w->OpenRecordForm(0, false);
     QVERIFY(form);

@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "DocumentCases.h"
+#include "DocumentCaseFixture.h"
 #include "TempDir.h"
 #include "engine/DatabaseFiles.h"
 #include "engine/DocumentPopups.h"
@@ -22,16 +22,7 @@ std::string ReadText(const std::string& path) {
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-class DocumentOperationsTest : public ::testing::Test {
- protected:
-  std::string Write(CaseFile file) {
-    const std::string path = dir_ / CaseFileName(file);
-    EXPECT_TRUE(WriteCaseFile(context_, path, file));
-    return path;
-  }
-  EngineContext context_;
-  TempDir dir_;
-};
+class DocumentOperationsTest : public DocumentCaseFixture {};
 
 TEST_F(DocumentOperationsTest, AStateTakenBeforeEditsPutsRecordsAndPopupListsBackByteForByte) {
   const std::string path = Write(CaseFile::kPlain);

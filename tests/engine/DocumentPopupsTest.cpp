@@ -8,7 +8,7 @@
 
 #include <functional>
 
-#include "DocumentCases.h"
+#include "DocumentCaseFixture.h"
 #include "TempDir.h"
 #include "crypto/Permissions.h"
 #include "engine/FieldText.h"
@@ -39,16 +39,7 @@ std::string KindOf(const Database& db, int record) {
   return text;
 }
 
-class DocumentPopupsTest : public ::testing::Test {
- protected:
-  std::string Write(CaseFile file) {
-    const std::string path = dir_ / CaseFileName(file);
-    EXPECT_TRUE(WriteCaseFile(context_, path, file));
-    return path;
-  }
-  EngineContext context_;
-  TempDir dir_;
-};
+class DocumentPopupsTest : public DocumentCaseFixture {};
 
 TEST_F(DocumentPopupsTest, EveryChangeIsRefusedWhereRecordEditsAreAndChangesNothing) {
   const struct {

@@ -8,7 +8,7 @@
 #include <algorithm>
 #include <filesystem>
 
-#include "DocumentCases.h"
+#include "DocumentCaseFixture.h"
 #include "TempDir.h"
 #include "crypto/Permissions.h"
 #include "engine/FieldText.h"
@@ -77,16 +77,7 @@ TEST_P(DocumentCases, EndWithTheStoredValueOrTheRefusal) {
 INSTANTIATE_TEST_SUITE_P(Table, DocumentCases, ::testing::ValuesIn(DocumentCaseTable()),
                          [](const ::testing::TestParamInfo<DocumentCase>& info) { return info.param.name; });
 
-class DocumentTest : public ::testing::Test {
- protected:
-  std::string Write(CaseFile file) {
-    const std::string path = dir_ / CaseFileName(file);
-    EXPECT_TRUE(WriteCaseFile(context_, path, file));
-    return path;
-  }
-  EngineContext context_;
-  TempDir dir_;
-};
+class DocumentTest : public DocumentCaseFixture {};
 
 TEST_F(DocumentTest, TheSameTextIsNoEditAndKeepsTheStamps) {
   const std::string path = Write(CaseFile::kPlain);
