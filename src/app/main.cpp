@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "Version.h"
-#include "app/Alerts.h"
-#include "app/AppFolders.h"
-#include "app/Corvane3Application.h"
+#include "app/common/Alerts.h"
+#include "app/application/AppFolders.h"
+#include "app/application/Corvane3Application.h"
 #include "platform/JsonSettingsStore.h"
 
 namespace {

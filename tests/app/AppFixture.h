@@ -7,9 +7,9 @@
 #include <QTemporaryDir>
 
 #include "AppTestSupport.h"
-#include "app/AppFolders.h"
-#include "app/Corvane3Application.h"
-#include "app/Corvane3DatabaseWindow.h"
+#include "app/application/AppFolders.h"
+#include "app/application/Corvane3Application.h"
+#include "app/databasewindow/Corvane3DatabaseWindow.h"
 #include "platform/MemorySettingsStore.h"
 
 namespace corvane::app::test {

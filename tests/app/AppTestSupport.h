@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "app/Alerts.h"
+#include "app/common/Alerts.h"
 
 namespace corvane::app::test {
 

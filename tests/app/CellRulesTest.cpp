@@ -2,9 +2,9 @@
 // by the panels.
 #include <QtTest>
 
-#include "app/CellRules.h"
-#include "app/DocumentTransfer.h"
-#include "app/Preferences.h"
+#include "app/databasewindow/CellRules.h"
+#include "app/document/DocumentTransfer.h"
+#include "app/preferences/Preferences.h"
 #include "platform/MemorySettingsStore.h"
 
 using namespace corvane;

@@ -6,7 +6,7 @@
 #include <QtTest>
 
 #include "DocumentCases.h"
-#include "app/DocumentEngine.h"
+#include "app/document/DocumentEngine.h"
 
 using namespace corvane;
 using namespace corvane::app;

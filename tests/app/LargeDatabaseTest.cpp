@@ -8,10 +8,10 @@
 #include <QtTest>
 
 #include "AppTestSupport.h"
-#include "app/CV3DatabaseTableModel.h"
-#include "app/Corvane3Application.h"
-#include "app/Corvane3DatabaseDocument.h"
-#include "app/Corvane3DatabaseWindow.h"
+#include "app/databasewindow/CV3DatabaseTableModel.h"
+#include "app/application/Corvane3Application.h"
+#include "app/document/Corvane3DatabaseDocument.h"
+#include "app/databasewindow/Corvane3DatabaseWindow.h"
 #include "engine/Database.h"
 #include "engine/FieldText.h"
 #include "platform/MemorySettingsStore.h"

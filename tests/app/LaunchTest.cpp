@@ -8,14 +8,14 @@
 #include <QtTest>
 
 #include "AppTestSupport.h"
-#include "app/CV3DatabaseListModel.h"
-#include "app/CV3PasswordDialog.h"
-#include "app/CV3PreferencesWindow.h"
-#include "app/Corvane3Application.h"
-#include "app/Corvane3DatabaseDocument.h"
-#include "app/Corvane3DatabaseWindow.h"
-#include "app/Corvane3LaunchWindow.h"
-#include "app/Preferences.h"
+#include "app/application/CV3DatabaseListModel.h"
+#include "app/common/CV3PasswordDialog.h"
+#include "app/preferences/CV3PreferencesWindow.h"
+#include "app/application/Corvane3Application.h"
+#include "app/document/Corvane3DatabaseDocument.h"
+#include "app/databasewindow/Corvane3DatabaseWindow.h"
+#include "app/application/Corvane3LaunchWindow.h"
+#include "app/preferences/Preferences.h"
 #include "platform/MemorySettingsStore.h"
 
 using namespace corvane;

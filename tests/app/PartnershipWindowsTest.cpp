@@ -8,12 +8,12 @@
 #include <QtTest>
 
 #include "SyncTestWorld.h"
-#include "app/CV3ConnectWindow.h"
-#include "app/CV3PartnershipWizard.h"
-#include "app/CV3SyncSessionWindow.h"
-#include "app/CV3SyncSessions.h"
-#include "app/CV3UsersWindow.h"
-#include "app/Corvane3LaunchWindow.h"
+#include "app/sync/CV3ConnectWindow.h"
+#include "app/sync/CV3PartnershipWizard.h"
+#include "app/sync/CV3SyncSessionWindow.h"
+#include "app/sync/CV3SyncSessions.h"
+#include "app/sync/CV3UsersWindow.h"
+#include "app/application/Corvane3LaunchWindow.h"
 #include "sync/SyncSettings.h"
 #include "sync/SyncUsers.h"
 

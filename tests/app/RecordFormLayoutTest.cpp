@@ -3,7 +3,7 @@
 #include <QtTest>
 
 #include "engine/PopupOrder.h"
-#include "app/RecordFormLayout.h"
+#include "app/recordform/RecordFormLayout.h"
 
 using namespace corvane;
 using namespace corvane::app;

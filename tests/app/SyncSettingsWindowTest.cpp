@@ -12,11 +12,11 @@
 #include <QtTest>
 
 #include "SyncTestWorld.h"
-#include "app/CV3InstallWindow.h"
-#include "app/CV3SyncSettingsWindow.h"
-#include "app/Corvane3DatabaseDocument.h"
-#include "app/Corvane3DatabaseWindow.h"
-#include "app/Preferences.h"
+#include "app/sync/CV3InstallWindow.h"
+#include "app/sync/CV3SyncSettingsWindow.h"
+#include "app/document/Corvane3DatabaseDocument.h"
+#include "app/databasewindow/Corvane3DatabaseWindow.h"
+#include "app/preferences/Preferences.h"
 #include "sync/PalmInstall.h"
 #include "sync/SyncSettings.h"
 

@@ -7,8 +7,8 @@
 #include <QTest>
 
 #include "WayfoldSimulator.h"
-#include "app/CV3SyncSessionWindow.h"
-#include "app/DatabaseFiles.h"
+#include "app/sync/CV3SyncSessionWindow.h"
+#include "app/document/DatabaseFiles.h"
 #include "platform/Volumes.h"
 #include "sync/DatabaseWork.h"
 #include "sync/PalmInstall.h"

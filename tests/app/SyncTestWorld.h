@@ -11,7 +11,7 @@
 #include <string>
 
 #include "AppTestSupport.h"
-#include "app/Corvane3Application.h"
+#include "app/application/Corvane3Application.h"
 #include "platform/MemorySettingsStore.h"
 
 namespace corvane {

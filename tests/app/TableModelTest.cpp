@@ -7,9 +7,9 @@
 #include <QtTest>
 
 #include "AppTestSupport.h"
-#include "app/CV3CellDelegate.h"
-#include "app/CV3DatabaseTableModel.h"
-#include "app/DocumentEngine.h"
+#include "app/databasewindow/CV3CellDelegate.h"
+#include "app/databasewindow/CV3DatabaseTableModel.h"
+#include "app/document/DocumentEngine.h"
 #include "engine/Database.h"
 #include "engine/Document.h"
 

@@ -6,7 +6,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include "app/UserGuide.h"
+#include "app/application/UserGuide.h"
 
 using namespace corvane::app;
 

@@ -15,9 +15,9 @@
 #include <vector>
 
 #include "Screenshots.h"
-#include "app/Alerts.h"
-#include "app/AppFolders.h"
-#include "app/Corvane3Application.h"
+#include "app/common/Alerts.h"
+#include "app/application/AppFolders.h"
+#include "app/application/Corvane3Application.h"
 #include "platform/JsonSettingsStore.h"
 #include "platform/Volumes.h"
 #include "sync/FolderDevice.h"

@@ -1,0 +1,150 @@
+// The application: preferences registered at start, the folders made, the
+// formats applied; the launch window; the open documents and opening files
+// through the open permission; the application's menu commands; the quit
+// check.
+#pragma once
+
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QStringList>
+#include <memory>
+#include <optional>
+#include <utility>
+#include <vector>
+
+#include "app/application/AppFolders.h"
+#include "app/document/CV3HandheldDevice.h"
+
+class QMenu;
+class QWidget;
+
+class QDropEvent;
+
+namespace corvane {
+class SettingsStore;
+class Volumes;
+}
+
+namespace corvane::app {
+
+class Alerts;
+class Corvane3DatabaseWindow;
+class Corvane3LaunchWindow;
+class CV3PreferencesWindow;
+class CV3ImportNewDatabasePanel;
+class CV3InstallWindow;
+class CV3SyncSessions;
+class CV3SyncSettingsWindow;
+class CV3UsersWindow;
+
+class Corvane3Application : public QObject {
+  Q_OBJECT
+
+ public:
+  Corvane3Application(SettingsStore& settings, Alerts& alerts, AppFolders folders,
+                      QObject* parent = nullptr);
+  ~Corvane3Application() override;
+
+  SettingsStore& Settings() { return settings_; }
+  Alerts& Ui() { return alerts_; }
+  const AppFolders& Folders() const { return folders_; }
+
+  // Registers the preference defaults, makes the folders and applies the
+  // formats; shows the launch window unless `showLaunch` is false.
+  void Start(bool showLaunch = true);
+
+  // Opens a database file as the launch window does: not a database →
+  // "Not a Corvane database file."; the open permission (denied, or the
+  // password window); a file already open brings its window to the front.
+  // The window, or null when nothing was opened.
+  Corvane3DatabaseWindow* OpenPath(const QString& path, const std::optional<CV3HandheldDevice>& device,
+                                   QWidget* parent = nullptr);
+  // Opens every file, telling about each that cannot be opened.
+  void OpenPaths(const QStringList& paths);
+  // Tells what the file check found in a damaged file just opened.
+  void TellDamaged(Corvane3DatabaseWindow* window);
+  // Accepts files dropped on a window and opens them once the drop is over.
+  void OpenDroppedFiles(QDropEvent* event);
+
+  // The open database windows.
+  QList<Corvane3DatabaseWindow*> DatabaseWindows() const;
+  int NumberOfOpenDocuments() const { return static_cast<int>(DatabaseWindows().size()); }
+  Corvane3DatabaseWindow* WindowForPath(const QString& path) const;
+  Corvane3DatabaseWindow* ActiveDatabaseWindow() const;
+  Corvane3LaunchWindow* LaunchWindow();
+
+  // ---- application commands ---------------------------------------------
+  void ShowLaunchWindow();
+  // The open panel for any database file (File > Open).
+  void BrowseForDatabase(QWidget* parent);
+  void ShowPreferences();
+  void ShowImportNewDatabasePanel(char delimiter);
+  void ShowHelp(QWidget* parent);
+  void ShowAbout(QWidget* parent);
+  // Fills a window's File > Open Recent menu.
+  void FillRecentMenu(QMenu* menu);
+  // Ends a window's File menu: Preferences… and Quit, each with its
+  // standard shortcut and menu role.
+  void AddPreferencesAndQuit(QMenu* file);
+  // Asks the quit check and quits when it allows.
+  void Quit();
+  // The quit check: true when the application may quit.
+  bool QuitCheck(QWidget* parent);
+  bool Quitting() const { return quitting_; }
+
+  // Every window takes the formats of the preferences again.
+  void PreferencesChanged();
+
+  // ---- synchronisation ----------------------------------------------------
+  CV3SyncSessions& Sessions() { return *sessions_; }
+  // The mounted volumes an Android device is looked for on.
+  const Volumes& MountedVolumes() const { return *volumes_; }
+  void SetMountedVolumes(std::unique_ptr<Volumes> volumes);
+  // The users windows (made on first use).
+  CV3UsersWindow* ShowIPhoneUsers();
+  CV3UsersWindow* ShowAndroidUsers();
+  // The sync settings window of a user (one per user).
+  CV3SyncSettingsWindow* ShowSyncSettings(const QString& user);
+  // Syncs a device of the launch window's list: the connect window for an
+  // iPhone-family device, the session for an Android one.
+  void SyncDevice(const CV3HandheldDevice& device, QWidget* parent);
+  // Partnerships were made or ended: the device lists are read again.
+  void UsersChanged();
+  // The install window for a database file (a document saved without a
+  // device it came from, or Install to Handheld).
+  CV3InstallWindow* InstallFileToUsers(const QString& databaseName, const QString& path, QWidget* parent);
+
+  // Puts a new database window where the last one was, moved so that
+  // windows opened together do not cover each other.
+  void PlaceDatabaseWindow(QWidget* window);
+
+ Q_SIGNALS:
+  void documentsChanged();
+
+ private:
+  void Track(Corvane3DatabaseWindow* window);
+  // After a session: the last-sync lines, the database list and the open
+  // documents of the user's files.
+  void AfterSession(const QString& user);
+
+  SettingsStore& settings_;
+  Alerts& alerts_;
+  AppFolders folders_;
+  std::unique_ptr<Corvane3LaunchWindow> launch_;
+  QPointer<CV3PreferencesWindow> preferences_;
+  QPointer<CV3ImportNewDatabasePanel> importNewPanel_;
+  std::unique_ptr<Volumes> volumes_;
+  CV3SyncSessions* sessions_;
+  QPointer<CV3UsersWindow> iphoneUsers_;
+  QPointer<CV3UsersWindow> androidUsers_;
+  QList<QPointer<CV3SyncSettingsWindow>> syncSettings_;
+  QPointer<CV3InstallWindow> install_;
+  // The open windows, each with its QObject address taken while it was
+  // whole (a window being destroyed is only a QObject any more).
+  std::vector<std::pair<const QObject*, Corvane3DatabaseWindow*>> windows_;
+  bool quitting_ = false;
+  int cascade_ = 0;
+};
+
+}  // namespace corvane::app

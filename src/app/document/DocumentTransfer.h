@@ -1,0 +1,77 @@
+// Delimited text in and out of a document: export of the current view,
+// a preview of the first records of a text as import will read them,
+// import into the open database (undone completely when cancelled or
+// refused) and import into a new database.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "app/document/DocumentEngine.h"
+
+namespace corvane::app {
+
+// Told how far a long transfer has come; answers false to cancel it.
+using ProgressFn = std::function<bool(std::uint64_t done, std::uint64_t total)>;
+
+enum class TextEncoding { kWindows1252, kUtf8 };
+
+struct TransferResult {
+  bool ok = false;
+  bool cancelled = false;
+  int records = 0;
+  QString why;  // when not ok and not cancelled
+  // After an import: what could not be kept as the text had it (values
+  // cut, unreadable by their field's type, renumbered or not stored, lines
+  // with more values than fields), one line per field and kind with the
+  // line of the first, in the engine's words; empty when every value was.
+  QStringList notKept;
+};
+
+// Writes the records of the current view, fields in display order, as the
+// engine exports them (Windows-1252). The file is replaced only when the
+// whole text was written; a cancelled export leaves it as it was.
+TransferResult ExportDocument(DocumentEngine& engine, const QString& path, char delimiter,
+                              bool fieldNamesFirst, bool quoteEveryValue,
+                              const ProgressFn& progress = {});
+
+// The encoding a text file most likely uses: UTF-8 when it starts with a
+// byte-order mark or its start is valid UTF-8 holding non-ASCII text.
+TextEncoding GuessTextEncoding(const QString& path);
+
+struct ImportPreview {
+  bool ok = false;
+  QString why;
+  QStringList header;                 // the field names of the first line, when it holds them
+  std::vector<QStringList> rows;      // the first records as they will be read
+  int columns = 0;                    // most values on a line seen
+};
+// The first `maxRows` records of the text as import reads them.
+ImportPreview PreviewDelimitedFile(const QString& path, char delimiter, bool firstLineHasFieldNames,
+                                   TextEncoding encoding, int maxRows);
+
+enum class ImportInto { kAppend, kReplace };
+
+// Imports into the open database: appends, or replaces every record. When
+// the import is cancelled or refused the database is exactly as before.
+// The result lists the values not kept as written.
+TransferResult ImportIntoDocument(DocumentEngine& engine, const QString& path, char delimiter,
+                                  bool firstLineHasFieldNames, ImportInto mode,
+                                  TextEncoding encoding, const ProgressFn& progress = {});
+
+// A new database whose fields are derived from the text; null when the
+// import was cancelled or refused (`result` says which).
+std::unique_ptr<DocumentEngine> ImportNewDatabase(const QString& path, char delimiter,
+                                                  bool firstLineHasFieldNames, TextEncoding encoding,
+                                                  TransferResult& result,
+                                                  const ProgressFn& progress = {});
+
+// The file name an export proposes: the document's file name with its last
+// three characters replaced by "csv" for a comma and "txt" otherwise.
+QString ProposedExportName(const QString& documentFileName, char delimiter);
+
+}  // namespace corvane::app

@@ -1,0 +1,161 @@
+#include "app/preferences/Preferences.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace corvane::app {
+
+const std::map<std::string, std::string>& PreferenceDefaults() {
+  static const std::map<std::string, std::string> defaults = {
+      {keys::kDateFormat, "%m/%d/%Y"},
+      {keys::kTimeFormat, "%H:%M:%S"},
+      {keys::kDecimalSeparator, "."},
+      {keys::kDelimiter, ","},
+      {keys::kAutoSaveOnClose, "NO"},
+      {keys::kAutoInstallWhenSaved, "NO"},
+      {keys::kNoteRows, "5"},
+      {keys::kRescanDatabases, "NO"},
+      {keys::kRescanUsers, "NO"},
+  };
+  return defaults;
+}
+
+void RegisterPreferenceDefaults(SettingsStore& store) { store.RegisterDefaults(PreferenceDefaults()); }
+
+FormatSettings FormatsFromPreferences(const SettingsStore& store) {
+  FormatSettings f;
+  f.dateFormat = store.StringOr(keys::kDateFormat, f.dateFormat);
+  f.timeFormat = store.StringOr(keys::kTimeFormat, f.timeFormat);
+  f.decimal = store.StringOr(keys::kDecimalSeparator, f.decimal);
+  return f;
+}
+
+bool PreferenceIsYes(const SettingsStore& store, const char* key) {
+  return store.StringOr(key, "NO") == "YES";
+}
+
+void SetPreferenceYes(SettingsStore& store, const char* key, bool yes) {
+  store.SetString(key, yes ? "YES" : "NO");
+}
+
+char PreferredDelimiter(const SettingsStore& store) {
+  const std::string stored = CV3PreferencesValueTransformer::Transform(
+      QString::fromStdString(store.StringOr(keys::kDelimiter, ",")));
+  if (stored.empty()) return ',';
+  return stored.front();
+}
+
+const std::vector<PreferenceChoice>& DateFormatChoices() {
+  static const std::vector<PreferenceChoice> choices = {
+      {QStringLiteral("MM/DD/YYYY"), "%m/%d/%Y"}, {QStringLiteral("DD/MM/YYYY"), "%d/%m/%Y"},
+      {QStringLiteral("MM.DD.YYYY"), "%m.%d.%Y"}, {QStringLiteral("DD.MM.YYYY"), "%d.%m.%Y"},
+      {QStringLiteral("MM-DD-YYYY"), "%m-%d-%Y"}, {QStringLiteral("DD-MM-YYYY"), "%d-%m-%Y"},
+      {QStringLiteral("MM/DD/YY"), "%m/%d/%y"},   {QStringLiteral("DD/MM/YY"), "%d/%m/%y"},
+      {QStringLiteral("MM.DD.YY"), "%m.%d.%y"},   {QStringLiteral("DD.MM.YY"), "%d.%m.%y"},
+      {QStringLiteral("MM-DD-YY"), "%m-%d-%y"},   {QStringLiteral("DD-MM-YY"), "%d-%m-%y"},
+  };
+  return choices;
+}
+
+const std::vector<PreferenceChoice>& TimeFormatChoices() {
+  static const std::vector<PreferenceChoice> choices = {
+      {QStringLiteral("HH:MM:SS am/pm"), "%I:%M:%S %p"},
+      {QStringLiteral("HH:MM:SS"), "%H:%M:%S"},
+      {QStringLiteral("HH:MM am/pm"), "%I:%M %p"},
+      {QStringLiteral("HH:MM"), "%H:%M"},
+  };
+  return choices;
+}
+
+const std::vector<PreferenceChoice>& DecimalSeparatorChoices() {
+  static const std::vector<PreferenceChoice> choices = {
+      {QStringLiteral(", (comma)"), ", (comma)"},
+      {QStringLiteral(". (period)"), ". (period)"},
+  };
+  return choices;
+}
+
+const std::vector<PreferenceChoice>& DelimiterChoices() {
+  static const std::vector<PreferenceChoice> choices = {
+      {QStringLiteral(", (comma)"), ", (comma)"},
+      {QStringLiteral("    (tab)"), "    (tab)"},
+      {QStringLiteral("; (semi-colon)"), "; (semi-colon)"},
+  };
+  return choices;
+}
+
+namespace {
+
+// The transformer's own pairs beyond the date and time choices.
+const std::vector<PreferenceChoice>& SeparatorPairs() {
+  static const std::vector<PreferenceChoice> pairs = {
+      {QStringLiteral(": (colon)"), ":"},   {QStringLiteral("  (space)"), " "},
+      {QStringLiteral(". (period)"), "."},  {QStringLiteral("    (tab)"), "\t"},
+      {QStringLiteral(", (comma)"), ","},   {QStringLiteral("; (semi-colon)"), ";"},
+  };
+  return pairs;
+}
+
+}  // namespace
+
+std::string CV3PreferencesValueTransformer::Transform(const QString& display) {
+  for (const auto* list : {&DateFormatChoices(), &TimeFormatChoices(), &SeparatorPairs()})
+    for (const auto& c : *list)
+      if (c.display == display) return c.stored;
+  return display.toStdString();
+}
+
+QString CV3PreferencesValueTransformer::ReverseTransform(const std::string& stored) {
+  for (const auto* list : {&DateFormatChoices(), &TimeFormatChoices(), &SeparatorPairs()})
+    for (const auto& c : *list)
+      if (c.stored == stored) return c.display;
+  return QString::fromStdString(stored);
+}
+
+int ChoiceIndexForStored(const std::vector<PreferenceChoice>& choices, const std::string& stored) {
+  for (std::size_t i = 0; i < choices.size(); ++i)
+    if (choices[i].stored == stored) return static_cast<int>(i);
+  const QString display = CV3PreferencesValueTransformer::ReverseTransform(stored);
+  for (std::size_t i = 0; i < choices.size(); ++i)
+    if (choices[i].display == display) return static_cast<int>(i);
+  return -1;
+}
+
+QStringList RecentFiles(const SettingsStore& store) {
+  QStringList list;
+  if (auto stored = store.GetArray(keys::kRecentFiles))
+    for (const auto& p : *stored) list << QString::fromStdString(p);
+  return list;
+}
+
+void AddRecentFile(SettingsStore& store, const QString& path) {
+  QStringList list = RecentFiles(store);
+  list.removeAll(path);
+  list.prepend(path);
+  while (list.size() > kMaxRecentFiles) list.removeLast();
+  SettingsArray stored;
+  for (const QString& p : list) stored.push_back(p.toStdString());
+  store.SetArray(keys::kRecentFiles, stored);
+}
+
+void ClearRecentFiles(SettingsStore& store) { store.Remove(keys::kRecentFiles); }
+
+QString FolderPreference(const SettingsStore& store, const char* key) {
+  const QString folder = QString::fromStdString(store.StringOr(key, ""));
+  if (!folder.isEmpty() && QFileInfo(folder).isDir()) return folder;
+  return QDir::homePath();
+}
+
+void SetFolderPreference(SettingsStore& store, const char* key, const QString& folder) {
+  if (!folder.isEmpty()) store.SetString(key, folder.toStdString());
+}
+
+QByteArray StoredGeometry(const SettingsStore& store, const char* key) {
+  return QByteArray::fromBase64(QByteArray::fromStdString(store.StringOr(key, "")));
+}
+
+void StoreGeometry(SettingsStore& store, const char* key, const QByteArray& geometry) {
+  store.SetString(key, geometry.toBase64().toStdString());
+}
+
+}  // namespace corvane::app
