@@ -11,6 +11,7 @@
 #include <QTimer>
 #include <QApplication>
 #include <QDialog>
+#include <QPushButton>
 #include <QtTest>
 
 #include "AppFixture.h"
@@ -242,6 +243,15 @@ class GuardedDocumentTest : public QObject {
     w->AddNewRecord();
     QCOMPARE(engine.RecordCount(), 3);
     for (QAction* a : w->WritingActions()) QVERIFY2(!a->isEnabled(), qPrintable(a->text()));
+    // A selected row does not turn the Delete button on in a read-only file.
+    w->Table()->selectRow(0);
+    int buttons = 0;
+    for (auto* b : w->findChildren<QPushButton*>())
+      if (b->accessibleName() == QStringLiteral("Delete record") || b->accessibleName() == QStringLiteral("New record")) {
+        QVERIFY2(!b->isEnabled(), qPrintable(b->accessibleName()));
+        ++buttons;
+      }
+    QCOMPARE(buttons, 2);
     QTRY_COMPARE(Warnings(f.alerts).size(), 5);
     QVERIFY(Warnings(f.alerts)[1].contains(QStringLiteral("never saved over")));
     QVERIFY(Warnings(f.alerts)[2].contains(QStringLiteral("a copy would lose what cannot be read")));

@@ -161,7 +161,7 @@ void Corvane3DatabaseWindow::BuildWidgets() {
     if (record >= 0) Q_EMIT recordActivated(record);
   });
   connect(table_->selectionModel(), &QItemSelectionModel::selectionChanged, this,
-          [this] { deleteButton_->setEnabled(SelectedRow() >= 0); });
+          [this] { UpdateDeleteButton(); });
   deleteButton_->setEnabled(false);
 
   setTabOrder(addButton_, deleteButton_);
@@ -295,7 +295,12 @@ void Corvane3DatabaseWindow::UpdateStatus() {
   const QString records = total == 1 ? QStringLiteral("record") : QStringLiteral("records");
   countLabel_->setText(shown == total ? QStringLiteral("%1 %2").arg(total).arg(records)
                                       : QStringLiteral("%1 of %2 %3 shown").arg(shown).arg(total).arg(records));
-  deleteButton_->setEnabled(SelectedRow() >= 0);
+  UpdateDeleteButton();
+}
+
+void Corvane3DatabaseWindow::UpdateDeleteButton() {
+  // A damaged file is read-only: nothing to delete, whatever is selected.
+  deleteButton_->setEnabled(SelectedRow() >= 0 && !document_->Engine().Damaged());
 }
 
 void Corvane3DatabaseWindow::UpdateEditing() {

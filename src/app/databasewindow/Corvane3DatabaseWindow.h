@@ -137,6 +137,7 @@ class Corvane3DatabaseWindow : public QMainWindow {
   void UpdateEditing();
   void SelectRow(int row);
   int SelectedRow() const;
+  void UpdateDeleteButton();
   // Asks the permission for a record operation; true to go on.
   bool PermissionGranted(RecordOperation op);
   // Tells `why` in a warning alert, when there is one; true when told.
