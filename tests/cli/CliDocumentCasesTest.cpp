@@ -9,7 +9,7 @@
 #include <fstream>
 
 #include "CliRunner.h"
-#include "DocumentCases.h"
+#include "DocumentCaseFixture.h"
 
 namespace corvane::testing {
 namespace {
@@ -53,16 +53,7 @@ TEST_P(CliDocumentCases, EndWithTheStoredValueOrTheRefusal) {
 INSTANTIATE_TEST_SUITE_P(Table, CliDocumentCases, ::testing::ValuesIn(DocumentCaseTable()),
                          [](const ::testing::TestParamInfo<DocumentCase>& info) { return info.param.name; });
 
-class CliDocument : public ::testing::Test {
- protected:
-  std::string Write(CaseFile file) {
-    const std::string path = dir_ / CaseFileName(file);
-    EXPECT_TRUE(WriteCaseFile(context_, path, file));
-    return path;
-  }
-  TempDir dir_;
-  EngineContext context_;
-};
+class CliDocument : public DocumentCaseFixture {};
 
 TEST_F(CliDocument, ImportWhereRecordsAreEncipheredWholeNeedsThePassword) {
   const std::string path = Write(CaseFile::kWholeEnciphered);
