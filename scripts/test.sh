@@ -41,9 +41,11 @@ cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCORVANE_SANITI
 cmake --build "$dir" -j "$jobs" --target "${tsan_targets[@]}"
 echo "== thread tests"
 # Only the targets above are built: ctest lists the other suites as
-# NOT_BUILT, and the packaging checks (cli_*) need the whole build.
+# NOT_BUILT, and the packaging checks (label packaging, and the CLI's own
+# suites, cli_*) need the whole build.
 TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
-  ctest --test-dir "$dir" --output-on-failure -j "$jobs" --exclude-regex '_NOT_BUILT$|^cli_'
+  ctest --test-dir "$dir" --output-on-failure -j "$jobs" --exclude-regex '_NOT_BUILT$|^cli_' \
+  --label-exclude packaging
 
 echo "== fuzz (clang, build-fuzz, 30 s a target, 60 s for those of synchronisation)"
 bash scripts/fuzz.sh 30
