@@ -1,6 +1,6 @@
 # The desktop app talks to the database only through the engine's public
 # interface: no file of the app folder includes a storage or crypto header,
-# and only the document adapter (DocumentEngine*) reaches the database
+# and only the document adapter (DocumentDatabase*) reaches the database
 # object itself. Run with -DAPP_DIR=<folder> [-DSTAMP=<file>]; fails with
 # every offending line listed, or touches STAMP when the folder is clean.
 if(NOT APP_DIR)
@@ -19,7 +19,7 @@ foreach(source IN LISTS sources)
     math(EXPR number "${number} + 1")
     if(line MATCHES "^[ \t]*#[ \t]*include[ \t]*[<\"](storage|crypto)/")
       string(APPEND found "\n  ${where}:${number}: includes a ${CMAKE_MATCH_1} header: ${line}")
-    elseif(NOT name MATCHES "^DocumentEngine" AND line MATCHES "(\\.|->)(Database|database|Store)\\(\\)")
+    elseif(NOT name MATCHES "^DocumentDatabase" AND line MATCHES "(\\.|->)(Database|database|Store)\\(\\)")
       string(APPEND found "\n  ${where}:${number}: reaches the database object: ${line}")
     endif()
   endforeach()

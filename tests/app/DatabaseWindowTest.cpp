@@ -10,9 +10,9 @@
 
 #include "AppFixture.h"
 #include "AppTestSupport.h"
-#include "app/databasewindow/CV3DatabaseTableModel.h"
-#include "app/databasewindow/CV3FindPanel.h"
-#include "app/databasewindow/CV3SortPanel.h"
+#include "app/databasewindow/DatabaseTableModel.h"
+#include "app/databasewindow/FindPanel.h"
+#include "app/databasewindow/SortPanel.h"
 #include "app/application/Corvane3Application.h"
 #include "app/document/Corvane3DatabaseDocument.h"
 #include "app/databasewindow/Corvane3DatabaseWindow.h"
@@ -212,7 +212,7 @@ class DatabaseWindowTest : public QObject {
   void FindStoresTheSearchSettings() {
     Fixture f;
     auto* w = f.Open(PartsDatabase());
-    CV3FindPanel* find = w->FindPanel();
+    FindPanel* find = w->Finder();
     find->FindTextField()->setMaxLength(100);
     find->FindTextField()->setText(QString(40, QLatin1Char('x')));
     find->AllFieldsBox()->setChecked(true);
@@ -233,7 +233,7 @@ class DatabaseWindowTest : public QObject {
   void FindAgainMovesPastEveryMatch() {
     Fixture f;
     auto* w = f.Open(PartsDatabase());
-    CV3FindPanel* find = w->FindPanel();
+    FindPanel* find = w->Finder();
     find->FindTextField()->setText(QStringLiteral("a"));  // apple, Banana; cherry has none
     w->PerformFind();
     QCOMPARE(SelectedRow(w), 0);
@@ -266,7 +266,7 @@ class DatabaseWindowTest : public QObject {
     desc.fields.push_back({"Picture", kFieldImage, 0, 0});
     auto* w = f.Open(desc);
     w->ShowSortPanel();
-    CV3SortPanel* panel = w->SortPanel();
+    SortPanel* panel = w->Sorter();
     QCOMPARE(panel->FieldPopup(0)->itemText(0), QStringLiteral("No field"));
     QCOMPARE(panel->FieldPopup(1)->itemText(0), QStringLiteral("No field "));
     QCOMPARE(panel->FieldPopup(2)->itemText(0), QStringLiteral("No field  "));
@@ -352,7 +352,7 @@ class DatabaseWindowTest : public QObject {
     QVERIFY(w->SaveDocumentAsPath(target, QStringLiteral("A name that is far too long")));
     QCOMPARE(w->Document().FilePath(), target);
     QCOMPARE(w->TitleText(), QStringLiteral("A name that is far t"));
-    DocumentEngine copy;
+    DocumentDatabase copy;
     QVERIFY(copy.Open(target, nullptr));
     QCOMPARE(copy.DatabaseName(), QStringLiteral("A name that is far t"));
     QCOMPARE(copy.RecordCount(), 3);
@@ -375,7 +375,7 @@ class DatabaseWindowTest : public QObject {
     const QByteArray before = ReadBytes(w->Document().FilePath());
     w->SelectView(1);
     w->QuickSearchBox()->setText(QStringLiteral("b"));
-    w->FindPanel()->FindTextField()->setText(QStringLiteral("z"));
+    w->Finder()->FindTextField()->setText(QStringLiteral("z"));
     w->FindRecord(0);
     for (int r = 0; r < w->Model().rowCount(); ++r)
       for (int c = 0; c < w->Model().columnCount(); ++c) (void)w->Model().index(r, c).data();

@@ -6,7 +6,7 @@
 #include <QtTest>
 
 #include "DocumentCases.h"
-#include "app/document/DocumentEngine.h"
+#include "app/document/DocumentDatabase.h"
 
 using namespace corvane;
 using namespace corvane::app;
@@ -15,7 +15,7 @@ using namespace corvane::testing;
 namespace {
 
 // The field's number by its name, as the app lists its fields.
-int FieldNamed(const DocumentEngine& engine, const char* name) {
+int FieldNamed(const DocumentDatabase& engine, const char* name) {
   const QStringList names = engine.AllFieldNames();
   return static_cast<int>(names.indexOf(QString::fromLatin1(name)));
 }
@@ -42,16 +42,16 @@ class DocumentCasesTest : public QObject {
 
     // Opened as the window opens it: the encryption password given, or
     // opened locked.
-    DocumentEngine engine;
-    DocumentEngine::OpenQuestions questions;
-    questions.encryptionPassword = [&c](const DocumentEngine::PasswordCheck& matches) {
-      DocumentEngine::EncryptionChoice choice;
+    DocumentDatabase engine;
+    DocumentDatabase::OpenQuestions questions;
+    questions.encryptionPassword = [&c](const DocumentDatabase::PasswordCheck& matches) {
+      DocumentDatabase::EncryptionChoice choice;
       const QString password = QString::fromStdString(kCasePassword);
       if (c.password && matches(password)) choice.password = password;
       return choice;
     };
     QString why;
-    QCOMPARE(engine.OpenAsUser(QString::fromStdString(path), questions, &why), DocumentEngine::OpenOutcome::kOpened);
+    QCOMPARE(engine.OpenAsUser(QString::fromStdString(path), questions, &why), DocumentDatabase::OpenOutcome::kOpened);
     const int field = FieldNamed(engine, c.field);
     QVERIFY(field >= 0);
 
@@ -63,7 +63,7 @@ class DocumentCasesTest : public QObject {
       done = record >= 0;
     }
     if (done) done = engine.SetCellText(&record, field, QString::fromLatin1(c.text.c_str()), &why) !=
-                     DocumentEngine::CellWrite::kRefused;
+                     DocumentDatabase::CellWrite::kRefused;
     if (c.refusal) {
       QVERIFY2(!done, "stored although it should be refused");
       // The app starts its sentences with a capital letter.

@@ -17,10 +17,10 @@
 #include "AppFixture.h"
 #include "AppTestSupport.h"
 #include "FormTestSupport.h"
-#include "app/databasewindow/CV3DatabaseTableModel.h"
-#include "app/recordform/CV3RecordForm.h"
+#include "app/databasewindow/DatabaseTableModel.h"
+#include "app/recordform/RecordForm.h"
 #include "app/document/Corvane3DatabaseDocument.h"
-#include "app/recordform/RecordFormEngine.h"
+#include "app/recordform/RecordEditor.h"
 #include "engine/Database.h"
 #include "engine/FieldText.h"
 #include "engine/design/DesignProtection.h"
@@ -67,7 +67,7 @@ std::string FieldText(const Database& db, int record, int field) {
   return text;
 }
 
-QModelIndex CellOf(CV3DatabaseTableModel& model, int record, const QString& field, DocumentEngine& engine) {
+QModelIndex CellOf(DatabaseTableModel& model, int record, const QString& field, DocumentDatabase& engine) {
   const int row = engine.RowForRecord(record);
   for (int c = 0; c < model.columnCount(); ++c)
     if (model.headerData(c, Qt::Horizontal, Qt::DisplayRole).toString() == field) return model.index(row, c);
@@ -82,7 +82,7 @@ QStringList Warnings(const ScriptedAlerts& alerts) {
   return told;
 }
 
-QByteArray Record(DocumentEngine& engine, int record) {
+QByteArray Record(DocumentDatabase& engine, int record) {
   const ByteView bytes = engine.EngineDocument().database().GetRawRecord(record);
   return QByteArray(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size()));
 }
@@ -139,9 +139,9 @@ class GuardedDocumentTest : public QObject {
     Corvane3DatabaseWindow* locked = f.app.OpenPath(path, std::nullopt);
     QVERIFY(locked);
     QCOMPARE(f.alerts.encryptionPrompts.size(), 1);
-    DocumentEngine& engine = locked->Document().Engine();
+    DocumentDatabase& engine = locked->Document().Engine();
     QVERIFY(engine.Locked());
-    CV3DatabaseTableModel& model = locked->Model();
+    DatabaseTableModel& model = locked->Model();
     QStringList shown;
     for (const char* field : {"Name", "Count", "Notes"}) shown << CellOf(model, 0, QString::fromLatin1(field), engine).data().toString();
     QCOMPARE(shown, lockedCells);
@@ -167,7 +167,7 @@ class GuardedDocumentTest : public QObject {
     g.alerts.passwords = {QStringLiteral("wrong"), QString::fromLatin1(kPassword)};
     Corvane3DatabaseWindow* open = g.app.OpenPath(path, std::nullopt);
     QVERIFY(open);
-    DocumentEngine& deciphered = open->Document().Engine();
+    DocumentDatabase& deciphered = open->Document().Engine();
     QVERIFY(!deciphered.Locked());
     const QModelIndex openName = CellOf(open->Model(), 0, QStringLiteral("Name"), deciphered);
     QCOMPARE(openName.data().toString(), QStringLiteral("apple"));
@@ -193,10 +193,10 @@ class GuardedDocumentTest : public QObject {
     QVERIFY(WriteEnciphered(path, design::kEncipherWholeRecords));
     Corvane3DatabaseWindow* w = f.app.OpenPath(path, std::nullopt);
     QVERIFY(w);
-    DocumentEngine& engine = w->Document().Engine();
+    DocumentDatabase& engine = w->Document().Engine();
     const QByteArray before = Record(engine, 0);
     w->EditRecord(0);
-    QVERIFY(!w->RecordForm());
+    QVERIFY(!w->Form());
     const QStringList told = Warnings(f.alerts);
     QCOMPARE(told.size(), 1);
     QVERIFY2(told.first().contains(QStringLiteral("The record is enciphered")), qPrintable(told.first()));
@@ -226,7 +226,7 @@ class GuardedDocumentTest : public QObject {
 
     Corvane3DatabaseWindow* w = f.app.OpenPath(path, std::nullopt);
     QVERIFY(w);
-    DocumentEngine& engine = w->Document().Engine();
+    DocumentDatabase& engine = w->Document().Engine();
     QVERIFY(engine.Damaged());
     QCOMPARE(f.alerts.asked.size(), std::size_t{1});
     const auto& told = f.alerts.asked.front();
@@ -285,13 +285,13 @@ class GuardedDocumentTest : public QObject {
     AppFixture f;
     Corvane3DatabaseWindow* w = OpenGuarded(f, file);
     QVERIFY(w);
-    DocumentEngine& engine = w->Document().Engine();
+    DocumentDatabase& engine = w->Document().Engine();
     QCOMPARE(engine.Damaged(), file == 0);
     QCOMPARE(engine.Locked(), file != 0);
     const int records = engine.RecordCount();
     const QByteArray before = Record(engine, 0);
 
-    RecordFormEngine form(engine);
+    RecordEditor form(engine);
     QVERIFY(form.Load(isNew ? kNewRecordNumber : 0, isNew));
     QVERIFY(field == 0 ? form.SetText(0, QStringLiteral("pear")) : form.SetInteger(1, QStringLiteral("42")));
     QString why;
@@ -326,10 +326,10 @@ class GuardedDocumentTest : public QObject {
     QVERIFY(WriteBytes(path, bytes));
     Corvane3DatabaseWindow* w = f.app.OpenPath(path, std::nullopt);
     QVERIFY(w);
-    DocumentEngine& engine = w->Document().Engine();
+    DocumentDatabase& engine = w->Document().Engine();
     const QByteArray before = Record(engine, 0);
     const int warned = Warnings(f.alerts).size();
-    CV3RecordForm* form = w->OpenRecordForm(0, false);
+    RecordForm* form = w->OpenRecordForm(0, false);
     QVERIFY(form);
     auto* row = form->RowOfField(0);
     QVERIFY(row && row->text);
@@ -362,7 +362,7 @@ class GuardedDocumentTest : public QObject {
     AppFixture f;
     Corvane3DatabaseWindow* w = OpenGuarded(f, file);
     QVERIFY(w);
-    CV3RecordForm* form = w->OpenRecordForm(0, false);
+    RecordForm* form = w->OpenRecordForm(0, false);
     QVERIFY(form);
     const int warned = Warnings(f.alerts).size();
     // An editor that opens is closed again at once, and noted.
@@ -406,7 +406,7 @@ class GuardedDocumentTest : public QObject {
     Corvane3DatabaseWindow* w = f.Open(PartsDatabase());
     QVERIFY(w);
     w->show();
-    DocumentEngine& engine = w->Document().Engine();
+    DocumentDatabase& engine = w->Document().Engine();
     const QModelIndex count = CellOf(w->Model(), 0, QStringLiteral("Count"), engine);
     const QByteArray before = Record(engine, 0);
     auto* editor = OpenEditor<QLineEdit>(w, count);
@@ -448,7 +448,7 @@ class GuardedDocumentTest : public QObject {
     Corvane3DatabaseWindow* w = f.app.OpenPath(path, std::nullopt);
     QVERIFY(w);
     w->show();
-    DocumentEngine& engine = w->Document().Engine();
+    DocumentDatabase& engine = w->Document().Engine();
     const int record = 2;  // cherry: no colour
     const QByteArray before = Record(engine, record);
     const QModelIndex index = CellOf(w->Model(), record, field, engine);
@@ -478,7 +478,7 @@ class GuardedDocumentTest : public QObject {
     AppFixture f;
     Corvane3DatabaseWindow* w = f.Open(PartsDatabase());
     QVERIFY(w);
-    DocumentEngine& engine = w->Document().Engine();
+    DocumentDatabase& engine = w->Document().Engine();
     const QByteArray before = Record(engine, 1);
     const QModelIndex index = CellOf(w->Model(), 1, field, engine);
     QVERIFY(!w->Model().setData(index, QString(length, QLatin1Char('x')), Qt::EditRole));
@@ -508,7 +508,7 @@ class GuardedDocumentTest : public QObject {
     QVERIFY(WriteFormDatabase(path));
     Corvane3DatabaseWindow* w = f.app.OpenPath(path, std::nullopt);
     QVERIFY(w);
-    CV3RecordForm* form = w->OpenRecordForm(0, false);
+    RecordForm* form = w->OpenRecordForm(0, false);
     QVERIFY(form);
     auto* row = form->RowOfField(field);
     QVERIFY(row && row->text);

@@ -8,7 +8,7 @@
 #include <QtTest>
 
 #include "AppTestSupport.h"
-#include "app/databasewindow/CV3DatabaseTableModel.h"
+#include "app/databasewindow/DatabaseTableModel.h"
 #include "app/application/Corvane3Application.h"
 #include "app/document/Corvane3DatabaseDocument.h"
 #include "app/databasewindow/Corvane3DatabaseWindow.h"

@@ -8,9 +8,9 @@
 #include <QtTest>
 
 #include "AppTestSupport.h"
-#include "app/application/CV3DatabaseListModel.h"
-#include "app/common/CV3PasswordDialog.h"
-#include "app/preferences/CV3PreferencesWindow.h"
+#include "app/application/DatabaseListModel.h"
+#include "app/common/PasswordDialog.h"
+#include "app/preferences/PreferencesWindow.h"
 #include "app/application/Corvane3Application.h"
 #include "app/document/Corvane3DatabaseDocument.h"
 #include "app/databasewindow/Corvane3DatabaseWindow.h"
@@ -98,15 +98,15 @@ class LaunchTest : public QObject {
     QVERIFY(WriteBytes(folder.filePath(QStringLiteral("text.pdb")), QByteArray(200, 'x')));
     QVERIFY(WriteTestDatabase(PartsDatabase(), folder.filePath(QStringLiteral("Parts.txt"))));
     f.Start();
-    CV3DatabaseListModel& list = f.app->LaunchWindow()->ListModel();
+    DatabaseListModel& list = f.app->LaunchWindow()->ListModel();
     QStringList files;
     for (int r = 0; r < list.rowCount(); ++r) files << QFileInfo(list.Entry(r).path).fileName();
     QCOMPARE(files, (QStringList{"header.pdb", "Parts.PDB"}));
     const int parts = files.indexOf(QStringLiteral("Parts.PDB"));
-    QCOMPARE(list.index(parts, CV3DatabaseListModel::kDatabaseName).data().toString(), QStringLiteral("Parts"));
-    QCOMPARE(list.index(parts, CV3DatabaseListModel::kNumberOfRecords).data().toString(), QStringLiteral("3"));
-    QVERIFY(!list.index(parts, CV3DatabaseListModel::kDateModified).data().toString().isEmpty());
-    QCOMPARE(CV3DatabaseListModel::ColumnIdentifier(CV3DatabaseListModel::kPathAndFileName),
+    QCOMPARE(list.index(parts, DatabaseListModel::kDatabaseName).data().toString(), QStringLiteral("Parts"));
+    QCOMPARE(list.index(parts, DatabaseListModel::kNumberOfRecords).data().toString(), QStringLiteral("3"));
+    QVERIFY(!list.index(parts, DatabaseListModel::kDateModified).data().toString().isEmpty());
+    QCOMPARE(DatabaseListModel::ColumnIdentifier(DatabaseListModel::kPathAndFileName),
              QStringLiteral("path and file name"));
   }
 
@@ -116,7 +116,7 @@ class LaunchTest : public QObject {
     f.settings.SetString("NameForIPhoneUser1", "Ana");
     const QDir folder(f.UserFolder(QStringLiteral("Ana")));
     f.Start();
-    CV3DatabaseListModel& list = f.app->LaunchWindow()->ListModel();
+    DatabaseListModel& list = f.app->LaunchWindow()->ListModel();
     QCOMPARE(list.rowCount(), 0);
     QVERIFY(WriteTestDatabase(PartsDatabase(), folder.filePath(QStringLiteral("New.pdb"))));
     QTRY_COMPARE_WITH_TIMEOUT(list.rowCount(), 1, 5000);
@@ -201,7 +201,7 @@ class LaunchTest : public QObject {
     Fixture f;
     f.Start();
     {
-      CV3PreferencesWindow prefs(*f.app);
+      PreferencesWindow prefs(*f.app);
       QComboBox* date = prefs.DateFormatPopup();
       date->setCurrentIndex(date->findText(QStringLiteral("DD.MM.YY")));
       Q_EMIT date->activated(date->currentIndex());
@@ -212,7 +212,7 @@ class LaunchTest : public QObject {
     QCOMPARE(f.settings.StringOr(keys::kDateFormat, ""), std::string("%d.%m.%y"));
     QCOMPARE(f.settings.StringOr(keys::kDecimalSeparator, ""), std::string(", (comma)"));
     QCOMPARE(f.settings.StringOr(keys::kAutoSaveOnClose, ""), std::string("YES"));
-    CV3PreferencesWindow again(*f.app);
+    PreferencesWindow again(*f.app);
     QCOMPARE(again.DateFormatPopup()->currentText(), QStringLiteral("DD.MM.YY"));
     QCOMPARE(again.DecimalSeparatorPopup()->currentText(), QStringLiteral(", (comma)"));
     QVERIFY(again.AutoSaveBox()->isChecked());
@@ -225,7 +225,7 @@ class LaunchTest : public QObject {
     f.settings.SetString("NameForAndroidUser1", "Tab");
     f.Start();
     {
-      CV3PreferencesWindow prefs(*f.app);
+      PreferencesWindow prefs(*f.app);
       QCOMPARE(PopupTexts(prefs.DevicePopup()), QStringList{"Tab : (Android)"});
       QVERIFY(prefs.DisplayInListBox()->isEnabled());
       prefs.DisplayInListBox()->setChecked(false);
@@ -238,7 +238,7 @@ class LaunchTest : public QObject {
 
   void PasswordWindowChecksWhatIsTyped() {
     ScriptedAlerts alerts;
-    CV3PasswordDialog dialog(alerts, CV3PasswordDialog::kChecking,
+    PasswordDialog dialog(alerts, PasswordDialog::kChecking,
                              [](const QString& p) { return p == QLatin1String("sesame"); }, QStringLiteral("Password?"));
     dialog.PasswordField()->setText(QStringLiteral("wrong"));
     dialog.accept();
@@ -250,7 +250,7 @@ class LaunchTest : public QObject {
     QCOMPARE(dialog.result(), int(QDialog::Accepted));
     QVERIFY(dialog.PasswordField()->text().isEmpty());  // not kept
 
-    CV3PasswordDialog any(alerts, CV3PasswordDialog::kAnyNonEmpty, nullptr, QStringLiteral("Password?"));
+    PasswordDialog any(alerts, PasswordDialog::kAnyNonEmpty, nullptr, QStringLiteral("Password?"));
     any.accept();
     QCOMPARE(alerts.asked.back().title, QStringLiteral("Password Value Required"));
     QCOMPARE(alerts.asked.back().text, QStringLiteral("You must enter a valid password to continue."));

@@ -8,11 +8,11 @@
 #include <QtTest>
 
 #include "SyncTestWorld.h"
-#include "app/sync/CV3ConnectWindow.h"
-#include "app/sync/CV3PartnershipWizard.h"
-#include "app/sync/CV3SyncSessionWindow.h"
-#include "app/sync/CV3SyncSessions.h"
-#include "app/sync/CV3UsersWindow.h"
+#include "app/sync/ConnectWindow.h"
+#include "app/sync/PartnershipWizard.h"
+#include "app/sync/SyncSessionWindow.h"
+#include "app/sync/SyncSessions.h"
+#include "app/sync/UsersWindow.h"
 #include "app/application/Corvane3LaunchWindow.h"
 #include "sync/SyncSettings.h"
 #include "sync/SyncUsers.h"
@@ -28,7 +28,7 @@ class PartnershipWindowsTest : public QObject {
   void TheAndroidWizardMakesAPartnershipAndSyncs() {
     SyncTestWorld w;
     w.AddIPhoneUser(QStringLiteral("Ana"));
-    auto* wizard = new CV3PartnershipWizard(*w.app, CV3PartnershipWizard::Kind::kAndroid);
+    auto* wizard = new PartnershipWizard(*w.app, PartnershipWizard::Kind::kAndroid);
     QCOMPARE(wizard->StepTitle()->text(), QStringLiteral("Step 1 - Instructions"));
     QVERIFY(wizard->StepText()->text().startsWith(QStringLiteral("Connect your Android phone via its USB connection")));
     QVERIFY(!wizard->Field()->isVisibleTo(wizard));
@@ -81,17 +81,17 @@ class PartnershipWindowsTest : public QObject {
     QCOMPARE(wizard->StepText()->text(),
              QStringLiteral("A Partnership has been created between this Android device and this computer."));
     QCOMPARE(w.app->Sessions().Windows().size(), 1);
-    CV3SyncSessionWindow* s = w.app->Sessions().Windows().first();
+    SyncSessionWindow* s = w.app->Sessions().Windows().first();
     QVERIFY(SyncTestWorld::WaitFinished(s));
     QCOMPARE(s->Report().status, std::string("Complete"));
     QVERIFY(IsWholeDatabase(QDir(w.UserFolder(QStringLiteral("My Tab"))).filePath(QStringLiteral("Parts.PDB"))));
-    QPointer<CV3PartnershipWizard> alive(wizard);
+    QPointer<PartnershipWizard> alive(wizard);
     wizard->PressContinue();
     QCOMPARE(wizard->result(), int(QDialog::Accepted));
     QTRY_VERIFY(alive.isNull());
 
     // The same device again: it has a partnership already.
-    auto* again = new CV3PartnershipWizard(*w.app, CV3PartnershipWizard::Kind::kAndroid);
+    auto* again = new PartnershipWizard(*w.app, PartnershipWizard::Kind::kAndroid);
     again->PressContinue();
     QVERIFY(w.alerts.asked.back().text.startsWith(QStringLiteral("The device connected already has a partnership set up.")));
     QCOMPARE(again->Step(), 0);
@@ -102,7 +102,7 @@ class PartnershipWindowsTest : public QObject {
     SyncTestWorld w;
     const QString address = w.StartSimulator("Ana's iPhone");
     w.PutDatabase(QStringLiteral("Parts"), QDir(w.NetworkFolder()).filePath(QStringLiteral("Parts.PDB")));
-    auto* wizard = new CV3PartnershipWizard(*w.app, CV3PartnershipWizard::Kind::kIPhone);
+    auto* wizard = new PartnershipWizard(*w.app, PartnershipWizard::Kind::kIPhone);
     QCOMPARE(wizard->StepTitle()->text(), QStringLiteral("Step 1 - Instructions"));
     wizard->PressContinue();
     QCOMPARE(wizard->StepTitle()->text(), QStringLiteral("Step 2 - Connect to iPhone/iPad/iPod touch"));
@@ -127,7 +127,7 @@ class PartnershipWindowsTest : public QObject {
 
     wizard->PressContinue();
     QCOMPARE(wizard->StepTitle()->text(), QStringLiteral("Step 4 - Perform First Sync"));
-    CV3SyncSessionWindow* s = w.app->Sessions().Windows().value(0);
+    SyncSessionWindow* s = w.app->Sessions().Windows().value(0);
     QVERIFY(SyncTestWorld::WaitFinished(s));
     QCOMPARE(s->Report().status, std::string("Complete"));
     QVERIFY(IsWholeDatabase(QDir(w.UserFolder(QStringLiteral("Anas iPhone"))).filePath(QStringLiteral("Parts.PDB"))));
@@ -139,7 +139,7 @@ class PartnershipWindowsTest : public QObject {
     QCOMPARE(w.app->LaunchWindow()->Devices()[0].description(), QStringLiteral("Anas iPhone : (iPhone/iPad/iPod touch)"));
 
     // The same device cannot be partnered twice.
-    auto* again = new CV3PartnershipWizard(*w.app, CV3PartnershipWizard::Kind::kIPhone);
+    auto* again = new PartnershipWizard(*w.app, PartnershipWizard::Kind::kIPhone);
     again->PressContinue();
     again->Field()->setText(address);
     again->PressContinue();
@@ -152,7 +152,7 @@ class PartnershipWindowsTest : public QObject {
 
   void ADeviceThatDoesNotAnswerMakesNoPartnership() {
     SyncTestWorld w;
-    auto* wizard = new CV3PartnershipWizard(*w.app, CV3PartnershipWizard::Kind::kIPhone);
+    auto* wizard = new PartnershipWizard(*w.app, PartnershipWizard::Kind::kIPhone);
     wizard->PressContinue();
     wizard->Field()->setText(QStringLiteral("http://127.0.0.1:1"));
     wizard->PressContinue();
@@ -171,7 +171,7 @@ class PartnershipWindowsTest : public QObject {
     SyncUsers(w.settings).AddAndroidUser({"Second", "SECOND\n", "/media/second"});
     SyncSettings(w.settings).CheckAddToRegistry("First", "Parts", "");
     SyncSettings(w.settings).SetAndroidLastSyncInfo("12/01/2026 10:00:00 Second: Complete");
-    CV3UsersWindow* users = w.app->ShowAndroidUsers();
+    UsersWindow* users = w.app->ShowAndroidUsers();
     QCOMPARE(users->windowTitle(), QStringLiteral("Android Users"));
     QCOMPARE(users->UserList()->count(), 2);
     QCOMPARE(users->LastSyncLabel()->text(), QStringLiteral("Last Sync: 12/01/2026 10:00:00 Second: Complete"));
@@ -202,7 +202,7 @@ class PartnershipWindowsTest : public QObject {
     SyncTestWorld w;
     const QString address = w.StartSimulator("Ana");
     SyncSettings(w.settings).SetLastIPAddress("http://10.0.0.9:8080");
-    CV3ConnectWindow connect(*w.app);
+    ConnectWindow connect(*w.app);
     QCOMPARE(connect.AddressField()->text(), QStringLiteral("http://10.0.0.9:8080"));
 
     connect.AddressField()->setText(QStringLiteral("10.0.0.9"));

@@ -9,8 +9,8 @@
 #include "AppFixture.h"
 #include "AppTestSupport.h"
 #include "FormTestSupport.h"
-#include "app/recordform/CV3PopupListEditor.h"
-#include "app/recordform/CV3RecordForm.h"
+#include "app/recordform/PopupListEditor.h"
+#include "app/recordform/RecordForm.h"
 #include "app/application/Corvane3Application.h"
 #include "app/document/Corvane3DatabaseDocument.h"
 #include "app/databasewindow/Corvane3DatabaseWindow.h"
@@ -29,14 +29,14 @@ using Items = std::vector<std::pair<std::string, int>>;
 struct Fixture : AppFixture {
   QString path;
   Corvane3DatabaseWindow* window = nullptr;
-  std::unique_ptr<CV3PopupListEditor> editor;
+  std::unique_ptr<PopupListEditor> editor;
 
   Fixture(int type, const Items& items, const std::vector<int>& records = {}) {
     path = dir.filePath(QStringLiteral("Lists.pdb"));
     if (!WritePopupDatabase(path, type, items, records)) return;
     window = app.OpenPath(path, std::nullopt);
     if (window)
-      editor = std::make_unique<CV3PopupListEditor>(window->Document().Engine(), 0, &window->Undo(), window);
+      editor = std::make_unique<PopupListEditor>(window->Document().Engine(), 0, &window->Undo(), window);
   }
   Items Shown() {
     Items items;
@@ -185,15 +185,15 @@ class PopupEditorTest : public QObject {
 
   void DropPositions() {
     Fixture f(kFieldText, {{"A", 0}, {"A1", 1}, {"A2", 1}, {"B", 0}});
-    CV3PopupTree* tree = f.editor->Tree();
+    PopupTree* tree = f.editor->Tree();
     QTreeWidgetItem* a = tree->topLevelItem(0);
     QTreeWidgetItem* b = tree->topLevelItem(1);
-    QCOMPARE(tree->DropTarget(a, CV3PopupTree::DropAt::kOn, 4), 3);       // after A2
-    QCOMPARE(tree->DropTarget(a, CV3PopupTree::DropAt::kBelow, 4), 3);    // before B
-    QCOMPARE(tree->DropTarget(b, CV3PopupTree::DropAt::kAbove, 4), 3);
-    QCOMPARE(tree->DropTarget(b, CV3PopupTree::DropAt::kBelow, 4), 4);    // the last plus one
-    QCOMPARE(tree->DropTarget(a->child(1), CV3PopupTree::DropAt::kBelow, 4), 3);
-    QCOMPARE(tree->DropTarget(nullptr, CV3PopupTree::DropAt::kViewport, 4), 4);
+    QCOMPARE(tree->DropTarget(a, PopupTree::DropAt::kOn, 4), 3);       // after A2
+    QCOMPARE(tree->DropTarget(a, PopupTree::DropAt::kBelow, 4), 3);    // before B
+    QCOMPARE(tree->DropTarget(b, PopupTree::DropAt::kAbove, 4), 3);
+    QCOMPARE(tree->DropTarget(b, PopupTree::DropAt::kBelow, 4), 4);    // the last plus one
+    QCOMPARE(tree->DropTarget(a->child(1), PopupTree::DropAt::kBelow, 4), 3);
+    QCOMPARE(tree->DropTarget(nullptr, PopupTree::DropAt::kViewport, 4), 4);
   }
 
   void UndoAndRedoOfListChanges() {
@@ -222,11 +222,11 @@ class PopupEditorTest : public QObject {
   void DoneRefreshesTheFormsTitles() {
     Fixture f(kFieldPopup, {{"Red", 0}, {"Green", 0}}, {1});
     f.editor.reset();
-    CV3RecordForm* form = f.window->OpenRecordForm(0, false);
+    RecordForm* form = f.window->OpenRecordForm(0, false);
     QCOMPARE(form->RowOfField(0)->popup->text(), QStringLiteral("Green"));
     QTimer::singleShot(0, [] {
       for (QWidget* w : QApplication::topLevelWidgets())
-        if (auto* editor = qobject_cast<CV3PopupListEditor*>(w); editor && editor->isVisible()) {
+        if (auto* editor = qobject_cast<PopupListEditor*>(w); editor && editor->isVisible()) {
           editor->RenameItem(1, QStringLiteral("Lime"));
           editor->DoneClick();
         }

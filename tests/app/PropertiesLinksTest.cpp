@@ -17,13 +17,13 @@
 
 #include "AppFixture.h"
 #include "AppTestSupport.h"
-#include "app/properties/CV3DatabasePropertiesWindow.h"
-#include "app/properties/CV3FieldDialog.h"
-#include "app/properties/CV3FieldReferenceBox.h"
-#include "app/properties/CV3PropertiesFieldsPage.h"
+#include "app/properties/DatabasePropertiesWindow.h"
+#include "app/properties/FieldDialog.h"
+#include "app/properties/FieldReferenceBox.h"
+#include "app/properties/PropertiesFieldsPage.h"
 #include "app/document/Corvane3DatabaseDocument.h"
 #include "app/databasewindow/Corvane3DatabaseWindow.h"
-#include "app/document/LinkEngine.h"
+#include "app/document/LinkNavigation.h"
 #include "engine/Database.h"
 #include "engine/EngineContext.h"
 #include "engine/design/DesignFields.h"
@@ -57,8 +57,8 @@ TestDatabase Orders() {
 
 struct Opened {
   Corvane3DatabaseWindow* window = nullptr;
-  CV3DatabasePropertiesWindow* properties = nullptr;
-  CV3PropertiesFieldsPage* page = nullptr;
+  DatabasePropertiesWindow* properties = nullptr;
+  PropertiesFieldsPage* page = nullptr;
 };
 
 // Writes both databases into the folder.
@@ -106,18 +106,18 @@ QString SettingsCell(const Opened& o, int field) {
 }
 
 // Fills the Add Field window and presses OK; the window when it stayed open.
-QPointer<CV3FieldDialog> AddField(Opened& o, const QString& name, const QString& type,
-                                  const std::function<void(CV3FieldReferenceBox*)>& settings = {}) {
-  QPointer<CV3FieldDialog> d = o.page->AddField();
+QPointer<FieldDialog> AddField(Opened& o, const QString& name, const QString& type,
+                                  const std::function<void(FieldReferenceBox*)>& settings = {}) {
+  QPointer<FieldDialog> d = o.page->AddField();
   if (!d) return d;
   d->NameEdit()->setText(name);
   d->TypeBox()->setCurrentIndex(d->TypeBox()->findText(type));
   if (settings) settings(d->Settings());
   d->accept();
-  return d && d->isVisible() ? d : QPointer<CV3FieldDialog>();
+  return d && d->isVisible() ? d : QPointer<FieldDialog>();
 }
 
-bool Closed(const QPointer<CV3FieldDialog>& d) { return d.isNull(); }
+bool Closed(const QPointer<FieldDialog>& d) { return d.isNull(); }
 
 // The database as read back from its file by the engine, and its checks.
 std::unique_ptr<Database> ReadBack(EngineContext& context, const QString& path) {
@@ -142,7 +142,7 @@ class PropertiesLinksTest : public QObject {
     QVERIFY(WritePair(f));
     Opened o = OpenProperties(f, "Customers.pdb");
     QVERIFY(o.page);
-    QPointer<CV3FieldDialog> d = o.page->AddField();
+    QPointer<FieldDialog> d = o.page->AddField();
     QVERIFY(d);
     const QStringList types = Items(d->TypeBox());
     for (const char* t : {"Link", "Linked", "DB Popup", "Relationship", "External"})
@@ -166,7 +166,7 @@ class PropertiesLinksTest : public QObject {
 
     // A Link field naming Orders, which has no Linked field yet: nothing to
     // choose, and OK is refused with the engine's reason; the window stays.
-    QPointer<CV3FieldDialog> d = AddField(customers, QStringLiteral("Orders"), QStringLiteral("Link"), [](CV3FieldReferenceBox* b) {
+    QPointer<FieldDialog> d = AddField(customers, QStringLiteral("Orders"), QStringLiteral("Link"), [](FieldReferenceBox* b) {
       b->DatabaseBox()->setCurrentText(QStringLiteral("Orders"));
       QCOMPARE(b->FieldBox()->count(), 0);
       QVERIFY(b->NoteLabel()->text().contains(QStringLiteral("has no Linked field")));
@@ -191,7 +191,7 @@ class PropertiesLinksTest : public QObject {
     // Orders' Linked field names Customers, whose Link fields are offered.
     Opened orders = OpenProperties(f, "Orders.pdb");
     QVERIFY(orders.page);
-    d = AddField(orders, QStringLiteral("Customer"), QStringLiteral("Linked"), [](CV3FieldReferenceBox* b) {
+    d = AddField(orders, QStringLiteral("Customer"), QStringLiteral("Linked"), [](FieldReferenceBox* b) {
       b->DatabaseBox()->setCurrentText(QStringLiteral("Customers"));
       QCOMPARE(Items(b->FieldBox()), QStringList{QStringLiteral("Orders (field 2)")});
     });
@@ -208,7 +208,7 @@ class PropertiesLinksTest : public QObject {
     // Back in Customers the Link field is chosen and set under the table.
     customers.page->SelectField(link);
     QVERIFY(customers.page->SettingsGroup()->isVisibleTo(customers.page));
-    CV3FieldReferenceBox* box = customers.page->Settings();
+    FieldReferenceBox* box = customers.page->Settings();
     QVERIFY(!customers.page->ApplySettingsButton()->isEnabled());
     box->DatabaseBox()->setCurrentText(QStringLiteral("Orders"));
     QCOMPARE(Items(box->FieldBox()), QStringList{QStringLiteral("Customer (field 3)")});
@@ -246,7 +246,7 @@ class PropertiesLinksTest : public QObject {
     // Orders gets a Linked field elsewhere; it is offered here.
     {
       Opened orders = OpenProperties(f, "Orders.pdb");
-      QVERIFY(Closed(AddField(orders, QStringLiteral("Customer"), QStringLiteral("Linked"), [](CV3FieldReferenceBox* b) {
+      QVERIFY(Closed(AddField(orders, QStringLiteral("Customer"), QStringLiteral("Linked"), [](FieldReferenceBox* b) {
         b->DatabaseBox()->setCurrentText(QStringLiteral("Customers"));
       })));
       QVERIFY(orders.window->SaveDocument());
@@ -255,7 +255,7 @@ class PropertiesLinksTest : public QObject {
       QCOMPARE(o.page->Settings()->FieldBox()->currentText(), QStringLiteral("Customer (field 3)"));
       // ... and then made a Text field before this change is applied.
       orders.properties->FieldsPage()->SelectField(2);
-      QPointer<CV3FieldDialog> retype = orders.page->RetypeField();
+      QPointer<FieldDialog> retype = orders.page->RetypeField();
       QVERIFY(retype);
       retype->TypeBox()->setCurrentIndex(retype->TypeBox()->findText(QStringLiteral("Text")));
       retype->accept();
@@ -275,7 +275,7 @@ class PropertiesLinksTest : public QObject {
 
     // A database that is not in the folder is taken by number, with a warning.
     o.page->SelectField(link);
-    CV3FieldReferenceBox* box = o.page->Settings();
+    FieldReferenceBox* box = o.page->Settings();
     box->DatabaseBox()->setCurrentText(QStringLiteral("Invoices"));
     QVERIFY(box->FieldNumber()->isVisibleTo(box));
     QVERIFY(box->NoteLabel()->text().contains(QStringLiteral("is not in this folder")));
@@ -293,7 +293,7 @@ class PropertiesLinksTest : public QObject {
     QVERIFY(WritePair(f));
     Opened o = OpenProperties(f, "Customers.pdb");
     QVERIFY(o.page);
-    QVERIFY(Closed(AddField(o, QStringLiteral("Orders"), QStringLiteral("Link"), [](CV3FieldReferenceBox* b) {
+    QVERIFY(Closed(AddField(o, QStringLiteral("Orders"), QStringLiteral("Link"), [](FieldReferenceBox* b) {
       b->DatabaseBox()->setCurrentText(QStringLiteral("Parts"));
       b->FieldNumber()->setValue(2);
     })));
@@ -303,10 +303,10 @@ class PropertiesLinksTest : public QObject {
     QVERIFY(Closed(AddField(o, QStringLiteral("Lines"), QStringLiteral("Text"))));
     const int lines = FieldNamed(o, "Lines");
     o.page->SelectField(lines);
-    QPointer<CV3FieldDialog> retype = o.page->RetypeField();
+    QPointer<FieldDialog> retype = o.page->RetypeField();
     QVERIFY(retype);
     retype->TypeBox()->setCurrentIndex(retype->TypeBox()->findText(QStringLiteral("Relationship")));
-    CV3FieldReferenceBox* r = retype->Settings();
+    FieldReferenceBox* r = retype->Settings();
     QCOMPARE(Items(r->ThroughBox()), QStringList{QStringLiteral("Orders (field 2)")});
     QCOMPARE(r->DatabaseBox()->currentText(), QStringLiteral("Parts"));
     QVERIFY(!r->DatabaseBox()->isEnabled());
@@ -346,14 +346,14 @@ class PropertiesLinksTest : public QObject {
     Opened o = OpenProperties(f, "Orders.pdb");
     QVERIFY(o.page);
     // A DB Popup is offered the fields of Customers that hold a text.
-    QVERIFY(Closed(AddField(o, QStringLiteral("Who"), QStringLiteral("DB Popup"), [](CV3FieldReferenceBox* b) {
+    QVERIFY(Closed(AddField(o, QStringLiteral("Who"), QStringLiteral("DB Popup"), [](FieldReferenceBox* b) {
       b->DatabaseBox()->setCurrentText(QStringLiteral("Customers"));
       QCOMPARE(Items(b->FieldBox()), QStringList{QStringLiteral("Name (field 1)")});
       QVERIFY(b->SizeBox()->isVisibleTo(b));
       QCOMPARE(b->SizeBox()->maximum(), 244);
       b->SizeBox()->setValue(30);
     })));
-    QVERIFY(Closed(AddField(o, QStringLiteral("Tag"), QStringLiteral("External"), [](CV3FieldReferenceBox* b) {
+    QVERIFY(Closed(AddField(o, QStringLiteral("Tag"), QStringLiteral("External"), [](FieldReferenceBox* b) {
       QVERIFY(!b->DatabaseBox()->isVisibleTo(b));
       QCOMPARE(b->SizeBox()->maximum(), 4096);
       b->SizeBox()->setValue(16);
@@ -377,7 +377,7 @@ class PropertiesLinksTest : public QObject {
     QVERIFY(!o.page->SettingsGroup()->isVisibleTo(o.page));
 
     // A DB Popup names a database: without one it is refused, the window stays open.
-    QPointer<CV3FieldDialog> d = AddField(o, QStringLiteral("Count"), QStringLiteral("DB Popup"), [](CV3FieldReferenceBox* b) {
+    QPointer<FieldDialog> d = AddField(o, QStringLiteral("Count"), QStringLiteral("DB Popup"), [](FieldReferenceBox* b) {
       b->DatabaseBox()->setCurrentText(QString());
     });
     QVERIFY(d);

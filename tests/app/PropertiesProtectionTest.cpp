@@ -14,13 +14,13 @@
 
 #include "AppFixture.h"
 #include "AppTestSupport.h"
-#include "app/properties/CV3DatabasePropertiesWindow.h"
-#include "app/properties/CV3FilterDialog.h"
-#include "app/properties/CV3PropertiesFieldsPage.h"
-#include "app/properties/CV3PropertiesProtectionPage.h"
-#include "app/properties/CV3PropertiesViewsPage.h"
-#include "app/properties/CV3ViewFiltersBox.h"
-#include "app/properties/CV3ViewSortBox.h"
+#include "app/properties/DatabasePropertiesWindow.h"
+#include "app/properties/FilterDialog.h"
+#include "app/properties/PropertiesFieldsPage.h"
+#include "app/properties/PropertiesProtectionPage.h"
+#include "app/properties/PropertiesViewsPage.h"
+#include "app/properties/ViewFiltersBox.h"
+#include "app/properties/ViewSortBox.h"
 #include "app/document/Corvane3DatabaseDocument.h"
 #include "app/databasewindow/Corvane3DatabaseWindow.h"
 #include "engine/Database.h"
@@ -82,7 +82,7 @@ QStringList Offered(const QComboBox* box) {
   return names;
 }
 
-void ChooseSetting(CV3PropertiesProtectionPage* page, int setting) {
+void ChooseSetting(PropertiesProtectionPage* page, int setting) {
   page->EncryptionSetting()->setCurrentIndex(page->EncryptionSetting()->findData(setting));
 }
 
@@ -103,7 +103,7 @@ class PropertiesProtectionTest : public QObject {
     const auto clear = Values(*OpenWith(context, path, nullptr));
     auto* p = ShowDatabaseProperties(*w, f.alerts);
     QVERIFY(p);
-    CV3PropertiesProtectionPage* page = p->ProtectionPage();
+    PropertiesProtectionPage* page = p->ProtectionPage();
     QCOMPARE(page->FieldPicker()->count(), 7);
     QVERIFY(!page->FieldPicker()->isEnabled());  // whole records need no fields
     page->EncryptionSetting()->setCurrentIndex(page->EncryptionSetting()->findData(design::kEncipherFieldsAtOnce));
@@ -172,7 +172,7 @@ class PropertiesProtectionTest : public QObject {
     auto* w = f.Open(d);
     auto* p = ShowDatabaseProperties(*w, f.alerts);
     QVERIFY(p);
-    CV3PropertiesProtectionPage* page = p->ProtectionPage();
+    PropertiesProtectionPage* page = p->ProtectionPage();
     // A heading holds nothing to encipher.
     QCOMPARE(page->FieldPicker()->findItems(QStringLiteral("Section"), Qt::MatchExactly).size(), 0);
     page->EncryptionSetting()->setCurrentIndex(page->EncryptionSetting()->findData(setting));
@@ -206,7 +206,7 @@ class PropertiesProtectionTest : public QObject {
       if (!design::BuildFilter(db, wanted, filter, why)) return Result::Fail(0, why);
       return design::SetViewFilter(db, 0, 0, filter, r);
     }));
-    CV3PropertiesProtectionPage* page = p->ProtectionPage();
+    PropertiesProtectionPage* page = p->ProtectionPage();
     ChooseSetting(page, design::kEncipherFieldsAtOnce);
     for (const char* name : {"Name", "Count", "Price"}) Check(page->FieldPicker(), QString::fromLatin1(name));
     QVERIFY(!page->EncipherWith(QStringLiteral("pw")));
@@ -235,14 +235,14 @@ class PropertiesProtectionTest : public QObject {
     auto* w = f.Open(d);
     auto* p = ShowDatabaseProperties(*w, f.alerts);
     QVERIFY(p);
-    CV3PropertiesProtectionPage* page = p->ProtectionPage();
+    PropertiesProtectionPage* page = p->ProtectionPage();
     ChooseSetting(page, design::kEncipherFieldsOnDemand);
     Check(page->FieldPicker(), QStringLiteral("Name"));
     Check(page->FieldPicker(), QStringLiteral("Price"));
     QVERIFY(page->EncipherWith(QStringLiteral("pw")));
     p->ViewsPage()->SelectView(0);
-    CV3ViewFiltersBox* filters = p->ViewsPage()->Filters();
-    QPointer<CV3FilterDialog> dialog = filters->AddFilter();
+    ViewFiltersBox* filters = p->ViewsPage()->Filters();
+    QPointer<FilterDialog> dialog = filters->AddFilter();
     QVERIFY(dialog);
     QCOMPARE(Offered(dialog->FieldBox()), (QStringList{"Count", "Done", "At", "Hidden", "Notes"}));
     QVERIFY(!dialog->ProblemLabel()->isVisibleTo(dialog));
@@ -268,7 +268,7 @@ class PropertiesProtectionTest : public QObject {
     auto* w = f.Open(PartsDatabase());
     auto* p = ShowDatabaseProperties(*w, f.alerts);
     QVERIFY(p);
-    CV3PropertiesProtectionPage* page = p->ProtectionPage();
+    PropertiesProtectionPage* page = p->ProtectionPage();
     ChooseSetting(page, design::kEncipherFieldsOnDemand);
     Check(page->FieldPicker(), QStringLiteral("Name"));
     Check(page->FieldPicker(), QStringLiteral("Price"));

@@ -15,12 +15,12 @@
 
 #include "AppFixture.h"
 #include "AppTestSupport.h"
-#include "app/properties/CV3DatabasePropertiesWindow.h"
-#include "app/databasewindow/CV3DatabaseTableModel.h"
-#include "app/properties/CV3FilterDialog.h"
-#include "app/properties/CV3PropertiesViewsPage.h"
-#include "app/properties/CV3ViewFiltersBox.h"
-#include "app/properties/CV3ViewSortBox.h"
+#include "app/properties/DatabasePropertiesWindow.h"
+#include "app/databasewindow/DatabaseTableModel.h"
+#include "app/properties/FilterDialog.h"
+#include "app/properties/PropertiesViewsPage.h"
+#include "app/properties/ViewFiltersBox.h"
+#include "app/properties/ViewSortBox.h"
 #include "app/document/Corvane3DatabaseDocument.h"
 #include "app/databasewindow/Corvane3DatabaseWindow.h"
 #include "engine/DateTimeText.h"
@@ -57,9 +57,9 @@ TestDatabase ViewsDatabase() {
 
 struct Opened {
   Corvane3DatabaseWindow* window = nullptr;
-  CV3DatabasePropertiesWindow* properties = nullptr;
-  CV3ViewFiltersBox* filters = nullptr;
-  CV3ViewSortBox* sorts = nullptr;
+  DatabasePropertiesWindow* properties = nullptr;
+  ViewFiltersBox* filters = nullptr;
+  ViewSortBox* sorts = nullptr;
 };
 
 Opened OpenViews(Fixture& f) {
@@ -87,14 +87,14 @@ QStringList ShownNames(Corvane3DatabaseWindow* w) {
   return names;
 }
 
-void ChooseField(CV3FilterDialog* d, const QString& name) {
+void ChooseField(FilterDialog* d, const QString& name) {
   const int i = d->FieldBox()->findText(name);
   QVERIFY2(i >= 0, qPrintable(name));
   d->FieldBox()->setCurrentIndex(i);
 }
 
 // Fills the filter window by the field's kind of test.
-void Fill(CV3FilterDialog* d, const QString& field, const QString& low, const QString& high, int preset, int count) {
+void Fill(FilterDialog* d, const QString& field, const QString& low, const QString& high, int preset, int count) {
   ChooseField(d, field);
   if (preset) {
     d->DateRangeButton()->setChecked(true);
@@ -159,7 +159,7 @@ class PropertiesViewsTest : public QObject {
       high = QString::fromStdString(Date2Str(db.Formats(), 4, 1, 2024));
       words = QStringLiteral("is between %1 and %2").arg(low, high);
     }
-    QPointer<CV3FilterDialog> dialog = o.filters->AddFilter();
+    QPointer<FilterDialog> dialog = o.filters->AddFilter();
     QVERIFY(dialog);
     Fill(dialog, field, low, high, preset, count);
     dialog->accept();
@@ -203,7 +203,7 @@ class PropertiesViewsTest : public QObject {
     Fixture f;
     Opened o = OpenViews(f);
     QVERIFY(o.filters);
-    QPointer<CV3FilterDialog> dialog = o.filters->AddFilter();
+    QPointer<FilterDialog> dialog = o.filters->AddFilter();
     Fill(dialog, field, low, high, 0, 0);
     dialog->accept();
     QVERIFY(dialog && dialog->isVisible());
@@ -221,21 +221,21 @@ class PropertiesViewsTest : public QObject {
     Opened o = OpenViews(f);
     QVERIFY(o.filters);
     auto add = [&](const QString& field, const QString& low, const QString& high, auto&& more) {
-      QPointer<CV3FilterDialog> d = o.filters->AddFilter();
+      QPointer<FilterDialog> d = o.filters->AddFilter();
       QVERIFY(d);
       Fill(d, field, low, high, 0, 0);
       more(d.data());
       d->accept();
       QVERIFY(d.isNull() || !d->isVisible());
     };
-    add(QStringLiteral("Name"), QStringLiteral("e"), QString(), [](CV3FilterDialog* d) {
+    add(QStringLiteral("Name"), QStringLiteral("e"), QString(), [](FilterDialog* d) {
       QVERIFY(!d->OrButton()->isEnabled());  // the first filter joins nothing
     });
-    add(QStringLiteral("Count"), QStringLiteral("1"), QStringLiteral("5"), [](CV3FilterDialog* d) {
+    add(QStringLiteral("Count"), QStringLiteral("1"), QStringLiteral("5"), [](FilterDialog* d) {
       QVERIFY(d->AndButton()->isChecked());
       d->OpenBox()->setChecked(true);
     });
-    add(QStringLiteral("Done"), QStringLiteral("checked"), QString(), [](CV3FilterDialog* d) {
+    add(QStringLiteral("Done"), QStringLiteral("checked"), QString(), [](FilterDialog* d) {
       d->OrButton()->setChecked(true);
       d->NotBox()->setChecked(true);
       d->CloseBox()->setChecked(true);
@@ -273,7 +273,7 @@ class PropertiesViewsTest : public QObject {
     QCOMPARE(o.filters->SelectedFilter(), 1);
     QCOMPARE(View0(o.window).Filters[0].whichfield, 1);
     o.filters->SelectFilter(2);
-    QPointer<CV3FilterDialog> d = o.filters->ChangeFilter();
+    QPointer<FilterDialog> d = o.filters->ChangeFilter();
     QVERIFY(d->NotBox()->isChecked() && d->OrButton()->isChecked() && d->CloseBox()->isChecked());
     d->NotBox()->setChecked(false);
     d->accept();
@@ -290,7 +290,7 @@ class PropertiesViewsTest : public QObject {
     QCOMPARE(ShownNames(o.window), (QStringList{"apple", "grape"}));
     QCOMPARE(View0(o.window).Filters[0].whichfield, 0);
     // Six filters at most.
-    for (int i = 0; i < 3; ++i) add(QStringLiteral("Name"), QStringLiteral("a"), QString(), [](CV3FilterDialog*) {});
+    for (int i = 0; i < 3; ++i) add(QStringLiteral("Name"), QStringLiteral("a"), QString(), [](FilterDialog*) {});
     QCOMPARE(o.filters->Table()->rowCount(), 6);
     QVERIFY(!o.filters->AddFilter());
   }

@@ -15,10 +15,10 @@
 #include "AppFixture.h"
 #include "AppTestSupport.h"
 #include "FormTestSupport.h"
-#include "app/recordform/CV3DateTimeControl.h"
-#include "app/recordform/CV3PictureControl.h"
-#include "app/recordform/CV3PopupListEditor.h"
-#include "app/recordform/CV3RecordForm.h"
+#include "app/recordform/DateTimeControl.h"
+#include "app/recordform/PictureControl.h"
+#include "app/recordform/PopupListEditor.h"
+#include "app/recordform/RecordForm.h"
 #include "app/application/Corvane3Application.h"
 #include "app/document/Corvane3DatabaseDocument.h"
 #include "app/databasewindow/Corvane3DatabaseWindow.h"
@@ -40,7 +40,7 @@ struct Fixture : AppFixture {
     path = dir.filePath(QStringLiteral("Everything.pdb"));
     if (WriteFormDatabase(path, options)) window = app.OpenPath(path, std::nullopt);
   }
-  CV3RecordForm* Form(int record, bool isNew = false) {
+  RecordForm* Form(int record, bool isNew = false) {
     return window ? window->OpenRecordForm(record, isNew) : nullptr;
   }
   // Saves the document and reads the file back.
@@ -56,7 +56,7 @@ QAction* ActionTitled(QMenu* menu, const QString& text) {
   return nullptr;
 }
 
-void Choose(CV3RecordForm* form, int field, const QString& text, QMenu* in = nullptr) {
+void Choose(RecordForm* form, int field, const QString& text, QMenu* in = nullptr) {
   QMenu* menu = in ? in : form->PopupMenuOf(field);
   QAction* a = ActionTitled(menu, text);
   QVERIFY2(a, qPrintable(text));
@@ -72,7 +72,7 @@ class RecordFormTest : public QObject {
   void RowsFollowTheSchema() {
     Fixture f;
     QVERIFY(f.window);
-    CV3RecordForm* form = f.Form(0);
+    RecordForm* form = f.Form(0);
     QVERIFY(form);
     const auto& rows = form->Rows();
     QCOMPARE(static_cast<int>(rows.size()), kFormFieldCount);
@@ -99,7 +99,7 @@ class RecordFormTest : public QObject {
 
   void ValuesAreShown() {
     Fixture f;
-    CV3RecordForm* form = f.Form(0);
+    RecordForm* form = f.Form(0);
     QCOMPARE(form->RowOfField(kName)->text->toPlainText(), QStringLiteral("apple"));
     QCOMPARE(form->RowOfField(kCount)->line->text(), QStringLiteral("3"));
     QCOMPARE(form->RowOfField(kPrice)->line->text(), QStringLiteral("1.50"));
@@ -113,7 +113,7 @@ class RecordFormTest : public QObject {
     QVERIFY(form->RowOfField(kAt)->dateTime->NoValueLabel()->text() == QStringLiteral("No Time"));
     QVERIFY(!form->RowOfField(kDue)->dateTime->HasValue());
     form->CancelButtonPressed();
-    CV3RecordForm* second = f.Form(1);
+    RecordForm* second = f.Form(1);
     QCOMPARE(second->RowOfField(kColour)->popup->text(), QStringLiteral("Orange"));
     QCOMPARE(second->RowOfField(kBig)->valueLabel->text(), QStringLiteral("big"));
   }
@@ -122,7 +122,7 @@ class RecordFormTest : public QObject {
     FormDatabaseOptions o;
     o.encipherNotes = true;
     Fixture f(o);
-    CV3RecordForm* form = f.Form(1);
+    RecordForm* form = f.Form(1);
     auto* notes = form->RowOfField(kNotes);
     QVERIFY(notes->field.enciphered);
     QVERIFY(notes->label && !notes->text && !notes->pulldown);
@@ -142,7 +142,7 @@ class RecordFormTest : public QObject {
 
   void TextIsCutToTheFieldsSize() {
     Fixture f;
-    CV3RecordForm* form = f.Form(0);
+    RecordForm* form = f.Form(0);
     auto* name = form->RowOfField(kName);
     name->text->setPlainText(QStringLiteral("abcdefghijklmno"));
     QCOMPARE(name->text->toPlainText(), QStringLiteral("abcdefghij"));
@@ -154,7 +154,7 @@ class RecordFormTest : public QObject {
 
   void IntegerTyped() {
     Fixture f;
-    CV3RecordForm* form = f.Form(0);
+    RecordForm* form = f.Form(0);
     // The calculation and the condition depending on it are shown at once.
     form->RowOfField(kCount)->line->setText(QStringLiteral("42"));
     QCOMPARE(form->RowOfField(kBig)->valueLabel->text(), QStringLiteral("big"));
@@ -172,7 +172,7 @@ class RecordFormTest : public QObject {
   // when moving to another record; corrected, it is saved.
   void TypedNumbersTheEngineCannotReadAreRefused() {
     Fixture f;
-    CV3RecordForm* form = f.Form(0);
+    RecordForm* form = f.Form(0);
     const std::size_t asked = f.alerts.asked.size();
     form->RowOfField(kCount)->line->setText(QStringLiteral("12abc"));
     form->SaveButtonPressed();
@@ -204,7 +204,7 @@ class RecordFormTest : public QObject {
   void ViewingChangesNothing() {
     Fixture f;
     const QByteArray before = ReadBytes(f.path);
-    CV3RecordForm* form = f.Form(0);
+    RecordForm* form = f.Form(0);
     form->NextButtonPressed();
     form->NextButtonPressed();
     form->PreviousButtonPressed();
@@ -223,7 +223,7 @@ class RecordFormTest : public QObject {
   void SavingAnEditStampsTheRecord() {
     Fixture f;
     const FileRecords before = *ReadDatabase(f.path);
-    CV3RecordForm* form = f.Form(2);
+    RecordForm* form = f.Form(2);
     form->RowOfField(kNotes)->text->setPlainText(QStringLiteral("line one\r\nline two"));
     form->SaveButtonPressed();
     QVERIFY(f.window->Document().IsEdited());
@@ -238,7 +238,7 @@ class RecordFormTest : public QObject {
   void CancelKeepsTheRecord() {
     Fixture f;
     const FileRecords before = *ReadDatabase(f.path);
-    CV3RecordForm* form = f.Form(0);
+    RecordForm* form = f.Form(0);
     form->RowOfField(kName)->text->setPlainText(QStringLiteral("pear"));
     form->CancelButtonPressed();
     QVERIFY(!f.window->Document().IsEdited());
@@ -251,7 +251,7 @@ class RecordFormTest : public QObject {
     keys[0] = SortKey{kName, true};
     keys[1].field = keys[2].field = -1;
     f.window->PerformSort(keys);
-    CV3RecordForm* form = f.Form(0);  // apple
+    RecordForm* form = f.Form(0);  // apple
     form->RowOfField(kName)->text->setPlainText(QStringLiteral("zucchini"));
     form->SaveButtonPressed();
     const FileRecords saved = f.Saved();
@@ -261,7 +261,7 @@ class RecordFormTest : public QObject {
 
   void FloatIsPrintedWithItsPlaces() {
     Fixture f;
-    CV3RecordForm* form = f.Form(2);
+    RecordForm* form = f.Form(2);
     form->RowOfField(kPrice)->line->setText(QStringLiteral("3.14159"));
     form->SaveButtonPressed();
     QCOMPARE(f.Saved().Text(2, kPrice), std::string("3.14"));
@@ -269,7 +269,7 @@ class RecordFormTest : public QObject {
 
   void PopupMenuNestsByLevel() {
     Fixture f;
-    CV3RecordForm* form = f.Form(2);
+    RecordForm* form = f.Form(2);
     QMenu* menu = form->PopupMenuOf(kColour);
     QStringList titles;
     for (QAction* a : menu->actions())
@@ -287,7 +287,7 @@ class RecordFormTest : public QObject {
     QCOMPARE(form->Engine().PopupText(kColour), QStringLiteral("Amber"));
     form->SaveButtonPressed();
     QCOMPARE(f.Saved().Text(2, kColour), std::string("Amber"));
-    CV3RecordForm* again = f.Form(2);
+    RecordForm* again = f.Form(2);
     Choose(again, kColour, QStringLiteral("No Value"));
     QCOMPARE(again->RowOfField(kColour)->popup->text(), QStringLiteral("No Value"));
     again->SaveButtonPressed();
@@ -306,7 +306,7 @@ class RecordFormTest : public QObject {
     FormDatabaseOptions o;
     o.popupMode = mode;
     Fixture f(o);
-    CV3RecordForm* form = f.Form(0);
+    RecordForm* form = f.Form(0);
     Choose(form, kName, QStringLiteral("Beta"));
     QTEST(form->RowOfField(kName)->text->toPlainText(), "shown");
     QTEST(form->Engine().Text(kName), "shown");
@@ -317,11 +317,11 @@ class RecordFormTest : public QObject {
 
   void EditPopupListLeavesTheTextAlone() {
     Fixture f;
-    CV3RecordForm* form = f.Form(0);
+    RecordForm* form = f.Form(0);
     bool opened = false;
     QTimer::singleShot(0, [&] {
       for (QWidget* w : QApplication::topLevelWidgets())
-        if (auto* editor = qobject_cast<CV3PopupListEditor*>(w); editor && editor->isVisible()) {
+        if (auto* editor = qobject_cast<PopupListEditor*>(w); editor && editor->isVisible()) {
           opened = editor->List().Field() == kName;
           editor->DoneClick();
         }
@@ -334,7 +334,7 @@ class RecordFormTest : public QObject {
 
   void DatePresets() {
     Fixture f;
-    CV3RecordForm* form = f.Form(0);
+    RecordForm* form = f.Form(0);
     const QDate today = QDate::currentDate();
     const auto days = [](QDate d) { return DaysFromDate(d.year(), d.month(), d.day()); };
     Choose(form, kDue, QStringLiteral("Tomorrow"));
@@ -347,11 +347,11 @@ class RecordFormTest : public QObject {
     QCOMPARE(form->Engine().DateDays(kDue), days(today));
     form->SaveButtonPressed();
     QCOMPARE(f.Saved().Slot(0, kDue).size(), std::size_t{4});
-    CV3RecordForm* again = f.Form(0);
+    RecordForm* again = f.Form(0);
     QCOMPARE(again->RowOfField(kDue)->dateTime->WhatIsDate(), days(today));
     Choose(again, kDue, QStringLiteral("No Date"));
     QCOMPARE(again->Engine().DateDays(kDue), 0);
-    CV3DateTimeControl* due = again->RowOfField(kDue)->dateTime;
+    DateTimeControl* due = again->RowOfField(kDue)->dateTime;
     QVERIFY(!due->Editor()->isVisibleTo(again));
     QVERIFY(due->NoValueLabel()->isVisibleTo(again));
     // The check box gives today, and takes the value away again.
@@ -375,8 +375,8 @@ class RecordFormTest : public QObject {
     QFETCH(int, seconds);
     QFETCH(QByteArray, bytes);
     Fixture f;
-    CV3RecordForm* form = f.Form(0);
-    CV3DateTimeControl* at = form->RowOfField(kAt)->dateTime;
+    RecordForm* form = f.Form(0);
+    DateTimeControl* at = form->RowOfField(kAt)->dateTime;
     // Give it a value first so that "no time" is a change too.
     at->CheckBox()->click();
     QVERIFY(at->HasValue());
@@ -389,7 +389,7 @@ class RecordFormTest : public QObject {
 
   void CheckboxClick() {
     Fixture f;
-    CV3RecordForm* form = f.Form(0);
+    RecordForm* form = f.Form(0);
     form->RowOfField(kDone)->check->click();
     form->SaveButtonPressed();
     QCOMPARE(f.Saved().Slot(0, kDone), (std::vector<std::uint8_t>{0}));
@@ -397,8 +397,8 @@ class RecordFormTest : public QObject {
 
   void PictureBytes() {
     Fixture f;
-    CV3RecordForm* form = f.Form(0);
-    CV3PictureControl* picture = form->RowOfField(kSketch)->picture;
+    RecordForm* form = f.Form(0);
+    PictureControl* picture = form->RowOfField(kSketch)->picture;
     QCOMPARE(picture->width(), 160 * picture->Scale() + 2);
     // A single dark pixel at the top left, drawn with the mouse.
     QTest::mousePress(picture, Qt::LeftButton, {}, QPoint(1, 1));
@@ -414,8 +414,8 @@ class RecordFormTest : public QObject {
     QCOMPARE(slot[1], std::uint8_t{0x80});
     QCOMPARE(std::count(slot.begin(), slot.end(), 0), 1999);
     // Shown again from the stored value; the right button clears it.
-    CV3RecordForm* again = f.Form(0);
-    CV3PictureControl* shown = again->RowOfField(kSketch)->picture;
+    RecordForm* again = f.Form(0);
+    PictureControl* shown = again->RowOfField(kSketch)->picture;
     QCOMPARE(shown->Pixels().pixelColor(0, 0), QColor(Qt::black));
     QCOMPARE(shown->GetImageData(), image);
     QTest::mousePress(shown, Qt::RightButton, {}, QPoint(50, 50));
@@ -428,7 +428,7 @@ class RecordFormTest : public QObject {
 
   void PreviousAndNext() {
     Fixture f;
-    CV3RecordForm* form = f.Form(0);
+    RecordForm* form = f.Form(0);
     QVERIFY(!form->PreviousButton()->isEnabled());
     QVERIFY(form->NextButton()->isEnabled());
     form->NextButtonPressed();
@@ -454,12 +454,12 @@ class RecordFormTest : public QObject {
 
   void KeyboardSavesAndCancels() {
     Fixture f;
-    CV3RecordForm* form = f.Form(0);
+    RecordForm* form = f.Form(0);
     QTest::keyClicks(form->RowOfField(kCount)->line, QStringLiteral("1"));
     QTest::keyClick(form->RowOfField(kName)->text, Qt::Key_Return);
     QVERIFY(!form->isVisible());
     QCOMPARE(f.window->Document().Engine().CellText(0, kCount), QStringLiteral("31"));
-    CV3RecordForm* second = f.Form(0);
+    RecordForm* second = f.Form(0);
     // A Note takes Enter as a new line.
     second->RowOfField(kNotes)->text->moveCursor(QTextCursor::End);
     QTest::keyClick(second->RowOfField(kNotes)->text, Qt::Key_Return);
@@ -471,7 +471,7 @@ class RecordFormTest : public QObject {
 
   void NewRecord() {
     Fixture f;
-    CV3RecordForm* form = f.Form(0);
+    RecordForm* form = f.Form(0);
     form->NewButtonPressed();
     QVERIFY(form->Engine().IsNew());
     QVERIFY(!form->NextButton()->isEnabled());
@@ -489,7 +489,7 @@ class RecordFormTest : public QObject {
     FormDatabaseOptions o;
     o.permissions = Permissions(2, 0, 0);
     Fixture f(o);
-    CV3RecordForm* form = f.Form(0);
+    RecordForm* form = f.Form(0);
     form->NewButtonPressed();
     QVERIFY(!form->Engine().IsNew());
     QCOMPARE(f.alerts.asked.back().text, QStringLiteral("This Database does not permit records being added."));
@@ -497,7 +497,7 @@ class RecordFormTest : public QObject {
 
   void DeleteAsksFirst() {
     Fixture f;
-    CV3RecordForm* form = f.Form(1);
+    RecordForm* form = f.Form(1);
     f.alerts.answers = {0};  // Dismiss
     form->DeleteButtonPressed();
     QCOMPARE(f.alerts.asked.back().title, QStringLiteral("Delete this record?"));
@@ -530,7 +530,7 @@ class RecordFormTest : public QObject {
     o.permissions = Permissions(0, 0, value);
     o.password = "sesame";
     Fixture f(o);
-    CV3RecordForm* form = f.Form(0);
+    RecordForm* form = f.Form(0);
     f.alerts.answers = {1, 0};  // Delete, then "No" to the linked question
     f.alerts.passwords = {password};
     form->DeleteButtonPressed();
@@ -541,7 +541,7 @@ class RecordFormTest : public QObject {
 
   void DeletingANewRecordJustCloses() {
     Fixture f;
-    CV3RecordForm* form = f.Form(0, true);
+    RecordForm* form = f.Form(0, true);
     f.alerts.answers = {1};
     form->DeleteButtonPressed();
     QVERIFY(!form->isVisible());
@@ -554,7 +554,7 @@ class RecordFormTest : public QObject {
     o.permissions = Permissions(0, 3, 0);
     Fixture f(o);
     f.window->EditRecord(0);
-    QVERIFY(!f.window->RecordForm());
+    QVERIFY(!f.window->Form());
     QCOMPARE(f.alerts.asked.back().title, QStringLiteral("Access Temporarily Denied"));
   }
 };

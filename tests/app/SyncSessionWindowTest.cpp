@@ -12,16 +12,16 @@
 #include <filesystem>
 
 #include "SyncTestWorld.h"
-#include "app/sync/CV3LogViewer.h"
-#include "app/sync/CV3SyncDirectionView.h"
-#include "app/sync/CV3SyncSessionWindow.h"
-#include "app/sync/CV3SyncSessions.h"
-#include "app/sync/CV3SyncWorker.h"
-#include "app/sync/CV3UsersWindow.h"
+#include "app/sync/LogViewer.h"
+#include "app/sync/SyncDirectionView.h"
+#include "app/sync/SyncSessionWindow.h"
+#include "app/sync/SyncSessions.h"
+#include "app/sync/SyncWorker.h"
+#include "app/sync/UsersWindow.h"
 #include "app/document/Corvane3DatabaseDocument.h"
 #include "app/databasewindow/Corvane3DatabaseWindow.h"
 #include "app/application/Corvane3LaunchWindow.h"
-#include "app/application/CV3DatabaseListModel.h"
+#include "app/application/DatabaseListModel.h"
 #include "sync/SessionLock.h"
 #include "sync/SyncSettings.h"
 
@@ -43,10 +43,10 @@ class SyncSessionWindowTest : public QObject {
     SyncTestWorld w;
     w.AddAndroidUser();
     w.PutDatabase(QStringLiteral("Parts"), Pdb(w.VolumeAppFolder(), QStringLiteral("Parts")));
-    CV3UsersWindow* users = w.app->ShowAndroidUsers();
+    UsersWindow* users = w.app->ShowAndroidUsers();
     QCOMPARE(users->LastSyncLabel()->text(), QStringLiteral("Last Sync: never"));
 
-    CV3SyncSessionWindow* s = w.app->Sessions().SyncAndroidUser(QStringLiteral("Tab"));
+    SyncSessionWindow* s = w.app->Sessions().SyncAndroidUser(QStringLiteral("Tab"));
     QVERIFY(s);
     QVERIFY(SyncTestWorld::WaitFinished(s));
     QCOMPARE(s->Report().status, std::string("Complete"));
@@ -68,7 +68,7 @@ class SyncSessionWindowTest : public QObject {
     QTRY_COMPARE(launch->ListModel().rowCount(), 1);
 
     // Close closes the window.
-    QPointer<CV3SyncSessionWindow> alive(s);
+    QPointer<SyncSessionWindow> alive(s);
     s->PressCancel();
     QTRY_VERIFY(alive.isNull());
   }
@@ -105,7 +105,7 @@ class SyncSessionWindowTest : public QObject {
     one.SyncMode = kDesktopOverwritesHandheld;
     SyncSettings(w.settings).SaveDatabaseSettingsKey("Ana@@Stock", one);
 
-    CV3SyncSessionWindow* s = w.app->Sessions().SyncIPhoneUser(QStringLiteral("Ana"), address);
+    SyncSessionWindow* s = w.app->Sessions().SyncIPhoneUser(QStringLiteral("Ana"), address);
     QVERIFY(SyncTestWorld::WaitFinished(s));
     QCOMPARE(s->Report().status, std::string("Complete"));
     QCOMPARE(s->HeadlineLabel()->text(), QStringLiteral("Synchronization Finished: Ana"));
@@ -143,13 +143,13 @@ class SyncSessionWindowTest : public QObject {
     const QByteArray one = ReadBytes(Pdb(device, QStringLiteral("Big_One")));
     const QByteArray two = ReadBytes(Pdb(device, QStringLiteral("Big_Two")));
 
-    CV3SyncSessionWindow* s = network ? w.app->Sessions().SyncIPhoneUser(user, address)
+    SyncSessionWindow* s = network ? w.app->Sessions().SyncIPhoneUser(user, address)
                                       : w.app->Sessions().SyncAndroidUser(user);
     QVERIFY(s);
     bool pressed = false;
     // The session waits while the window takes the first part of a transfer:
     // the person presses Cancel right then.
-    connect(&s->Worker(), &CV3SyncWorker::transferProgress, this,
+    connect(&s->Worker(), &SyncWorker::transferProgress, this,
             [&](qulonglong bytes, qulonglong total) {
               // A transfer has begun and is not complete.
               if (!pressed && (total == 0 || bytes < total)) {
@@ -198,7 +198,7 @@ class SyncSessionWindowTest : public QObject {
     SyncSettings(w.settings).CheckAddToRegistry("Tab", "Parts", "");
     w.alerts.answers = {answer};
 
-    CV3SyncSessionWindow* s = w.app->Sessions().SyncAndroidUser(QStringLiteral("Tab"));
+    SyncSessionWindow* s = w.app->Sessions().SyncAndroidUser(QStringLiteral("Tab"));
     QVERIFY(SyncTestWorld::WaitFinished(s));
     QCOMPARE(w.alerts.asked.size(), std::size_t(1));
     QCOMPARE(w.alerts.asked[0].title, QStringLiteral("Should we restore Desktop Data to Handheld?"));
@@ -240,7 +240,7 @@ class SyncSessionWindowTest : public QObject {
     QVERIFY(WriteBytes(w.VolumeAppFolder() + QStringLiteral("/Info/runningstatus.txt"), "1"));
     if (!connected) w.WriteIdentity("ANOTHER-DEVICE\n");
     w.alerts.answers = {answer};
-    CV3SyncSessionWindow* s = w.app->Sessions().SyncAndroidUser(QStringLiteral("Tab"));
+    SyncSessionWindow* s = w.app->Sessions().SyncAndroidUser(QStringLiteral("Tab"));
     QVERIFY(SyncTestWorld::WaitFinished(s));
     QCOMPARE(w.alerts.Titles(), QStringList{title});
     const QStringList buttons = connected ? QStringList{"Sync Anyway", "Cancel"} : QStringList{"OK"};
@@ -262,12 +262,12 @@ class SyncSessionWindowTest : public QObject {
     w.PutDatabase(QStringLiteral("Missing"), Pdb(w.VolumeAppFolder(), QStringLiteral("Missing")));
     w.alerts.answers = {0};  // "View Log"
 
-    CV3SyncSessionWindow* s = w.app->Sessions().SyncAndroidUser(QStringLiteral("Tab"));
+    SyncSessionWindow* s = w.app->Sessions().SyncAndroidUser(QStringLiteral("Tab"));
     QVERIFY(SyncTestWorld::WaitFinished(s));
     QCOMPARE(s->Report().status, std::string("with Errors"));
     QCOMPARE(w.alerts.Titles(), QStringList{QStringLiteral("There were errors during the sync")});
     QCOMPARE(w.alerts.asked[0].buttons, (QStringList{"View Log", "Dismiss"}));
-    CV3LogViewer* viewer = nullptr;
+    LogViewer* viewer = nullptr;
     QTRY_VERIFY((viewer = findChildViewer()) != nullptr);
     QCOMPARE(viewer->windowTitle(), QStringLiteral("Synchronization Log File for Tab"));
     QVERIFY(viewer->Text()->toPlainText().contains(QStringLiteral("does not exist on Desktop and is needed")));
@@ -303,7 +303,7 @@ class SyncSessionWindowTest : public QObject {
     SessionLock running(folder, "Tab", other);
     QVERIFY(running.Held());
 
-    CV3SyncSessionWindow* s = w.app->Sessions().SyncAndroidUser(QStringLiteral("Tab"));
+    SyncSessionWindow* s = w.app->Sessions().SyncAndroidUser(QStringLiteral("Tab"));
     QVERIFY(s);
     QVERIFY(SyncTestWorld::WaitFinished(s));
     QVERIFY(s->Report().refused);
@@ -319,7 +319,7 @@ class SyncSessionWindowTest : public QObject {
     s->PressCancel();
 
     running.Release();
-    CV3SyncSessionWindow* again = w.app->Sessions().SyncAndroidUser(QStringLiteral("Tab"));
+    SyncSessionWindow* again = w.app->Sessions().SyncAndroidUser(QStringLiteral("Tab"));
     QVERIFY(again);
     QVERIFY(SyncTestWorld::WaitFinished(again));
     QCOMPARE(again->Report().status, std::string("Complete"));
@@ -330,9 +330,9 @@ class SyncSessionWindowTest : public QObject {
     SyncTestWorld w;
     w.AddAndroidUser();
     w.PutDatabase(QStringLiteral("Parts"), Pdb(w.VolumeAppFolder(), QStringLiteral("Parts")));
-    CV3SyncSessionWindow* s = w.app->Sessions().SyncAndroidUser(QStringLiteral("Tab"));
+    SyncSessionWindow* s = w.app->Sessions().SyncAndroidUser(QStringLiteral("Tab"));
     bool checked = false;
-    connect(&s->Worker(), &CV3SyncWorker::statusChanged, this,
+    connect(&s->Worker(), &SyncWorker::statusChanged, this,
             [&](const QString& line) {
               if (checked || !line.startsWith(QStringLiteral("Database: "))) return;
               checked = true;
@@ -373,16 +373,16 @@ class SyncSessionWindowTest : public QObject {
     QVERIFY(doc);
     QCOMPARE(doc->Document().Engine().RecordCount(), 3);
 
-    CV3SyncSessionWindow* s = w.app->Sessions().SyncAndroidUser(QStringLiteral("Tab"));
+    SyncSessionWindow* s = w.app->Sessions().SyncAndroidUser(QStringLiteral("Tab"));
     QVERIFY(SyncTestWorld::WaitFinished(s));
     QCOMPARE(s->Report().status, std::string("Complete"));
     QTRY_COMPARE(doc->Document().Engine().RecordCount(), 4);
   }
 
  private:
-  static CV3LogViewer* findChildViewer() {
+  static LogViewer* findChildViewer() {
     for (QWidget* top : QApplication::topLevelWidgets())
-      if (auto* v = qobject_cast<CV3LogViewer*>(top); v && v->isVisible()) return v;
+      if (auto* v = qobject_cast<LogViewer*>(top); v && v->isVisible()) return v;
     return nullptr;
   }
 };

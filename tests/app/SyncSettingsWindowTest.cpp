@@ -12,8 +12,8 @@
 #include <QtTest>
 
 #include "SyncTestWorld.h"
-#include "app/sync/CV3InstallWindow.h"
-#include "app/sync/CV3SyncSettingsWindow.h"
+#include "app/sync/InstallWindow.h"
+#include "app/sync/SyncSettingsWindow.h"
 #include "app/document/Corvane3DatabaseDocument.h"
 #include "app/databasewindow/Corvane3DatabaseWindow.h"
 #include "app/preferences/Preferences.h"
@@ -65,7 +65,7 @@ class SyncSettingsWindowTest : public QObject {
     shared.DBName = "Prices";
     sync.ShareDatabase("Prices (Shared By: Ben)", shared, {"Ben"});
 
-    CV3SyncSettingsWindow* win = w.app->ShowSyncSettings(QStringLiteral("Ana"));
+    SyncSettingsWindow* win = w.app->ShowSyncSettings(QStringLiteral("Ana"));
     QCOMPARE(TopLevel(win->Outline()),
              (QStringList{"Default Settings for Ana", "Previously Synced Databases (2)", "Shared Databases (1)",
                           "Available Shared Databases (1)"}));
@@ -120,7 +120,7 @@ class SyncSettingsWindowTest : public QObject {
     w.AddAndroidUser(QStringLiteral("Tab"));
     SyncSettings sync(w.settings);
     sync.CheckAddToRegistry("Ana", "Parts", "");
-    CV3SyncSettingsWindow* win = w.app->ShowSyncSettings(QStringLiteral("Ana"));
+    SyncSettingsWindow* win = w.app->ShowSyncSettings(QStringLiteral("Ana"));
     QVERIFY(win->Select(SettingsSelection::kListed, QStringLiteral("Parts")));
     const std::string entry = "Parts (Shared By: Ana)";
 
@@ -156,7 +156,7 @@ class SyncSettingsWindowTest : public QObject {
     w.AddIPhoneUser(QStringLiteral("Ana"));
     SyncSettings sync(w.settings);
     sync.CheckAddToRegistry("Ana", "Parts", "");
-    CV3SyncSettingsWindow* win = w.app->ShowSyncSettings(QStringLiteral("Ana"));
+    SyncSettingsWindow* win = w.app->ShowSyncSettings(QStringLiteral("Ana"));
 
     const QString notDb = QDir(w.root.path()).filePath(QStringLiteral("notes.PDB"));
     QVERIFY(WriteBytes(notDb, QByteArray(200, 'x')));
@@ -212,7 +212,7 @@ class SyncSettingsWindowTest : public QObject {
     const QString file = QDir(w.root.path()).filePath(QStringLiteral("Parts.PDB"));
     w.PutDatabase(QStringLiteral("Parts"), file);
 
-    CV3InstallWindow* install = w.app->InstallFileToUsers(QStringLiteral("Parts"), file, nullptr);
+    InstallWindow* install = w.app->InstallFileToUsers(QStringLiteral("Parts"), file, nullptr);
     QCOMPARE(install->DeviceList()->count(), 3);
     QCOMPARE(install->DeviceList()->item(0)->text(), QStringLiteral("Ana : (iPhone/iPad/iPod touch)"));
     QCOMPARE(install->DeviceList()->item(1)->text(), QStringLiteral("Carl : (Palm OS)"));
@@ -267,9 +267,9 @@ class SyncSettingsWindowTest : public QObject {
     Corvane3DatabaseWindow* loose = w.app->OpenPath(file, std::nullopt, nullptr);
     QVERIFY(loose);
     QVERIFY(loose->SaveDocument());
-    CV3InstallWindow* offered = nullptr;
+    InstallWindow* offered = nullptr;
     for (QWidget* top : QApplication::topLevelWidgets())
-      if (auto* i = qobject_cast<CV3InstallWindow*>(top); i && i->isVisible()) offered = i;
+      if (auto* i = qobject_cast<InstallWindow*>(top); i && i->isVisible()) offered = i;
     QVERIFY(offered);
     QCOMPARE(offered->DeviceList()->count(), 1);
     loose->close();

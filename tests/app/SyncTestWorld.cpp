@@ -7,7 +7,7 @@
 #include <QTest>
 
 #include "WayfoldSimulator.h"
-#include "app/sync/CV3SyncSessionWindow.h"
+#include "app/sync/SyncSessionWindow.h"
 #include "app/document/DatabaseFiles.h"
 #include "platform/Volumes.h"
 #include "sync/DatabaseWork.h"
@@ -85,7 +85,7 @@ void SyncTestWorld::PutLargeDatabase(const QString& name, const QString& path, i
   if (!WriteTestDatabase(d, path)) qFatal("could not write %s", qPrintable(path));
 }
 
-bool SyncTestWorld::WaitFinished(CV3SyncSessionWindow* window, int seconds) {
+bool SyncTestWorld::WaitFinished(SyncSessionWindow* window, int seconds) {
   QElapsedTimer t;
   t.start();
   while (window && !window->Finished()) {

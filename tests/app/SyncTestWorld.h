@@ -19,7 +19,7 @@ class WayfoldSimulator;
 }
 
 namespace corvane::app {
-class CV3SyncSessionWindow;
+class SyncSessionWindow;
 }
 
 namespace corvane::app::test {
@@ -49,7 +49,7 @@ class SyncTestWorld {
   void PutLargeDatabase(const QString& name, const QString& path, int kilobytes);
 
   // Waits for the session to end; false after `seconds`.
-  static bool WaitFinished(CV3SyncSessionWindow* window, int seconds = 30);
+  static bool WaitFinished(SyncSessionWindow* window, int seconds = 30);
   // Files whose name marks an unfinished copy or a temporary file of a
   // write, anywhere under the root.
   QStringList PartialFiles() const;

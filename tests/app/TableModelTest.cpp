@@ -7,9 +7,9 @@
 #include <QtTest>
 
 #include "AppTestSupport.h"
-#include "app/databasewindow/CV3CellDelegate.h"
-#include "app/databasewindow/CV3DatabaseTableModel.h"
-#include "app/document/DocumentEngine.h"
+#include "app/databasewindow/CellDelegate.h"
+#include "app/databasewindow/DatabaseTableModel.h"
+#include "app/document/DocumentDatabase.h"
 #include "engine/Database.h"
 #include "engine/Document.h"
 
@@ -23,14 +23,14 @@ class TableModelTest : public QObject {
   QTemporaryDir dir_;
   QString path_;
 
-  std::unique_ptr<DocumentEngine> OpenParts(FormatSettings formats = {}) {
-    auto engine = std::make_unique<DocumentEngine>();
+  std::unique_ptr<DocumentDatabase> OpenParts(FormatSettings formats = {}) {
+    auto engine = std::make_unique<DocumentDatabase>();
     engine->SetFormats(formats);
     QString why;
     if (!engine->Open(path_, &why)) qFatal("cannot open the test database: %s", qPrintable(why));
     return engine;
   }
-  static QModelIndex Cell(const CV3DatabaseTableModel& m, int row, const char* field) {
+  static QModelIndex Cell(const DatabaseTableModel& m, int row, const char* field) {
     for (int c = 0; c < m.columnCount(); ++c)
       if (m.headerData(c, Qt::Horizontal, Qt::DisplayRole).toString() == QLatin1String(field)) return m.index(row, c);
     return {};
@@ -45,7 +45,7 @@ class TableModelTest : public QObject {
 
   void ColumnsAreTheShownFieldsAtTwiceTheirWidth() {
     auto engine = OpenParts();
-    CV3DatabaseTableModel model(*engine);
+    DatabaseTableModel model(*engine);
     QStringList headers;
     for (int c = 0; c < model.columnCount(); ++c) headers << model.headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
     QCOMPARE(headers, (QStringList{"Name", "Count", "Price", "Done", "At", "Notes"}));
@@ -59,17 +59,17 @@ class TableModelTest : public QObject {
     for (auto& f : desc.fields) f.width = 0;
     const QString path = dir_.filePath(QStringLiteral("NoColumns.pdb"));
     QVERIFY(WriteTestDatabase(desc, path));
-    DocumentEngine engine;
+    DocumentDatabase engine;
     engine.SetFormats(FormatSettings{});
     QVERIFY(engine.Open(path, nullptr));
-    CV3DatabaseTableModel model(engine);
+    DatabaseTableModel model(engine);
     QCOMPARE(model.columnCount(), 0);
     QCOMPARE(model.rowCount(), 3);
   }
 
   void CellsShowTheirTypesTextForm() {
     auto engine = OpenParts();
-    CV3DatabaseTableModel model(*engine);
+    DatabaseTableModel model(*engine);
     QCOMPARE(Cell(model, 0, "Name").data().toString(), QStringLiteral("apple"));
     QCOMPARE(Cell(model, 1, "Count").data().toString(), QStringLiteral("-5"));
     QCOMPARE(Cell(model, 1, "Count").data(Qt::TextAlignmentRole).toInt(), int(Qt::AlignRight | Qt::AlignVCenter));
@@ -85,7 +85,7 @@ class TableModelTest : public QObject {
 
   void FormatsChangeWhatCellsShow() {
     auto engine = OpenParts({"%d.%m.%Y", "%I:%M %p", ","});
-    CV3DatabaseTableModel model(*engine);
+    DatabaseTableModel model(*engine);
     QCOMPARE(Cell(model, 0, "At").data().toString(), QStringLiteral("08:30 AM"));
     QCOMPARE(Cell(model, 2, "At").data().toString(), QStringLiteral("12:00 AM"));
     QCOMPARE(Cell(model, 0, "Price").data().toString(), QStringLiteral("1,50"));
@@ -93,7 +93,7 @@ class TableModelTest : public QObject {
 
   void NothingIsWrittenWhileEditingIsNotAllowed() {
     auto engine = OpenParts();
-    CV3DatabaseTableModel model(*engine);
+    DatabaseTableModel model(*engine);
     const QModelIndex name = Cell(model, 0, "Name");
     QVERIFY(!(model.flags(name) & Qt::ItemIsEditable));
     QVERIFY(!model.setData(name, QStringLiteral("pear"), Qt::EditRole));
@@ -113,10 +113,10 @@ class TableModelTest : public QObject {
     QFETCH(QString, typed);
     QFETCH(bool, stored);
     auto engine = OpenParts();
-    CV3DatabaseTableModel model(*engine);
+    DatabaseTableModel model(*engine);
     model.SetEditingAllowed(true);
-    QSignalSpy edited(&model, &CV3DatabaseTableModel::cellEdited);
-    QSignalSpy refused(&model, &CV3DatabaseTableModel::cellRefused);
+    QSignalSpy edited(&model, &DatabaseTableModel::cellEdited);
+    QSignalSpy refused(&model, &DatabaseTableModel::cellRefused);
     const QModelIndex count = Cell(model, 0, "Count");
     QCOMPARE(model.setData(count, typed, Qt::EditRole), stored);
     QCOMPARE(count.data().toString(), stored ? typed : QStringLiteral("3"));
@@ -154,12 +154,12 @@ class TableModelTest : public QObject {
     desc.rows[0].back() = "01/02/2020";
     const QString path = dir_.filePath(QStringLiteral("Dated.pdb"));
     QVERIFY(WriteTestDatabase(desc, path));
-    DocumentEngine engine;
+    DocumentDatabase engine;
     engine.SetFormats(FormatSettings{});
     QVERIFY(engine.Open(path, nullptr));
-    CV3DatabaseTableModel model(engine);
+    DatabaseTableModel model(engine);
     model.SetEditingAllowed(true);
-    QSignalSpy refused(&model, &CV3DatabaseTableModel::cellRefused);
+    QSignalSpy refused(&model, &DatabaseTableModel::cellRefused);
     const QModelIndex cell = Cell(model, 0, column.toLatin1().constData());
     QVERIFY(cell.isValid());
     const QString before = cell.data().toString();
@@ -182,7 +182,7 @@ class TableModelTest : public QObject {
   void FloatCellsStoreTheFieldsPattern() {
     for (const bool comma : {false, true}) {
       auto engine = OpenParts({"%m/%d/%Y", "%H:%M:%S", comma ? "," : "."});
-      CV3DatabaseTableModel model(*engine);
+      DatabaseTableModel model(*engine);
       model.SetEditingAllowed(true);
       QVERIFY(model.setData(Cell(model, 0, "Price"), comma ? QStringLiteral("3,14159") : QStringLiteral("3.14159"),
                             Qt::EditRole));
@@ -194,7 +194,7 @@ class TableModelTest : public QObject {
 
   void CheckboxAndTimeCellsAreWritten() {
     auto engine = OpenParts();
-    CV3DatabaseTableModel model(*engine);
+    DatabaseTableModel model(*engine);
     model.SetEditingAllowed(true);
     const QModelIndex done = Cell(model, 1, "Done");
     QVERIFY(model.flags(done) & Qt::ItemIsUserCheckable);
@@ -206,12 +206,12 @@ class TableModelTest : public QObject {
 
   void WritingTheSameValueLeavesTheRecordAlone() {
     auto engine = OpenParts();
-    CV3DatabaseTableModel model(*engine);
+    DatabaseTableModel model(*engine);
     model.SetEditingAllowed(true);
     const int record = model.RecordForRow(0);
     const ByteView before = engine->EngineDocument().database().GetRawRecord(record);
     const std::vector<std::uint8_t> bytes(before.begin(), before.end());
-    QSignalSpy edited(&model, &CV3DatabaseTableModel::cellEdited);
+    QSignalSpy edited(&model, &DatabaseTableModel::cellEdited);
     QVERIFY(model.setData(Cell(model, 0, "Name"), QStringLiteral("apple"), Qt::EditRole));
     QVERIFY(model.setData(Cell(model, 0, "Price"), QStringLiteral("1.5"), Qt::EditRole));
     QCOMPARE(edited.count(), 0);
@@ -221,7 +221,7 @@ class TableModelTest : public QObject {
 
   void RowsFollowTheQuickSearch() {
     auto engine = OpenParts();
-    CV3DatabaseTableModel model(*engine);
+    DatabaseTableModel model(*engine);
     engine->SetQuickSearch(QStringLiteral("CH"));
     model.ReloadRows();
     QCOMPARE(model.rowCount(), 1);
@@ -233,9 +233,9 @@ class TableModelTest : public QObject {
 
   void NotesAreEditedOnSeveralLines() {
     auto engine = OpenParts();
-    CV3DatabaseTableModel model(*engine);
+    DatabaseTableModel model(*engine);
     model.SetEditingAllowed(true);
-    CV3CellDelegate delegate(model, *engine, nullptr);
+    CellDelegate delegate(model, *engine, nullptr);
     QWidget parent;
     const QModelIndex notes = Cell(model, 0, "Notes");
     std::unique_ptr<QWidget> editor(delegate.createEditor(&parent, QStyleOptionViewItem(), notes));
@@ -250,7 +250,7 @@ class TableModelTest : public QObject {
 
   void TextThatCannotBeStoredIsRefused() {
     auto engine = OpenParts();
-    CV3DatabaseTableModel model(*engine);
+    DatabaseTableModel model(*engine);
     model.SetEditingAllowed(true);
     QVERIFY(model.setData(Cell(model, 0, "Name"), QStringLiteral("caf\u00e9 \u20ac"), Qt::EditRole));
     QCOMPARE(Cell(model, 0, "Name").data().toString(), QStringLiteral("caf\u00e9 \u20ac"));

@@ -12,9 +12,9 @@
 #include <QtTest>
 
 #include "AppTestSupport.h"
-#include "app/databasewindow/CV3DatabaseTableModel.h"
-#include "app/databasewindow/CV3ImportNewDatabasePanel.h"
-#include "app/databasewindow/CV3ImportPreview.h"
+#include "app/databasewindow/DatabaseTableModel.h"
+#include "app/databasewindow/ImportNewDatabasePanel.h"
+#include "app/databasewindow/ImportPreviewDialog.h"
 #include "app/application/Corvane3Application.h"
 #include "app/document/Corvane3DatabaseDocument.h"
 #include "app/databasewindow/Corvane3DatabaseWindow.h"
@@ -30,7 +30,7 @@ using namespace corvane::app::test;
 namespace {
 
 // Everything the database object would write, as bytes.
-QByteArray Image(DocumentEngine& engine) {
+QByteArray Image(DocumentDatabase& engine) {
   const Bytes b = engine.EngineDocument().database().Store().EncodeFile();
   return QByteArray(reinterpret_cast<const char*>(b.data()), static_cast<qsizetype>(b.size()));
 }
@@ -47,10 +47,10 @@ class TransferTest : public QObject {
     if (!WriteBytes(path, bytes)) qFatal("cannot write %s", qPrintable(path));
     return path;
   }
-  std::unique_ptr<DocumentEngine> Parts() {
+  std::unique_ptr<DocumentDatabase> Parts() {
     const QString path = dir_.filePath(QStringLiteral("Parts.pdb"));
     if (!QFile::exists(path) && !WriteTestDatabase(PartsDatabase(), path)) qFatal("cannot write the database");
-    auto engine = std::make_unique<DocumentEngine>();
+    auto engine = std::make_unique<DocumentDatabase>();
     if (!engine->Open(path, nullptr)) qFatal("cannot open the database");
     return engine;
   }
@@ -71,7 +71,7 @@ class TransferTest : public QObject {
 
   void PreviewDialogNamesTheTargetFields() {
     const QString path = Write(QStringLiteral("d.csv"), "a,b,c,d,e,f,g,h\n");
-    CV3ImportPreview dialog(path, ',', false, {QStringLiteral("Name"), QStringLiteral("Count")}, QStringLiteral("Appending"));
+    ImportPreviewDialog dialog(path, ',', false, {QStringLiteral("Name"), QStringLiteral("Count")}, QStringLiteral("Appending"));
     QCOMPARE(dialog.Table()->rowCount(), 1);
     QCOMPARE(dialog.Table()->horizontalHeaderItem(0)->text(), QStringLiteral("\u2192 Name"));
     QCOMPARE(dialog.Table()->horizontalHeaderItem(2)->text(), QStringLiteral("(not imported)"));
@@ -215,7 +215,7 @@ class TransferTest : public QObject {
 
     // A new database from text: told before the file is saved.
     alerts.asked.clear();
-    CV3ImportNewDatabasePanel panel(app);
+    ImportNewDatabasePanel panel(app);
     panel.FileField()->setText(Write(QStringLiteral("wide.csv"), "Title,Year\nDune,1965\nEmma,1815,extra\n"));
     panel.FieldNamesBox()->setChecked(true);
     const QString saved = dir_.filePath(QStringLiteral("Wide.pdb"));

@@ -15,8 +15,8 @@
 #include "AppFixture.h"
 #include "AppTestSupport.h"
 #include "FormTestSupport.h"
-#include "app/databasewindow/CV3DatabaseTableModel.h"
-#include "app/recordform/CV3RecordForm.h"
+#include "app/databasewindow/DatabaseTableModel.h"
+#include "app/recordform/RecordForm.h"
 #include "app/application/Corvane3Application.h"
 #include "app/document/Corvane3DatabaseDocument.h"
 #include "app/databasewindow/Corvane3DatabaseWindow.h"
@@ -37,7 +37,7 @@ using Fixture = AppFixture;
 
 QStringList Column(Corvane3DatabaseWindow* w, int field) {
   QStringList texts;
-  const DocumentEngine& e = w->Document().Engine();
+  const DocumentDatabase& e = w->Document().Engine();
   for (int row = 0; row < e.RowCount(); ++row) texts << e.CellText(e.RecordForRow(row), field);
   return texts;
 }
@@ -90,7 +90,7 @@ class UndoLinkTest : public QObject {
     QVERIFY(!undo.CanUndo());
 
     // A form save, a new record, a deletion, a cell edit and a sort.
-    CV3RecordForm* form = w->OpenRecordForm(0, false);
+    RecordForm* form = w->OpenRecordForm(0, false);
     form->RowOfField(kName)->text->setPlainText(QStringLiteral("apricot"));
     form->NewButtonPressed();
     form->RowOfField(kName)->text->setPlainText(QStringLiteral("fig"));
@@ -164,7 +164,7 @@ class UndoLinkTest : public QObject {
     const QString path = f.File("Everything.pdb");
     QVERIFY(WriteFormDatabase(path));
     Corvane3DatabaseWindow* w = f.app.OpenPath(path, std::nullopt);
-    CV3RecordForm* form = w->OpenRecordForm(2, false);
+    RecordForm* form = w->OpenRecordForm(2, false);
     form->RowOfField(kCount)->line->setText(QStringLiteral("99"));
     form->NewButtonPressed();
     form->RowOfField(kName)->text->setPlainText(QStringLiteral("kiwi"));
@@ -212,7 +212,7 @@ class UndoLinkTest : public QObject {
     QVERIFY(WriteLinkedDatabases(f.File("Customers.pdb"), f.File("Orders.pdb")));
     Corvane3DatabaseWindow* customers = f.app.OpenPath(f.File("Customers.pdb"), std::nullopt);
     QVERIFY(customers);
-    CV3RecordForm* form = customers->OpenRecordForm(0, false);  // Ana
+    RecordForm* form = customers->OpenRecordForm(0, false);  // Ana
     form->RowOfField(1)->button->click();
     Corvane3DatabaseWindow* orders = f.app.WindowForPath(f.File("Orders.pdb"));
     QVERIFY(orders);
@@ -234,14 +234,14 @@ class UndoLinkTest : public QObject {
     Fixture f;
     QVERIFY(WriteLinkedDatabases(f.File("Customers.pdb"), f.File("Orders.pdb")));
     Corvane3DatabaseWindow* orders = f.app.OpenPath(f.File("Orders.pdb"), std::nullopt);
-    CV3RecordForm* form = orders->OpenRecordForm(1, false);  // milk
+    RecordForm* form = orders->OpenRecordForm(1, false);  // milk
     QCOMPARE(form->RowOfField(1)->valueLabel->text(), QString());
     form->RowOfField(1)->button->click();
     Corvane3DatabaseWindow* customers = f.app.WindowForPath(f.File("Customers.pdb"));
     QVERIFY(customers);
-    QVERIFY(customers->RecordForm());
-    QCOMPARE(customers->RecordForm()->Engine().RecordNumber(), 1);
-    QCOMPARE(customers->RecordForm()->RowOfField(0)->text->toPlainText(), QStringLiteral("Ben"));
+    QVERIFY(customers->Form());
+    QCOMPARE(customers->Form()->Engine().RecordNumber(), 1);
+    QCOMPARE(customers->Form()->RowOfField(0)->text->toPlainText(), QStringLiteral("Ben"));
   }
 
   void MissingChildDatabaseIsTold() {
@@ -249,7 +249,7 @@ class UndoLinkTest : public QObject {
     const QString path = f.File("Everything.pdb");
     QVERIFY(WriteFormDatabase(path));
     Corvane3DatabaseWindow* w = f.app.OpenPath(path, std::nullopt);
-    CV3RecordForm* form = w->OpenRecordForm(0, false);
+    RecordForm* form = w->OpenRecordForm(0, false);
     form->RowOfField(kOrders)->button->click();
     QCOMPARE(f.alerts.asked.back().text, QStringLiteral("The database \"Orders\" is not present in this folder."));
     QCOMPARE(f.app.NumberOfOpenDocuments(), 1);
@@ -260,7 +260,7 @@ class UndoLinkTest : public QObject {
     QVERIFY(WriteLinkedDatabases(f.File("Customers.pdb"), f.File("Orders.pdb")));
     Corvane3DatabaseWindow* orders = f.app.OpenPath(f.File("Orders.pdb"), std::nullopt);
     Corvane3DatabaseWindow* customers = f.app.OpenPath(f.File("Customers.pdb"), std::nullopt);
-    CV3RecordForm* form = customers->OpenRecordForm(0, false);  // Ana
+    RecordForm* form = customers->OpenRecordForm(0, false);  // Ana
     f.alerts.answers = {1, 1};
     form->DeleteButtonPressed();
     // The open window's database lost Ana's orders and has unsaved changes.
@@ -274,7 +274,7 @@ class UndoLinkTest : public QObject {
     QVERIFY(WriteLinkedDatabases(f.File("Customers.pdb"), f.File("Orders.pdb")));
     Corvane3DatabaseWindow* customers = f.app.OpenPath(f.File("Customers.pdb"), std::nullopt);
     const QByteArray original = FileWithoutDates(f.File("Customers.pdb"));
-    CV3RecordForm* form = customers->OpenRecordForm(0, false);
+    RecordForm* form = customers->OpenRecordForm(0, false);
     f.alerts.answers = {1, 1};
     form->DeleteButtonPressed();
     QCOMPARE(customers->Document().Engine().RecordCount(), 1);
@@ -291,12 +291,12 @@ class UndoLinkTest : public QObject {
     Corvane3DatabaseWindow* customers = f.app.OpenPath(f.File("Customers.pdb"), std::nullopt);
     QVERIFY(customers->FollowLinkFrom(1, 1));  // Ben's orders
     Corvane3DatabaseWindow* orders = f.app.WindowForPath(f.File("Orders.pdb"));
-    CV3RecordForm* form = orders->OpenRecordForm(0, true);
+    RecordForm* form = orders->OpenRecordForm(0, true);
     form->RowOfField(0)->text->setPlainText(QStringLiteral("tea"));
     form->SaveButtonPressed();
     QCOMPARE(Column(orders, 0), (QStringList{"milk", "tea"}));
     // Moving through the view stays with Ben's orders.
-    CV3RecordForm* again = orders->OpenRecordForm(orders->Document().Engine().RecordForRow(0), false);
+    RecordForm* again = orders->OpenRecordForm(orders->Document().Engine().RecordForRow(0), false);
     QVERIFY(again->NextButton()->isEnabled());
     again->NextButtonPressed();
     QCOMPARE(again->RowOfField(0)->text->toPlainText(), QStringLiteral("tea"));
@@ -320,7 +320,7 @@ class UndoLinkTest : public QObject {
     Fixture f;
     QVERIFY(WriteLinkedDatabases(f.File("Customers.pdb"), f.File("Orders.pdb")));
     Corvane3DatabaseWindow* customers = f.app.OpenPath(f.File("Customers.pdb"), std::nullopt);
-    CV3RecordForm* form = customers->OpenRecordForm(0, false);  // Ana
+    RecordForm* form = customers->OpenRecordForm(0, false);  // Ana
     f.alerts.answers = {1, answer};
     form->DeleteButtonPressed();
     QCOMPARE(f.alerts.asked.back().text, QStringLiteral("Would you like to delete the linked records also?"));

@@ -25,28 +25,28 @@
 #include <QTimer>
 #include <QWindow>
 
-#include "app/properties/CV3DatabasePropertiesWindow.h"
-#include "app/properties/CV3FilterDialog.h"
-#include "app/properties/CV3PropertiesFieldsPage.h"
-#include "app/properties/CV3PropertiesProtectionPage.h"
-#include "app/properties/CV3PropertiesViewsPage.h"
-#include "app/properties/CV3ViewFiltersBox.h"
-#include "app/properties/CV3ViewSortBox.h"
-#include "app/databasewindow/CV3FindPanel.h"
-#include "app/recordform/CV3PopupListEditor.h"
-#include "app/recordform/CV3RecordForm.h"
-#include "app/sync/CV3InstallWindow.h"
-#include "app/sync/CV3LogViewer.h"
-#include "app/sync/CV3PartnershipWizard.h"
-#include "app/sync/CV3SyncSessionWindow.h"
-#include "app/sync/CV3SyncSessions.h"
-#include "app/sync/CV3SyncSettingsWindow.h"
-#include "app/sync/CV3SyncWorker.h"
-#include "app/sync/CV3UsersWindow.h"
-#include "app/preferences/CV3PreferencesWindow.h"
+#include "app/properties/DatabasePropertiesWindow.h"
+#include "app/properties/FilterDialog.h"
+#include "app/properties/PropertiesFieldsPage.h"
+#include "app/properties/PropertiesProtectionPage.h"
+#include "app/properties/PropertiesViewsPage.h"
+#include "app/properties/ViewFiltersBox.h"
+#include "app/properties/ViewSortBox.h"
+#include "app/databasewindow/FindPanel.h"
+#include "app/recordform/PopupListEditor.h"
+#include "app/recordform/RecordForm.h"
+#include "app/sync/InstallWindow.h"
+#include "app/sync/LogViewer.h"
+#include "app/sync/PartnershipWizard.h"
+#include "app/sync/SyncSessionWindow.h"
+#include "app/sync/SyncSessions.h"
+#include "app/sync/SyncSettingsWindow.h"
+#include "app/sync/SyncWorker.h"
+#include "app/sync/UsersWindow.h"
+#include "app/preferences/PreferencesWindow.h"
 #include <QTreeWidget>
 #include <QSpinBox>
-#include "app/databasewindow/CV3SortPanel.h"
+#include "app/databasewindow/SortPanel.h"
 #include "app/application/Corvane3Application.h"
 #include "app/document/Corvane3DatabaseDocument.h"
 #include "app/databasewindow/Corvane3DatabaseWindow.h"
@@ -116,7 +116,7 @@ QString Find(const QStringList& files, const QString& name) {
 // being copied, then the wizard, the users window, the settings and the log.
 int SyncWindows(Corvane3Application& app, const QString& outDir, const QString& user, QTextStream& log) {
   int failures = 0;
-  CV3SyncSessionWindow* session = app.Sessions().SyncAndroidUser(user);
+  SyncSessionWindow* session = app.Sessions().SyncAndroidUser(user);
   if (!session) {
     log << "no Android user " << user << "\n";
     return 1;
@@ -124,7 +124,7 @@ int SyncWindows(Corvane3Application& app, const QString& outDir, const QString& 
   session->move(60, 60);
   bool pictured = false;
   // The session waits while the picture is taken.
-  QObject::connect(&session->Worker(), &CV3SyncWorker::transferProgress, session,
+  QObject::connect(&session->Worker(), &SyncWorker::transferProgress, session,
                    [&](qulonglong, qulonglong) {
                      if (pictured || session->DatabasesBar()->value() < 1) return;
                      pictured = true;
@@ -141,7 +141,7 @@ int SyncWindows(Corvane3Application& app, const QString& outDir, const QString& 
   }
   session->close();
 
-  auto* wizard = new CV3PartnershipWizard(app, CV3PartnershipWizard::Kind::kIPhone);
+  auto* wizard = new PartnershipWizard(app, PartnershipWizard::Kind::kIPhone);
   wizard->move(60, 60);
   wizard->show();
   wizard->PressContinue();
@@ -150,12 +150,12 @@ int SyncWindows(Corvane3Application& app, const QString& outDir, const QString& 
   if (!Save(Compose({wizard}), outDir, QStringLiteral("partnership-wizard.png"), log)) ++failures;
   wizard->close();
 
-  CV3UsersWindow* users = app.ShowAndroidUsers();
+  UsersWindow* users = app.ShowAndroidUsers();
   users->move(60, 60);
   Settle();
   if (!Save(Compose({users}), outDir, QStringLiteral("users-window.png"), log)) ++failures;
 
-  CV3SyncSettingsWindow* settings = app.ShowSyncSettings(user);
+  SyncSettingsWindow* settings = app.ShowSyncSettings(user);
   settings->move(60, 60);
   settings->resize(860, 600);
   if (settings->Outline()->topLevelItemCount() > 1 && settings->Outline()->topLevelItem(1)->childCount() > 0) {
@@ -172,7 +172,7 @@ int SyncWindows(Corvane3Application& app, const QString& outDir, const QString& 
   users->close();
 
   const QString logPath = QDir(app.Folders().UserFolder(user)).filePath(QStringLiteral("CorvaneSync.log"));
-  auto* viewer = new CV3LogViewer(app.Ui(), user, logPath);
+  auto* viewer = new LogViewer(app.Ui(), user, logPath);
   viewer->move(60, 60);
   viewer->show();
   Settle();
@@ -180,7 +180,7 @@ int SyncWindows(Corvane3Application& app, const QString& outDir, const QString& 
   viewer->close();
 
   const QString database = QDir(app.Folders().UserFolder(user)).filePath(QStringLiteral("Inventory.PDB"));
-  CV3InstallWindow* install = app.InstallFileToUsers(QStringLiteral("Inventory"), database, nullptr);
+  InstallWindow* install = app.InstallFileToUsers(QStringLiteral("Inventory"), database, nullptr);
   install->move(60, 60);
   if (install->DeviceList()->count() > 0) install->Toggle(install->DeviceList()->item(0)->text());
   Settle();
@@ -213,16 +213,16 @@ void Run(Corvane3Application& app, const QString& outDir, const QStringList& fil
   // The second view: only what to reorder, by quantity, then item.
   window->SelectView(1);
   window->ShowSortPanel();
-  window->SortPanel()->move(window->geometry().right() - window->SortPanel()->width() - 30,
-                            window->geometry().bottom() - window->SortPanel()->height() - 50);
+  window->Sorter()->move(window->geometry().right() - window->Sorter()->width() - 30,
+                            window->geometry().bottom() - window->Sorter()->height() - 50);
   window->Table()->selectRow(0);
   Settle();
-  if (!Save(Compose({window, window->SortPanel()}), outDir, QStringLiteral("database-window.png"), log)) ++failures;
-  window->SortPanel()->hide();
+  if (!Save(Compose({window, window->Sorter()}), outDir, QStringLiteral("database-window.png"), log)) ++failures;
+  window->Sorter()->hide();
 
   window->SelectView(0);
   window->ShowFindPanel();
-  CV3FindPanel* find = window->FindPanel();
+  FindPanel* find = window->Finder();
   find->FindTextField()->setText(QStringLiteral("brass"));
   find->move(window->geometry().right() - find->width() - 30,
              window->geometry().bottom() - find->height() - 50);
@@ -234,20 +234,20 @@ void Run(Corvane3Application& app, const QString& outDir, const QStringList& fil
   // Database design: the properties window on its fields, on the views
   // with the chosen view's filters and sort keys (and the window that
   // changes a filter), and on the protection with two fields picked.
-  if (CV3DatabasePropertiesWindow* properties = ShowDatabaseProperties(*window, app.Ui())) {
+  if (DatabasePropertiesWindow* properties = ShowDatabaseProperties(*window, app.Ui())) {
     properties->resize(900, 600);
     properties->move(60, 60);
     properties->FieldsPage()->SelectField(1);
     Settle();
     if (!Save(Compose({properties}), outDir, QStringLiteral("database-properties.png"), log)) ++failures;
     properties->Tabs()->setCurrentIndex(1);
-    CV3PropertiesViewsPage* views = properties->ViewsPage();
+    PropertiesViewsPage* views = properties->ViewsPage();
     views->SelectView(2);
     views->Filters()->SelectFilter(1);
     views->Sorts()->SelectKey(0);
     Settle();
     if (!Save(Compose({properties}), outDir, QStringLiteral("database-properties-views.png"), log)) ++failures;
-    if (CV3FilterDialog* filter = views->Filters()->ChangeFilter()) {
+    if (FilterDialog* filter = views->Filters()->ChangeFilter()) {
       filter->adjustSize();
       filter->move(properties->geometry().center() - QPoint(filter->width() / 2, filter->height() / 2));
       Settle();
@@ -257,7 +257,7 @@ void Run(Corvane3Application& app, const QString& outDir, const QStringList& fil
       ++failures;
     }
     properties->Tabs()->setCurrentIndex(2);
-    CV3PropertiesProtectionPage* protection = properties->ProtectionPage();
+    PropertiesProtectionPage* protection = properties->ProtectionPage();
     protection->EncryptionSetting()->setCurrentIndex(1);
     QListWidget* picker = protection->FieldPicker();
     for (int i = 0; i < picker->count() && i < 3; i += 2) picker->item(i)->setCheckState(Qt::Checked);
@@ -270,7 +270,7 @@ void Run(Corvane3Application& app, const QString& outDir, const QStringList& fil
   Settle();
   QWidget* prefs = nullptr;
   for (QWidget* w : QApplication::topLevelWidgets())
-    if (qobject_cast<CV3PreferencesWindow*>(w) && w->isVisible()) prefs = w;
+    if (qobject_cast<PreferencesWindow*>(w) && w->isVisible()) prefs = w;
   if (!prefs || !Save(Compose({prefs}), outDir, QStringLiteral("preferences.png"), log)) ++failures;
   if (prefs) prefs->close();
 
@@ -281,13 +281,13 @@ void Run(Corvane3Application& app, const QString& outDir, const QStringList& fil
   if (workshop) {
     workshop->resize(980, 300);
     workshop->move(40, 40);
-    CV3RecordForm* form = workshop->OpenRecordForm(0, false);
+    RecordForm* form = workshop->OpenRecordForm(0, false);
     if (form) {
       form->resize(640, 860);
       form->move(60, 30);
       Settle();
       if (!Save(Compose({form}), outDir, QStringLiteral("record-form.png"), log)) ++failures;
-      auto* editor = new CV3PopupListEditor(workshop->Document().Engine(), 3, &workshop->Undo(), form);
+      auto* editor = new PopupListEditor(workshop->Document().Engine(), 3, &workshop->Undo(), form);
       editor->setAttribute(Qt::WA_DeleteOnClose);
       editor->move(700, 120);
       editor->show();
@@ -303,7 +303,7 @@ void Run(Corvane3Application& app, const QString& outDir, const QStringList& fil
     // settings under the fields table.
     const QString customersPath = QFileInfo(workshop->Document().FilePath()).dir().filePath(QStringLiteral("Customers.pdb"));
     Corvane3DatabaseWindow* customers = app.OpenPath(customersPath, std::nullopt, launch);
-    CV3DatabasePropertiesWindow* properties = customers ? ShowDatabaseProperties(*customers, app.Ui()) : nullptr;
+    DatabasePropertiesWindow* properties = customers ? ShowDatabaseProperties(*customers, app.Ui()) : nullptr;
     if (properties) {
       properties->resize(900, 600);
       properties->move(60, 60);

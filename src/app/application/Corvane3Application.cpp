@@ -14,14 +14,14 @@
 
 #include "Version.h"
 #include "app/common/Alerts.h"
-#include "app/sync/CV3ConnectWindow.h"
-#include "app/databasewindow/CV3ImportNewDatabasePanel.h"
-#include "app/sync/CV3InstallWindow.h"
-#include "app/sync/CV3SyncSessionWindow.h"
-#include "app/sync/CV3SyncSessions.h"
-#include "app/sync/CV3SyncSettingsWindow.h"
-#include "app/sync/CV3UsersWindow.h"
-#include "app/preferences/CV3PreferencesWindow.h"
+#include "app/sync/ConnectWindow.h"
+#include "app/databasewindow/ImportNewDatabasePanel.h"
+#include "app/sync/InstallWindow.h"
+#include "app/sync/SyncSessionWindow.h"
+#include "app/sync/SyncSessions.h"
+#include "app/sync/SyncSettingsWindow.h"
+#include "app/sync/UsersWindow.h"
+#include "app/preferences/PreferencesWindow.h"
 #include "app/document/Corvane3DatabaseDocument.h"
 #include "app/databasewindow/Corvane3DatabaseWindow.h"
 #include "app/application/Corvane3LaunchWindow.h"
@@ -42,14 +42,14 @@ constexpr int kCascadeStep = 28;
 Corvane3Application::Corvane3Application(SettingsStore& settings, Alerts& alerts, AppFolders folders,
                                          QObject* parent)
     : QObject(parent), settings_(settings), alerts_(alerts), folders_(std::move(folders)),
-      volumes_(std::make_unique<SystemVolumes>()), sessions_(new CV3SyncSessions(*this, this)) {
-  connect(sessions_, &CV3SyncSessions::sessionFinished, this, &Corvane3Application::AfterSession);
+      volumes_(std::make_unique<SystemVolumes>()), sessions_(new SyncSessions(*this, this)) {
+  connect(sessions_, &SyncSessions::sessionFinished, this, &Corvane3Application::AfterSession);
 }
 
 Corvane3Application::~Corvane3Application() {
   quitting_ = true;
   sessions_->AbandonAll();
-  for (CV3SyncSessionWindow* w : sessions_->Windows()) delete w;
+  for (SyncSessionWindow* w : sessions_->Windows()) delete w;
   if (iphoneUsers_) delete iphoneUsers_.data();
   if (androidUsers_) delete androidUsers_.data();
   for (const auto& w : syncSettings_)
@@ -131,32 +131,32 @@ Corvane3DatabaseWindow* Corvane3Application::OpenPath(const QString& path,
     return accepted;
   };
   // Enciphered records: the encryption password, or open locked.
-  auto askEncryption = [&](const DocumentEngine::PasswordCheck& matches) {
+  auto askEncryption = [&](const DocumentDatabase::PasswordCheck& matches) {
     const auto header = ReadDatabaseFileHeader(path);
     const QString prompt = PasswordPrompt(PasswordPurpose::kDecipher, header ? header->databaseName : QString());
     const Alerts::EncryptionReply reply = alerts_.AskEncryptionPassword(parent, prompt, matches);
-    DocumentEngine::EncryptionChoice choice;
+    DocumentDatabase::EncryptionChoice choice;
     choice.cancelled = reply.answer == Alerts::EncryptionAnswer::kCancelled;
     if (reply.answer == Alerts::EncryptionAnswer::kPassword) choice.password = reply.password;
     return choice;
   };
-  DocumentEngine::OpenQuestions questions;
+  DocumentDatabase::OpenQuestions questions;
   questions.permissionPassword = askPassword;
   questions.encryptionPassword = askEncryption;
   auto document = std::make_unique<Corvane3DatabaseDocument>(settings_);
   QString why;
   switch (document->OpenFile(path, questions, &why)) {
-    case DocumentEngine::OpenOutcome::kOpened:
+    case DocumentDatabase::OpenOutcome::kOpened:
       break;
-    case DocumentEngine::OpenOutcome::kCancelled:
+    case DocumentDatabase::OpenOutcome::kCancelled:
       return nullptr;
-    case DocumentEngine::OpenOutcome::kDenied:
+    case DocumentDatabase::OpenOutcome::kDenied:
       alerts_.Tell(parent, QStringLiteral("Access Denied"), why);
       return nullptr;
-    case DocumentEngine::OpenOutcome::kWrongPassword:
+    case DocumentDatabase::OpenOutcome::kWrongPassword:
       alerts_.Tell(parent, QStringLiteral("Password Value Incorrect"), why);
       return nullptr;
-    case DocumentEngine::OpenOutcome::kUnreadable:
+    case DocumentDatabase::OpenOutcome::kUnreadable:
       alerts_.Tell(parent, QStringLiteral("Could not open the file."), why);
       return nullptr;
   }
@@ -229,7 +229,7 @@ void Corvane3Application::BrowseForDatabase(QWidget* parent) {
 
 void Corvane3Application::ShowPreferences() {
   if (!preferences_) {
-    preferences_ = new CV3PreferencesWindow(*this);
+    preferences_ = new PreferencesWindow(*this);
     preferences_->setAttribute(Qt::WA_DeleteOnClose);
   } else {
     preferences_->LoadValues();
@@ -240,7 +240,7 @@ void Corvane3Application::ShowPreferences() {
 }
 
 void Corvane3Application::ShowImportNewDatabasePanel(char delimiter) {
-  if (!importNewPanel_) importNewPanel_ = new CV3ImportNewDatabasePanel(*this);
+  if (!importNewPanel_) importNewPanel_ = new ImportNewDatabasePanel(*this);
   importNewPanel_->SetDelimiter(delimiter);
   importNewPanel_->show();
   importNewPanel_->raise();
@@ -351,21 +351,21 @@ void Present(QWidget* w) {
 
 }  // namespace
 
-CV3UsersWindow* Corvane3Application::ShowIPhoneUsers() {
-  if (!iphoneUsers_) iphoneUsers_ = new CV3UsersWindow(*this, CV3UsersWindow::Kind::kIPhone);
+UsersWindow* Corvane3Application::ShowIPhoneUsers() {
+  if (!iphoneUsers_) iphoneUsers_ = new UsersWindow(*this, UsersWindow::Kind::kIPhone);
   iphoneUsers_->BuildUserList();
   Present(iphoneUsers_);
   return iphoneUsers_;
 }
 
-CV3UsersWindow* Corvane3Application::ShowAndroidUsers() {
-  if (!androidUsers_) androidUsers_ = new CV3UsersWindow(*this, CV3UsersWindow::Kind::kAndroid);
+UsersWindow* Corvane3Application::ShowAndroidUsers() {
+  if (!androidUsers_) androidUsers_ = new UsersWindow(*this, UsersWindow::Kind::kAndroid);
   androidUsers_->BuildUserList();
   Present(androidUsers_);
   return androidUsers_;
 }
 
-CV3SyncSettingsWindow* Corvane3Application::ShowSyncSettings(const QString& user) {
+SyncSettingsWindow* Corvane3Application::ShowSyncSettings(const QString& user) {
   syncSettings_.removeAll(nullptr);
   for (const auto& w : syncSettings_)
     if (w && w->User() == user) {
@@ -373,7 +373,7 @@ CV3SyncSettingsWindow* Corvane3Application::ShowSyncSettings(const QString& user
       Present(w);
       return w;
     }
-  auto* window = new CV3SyncSettingsWindow(*this, user);
+  auto* window = new SyncSettingsWindow(*this, user);
   syncSettings_ << window;
   Present(window);
   return window;
@@ -385,11 +385,11 @@ void Corvane3Application::SyncDevice(const CV3HandheldDevice& device, QWidget* p
     return;
   }
   if (device.deviceType != kDeviceTypeIPhone) return;
-  if (CV3SyncSessionWindow* running = sessions_->RunningFor(device.deviceUsername)) {
+  if (SyncSessionWindow* running = sessions_->RunningFor(device.deviceUsername)) {
     Present(running);
     return;
   }
-  CV3ConnectWindow connect(*this, parent);
+  ConnectWindow connect(*this, parent);
   if (connect.exec() != QDialog::Accepted) return;
   sessions_->SyncIPhoneUser(connect.UserName(), connect.Address());
 }
@@ -421,11 +421,11 @@ void Corvane3Application::AfterSession(const QString& user) {
   for (Corvane3DatabaseWindow* w : DatabaseWindows()) w->Document().CheckDiskNow();
 }
 
-CV3InstallWindow* Corvane3Application::InstallFileToUsers(const QString& databaseName, const QString& path,
+InstallWindow* Corvane3Application::InstallFileToUsers(const QString& databaseName, const QString& path,
                                                           QWidget* parent) {
   // Not a child of the document's window: it outlives a window closed
   // right after saving.
-  if (!install_) install_ = new CV3InstallWindow(*this);
+  if (!install_) install_ = new InstallWindow(*this);
   if (parent) install_->move(parent->geometry().center() - QPoint(install_->width() / 2, install_->height() / 2));
   install_->SetVars(databaseName, path, CollectDevices(settings_, folders_));
   Present(install_);

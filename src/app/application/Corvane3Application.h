@@ -31,12 +31,12 @@ namespace corvane::app {
 class Alerts;
 class Corvane3DatabaseWindow;
 class Corvane3LaunchWindow;
-class CV3PreferencesWindow;
-class CV3ImportNewDatabasePanel;
-class CV3InstallWindow;
-class CV3SyncSessions;
-class CV3SyncSettingsWindow;
-class CV3UsersWindow;
+class PreferencesWindow;
+class ImportNewDatabasePanel;
+class InstallWindow;
+class SyncSessions;
+class SyncSettingsWindow;
+class UsersWindow;
 
 class Corvane3Application : public QObject {
   Q_OBJECT
@@ -97,15 +97,15 @@ class Corvane3Application : public QObject {
   void PreferencesChanged();
 
   // ---- synchronisation ----------------------------------------------------
-  CV3SyncSessions& Sessions() { return *sessions_; }
+  SyncSessions& Sessions() { return *sessions_; }
   // The mounted volumes an Android device is looked for on.
   const Volumes& MountedVolumes() const { return *volumes_; }
   void SetMountedVolumes(std::unique_ptr<Volumes> volumes);
   // The users windows (made on first use).
-  CV3UsersWindow* ShowIPhoneUsers();
-  CV3UsersWindow* ShowAndroidUsers();
+  UsersWindow* ShowIPhoneUsers();
+  UsersWindow* ShowAndroidUsers();
   // The sync settings window of a user (one per user).
-  CV3SyncSettingsWindow* ShowSyncSettings(const QString& user);
+  SyncSettingsWindow* ShowSyncSettings(const QString& user);
   // Syncs a device of the launch window's list: the connect window for an
   // iPhone-family device, the session for an Android one.
   void SyncDevice(const CV3HandheldDevice& device, QWidget* parent);
@@ -113,7 +113,7 @@ class Corvane3Application : public QObject {
   void UsersChanged();
   // The install window for a database file (a document saved without a
   // device it came from, or Install to Handheld).
-  CV3InstallWindow* InstallFileToUsers(const QString& databaseName, const QString& path, QWidget* parent);
+  InstallWindow* InstallFileToUsers(const QString& databaseName, const QString& path, QWidget* parent);
 
   // Puts a new database window where the last one was, moved so that
   // windows opened together do not cover each other.
@@ -132,14 +132,14 @@ class Corvane3Application : public QObject {
   Alerts& alerts_;
   AppFolders folders_;
   std::unique_ptr<Corvane3LaunchWindow> launch_;
-  QPointer<CV3PreferencesWindow> preferences_;
-  QPointer<CV3ImportNewDatabasePanel> importNewPanel_;
+  QPointer<PreferencesWindow> preferences_;
+  QPointer<ImportNewDatabasePanel> importNewPanel_;
   std::unique_ptr<Volumes> volumes_;
-  CV3SyncSessions* sessions_;
-  QPointer<CV3UsersWindow> iphoneUsers_;
-  QPointer<CV3UsersWindow> androidUsers_;
-  QList<QPointer<CV3SyncSettingsWindow>> syncSettings_;
-  QPointer<CV3InstallWindow> install_;
+  SyncSessions* sessions_;
+  QPointer<UsersWindow> iphoneUsers_;
+  QPointer<UsersWindow> androidUsers_;
+  QList<QPointer<SyncSettingsWindow>> syncSettings_;
+  QPointer<InstallWindow> install_;
   // The open windows, each with its QObject address taken while it was
   // whole (a window being destroyed is only a QObject any more).
   std::vector<std::pair<const QObject*, Corvane3DatabaseWindow*>> windows_;

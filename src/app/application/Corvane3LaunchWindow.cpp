@@ -18,7 +18,7 @@
 #include <QVBoxLayout>
 
 #include "app/common/Alerts.h"
-#include "app/application/CV3DatabaseListModel.h"
+#include "app/application/DatabaseListModel.h"
 #include "app/application/Corvane3Application.h"
 #include "app/document/DatabaseFiles.h"
 #include "app/preferences/Preferences.h"
@@ -37,7 +37,7 @@ Corvane3LaunchWindow::Corvane3LaunchWindow(Corvane3Application& app, QWidget* pa
       app_(app),
       devicePopup_(new QComboBox(this)),
       list_(new QTableView(this)),
-      listModel_(new CV3DatabaseListModel(this)),
+      listModel_(new DatabaseListModel(this)),
       openButton_(new QPushButton(QStringLiteral("&Open"), this)),
       syncButton_(new QPushButton(QStringLiteral("&Sync"), this)),
       usersButton_(new QPushButton(QStringLiteral("&Users\u2026"), this)),
@@ -79,9 +79,9 @@ Corvane3LaunchWindow::Corvane3LaunchWindow(Corvane3Application& app, QWidget* pa
   list_->setWordWrap(false);
   list_->verticalHeader()->setVisible(false);
   list_->horizontalHeader()->setStretchLastSection(true);
-  list_->setColumnWidth(CV3DatabaseListModel::kDatabaseName, 200);
-  list_->setColumnWidth(CV3DatabaseListModel::kNumberOfRecords, 70);
-  list_->setColumnWidth(CV3DatabaseListModel::kDateModified, 160);
+  list_->setColumnWidth(DatabaseListModel::kDatabaseName, 200);
+  list_->setColumnWidth(DatabaseListModel::kNumberOfRecords, 70);
+  list_->setColumnWidth(DatabaseListModel::kDateModified, 160);
   layout->addWidget(list_, 1);
   emptyHint_->setWordWrap(true);
   layout->addWidget(emptyHint_);

@@ -18,7 +18,7 @@ class QTimer;
 namespace corvane::app {
 
 class Corvane3Application;
-class CV3DatabaseListModel;
+class DatabaseListModel;
 
 class Corvane3LaunchWindow : public QMainWindow {
   Q_OBJECT
@@ -52,7 +52,7 @@ class Corvane3LaunchWindow : public QMainWindow {
   QComboBox* DevicePopup() const { return devicePopup_; }
   QTableView* DatabaseList() const { return list_; }
   QPushButton* SyncButton() const { return syncButton_; }
-  CV3DatabaseListModel& ListModel() { return *listModel_; }
+  DatabaseListModel& ListModel() { return *listModel_; }
 
  protected:
   void changeEvent(QEvent* event) override;
@@ -69,7 +69,7 @@ class Corvane3LaunchWindow : public QMainWindow {
   std::vector<CV3HandheldDevice> devices_;
   QComboBox* devicePopup_;
   QTableView* list_;
-  CV3DatabaseListModel* listModel_;
+  DatabaseListModel* listModel_;
   QPushButton* openButton_;
   QPushButton* syncButton_;
   QPushButton* usersButton_;

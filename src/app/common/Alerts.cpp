@@ -1,6 +1,6 @@
 #include "app/common/Alerts.h"
 
-#include "app/common/CV3PasswordDialog.h"
+#include "app/common/PasswordDialog.h"
 
 #include <QAbstractButton>
 #include <QFileDialog>
@@ -63,14 +63,14 @@ QString WidgetAlerts::ChooseFolder(QWidget* parent, const QString& caption, cons
 
 bool WidgetAlerts::CheckPassword(QWidget* parent, const QString& prompt,
                                  const std::function<bool(const QString&)>& matches) {
-  CV3PasswordDialog dialog(*this, CV3PasswordDialog::kChecking, matches, prompt, parent);
+  PasswordDialog dialog(*this, PasswordDialog::kChecking, matches, prompt, parent);
   return dialog.exec() == QDialog::Accepted;
 }
 
 Alerts::EncryptionReply WidgetAlerts::AskEncryptionPassword(QWidget* parent, const QString& prompt,
                                                            const std::function<bool(const QString&)>& matches) {
   EncryptionReply reply;
-  CV3PasswordDialog dialog(*this, CV3PasswordDialog::kChecking, [&](const QString& entered) {
+  PasswordDialog dialog(*this, PasswordDialog::kChecking, [&](const QString& entered) {
     if (!matches(entered)) return false;
     reply.password = entered;
     return true;
@@ -78,7 +78,7 @@ Alerts::EncryptionReply WidgetAlerts::AskEncryptionPassword(QWidget* parent, con
   dialog.OfferOpenLocked();
   const int result = dialog.exec();
   reply.answer = result == QDialog::Accepted                     ? EncryptionAnswer::kPassword
-                 : result == CV3PasswordDialog::kOpenLockedResult ? EncryptionAnswer::kOpenLocked
+                 : result == PasswordDialog::kOpenLockedResult ? EncryptionAnswer::kOpenLocked
                                                                   : EncryptionAnswer::kCancelled;
   if (reply.answer != EncryptionAnswer::kPassword) reply.password.clear();
   return reply;

@@ -20,12 +20,12 @@
 
 #include "app/common/Alerts.h"
 #include "app/document/DocumentUndo.h"
-#include "app/databasewindow/CV3CellDelegate.h"
-#include "app/properties/CV3DatabasePropertiesWindow.h"  // database design
-#include "app/databasewindow/CV3DatabaseTableModel.h"
-#include "app/databasewindow/CV3FindPanel.h"
-#include "app/databasewindow/CV3SortPanel.h"
-#include "app/recordform/CV3RecordForm.h"
+#include "app/databasewindow/CellDelegate.h"
+#include "app/properties/DatabasePropertiesWindow.h"  // database design
+#include "app/databasewindow/DatabaseTableModel.h"
+#include "app/databasewindow/FindPanel.h"
+#include "app/databasewindow/SortPanel.h"
+#include "app/recordform/RecordForm.h"
 #include "app/application/Corvane3Application.h"
 #include "app/document/Corvane3DatabaseDocument.h"
 #include "app/preferences/Preferences.h"
@@ -40,7 +40,7 @@ Corvane3DatabaseWindow::Corvane3DatabaseWindow(Corvane3Application& app,
   setObjectName(QStringLiteral("Corvane3DatabaseDocument"));
   setAcceptDrops(true);
   document_->setParent(nullptr);
-  model_ = new CV3DatabaseTableModel(document_->Engine(), this);
+  model_ = new DatabaseTableModel(document_->Engine(), this);
   BuildWidgets();
   BuildUndo();
   BuildMenus();
@@ -61,10 +61,10 @@ Corvane3DatabaseWindow::Corvane3DatabaseWindow(Corvane3Application& app,
     statusBar()->showMessage(QStringLiteral("The file was removed from the disk; Save writes it again."));
     document_->SetEdited(true);
   });
-  connect(model_, &CV3DatabaseTableModel::cellEdited, this, [this] { document_->SetEdited(true); });
+  connect(model_, &DatabaseTableModel::cellEdited, this, [this] { document_->SetEdited(true); });
   // A refused cell is told in an alert once the editor has closed (the
   // editor commits again when it loses the focus to the alert).
-  connect(model_, &CV3DatabaseTableModel::cellRefused, this, [this](const QString& why) {
+  connect(model_, &DatabaseTableModel::cellRefused, this, [this](const QString& why) {
     statusBar()->showMessage(why, 6000);
     QTimer::singleShot(0, this, [this, why] { app_.Ui().Warn(this, QStringLiteral("The value was not stored."), why); });
   });
@@ -123,7 +123,7 @@ void Corvane3DatabaseWindow::BuildWidgets() {
   table_->setObjectName(QStringLiteral("databaseTableView"));
   table_->setAccessibleName(QStringLiteral("Records"));
   table_->setModel(model_);
-  table_->setItemDelegate(new CV3CellDelegate(*model_, document_->Engine(), table_));
+  table_->setItemDelegate(new CellDelegate(*model_, document_->Engine(), table_));
   table_->setSelectionBehavior(QAbstractItemView::SelectRows);
   table_->setSelectionMode(QAbstractItemView::SingleSelection);
   table_->setAlternatingRowColors(true);
@@ -257,7 +257,7 @@ void Corvane3DatabaseWindow::BuildMenus() {
 }
 
 void Corvane3DatabaseWindow::BuildViewList() {
-  const DocumentEngine& engine = document_->Engine();
+  const DocumentDatabase& engine = document_->Engine();
   const QStringList names = engine.ViewNames();
   viewPopup_->clear();
   viewsMenu_->clear();
@@ -289,7 +289,7 @@ void Corvane3DatabaseWindow::UpdateTitle() {
 }
 
 void Corvane3DatabaseWindow::UpdateStatus() {
-  const DocumentEngine& engine = document_->Engine();
+  const DocumentDatabase& engine = document_->Engine();
   const int shown = engine.RowCount();
   const int total = engine.RecordCount();
   const QString records = total == 1 ? QStringLiteral("record") : QStringLiteral("records");
@@ -416,7 +416,7 @@ void Corvane3DatabaseWindow::EditCurrentCell() {
 }
 
 void Corvane3DatabaseWindow::SelectView(int tag) {
-  DocumentEngine& engine = document_->Engine();
+  DocumentDatabase& engine = document_->Engine();
   engine.SelectView(tag);
   // Columns are drawn again in every case.
   model_->ReloadColumns();
@@ -425,16 +425,16 @@ void Corvane3DatabaseWindow::SelectView(int tag) {
   UpdateStatus();
 }
 
-CV3SortPanel* Corvane3DatabaseWindow::SortPanel() {
+SortPanel* Corvane3DatabaseWindow::Sorter() {
   if (!sortPanel_) {
-    sortPanel_ = new CV3SortPanel(this);
-    connect(sortPanel_, &CV3SortPanel::sortRequested, this, &Corvane3DatabaseWindow::PerformSort);
+    sortPanel_ = new SortPanel(this);
+    connect(sortPanel_, &SortPanel::sortRequested, this, &Corvane3DatabaseWindow::PerformSort);
   }
   return sortPanel_;
 }
 
 void Corvane3DatabaseWindow::ShowSortPanel() {
-  SortPanel()->Rebuild(document_->Engine());
+  Sorter()->Rebuild(document_->Engine());
   sortPanel_->show();
   sortPanel_->raise();
   sortPanel_->activateWindow();
@@ -452,7 +452,7 @@ void Corvane3DatabaseWindow::PerformSort(const std::array<SortKey, 3>& keys) {
 }
 
 void Corvane3DatabaseWindow::RecalculateAll() {
-  DocumentEngine& engine = document_->Engine();
+  DocumentDatabase& engine = document_->Engine();
   if (!engine.HasCalculations()) {
     app_.Ui().Tell(this, QStringLiteral("Nothing to Recalculate"),
                    QStringLiteral("This database has no Calculated or Conditional field."));
@@ -479,18 +479,18 @@ void Corvane3DatabaseWindow::RecalculateAll() {
   statusBar()->showMessage(done, 6000);
 }
 
-CV3FindPanel* Corvane3DatabaseWindow::FindPanel() {
+FindPanel* Corvane3DatabaseWindow::Finder() {
   if (!findPanel_) {
-    findPanel_ = new CV3FindPanel(this);
+    findPanel_ = new FindPanel(this);
     findPanel_->BuildFieldList(document_->Engine());
-    connect(findPanel_, &CV3FindPanel::findRequested, this, &Corvane3DatabaseWindow::PerformFind);
-    connect(findPanel_, &CV3FindPanel::findAgainRequested, this, &Corvane3DatabaseWindow::FindAgain);
+    connect(findPanel_, &FindPanel::findRequested, this, &Corvane3DatabaseWindow::PerformFind);
+    connect(findPanel_, &FindPanel::findAgainRequested, this, &Corvane3DatabaseWindow::FindAgain);
   }
   return findPanel_;
 }
 
 void Corvane3DatabaseWindow::ShowFindPanel() {
-  FindPanel()->BuildFieldList(document_->Engine());
+  Finder()->BuildFieldList(document_->Engine());
   findPanel_->show();
   findPanel_->raise();
   findPanel_->activateWindow();
@@ -508,7 +508,7 @@ void Corvane3DatabaseWindow::FindAgain() {
 }
 
 int Corvane3DatabaseWindow::FindRecord(int startRow) {
-  const int row = document_->Engine().Find(FindPanel()->Request(), startRow);
+  const int row = document_->Engine().Find(Finder()->Request(), startRow);
   if (row < 0) {
     app_.Ui().Tell(this, QStringLiteral("No Matches Found"),
                    QStringLiteral("No Matches Found.  Please adjust your search terms as required."));
@@ -519,7 +519,7 @@ int Corvane3DatabaseWindow::FindRecord(int startRow) {
 }
 
 void Corvane3DatabaseWindow::QuickSearchChanged(const QString& text) {
-  DocumentEngine& engine = document_->Engine();
+  DocumentDatabase& engine = document_->Engine();
   if (!engine.HasQuickSearchField()) {
     if (text.isEmpty()) return;
     app_.Ui().Tell(this, QStringLiteral("No Quick Search Field"),

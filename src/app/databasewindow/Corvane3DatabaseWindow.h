@@ -11,10 +11,10 @@
 #include <utility>
 #include <vector>
 
-#include "app/common/CV3PasswordDialog.h"
-#include "app/document/DocumentEngine.h"
+#include "app/common/PasswordDialog.h"
+#include "app/document/DocumentDatabase.h"
 #include "app/document/DocumentTransfer.h"
-#include "app/document/LinkEngine.h"
+#include "app/document/LinkNavigation.h"
 
 class QComboBox;
 class QLabel;
@@ -28,10 +28,10 @@ namespace corvane::app {
 
 class Corvane3Application;
 class Corvane3DatabaseDocument;
-class CV3DatabaseTableModel;
-class CV3FindPanel;
-class CV3SortPanel;
-class CV3RecordForm;
+class DatabaseTableModel;
+class FindPanel;
+class SortPanel;
+class RecordForm;
 struct RecordFormHost;
 class DocumentUndo;
 
@@ -45,12 +45,12 @@ class Corvane3DatabaseWindow : public QMainWindow {
   ~Corvane3DatabaseWindow() override;
 
   Corvane3DatabaseDocument& Document() { return *document_; }
-  CV3DatabaseTableModel& Model() { return *model_; }
+  DatabaseTableModel& Model() { return *model_; }
   QTableView* Table() const { return table_; }
   QComboBox* ViewPopup() const { return viewPopup_; }
   QLineEdit* QuickSearchBox() const { return quickSearch_; }
-  CV3SortPanel* SortPanel();
-  CV3FindPanel* FindPanel();
+  SortPanel* Sorter();
+  FindPanel* Finder();
   QLabel* RecordCountLabel() const { return countLabel_; }
 
   // The window title: the database name.
@@ -93,11 +93,11 @@ class Corvane3DatabaseWindow : public QMainWindow {
   // ---- the record form, undo, links (Corvane3DatabaseWindowRecords.cpp) --
   DocumentUndo& Undo() { return *undo_; }
   // The open record form, or null.
-  CV3RecordForm* RecordForm() const;
+  RecordForm* Form() const;
   // Opens a record (after the edit permission) in the record form.
   void EditRecord(int record);
   // Shows the record form for a record, or a new one; the form, or null.
-  CV3RecordForm* OpenRecordForm(int record, bool isNew);
+  RecordForm* OpenRecordForm(int record, bool isNew);
   // Follows the link button of field `field` of record `record`: the child
   // database's window showing the linked records, or the parent record.
   // False (the user was told why) when it cannot be followed.
@@ -162,7 +162,7 @@ class Corvane3DatabaseWindow : public QMainWindow {
 
   Corvane3Application& app_;
   std::unique_ptr<Corvane3DatabaseDocument> document_;
-  CV3DatabaseTableModel* model_ = nullptr;
+  DatabaseTableModel* model_ = nullptr;
   QTableView* table_ = nullptr;
   QComboBox* viewPopup_ = nullptr;
   QLineEdit* quickSearch_ = nullptr;
@@ -170,15 +170,15 @@ class Corvane3DatabaseWindow : public QMainWindow {
   QPushButton* deleteButton_ = nullptr;
   QLabel* countLabel_ = nullptr;
   QLabel* pathLabel_ = nullptr;
-  CV3SortPanel* sortPanel_ = nullptr;
-  CV3FindPanel* findPanel_ = nullptr;
+  SortPanel* sortPanel_ = nullptr;
+  FindPanel* findPanel_ = nullptr;
   QAction* viewsMenuAnchor_ = nullptr;
   QMenu* viewsMenu_ = nullptr;
   bool editUnlocked_ = false;
   bool askingAboutDisk_ = false;
   bool columnsDrawn_ = false;
   DocumentUndo* undo_ = nullptr;
-  QPointer<CV3RecordForm> form_;
+  QPointer<RecordForm> form_;
   std::optional<LinkFilter> linkFilter_;
   // Child databases changed by linked deletes, written after this file;
   // with the history step that made them (an undone step drops them).

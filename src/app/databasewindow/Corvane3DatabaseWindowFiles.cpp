@@ -19,9 +19,9 @@
 #include "app/common/Alerts.h"
 #include "app/document/DocumentUndo.h"
 #include "app/databasewindow/ImportReportAlert.h"
-#include "app/databasewindow/CV3DatabaseTableModel.h"
-#include "app/databasewindow/CV3ImportPreview.h"
-#include "app/databasewindow/CV3TablePrinter.h"
+#include "app/databasewindow/DatabaseTableModel.h"
+#include "app/databasewindow/ImportPreviewDialog.h"
+#include "app/databasewindow/TablePrinter.h"
 #include "app/application/Corvane3Application.h"
 #include "app/document/Corvane3DatabaseDocument.h"
 #include "app/databasewindow/Corvane3DatabaseWindow.h"
@@ -238,7 +238,7 @@ void Corvane3DatabaseWindow::ImportWithDelimiter(char delimiter) {
 
   QStringList targets;
   for (int f : document_->Engine().ImportColumnFields()) targets << document_->Engine().Field(f).name;
-  CV3ImportPreview preview(path, delimiter, names == 0, targets,
+  ImportPreviewDialog preview(path, delimiter, names == 0, targets,
                            mode == 0 ? QStringLiteral("Appending") : QStringLiteral("Replacing every record with"), this);
   if (preview.exec() != QDialog::Accepted) return;
   const TransferResult r = RunImport(path, delimiter, preview.FirstLineHasFieldNames(),
@@ -254,7 +254,7 @@ void Corvane3DatabaseWindow::ImportWithDelimiter(char delimiter) {
 void Corvane3DatabaseWindow::PaintTable(QPrinter* printer) {
   QList<int> widths;
   for (int c = 0; c < model_->columnCount(); ++c) widths << table_->columnWidth(c);
-  CV3TablePrinter(*model_, document_->DatabaseName()).Print(printer, widths);
+  TablePrinter(*model_, document_->DatabaseName()).Print(printer, widths);
 }
 
 void Corvane3DatabaseWindow::Print() {

@@ -9,9 +9,9 @@
 #include <QUndoStack>
 
 #include "app/common/Alerts.h"
-#include "app/databasewindow/CV3DatabaseTableModel.h"
-#include "app/common/CV3PasswordDialog.h"
-#include "app/recordform/CV3RecordForm.h"
+#include "app/databasewindow/DatabaseTableModel.h"
+#include "app/common/PasswordDialog.h"
+#include "app/recordform/RecordForm.h"
 #include "app/application/Corvane3Application.h"
 #include "app/document/Corvane3DatabaseDocument.h"
 #include "app/databasewindow/Corvane3DatabaseWindow.h"
@@ -25,9 +25,9 @@ void Corvane3DatabaseWindow::BuildUndo() {
   connect(undo_, &DocumentUndo::restored, this, &Corvane3DatabaseWindow::AfterUndo);
   connect(undo_, &DocumentUndo::changed, this, [this] { document_->SetEdited(true); });
   // A cell edit is one step.
-  connect(model_, &CV3DatabaseTableModel::cellAboutToBeEdited, undo_, &DocumentUndo::Begin);
-  connect(model_, &CV3DatabaseTableModel::cellEdited, undo_, [this] { undo_->Commit(QStringLiteral("Edit Cell")); });
-  connect(model_, &CV3DatabaseTableModel::cellEditDropped, undo_, &DocumentUndo::Cancel);
+  connect(model_, &DatabaseTableModel::cellAboutToBeEdited, undo_, &DocumentUndo::Begin);
+  connect(model_, &DatabaseTableModel::cellEdited, undo_, [this] { undo_->Commit(QStringLiteral("Edit Cell")); });
+  connect(model_, &DatabaseTableModel::cellEditDropped, undo_, &DocumentUndo::Cancel);
   // The history goes back to the last save; a file read again starts anew.
   connect(document_.get(), &Corvane3DatabaseDocument::saved, undo_, [this] {
     SavePendingChildren();
@@ -44,7 +44,7 @@ void Corvane3DatabaseWindow::BuildUndo() {
   linkLabel_->hide();
 }
 
-CV3RecordForm* Corvane3DatabaseWindow::RecordForm() const { return form_; }
+RecordForm* Corvane3DatabaseWindow::Form() const { return form_; }
 
 void Corvane3DatabaseWindow::AfterUndo() {
   // Children deleted with a record whose deletion was taken back are left
@@ -59,7 +59,7 @@ void Corvane3DatabaseWindow::AfterUndo() {
 }
 
 bool Corvane3DatabaseWindow::PermissionGranted(RecordOperation op) {
-  DocumentEngine& engine = document_->Engine();
+  DocumentDatabase& engine = document_->Engine();
   struct Texts {
     const char* denied;
     PasswordPurpose purpose;
@@ -123,7 +123,7 @@ RecordFormHost Corvane3DatabaseWindow::FormHost() {
   host.permission = [this](RecordOperation op) { return PermissionGranted(op); };
   host.followLink = [this](int record, int field) { FollowLinkFrom(record, field); };
   host.openDocuments = [this] {
-    std::vector<DocumentEngine*> open;
+    std::vector<DocumentDatabase*> open;
     for (Corvane3DatabaseWindow* w : app_.DatabaseWindows()) open.push_back(&w->Document().Engine());
     return open;
   };
@@ -139,19 +139,19 @@ void Corvane3DatabaseWindow::EditRecord(int record) {
   OpenRecordForm(record, false);
 }
 
-CV3RecordForm* Corvane3DatabaseWindow::OpenRecordForm(int record, bool isNew) {
+RecordForm* Corvane3DatabaseWindow::OpenRecordForm(int record, bool isNew) {
   if (form_ && form_->isVisible()) {
     form_->raise();
     return form_;
   }
-  auto* form = new CV3RecordForm(document_->Engine(), FormHost(), this);
+  auto* form = new RecordForm(document_->Engine(), FormHost(), this);
   form->setAttribute(Qt::WA_DeleteOnClose);
   if (!form->Open(record, isNew)) {
     delete form;
     return nullptr;
   }
   form_ = form;
-  connect(form, &CV3RecordForm::recordsChanged, this, [this] {
+  connect(form, &RecordForm::recordsChanged, this, [this] {
     document_->SetEdited(true);
     if (linkFilter_) ApplyLinkFilter(document_->Engine(), linkFilter_);
     model_->ReloadRows();

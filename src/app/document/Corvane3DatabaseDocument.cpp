@@ -19,7 +19,7 @@ constexpr int kQuietMilliseconds = 400;
 }  // namespace
 
 Corvane3DatabaseDocument::Corvane3DatabaseDocument(SettingsStore& settings, QObject* parent)
-    : QObject(parent), settings_(settings), engine_(std::make_unique<DocumentEngine>()),
+    : QObject(parent), settings_(settings), engine_(std::make_unique<DocumentDatabase>()),
       watcher_(new QFileSystemWatcher(this)) {
   quiet_.setSingleShot(true);
   quiet_.setInterval(kQuietMilliseconds);
@@ -38,27 +38,27 @@ QString Corvane3DatabaseDocument::CleanedUpPath(const QString& path) {
   return clean.isEmpty() ? resolved : clean;
 }
 
-DocumentEngine::OpenOutcome Corvane3DatabaseDocument::OpenFile(
+DocumentDatabase::OpenOutcome Corvane3DatabaseDocument::OpenFile(
     const QString& path, const std::function<std::optional<QString>()>& askPassword, QString* why) {
-  DocumentEngine::OpenQuestions questions;
+  DocumentDatabase::OpenQuestions questions;
   questions.permissionPassword = askPassword;
   return OpenFile(path, questions, why);
 }
 
-DocumentEngine::OpenOutcome Corvane3DatabaseDocument::OpenFile(const QString& path,
-                                                               const DocumentEngine::OpenQuestions& questions,
+DocumentDatabase::OpenOutcome Corvane3DatabaseDocument::OpenFile(const QString& path,
+                                                               const DocumentDatabase::OpenQuestions& questions,
                                                                QString* why) {
   engine_->SetFormats(FormatsFromPreferences(settings_));
   SystemLog("openPDBFileWithPath");
   const auto outcome = engine_->OpenAsUser(CleanedUpPath(path), questions, why);
-  if (outcome != DocumentEngine::OpenOutcome::kOpened) return outcome;
+  if (outcome != DocumentDatabase::OpenOutcome::kOpened) return outcome;
   SystemLog("Database File opened.  Number of Records:  " + std::to_string(engine_->RecordCount()));
   SetEdited(false);
   Watch();
   return outcome;
 }
 
-void Corvane3DatabaseDocument::Adopt(std::unique_ptr<DocumentEngine> engine) {
+void Corvane3DatabaseDocument::Adopt(std::unique_ptr<DocumentDatabase> engine) {
   if (!engine) return;
   // The windows hold on to this document's engine: only its database
   // object changes hands.

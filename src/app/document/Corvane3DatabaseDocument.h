@@ -1,4 +1,4 @@
-// One open database file: its database object (through DocumentEngine),
+// One open database file: its database object (through DocumentDatabase),
 // the device it was opened from, whether it has unsaved changes, saving
 // and saving as, and watching the file for changes made by others (a
 // synchronisation).
@@ -11,7 +11,7 @@
 #include <optional>
 
 #include "app/document/CV3HandheldDevice.h"
-#include "app/document/DocumentEngine.h"
+#include "app/document/DocumentDatabase.h"
 
 class QFileSystemWatcher;
 
@@ -28,20 +28,20 @@ class Corvane3DatabaseDocument : public QObject {
   Corvane3DatabaseDocument(SettingsStore& settings, QObject* parent = nullptr);
   ~Corvane3DatabaseDocument() override;
 
-  // Opens the file as the user opens a document (DocumentEngine::OpenAsUser);
+  // Opens the file as the user opens a document (DocumentDatabase::OpenAsUser);
   // the permission password, when the file asks for one, from `askPassword`.
-  DocumentEngine::OpenOutcome OpenFile(const QString& path,
+  DocumentDatabase::OpenOutcome OpenFile(const QString& path,
                                        const std::function<std::optional<QString>()>& askPassword,
                                        QString* why);
   // The same with every question the file may ask (the encryption
   // password too).
-  DocumentEngine::OpenOutcome OpenFile(const QString& path, const DocumentEngine::OpenQuestions& questions,
+  DocumentDatabase::OpenOutcome OpenFile(const QString& path, const DocumentDatabase::OpenQuestions& questions,
                                        QString* why);
   // Takes a database made elsewhere (an import into a new database).
-  void Adopt(std::unique_ptr<DocumentEngine> engine);
+  void Adopt(std::unique_ptr<DocumentDatabase> engine);
 
-  DocumentEngine& Engine() { return *engine_; }
-  const DocumentEngine& Engine() const { return *engine_; }
+  DocumentDatabase& Engine() { return *engine_; }
+  const DocumentDatabase& Engine() const { return *engine_; }
   QString FilePath() const { return engine_->FilePath(); }
   QString DatabaseName() const { return engine_->DatabaseName(); }
 
@@ -98,7 +98,7 @@ class Corvane3DatabaseDocument : public QObject {
   void CheckDisk();
 
   SettingsStore& settings_;
-  std::unique_ptr<DocumentEngine> engine_;
+  std::unique_ptr<DocumentDatabase> engine_;
   std::optional<CV3HandheldDevice> owningDevice_;
   bool edited_ = false;
   QFileSystemWatcher* watcher_;

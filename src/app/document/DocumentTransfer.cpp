@@ -58,7 +58,7 @@ const char* ModeText(int mode) { return mode == kImportReplace ? "replace" : "ap
 
 }  // namespace
 
-TransferResult ExportDocument(DocumentEngine& engine, const QString& path, char delimiter,
+TransferResult ExportDocument(DocumentDatabase& engine, const QString& path, char delimiter,
                               bool fieldNamesFirst, bool quoteEveryValue, const ProgressFn& progress) {
   TransferResult result;
   std::string text;
@@ -129,7 +129,7 @@ ImportPreview PreviewDelimitedFile(const QString& path, char delimiter, bool fir
   return preview;
 }
 
-TransferResult ImportIntoDocument(DocumentEngine& engine, const QString& path, char delimiter,
+TransferResult ImportIntoDocument(DocumentDatabase& engine, const QString& path, char delimiter,
                                   bool firstLineHasFieldNames, ImportInto mode, TextEncoding encoding,
                                   const ProgressFn& progress) {
   TransferResult result;
@@ -160,7 +160,7 @@ TransferResult ImportIntoDocument(DocumentEngine& engine, const QString& path, c
   return result;
 }
 
-std::unique_ptr<DocumentEngine> ImportNewDatabase(const QString& path, char delimiter,
+std::unique_ptr<DocumentDatabase> ImportNewDatabase(const QString& path, char delimiter,
                                                   bool firstLineHasFieldNames, TextEncoding encoding,
                                                   TransferResult& result, const ProgressFn& progress) {
   result = TransferResult{};
@@ -169,7 +169,7 @@ std::unique_ptr<DocumentEngine> ImportNewDatabase(const QString& path, char deli
     result.why = QStringLiteral("The file cannot be opened for reading.");
     return nullptr;
   }
-  auto engine = std::make_unique<DocumentEngine>();
+  auto engine = std::make_unique<DocumentDatabase>();
   ProgressAdapter adapter(progress);
   const char delimiterText[2] = {delimiter, '\0'};
   ImportChecks checks;

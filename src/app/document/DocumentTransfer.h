@@ -11,7 +11,7 @@
 #include <memory>
 #include <vector>
 
-#include "app/document/DocumentEngine.h"
+#include "app/document/DocumentDatabase.h"
 
 namespace corvane::app {
 
@@ -35,7 +35,7 @@ struct TransferResult {
 // Writes the records of the current view, fields in display order, as the
 // engine exports them (Windows-1252). The file is replaced only when the
 // whole text was written; a cancelled export leaves it as it was.
-TransferResult ExportDocument(DocumentEngine& engine, const QString& path, char delimiter,
+TransferResult ExportDocument(DocumentDatabase& engine, const QString& path, char delimiter,
                               bool fieldNamesFirst, bool quoteEveryValue,
                               const ProgressFn& progress = {});
 
@@ -59,13 +59,13 @@ enum class ImportInto { kAppend, kReplace };
 // Imports into the open database: appends, or replaces every record. When
 // the import is cancelled or refused the database is exactly as before.
 // The result lists the values not kept as written.
-TransferResult ImportIntoDocument(DocumentEngine& engine, const QString& path, char delimiter,
+TransferResult ImportIntoDocument(DocumentDatabase& engine, const QString& path, char delimiter,
                                   bool firstLineHasFieldNames, ImportInto mode,
                                   TextEncoding encoding, const ProgressFn& progress = {});
 
 // A new database whose fields are derived from the text; null when the
 // import was cancelled or refused (`result` says which).
-std::unique_ptr<DocumentEngine> ImportNewDatabase(const QString& path, char delimiter,
+std::unique_ptr<DocumentDatabase> ImportNewDatabase(const QString& path, char delimiter,
                                                   bool firstLineHasFieldNames, TextEncoding encoding,
                                                   TransferResult& result,
                                                   const ProgressFn& progress = {});

@@ -29,7 +29,7 @@ class SnapshotStep : public QUndoCommand {
   bool first_ = true;
 };
 
-DocumentUndo::DocumentUndo(DocumentEngine& engine, QObject* parent)
+DocumentUndo::DocumentUndo(DocumentDatabase& engine, QObject* parent)
     : QObject(parent), engine_(engine), stack_(new QUndoStack(this)) {
   // Told once the stack stands at its new place, so that listeners see
   // whether it is back at the saved state.

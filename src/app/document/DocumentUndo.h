@@ -9,7 +9,7 @@
 #include <functional>
 #include <memory>
 
-#include "app/document/DocumentEngine.h"
+#include "app/document/DocumentDatabase.h"
 #include "engine/DocumentSnapshot.h"
 
 class QUndoStack;
@@ -24,7 +24,7 @@ class DocumentUndo : public QObject {
   Q_OBJECT
 
  public:
-  DocumentUndo(DocumentEngine& engine, QObject* parent = nullptr);
+  DocumentUndo(DocumentDatabase& engine, QObject* parent = nullptr);
   ~DocumentUndo() override;
 
   QUndoStack* Stack() const { return stack_; }
@@ -56,7 +56,7 @@ class DocumentUndo : public QObject {
   friend class SnapshotStep;
   void Apply(const DatabaseState& state);
 
-  DocumentEngine& engine_;
+  DocumentDatabase& engine_;
   DatabaseSnapshots snapshots_;
   QUndoStack* stack_;
   std::shared_ptr<const DatabaseState> pending_;

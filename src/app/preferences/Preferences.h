@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "app/document/DocumentEngine.h"
+#include "app/document/DocumentDatabase.h"
 #include "platform/SettingsStore.h"
 
 namespace corvane::app {

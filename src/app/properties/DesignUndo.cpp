@@ -3,7 +3,7 @@
 #include <QUndoStack>
 
 #include "app/document/Corvane3DatabaseDocument.h"
-#include "app/document/DocumentEngine.h"
+#include "app/document/DocumentDatabase.h"
 
 namespace corvane::app {
 
@@ -17,7 +17,7 @@ QUndoStack* DesignUndoStack(Corvane3DatabaseDocument& document) {
   return stack;
 }
 
-DesignChangeCommand::DesignChangeCommand(DocumentEngine& engine, State before, const QString& text,
+DesignChangeCommand::DesignChangeCommand(DocumentDatabase& engine, State before, const QString& text,
                                          std::function<void()> refresh)
     : QUndoCommand(text),
       engine_(engine),

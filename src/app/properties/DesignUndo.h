@@ -16,7 +16,7 @@ class QUndoStack;
 namespace corvane::app {
 
 class Corvane3DatabaseDocument;
-class DocumentEngine;
+class DocumentDatabase;
 
 // The document's design undo stack (made on first use, owned by the
 // document, cleared whenever the document is saved).
@@ -28,12 +28,12 @@ class DesignChangeCommand : public QUndoCommand {
 
   // `before` is the database as it was; the change is already made.
   // `refresh` runs after every undo and redo.
-  DesignChangeCommand(DocumentEngine& engine, State before, const QString& text, std::function<void()> refresh);
+  DesignChangeCommand(DocumentDatabase& engine, State before, const QString& text, std::function<void()> refresh);
   void undo() override;
   void redo() override;
 
  private:
-  DocumentEngine& engine_;
+  DocumentDatabase& engine_;
   State before_, after_;
   std::function<void()> refresh_;
   bool first_ = true;

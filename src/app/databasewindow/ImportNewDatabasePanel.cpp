@@ -1,0 +1,129 @@
+#include "app/databasewindow/ImportNewDatabasePanel.h"
+
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "app/common/Alerts.h"
+#include "app/databasewindow/ImportPreviewDialog.h"
+#include "app/application/Corvane3Application.h"
+#include "app/document/Corvane3DatabaseDocument.h"
+#include "app/document/DocumentTransfer.h"
+#include "app/databasewindow/ImportReportAlert.h"
+#include "app/preferences/Preferences.h"
+
+namespace corvane::app {
+
+ImportNewDatabasePanel::ImportNewDatabasePanel(Corvane3Application& app, QWidget* parent)
+    : QDialog(parent),
+      app_(app),
+      intro_(new QLabel(this)),
+      name_(new QLineEdit(this)),
+      file_(new QLineEdit(this)),
+      names_(new QCheckBox(QStringLiteral("First line has field names"), this)) {
+  setWindowTitle(QStringLiteral("New Database from Delimited Text"));
+  setObjectName(QStringLiteral("importNewDatabasePanel"));
+  auto* layout = new QVBoxLayout(this);
+  intro_->setWordWrap(true);
+  layout->addWidget(intro_);
+  auto* form = new QFormLayout();
+  name_->setMaxLength(20);
+  name_->setAccessibleName(QStringLiteral("Database name"));
+  file_->setAccessibleName(QStringLiteral("Text file"));
+  file_->setMinimumWidth(320);
+  auto* browse = new QPushButton(QStringLiteral("&Browse\u2026"), this);
+  auto* fileRow = new QHBoxLayout();
+  fileRow->addWidget(file_, 1);
+  fileRow->addWidget(browse);
+  form->addRow(QStringLiteral("Database &name:"), name_);
+  form->addRow(QStringLiteral("Text &file:"), fileRow);
+  form->addRow(QString(), names_);
+  names_->setChecked(true);
+  layout->addLayout(form);
+  auto* buttons = new QDialogButtonBox(this);
+  QPushButton* go = buttons->addButton(QStringLiteral("Import\u2026"), QDialogButtonBox::AcceptRole);
+  buttons->addButton(QDialogButtonBox::Cancel);
+  go->setDefault(true);
+  layout->addWidget(buttons);
+  connect(browse, &QPushButton::clicked, this, &ImportNewDatabasePanel::Browse);
+  connect(buttons, &QDialogButtonBox::accepted, this, [this] { Import(true); });
+  connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::hide);
+  SetDelimiter(',');
+}
+
+void ImportNewDatabasePanel::SetDelimiter(char delimiter) {
+  delimiter_ = delimiter;
+  intro_->setText(QStringLiteral("A new database is made from a %1-delimited text file: one field for each "
+                                 "column, named by the first line when it holds field names.")
+                      .arg(DelimiterName(delimiter)));
+}
+
+void ImportNewDatabasePanel::Browse() {
+  const QString path = app_.Ui().OpenFile(this, QStringLiteral("Choose the text file"),
+                                          FolderPreference(app_.Settings(), keys::kLastImportExportFolder),
+                                          QStringLiteral("Delimited text (*.csv *.CSV *.TXT *.txt);;All files (*)"));
+  if (path.isEmpty()) return;
+  SetFolderPreference(app_.Settings(), keys::kLastImportExportFolder, QFileInfo(path).absolutePath());
+  file_->setText(path);
+  if (name_->text().isEmpty()) name_->setText(QFileInfo(path).completeBaseName().left(20));
+}
+
+bool ImportNewDatabasePanel::Import(bool askPreview) {
+  const QString path = file_->text().trimmed();
+  if (path.isEmpty() || !QFileInfo(path).isFile()) {
+    app_.Ui().Tell(this, QStringLiteral("Choose a text file."), QStringLiteral("The file to import does not exist."));
+    return false;
+  }
+  bool names = names_->isChecked();
+  TextEncoding encoding = GuessTextEncoding(path);
+  if (askPreview) {
+    ImportPreviewDialog preview(path, delimiter_, names, {}, QStringLiteral("Making a new database from"), this);
+    if (preview.exec() != QDialog::Accepted) return false;
+    names = preview.FirstLineHasFieldNames();
+    encoding = preview.Encoding();
+  }
+  hide();
+  QProgressDialog progressDialog(QStringLiteral("Importing\u2026"), QStringLiteral("Cancel"), 0, 1000, parentWidget());
+  progressDialog.setWindowModality(Qt::ApplicationModal);
+  progressDialog.setMinimumDuration(400);
+  progressDialog.setAutoClose(false);
+  progressDialog.setAutoReset(false);
+  TransferResult result;
+  auto engine = ImportNewDatabase(path, delimiter_, names, encoding, result,
+                                  [&progressDialog](std::uint64_t done, std::uint64_t total) {
+                                    progressDialog.setValue(total ? static_cast<int>(done * 1000 / total) : 0);
+                                    QCoreApplication::processEvents();
+                                    return !progressDialog.wasCanceled();
+                                  });
+  progressDialog.close();
+  if (!engine) {
+    if (!result.cancelled) app_.Ui().Tell(parentWidget(), QStringLiteral("Could not import the file."), result.why);
+    return false;
+  }
+  TellImportReport(app_.Ui(), parentWidget(), result);
+  const QString name = name_->text().trimmed().isEmpty() ? QFileInfo(path).completeBaseName() : name_->text().trimmed();
+  engine->SetDatabaseName(name);
+  const QString folder = FolderPreference(app_.Settings(), keys::kLastOpenSaveFolder);
+  QString target = app_.Ui().SaveFile(parentWidget(), QStringLiteral("Save the new database"), folder + QLatin1Char('/'),
+                                      QStringLiteral("Corvane databases (*.pdb *.PDB)"));
+  if (target.isEmpty()) return false;
+  if (!target.endsWith(QLatin1String(".pdb"), Qt::CaseInsensitive)) target += QStringLiteral(".pdb");
+  SetFolderPreference(app_.Settings(), keys::kLastImportExportFolder, QFileInfo(target).absolutePath());
+  QString why;
+  if (!engine->SaveAs(QFileInfo(target).absoluteFilePath(), &why)) {
+    app_.Ui().Tell(parentWidget(), QStringLiteral("Could not save the file."), why);
+    return false;
+  }
+  return app_.OpenPath(target, std::nullopt, parentWidget()) != nullptr;
+}
+
+}  // namespace corvane::app

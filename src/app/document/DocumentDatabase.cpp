@@ -1,0 +1,300 @@
+#include "app/document/DocumentDatabase.h"
+
+#include <algorithm>
+
+#include "app/common/TextConvert.h"
+#include "engine/Calculation.h"
+#include "engine/Database.h"
+#include "engine/Document.h"
+#include "engine/EngineContext.h"
+#include "engine/FieldText.h"
+#include "engine/Formats.h"
+#include "engine/NumberText.h"
+#include "engine/RecordEdit.h"
+#include "engine/RecordValues.h"
+#include "engine/Search.h"
+#include "engine/Sorting.h"
+#include "engine/TypedText.h"
+#include "engine/Views.h"
+
+namespace corvane::app {
+namespace {
+
+// Characters of a cell's text fetched for display.
+constexpr int kCellCapacity = 4095;
+
+CellKind KindOf(int type) {
+  switch (type) {
+    case kFieldText:
+    case kFieldDate:
+    case kFieldDBPopup:
+    case kFieldNote:
+      return CellKind::kText;
+    case kFieldInteger:
+      return CellKind::kInteger;
+    case kFieldFloat:
+      return CellKind::kFloat;
+    case kFieldCheckbox:
+      return CellKind::kCheckbox;
+    case kFieldTime:
+      return CellKind::kTime;
+    case kFieldPopup:
+      return CellKind::kPopup;
+    case kFieldUnique:
+    case kFieldCalculated:
+    case kFieldConditional:
+      return CellKind::kReadOnly;
+    default:
+      return CellKind::kHidden;
+  }
+}
+
+int ViewCount(const MasterRecord& m) { return std::clamp<int>(m.numviews, 0, kNumViews); }
+
+}  // namespace
+
+QString DocumentDatabase::FilePath() const { return PathFromEngine(db_->GetFileName()); }
+QString DocumentDatabase::DatabaseName() const { return FromEngineText(db_->GetDatabaseName()); }
+
+void DocumentDatabase::SetDatabaseName(const QString& name) {
+  db_->Store().SetDatabaseName(ToEngineTextLossy(name.left(kMaxDatabaseName)));
+}
+
+bool DocumentDatabase::IsOpen() const { return db_->FileOpen(); }
+int DocumentDatabase::RecordCount() const { return db_->GetNumRecords(); }
+
+void DocumentDatabase::SetFormats(const FormatSettings& formats) {
+  formats_ = formats;
+  SetGlobalFormats(context_->formats, formats.dateFormat, formats.timeFormat, formats.decimal);
+}
+
+bool DocumentDatabase::DecimalComma() const {
+  return !formats_.decimal.empty() && formats_.decimal.front() == ',';
+}
+
+FieldInfo DocumentDatabase::Field(int field) const {
+  FieldInfo info;
+  if (field < 0 || field >= kNumFields) return info;
+  const MasterRecord& m = db_->GetMasterRecord();
+  const FieldDefType& def = m.Fields[static_cast<std::size_t>(field)];
+  info.number = field;
+  info.type = def.fieldtype;
+  info.name = FromEngineText(FieldName(field, m));
+  info.sizealloc = def.sizealloc;
+  info.pixelsShown = GetPixelsShown(field, m);
+  info.encrypted = def.encrypt != 0;
+  info.kind = KindOf(def.fieldtype);
+  return info;
+}
+
+std::vector<int> DocumentDatabase::ColumnFields() const {
+  const MasterRecord& m = db_->GetMasterRecord();
+  std::vector<int> fields;
+  for (int i = 0; i < kNumFields; ++i) {
+    const int f = m.fieldorder[static_cast<std::size_t>(i)];
+    if (f < kNumFields && GetPixelsShown(f, m) != 0 &&
+        std::find(fields.begin(), fields.end(), f) == fields.end())
+      fields.push_back(f);
+  }
+  return fields;
+}
+
+std::vector<int> DocumentDatabase::UsedFields() const {
+  const MasterRecord& m = db_->GetMasterRecord();
+  std::vector<int> fields;
+  for (int f = 0; f < kNumFields; ++f)
+    if (m.Fields[static_cast<std::size_t>(f)].fieldtype != kFieldUnused) fields.push_back(f);
+  return fields;
+}
+
+std::vector<int> DocumentDatabase::ImportColumnFields() const {
+  const MasterRecord& m = db_->GetMasterRecord();
+  std::vector<int> fields;
+  for (int i = 0; i < kNumFields; ++i) {
+    const int f = m.fieldorder[static_cast<std::size_t>(i)];
+    if (f < kNumFields && m.Fields[static_cast<std::size_t>(f)].fieldtype != kFieldUnused) fields.push_back(f);
+  }
+  return fields;
+}
+
+QStringList DocumentDatabase::AllFieldNames() const {
+  const MasterRecord& m = db_->GetMasterRecord();
+  QStringList names;
+  for (int f = 0; f < kNumFields; ++f) names << FromEngineText(FieldName(f, m));
+  return names;
+}
+
+bool DocumentDatabase::Sortable(int field, QString* why) const {
+  // Sortable reports a refusal through the database's error routine.
+  const std::string before = db_->LastError();
+  const bool ok = corvane::Sortable(*db_, field) != 0;
+  if (!ok && why && db_->LastError() != before) *why = FromEngineText(db_->LastError()).trimmed();
+  return ok;
+}
+
+QStringList DocumentDatabase::PopupItems(int field) const {
+  QStringList items;
+  if (const PopupField* list = db_->GetPopupList(field))
+    for (const PopupItem& item : list->items)
+      if (!item.emptySlot) items << FromEngineText(item.text);
+  return items;
+}
+
+int DocumentDatabase::RowCount() const { return db_->View().NumFilteredRows(); }
+
+int DocumentDatabase::RecordForRow(int row) const {
+  const auto& table = db_->View().FilterTable();
+  if (row < 0 || row >= static_cast<int>(table.size())) return -1;
+  return table[static_cast<std::size_t>(row)];
+}
+
+int DocumentDatabase::RowForRecord(int record) const {
+  const auto& table = db_->View().FilterTable();
+  const auto it = std::find(table.begin(), table.end(), record);
+  return it == table.end() ? -1 : static_cast<int>(it - table.begin());
+}
+
+QString DocumentDatabase::CellText(int record, int field) const {
+  std::string text;
+  GetFieldOfRecordNStr(*db_, record, field, text, kCellCapacity, 0);
+  return FromEngineText(text);
+}
+
+double DocumentDatabase::CellNumber(int record, int field) const {
+  std::string text;
+  GetFieldOfRecordNStr(*db_, record, field, text, kCellCapacity, 0);
+  return convertatof(text, context_->formats);
+}
+
+std::optional<std::array<std::uint8_t, 4>> DocumentDatabase::CellTime(int record, int field) const {
+  const ByteView stored = db_->GetRawRecord(record);
+  if (stored.empty()) return std::nullopt;
+  const ByteView slot = RecordSlot(field, stored);
+  if (slot.size() < 4) return std::nullopt;
+  return std::array<std::uint8_t, 4>{slot[0], slot[1], slot[2], slot[3]};
+}
+
+bool DocumentDatabase::CellEnciphered(int record, int field) const { return document_->FieldEnciphered(record, field); }
+
+bool DocumentDatabase::RecordEnciphered(int record) const { return document_->RecordEnciphered(record); }
+
+bool DocumentDatabase::CheckTypedText(int field, const QString& text, QString* stored, QString* why) const {
+  const auto engineText = ToEngineText(text);
+  if (!engineText) {
+    if (why) *why = QStringLiteral("The text holds characters that a database cannot store.");
+    return false;
+  }
+  std::string out;
+  const Result checked = CheckTypedFieldText(*db_, field, *engineText, out);
+  if (!checked) {
+    if (why) *why = FromEngineText(checked.message);
+    return false;
+  }
+  if (stored) *stored = FromEngineText(out);
+  return true;
+}
+
+QStringList DocumentDatabase::ViewNames() const {
+  const MasterRecord& m = db_->GetMasterRecord();
+  QStringList names;
+  for (int v = 0; v < ViewCount(m); ++v)
+    names << FromEngineText(FixedText(m.views[static_cast<std::size_t>(v)].viewname));
+  return names;
+}
+
+int DocumentDatabase::ActiveView() const {
+  const MasterRecord& m = db_->GetMasterRecord();
+  return m.activeview < ViewCount(m) ? m.activeview : -1;
+}
+
+bool DocumentDatabase::SelectView(int tag) {
+  MasterRecord& m = db_->GetMasterRecord();
+  const int count = ViewCount(m);
+  if (count == 0) return false;
+  if (tag < 0 || tag >= count) tag = 0;
+  ViewType& view = m.views[static_cast<std::size_t>(tag)];
+  if (view.action == 1) return false;
+  if (view.action != 0) view.action = 0;
+  return SetViewActive(tag, *db_) == 0;
+}
+
+std::array<SortKey, 3> DocumentDatabase::SortKeys() const {
+  const MasterRecord& m = db_->GetMasterRecord();
+  std::array<SortKey, 3> keys;
+  for (std::size_t k = 0; k < keys.size(); ++k) {
+    const SortType& s = m.Sorts[k];
+    keys[k].field = s.whichfield < kNumFields ? s.whichfield : -1;
+    keys[k].forward = s.direction == 1;
+  }
+  return keys;
+}
+
+bool DocumentDatabase::HasCalculations() const { return db_->AnyCalcFields(); }
+
+bool DocumentDatabase::RecalculationPending() const {
+  const MasterRecord& m = db_->GetMasterRecord();
+  return m.recalc != 0 || m.resort != 0;
+}
+
+int DocumentDatabase::RecalculateAll() { return RecalculateDatabase(*db_); }
+
+void DocumentDatabase::Sort(const std::array<SortKey, 3>& keys) {
+  MasterRecord& m = db_->GetMasterRecord();
+  for (std::size_t k = 0; k < keys.size(); ++k) {
+    const int field = keys[k].field;
+    m.Sorts[k].whichfield =
+        static_cast<std::uint8_t>(field >= 0 && field < kNumFields ? field : kNoField);
+    m.Sorts[k].direction = keys[k].forward ? 1 : 0;
+  }
+  corvane::Sort(*db_);
+}
+
+int DocumentDatabase::Find(const FindRequest& request, int startRow) {
+  MasterRecord& m = db_->GetMasterRecord();
+  std::string needle = ToEngineTextLossy(request.text);
+  if (needle.size() > static_cast<std::size_t>(kMaxFindText)) needle.resize(kMaxFindText);
+  SetFixedText(m.SearchForStr, needle);
+  m.SearchCaseSensitive = request.caseSensitive ? 1 : 0;
+  m.SearchFieldNum = static_cast<std::uint8_t>(
+      request.allFields || request.field < 0 || request.field >= kNumFields ? kNoField : request.field);
+  m.SearchMustStartWith = request.beginsWith ? 1 : 0;
+  int record = -1, column = -1;
+  return PerformSearch(*db_, std::max(startRow, 0), 0, &record, &column);
+}
+
+bool DocumentDatabase::HasQuickSearchField() const {
+  return db_->GetMasterRecord().quicksearchfield < kNumFields;
+}
+
+void DocumentDatabase::SetQuickSearch(const QString& text) {
+  db_->View().SetQuickSearchText(ToEngineTextLossy(text));
+  db_->CreateFilterTable();
+}
+
+QString DocumentDatabase::QuickSearchText() const { return FromEngineText(db_->View().QuickSearchText()); }
+
+int DocumentDatabase::PermissionCode(RecordOperation op) {
+  return op == RecordOperation::kAdd ? kPermAdd : op == RecordOperation::kEdit ? kPermEdit : kPermDelete;
+}
+
+Permission DocumentDatabase::PermissionFor(RecordOperation op) const {
+  switch (Permissible(db_->GetMasterRecord(), PermissionCode(op))) {
+    case 1:
+      return Permission::kAllowed;
+    case 3:
+      return Permission::kPasswordRequired;
+    case 2:
+      return Permission::kViewOnly;
+    default:
+      return Permission::kDenied;
+  }
+}
+
+bool DocumentDatabase::PermissionPasswordMatches(const QString& entered) const {
+  const auto text = ToEngineText(entered);
+  return text && document_->PermissionPasswordMatches(*text);
+}
+
+bool DocumentDatabase::AtRecordLimit() const { return db_->GetNumRecords() >= kMaximumRecords; }
+
+}  // namespace corvane::app

@@ -1,0 +1,225 @@
+#include "app/preferences/PreferencesWindow.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+#include "app/common/Alerts.h"
+#include "app/application/Corvane3Application.h"
+#include "app/application/Corvane3LaunchWindow.h"
+#include "app/preferences/Preferences.h"
+
+namespace corvane::app {
+namespace {
+
+void FillChoices(QComboBox* popup, const std::vector<PreferenceChoice>& choices) {
+  popup->clear();
+  for (const auto& c : choices) popup->addItem(c.display, QString::fromStdString(c.stored));
+}
+
+}  // namespace
+
+PreferencesWindow::PreferencesWindow(Corvane3Application& app, QWidget* parent)
+    : QDialog(parent), app_(app) {
+  setWindowTitle(QStringLiteral("Preferences"));
+  setObjectName(QStringLiteral("Preferences"));
+  auto* layout = new QVBoxLayout(this);
+  tabs_ = new QTabWidget(this);
+  tabs_->addTab(BuildGeneralTab(), QStringLiteral("&General"));
+  QWidget* users = BuildUsersTab();
+  users->setObjectName(QStringLiteral("Users"));
+  tabs_->addTab(users, QStringLiteral("&Devices"));
+  layout->addWidget(tabs_);
+  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, this);
+  connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::close);
+  layout->addWidget(buttons);
+  LoadValues();
+  const QByteArray geometry = StoredGeometry(app_.Settings(), keys::kPreferencesGeometry);
+  if (!geometry.isEmpty()) restoreGeometry(geometry);
+}
+
+QWidget* PreferencesWindow::BuildGeneralTab() {
+  auto* page = new QWidget(this);
+  auto* form = new QFormLayout(page);
+  date_ = new QComboBox(page);
+  time_ = new QComboBox(page);
+  decimal_ = new QComboBox(page);
+  delimiter_ = new QComboBox(page);
+  autoSave_ = new QCheckBox(QStringLiteral("Save a database automatically when its window closes"), page);
+  noteRows_ = new QSpinBox(page);
+  FillChoices(date_, DateFormatChoices());
+  FillChoices(time_, TimeFormatChoices());
+  FillChoices(decimal_, DecimalSeparatorChoices());
+  FillChoices(delimiter_, DelimiterChoices());
+  noteRows_->setRange(1, 50);
+  date_->setAccessibleName(QStringLiteral("Date format"));
+  time_->setAccessibleName(QStringLiteral("Time format"));
+  decimal_->setAccessibleName(QStringLiteral("Decimal separator"));
+  delimiter_->setAccessibleName(QStringLiteral("Delimiter"));
+  noteRows_->setAccessibleName(QStringLiteral("Rows for note fields in the record view"));
+  form->addRow(QStringLiteral("Date &format:"), date_);
+  form->addRow(QStringLiteral("&Time format:"), time_);
+  form->addRow(QStringLiteral("De&cimal separator:"), decimal_);
+  form->addRow(QStringLiteral("De&limiter:"), delimiter_);
+  form->addRow(QString(), autoSave_);
+  form->addRow(QStringLiteral("&Note field rows in the record view:"), noteRows_);
+
+  connect(date_, &QComboBox::activated, this, [this] { StoreChoice(date_, keys::kDateFormat, true); });
+  connect(time_, &QComboBox::activated, this, [this] { StoreChoice(time_, keys::kTimeFormat, true); });
+  connect(decimal_, &QComboBox::activated, this, [this] { StoreChoice(decimal_, keys::kDecimalSeparator, false); });
+  connect(delimiter_, &QComboBox::activated, this, [this] { StoreChoice(delimiter_, keys::kDelimiter, false); });
+  connect(autoSave_, &QCheckBox::toggled, this, [this](bool on) {
+    if (!loading_) SetPreferenceYes(app_.Settings(), keys::kAutoSaveOnClose, on);
+  });
+  connect(noteRows_, &QSpinBox::valueChanged, this, [this](int rows) {
+    if (!loading_) app_.Settings().SetString(keys::kNoteRows, std::to_string(rows));
+  });
+  return page;
+}
+
+QWidget* PreferencesWindow::BuildUsersTab() {
+  auto* page = new QWidget(this);
+  auto* form = new QFormLayout(page);
+  device_ = new QComboBox(page);
+  device_->setAccessibleName(QStringLiteral("Device"));
+  deviceType_ = new QComboBox(page);
+  deviceType_->addItems(DeviceTypeChoices());
+  deviceType_->setAccessibleName(QStringLiteral("Device type"));
+  displayInList_ = new QCheckBox(QStringLiteral("Show this device in the launch window"), page);
+  installFolder_ = new QLineEdit(page);
+  installFolder_->setReadOnly(true);
+  installFolder_->setAccessibleName(QStringLiteral("Install folder"));
+  backupFolder_ = new QLineEdit(page);
+  backupFolder_->setReadOnly(true);
+  backupFolder_->setAccessibleName(QStringLiteral("Folder of the database files"));
+  changeInstall_ = new QPushButton(QStringLiteral("Change\u2026"), page);
+  changeInstall_->setAccessibleName(QStringLiteral("Change the install folder"));
+  changeBackup_ = new QPushButton(QStringLiteral("Change\u2026"), page);
+  changeBackup_->setAccessibleName(QStringLiteral("Change the folder of the database files"));
+  auto row = [page](QLineEdit* field, QPushButton* button) {
+    auto* w = new QWidget(page);
+    auto* l = new QHBoxLayout(w);
+    l->setContentsMargins(0, 0, 0, 0);
+    l->addWidget(field, 1);
+    l->addWidget(button);
+    return w;
+  };
+  form->addRow(QStringLiteral("De&vice:"), device_);
+  form->addRow(QStringLiteral("T&ype:"), deviceType_);
+  form->addRow(QString(), displayInList_);
+  form->addRow(QStringLiteral("&Install folder:"), row(installFolder_, changeInstall_));
+  form->addRow(QStringLiteral("Database &folder:"), row(backupFolder_, changeBackup_));
+  auto* note = new QLabel(QStringLiteral("Devices are added when a handheld is first synchronised."), page);
+  note->setWordWrap(true);
+  form->addRow(note);
+
+  connect(device_, &QComboBox::currentIndexChanged, this, &PreferencesWindow::UpdateDeviceDetails);
+  connect(deviceType_, &QComboBox::activated, this, [this] {
+    EditDevice([this](CV3HandheldDevice& d) { d.deviceType = deviceType_->currentText(); });
+  });
+  connect(displayInList_, &QCheckBox::toggled, this, [this](bool on) {
+    if (!loading_) EditDevice([on](CV3HandheldDevice& d) { d.displayInUserList = on; });
+  });
+  connect(changeInstall_, &QPushButton::clicked, this, [this] {
+    const QString folder = app_.Ui().ChooseFolder(this, QStringLiteral("Install folder"), installFolder_->text());
+    if (!folder.isEmpty()) EditDevice([&folder](CV3HandheldDevice& d) { d.deviceInstallFolder = folder; });
+  });
+  connect(changeBackup_, &QPushButton::clicked, this, [this] {
+    const QString folder = app_.Ui().ChooseFolder(this, QStringLiteral("Database folder"), backupFolder_->text());
+    if (!folder.isEmpty()) EditDevice([&folder](CV3HandheldDevice& d) { d.deviceBackupDirectory = folder; });
+  });
+  return page;
+}
+
+void PreferencesWindow::LoadValues() {
+  loading_ = true;
+  SettingsStore& s = app_.Settings();
+  auto select = [](QComboBox* popup, const std::vector<PreferenceChoice>& choices, const std::string& stored) {
+    const int at = ChoiceIndexForStored(choices, stored);
+    popup->setCurrentIndex(at >= 0 ? at : 0);
+  };
+  select(date_, DateFormatChoices(), s.StringOr(keys::kDateFormat, "%m/%d/%Y"));
+  select(time_, TimeFormatChoices(), s.StringOr(keys::kTimeFormat, "%H:%M:%S"));
+  select(decimal_, DecimalSeparatorChoices(), s.StringOr(keys::kDecimalSeparator, "."));
+  select(delimiter_, DelimiterChoices(), s.StringOr(keys::kDelimiter, ","));
+  autoSave_->setChecked(PreferenceIsYes(s, keys::kAutoSaveOnClose));
+  noteRows_->setValue(QString::fromStdString(s.StringOr(keys::kNoteRows, "5")).toInt());
+
+  const QString chosen = device_->currentData().toString();
+  devices_ = app_.LaunchWindow() ? app_.LaunchWindow()->Devices() : CollectDevices(s, app_.Folders());
+  {
+    const QSignalBlocker block(device_);
+    device_->clear();
+    for (const CV3HandheldDevice& d : devices_) device_->addItem(d.description(), d.sourceKey);
+    const int at = device_->findData(chosen);
+    device_->setCurrentIndex(at >= 0 ? at : (device_->count() ? 0 : -1));
+  }
+  loading_ = false;
+  UpdateDeviceDetails();
+}
+
+void PreferencesWindow::ShowUsersTab() {
+  for (int i = 0; i < tabs_->count(); ++i)
+    if (tabs_->widget(i)->objectName() == QLatin1String("Users")) tabs_->setCurrentIndex(i);
+}
+
+void PreferencesWindow::StoreChoice(QComboBox* popup, const char* key, bool transform) {
+  if (loading_ || popup->currentIndex() < 0) return;
+  const std::string value = transform ? CV3PreferencesValueTransformer::Transform(popup->currentText())
+                                      : popup->currentText().toStdString();
+  app_.Settings().SetString(key, value);
+  app_.PreferencesChanged();
+}
+
+CV3HandheldDevice* PreferencesWindow::ChosenDevice() {
+  const QString key = device_->currentData().toString();
+  for (CV3HandheldDevice& d : devices_)
+    if (d.sourceKey == key) return &d;
+  return nullptr;
+}
+
+void PreferencesWindow::UpdateDeviceDetails() {
+  loading_ = true;
+  const CV3HandheldDevice* d = ChosenDevice();
+  installFolder_->setText(d ? d->deviceInstallFolder : QString());
+  backupFolder_->setText(d ? d->deviceBackupDirectory : QString());
+  displayInList_->setChecked(d ? d->displayInUserList : false);
+  deviceType_->setCurrentIndex(d ? std::max(0, static_cast<int>(DeviceTypeChoices().indexOf(d->deviceType))) : 0);
+  const bool editable = d && d->deviceType != kDeviceTypePalm;
+  for (QWidget* w : std::initializer_list<QWidget*>{deviceType_, changeInstall_, changeBackup_, displayInList_})
+    w->setEnabled(editable);
+  loading_ = false;
+}
+
+void PreferencesWindow::EditDevice(const std::function<void(CV3HandheldDevice&)>& change) {
+  CV3HandheldDevice* d = ChosenDevice();
+  if (!d) return;
+  change(*d);
+  if (Corvane3LaunchWindow* launch = app_.LaunchWindow())
+    launch->UpdateDevice(*d);
+  else
+    StoreDeviceDetails(app_.Settings(), *d);
+  const QString key = d->sourceKey;
+  {
+    const QSignalBlocker block(device_);
+    const int at = device_->findData(key);
+    if (at >= 0) device_->setItemText(at, d->description());
+  }
+  UpdateDeviceDetails();
+}
+
+void PreferencesWindow::closeEvent(QCloseEvent* event) {
+  StoreGeometry(app_.Settings(), keys::kPreferencesGeometry, saveGeometry());
+  QDialog::closeEvent(event);
+}
+
+}  // namespace corvane::app

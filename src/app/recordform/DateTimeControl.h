@@ -1,0 +1,63 @@
+// The date or time of a record form row: a check box saying whether the
+// field has a value, the date (year-month-day) or time (hour-minute-second)
+// editor, and "No Date" / "No Time" in its place when there is no value.
+#pragma once
+
+#include <QWidget>
+#include <cstdint>
+
+class QCheckBox;
+class QDateTimeEdit;
+class QLabel;
+
+namespace corvane::app {
+
+class DateTimeControl : public QWidget {
+  Q_OBJECT
+
+ public:
+  explicit DateTimeControl(QWidget* parent = nullptr);
+
+  void SetDateType();
+  void SetTimeType();
+  bool IsTime() const { return isTime_; }
+
+  void SetDateValue(int month, int day, int year);
+  void SetTimeValue(int hours, int minutes, int seconds);
+  void SetNoValue();
+  bool HasValue() const { return hasValue_; }
+  // Today's date plus 0, 1, -1 or 7 days; the time now.
+  void SetToday();
+  void SetTomorrow();
+  void SetYesterday();
+  void SetNextWeek();
+  void SetCurrentTime();
+  // Day count (0: no value); seconds since midnight (-1: no value).
+  std::int32_t WhatIsDate() const;
+  int WhatIsTime() const;
+  // Shows a day count (0: no value) or seconds since midnight (-1).
+  void ShowDays(std::int32_t days);
+  void ShowSeconds(int seconds);
+
+  QCheckBox* CheckBox() const { return check_; }
+  QDateTimeEdit* Editor() const { return edit_; }
+  QLabel* NoValueLabel() const { return noValue_; }
+
+ Q_SIGNALS:
+  // The value changed by the user (check box, editor) or a preset.
+  void dateTimeChanged();
+
+ private:
+  void ShowValue(bool has);
+  void SetDaysFromToday(int offset);
+  void CheckBoxClicked(bool on);
+
+  QCheckBox* check_;
+  QDateTimeEdit* edit_;
+  QLabel* noValue_;
+  bool isTime_ = false;
+  bool hasValue_ = false;
+  bool quiet_ = false;
+};
+
+}  // namespace corvane::app

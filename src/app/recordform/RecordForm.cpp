@@ -1,0 +1,295 @@
+#include "app/recordform/RecordForm.h"
+
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QShortcut>
+#include <QToolButton>
+#include <QUndoStack>
+#include <QVBoxLayout>
+
+#include "app/common/Alerts.h"
+#include "app/recordform/PopupListEditor.h"
+#include "app/document/DocumentUndo.h"
+
+namespace corvane::app {
+
+RecordForm::RecordForm(DocumentDatabase& engine, RecordFormHost host, QWidget* parent)
+    : QDialog(parent), engine_(engine), host_(std::move(host)) {
+  setObjectName(QStringLiteral("EditRecordScreen"));
+  setWindowModality(Qt::WindowModal);
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 8);
+  scroll_ = new QScrollArea(this);
+  scroll_->setWidgetResizable(false);
+  scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  scroll_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  scroll_->setFrameShape(QFrame::NoFrame);
+  scroll_->setBackgroundRole(QPalette::Window);
+  layout->addWidget(scroll_, 1);
+
+  auto* bar = new QHBoxLayout();
+  bar->setContentsMargins(20, 0, 20, 0);
+  saveButton_ = new QPushButton(QStringLiteral("Save"), this);
+  cancelButton_ = new QPushButton(QStringLiteral("Cancel"), this);
+  deleteButton_ = new QPushButton(QStringLiteral("Delete"), this);
+  newButton_ = new QPushButton(QStringLiteral("New"), this);
+  saveButton_->setDefault(true);
+  for (QPushButton* b : {cancelButton_, deleteButton_, newButton_}) b->setAutoDefault(false);
+  saveButton_->setToolTip(QStringLiteral("Save the record and close the form (Enter)"));
+  cancelButton_->setToolTip(QStringLiteral("Close the form without saving (Escape)"));
+  newButton_->setToolTip(QStringLiteral("Save the record and start a new one"));
+  previousButton_ = new QToolButton(this);
+  previousButton_->setArrowType(Qt::LeftArrow);
+  previousButton_->setAccessibleName(QStringLiteral("Previous record"));
+  previousButton_->setToolTip(QStringLiteral("Save and go to the previous record (Page Up)"));
+  nextButton_ = new QToolButton(this);
+  nextButton_->setArrowType(Qt::RightArrow);
+  nextButton_->setAccessibleName(QStringLiteral("Next record"));
+  nextButton_->setToolTip(QStringLiteral("Save and go to the next record (Page Down)"));
+  positionLabel_ = new QLabel(this);
+  bar->addWidget(saveButton_);
+  bar->addWidget(cancelButton_);
+  bar->addWidget(deleteButton_);
+  bar->addWidget(newButton_);
+  bar->addStretch(1);
+  bar->addWidget(positionLabel_);
+  bar->addWidget(previousButton_);
+  bar->addWidget(nextButton_);
+  layout->addLayout(bar);
+
+  connect(saveButton_, &QPushButton::clicked, this, &RecordForm::SaveButtonPressed);
+  connect(cancelButton_, &QPushButton::clicked, this, &RecordForm::CancelButtonPressed);
+  connect(deleteButton_, &QPushButton::clicked, this, &RecordForm::DeleteButtonPressed);
+  connect(newButton_, &QPushButton::clicked, this, &RecordForm::NewButtonPressed);
+  connect(previousButton_, &QToolButton::clicked, this, &RecordForm::PreviousButtonPressed);
+  connect(nextButton_, &QToolButton::clicked, this, &RecordForm::NextButtonPressed);
+  // Page Up and Page Down from anywhere in the form (the rows' own editors
+  // are caught in eventFilter before they scroll).
+  auto* pageUp = new QShortcut(QKeySequence(Qt::Key_PageUp), this);
+  connect(pageUp, &QShortcut::activated, this, [this] { MoveTo(true); });
+  auto* pageDown = new QShortcut(QKeySequence(Qt::Key_PageDown), this);
+  connect(pageDown, &QShortcut::activated, this, [this] { MoveTo(false); });
+  resize(560, 620);
+}
+
+RecordForm::~RecordForm() = default;
+
+int RecordForm::FormWidth() const {
+  // The rows' view is 20 narrower than the form it stands for.
+  return std::max(360, scroll_->viewport()->width() + 20);
+}
+
+bool RecordForm::Open(int record, bool isNew) {
+  if (!engine_.Load(record, isNew)) return false;
+  CreateForm();
+  LoadForm();
+  ShowHideArrowButtons();
+  return true;
+}
+
+bool RecordForm::LoadRecord(int record, bool isNew) {
+  if (!engine_.Load(record, isNew)) return false;
+  // The rows stay unless this record enciphers other fields.
+  if (!SameEncipheredRows()) CreateForm();
+  LoadForm();
+  ShowHideArrowButtons();
+  scroll_->verticalScrollBar()->setValue(0);
+  return true;
+}
+
+bool RecordForm::SameEncipheredRows() const {
+  const std::vector<FormField> fields = engine_.Fields();
+  if (fields.size() != rows_.size()) return false;
+  for (std::size_t i = 0; i < fields.size(); ++i)
+    if (fields[i].field != rows_[i].field.field || fields[i].enciphered != rows_[i].field.enciphered) return false;
+  return true;
+}
+
+RecordForm::Row* RecordForm::RowOfField(int field) {
+  for (Row& row : rows_)
+    if (row.field.field == field) return &row;
+  return nullptr;
+}
+
+void RecordForm::ShowHideArrowButtons() {
+  previousButton_->setEnabled(engine_.Neighbour(true) >= 0);
+  nextButton_->setEnabled(engine_.Neighbour(false) >= 0);
+  const DocumentDatabase& db = engine_.Engine();
+  if (engine_.IsNew()) {
+    positionLabel_->setText(QStringLiteral("New record"));
+    setWindowTitle(QStringLiteral("%1: New Record").arg(db.DatabaseName()));
+  } else {
+    const int row = db.RowForRecord(engine_.RecordNumber());
+    positionLabel_->setText(row >= 0 ? QStringLiteral("Record %1 of %2").arg(row + 1).arg(db.RowCount())
+                                     : QStringLiteral("Record %1").arg(engine_.RecordNumber() + 1));
+    setWindowTitle(QStringLiteral("%1: Record").arg(db.DatabaseName()));
+  }
+}
+
+bool RecordForm::SaveRecord() {
+  if (!TypedValuesAccepted()) return false;
+  SaveFormData();
+  const bool wasNew = engine_.IsNew();
+  int result = 0;
+  QString why;
+  const auto save = [&] {
+    result = engine_.Save(&why);
+    return result > 0;
+  };
+  if (host_.undo)
+    host_.undo->Record(wasNew ? QStringLiteral("Add Record") : QStringLiteral("Save Record"), save);
+  else
+    save();
+  if (result < 0) {
+    if (host_.alerts)
+      host_.alerts->Warn(this, QStringLiteral("The record could not be saved."),
+                         why.isEmpty() ? QStringLiteral("The record could not be stored.") : why);
+    return false;
+  }
+  for (Row& row : rows_) row.edited = false;
+  if (result > 0) Q_EMIT recordsChanged();
+  return true;
+}
+
+void RecordForm::SaveButtonPressed() {
+  if (SaveRecord()) accept();
+}
+
+void RecordForm::CancelButtonPressed() { QDialog::reject(); }
+
+void RecordForm::reject() { CancelButtonPressed(); }
+
+void RecordForm::NewButtonPressed() {
+  if (!SaveRecord()) return;
+  if (engine_.Engine().AtRecordLimit()) {
+    if (host_.alerts)
+      host_.alerts->Tell(this, QStringLiteral("Error"),
+                         QStringLiteral("Sorry, You have reached the maximum allowed records for a database!"));
+    return;
+  }
+  if (host_.permission && !host_.permission(RecordOperation::kAdd)) return;
+  if (const QString refused = engine_.Engine().AddRefusal(); !refused.isEmpty()) {
+    if (host_.alerts) host_.alerts->Warn(this, QStringLiteral("The record could not be added."), refused);
+    return;
+  }
+  LoadRecord(kNewRecordNumber, true);
+  if (firstText_ >= 0) {
+    Row& row = rows_[static_cast<std::size_t>(firstText_)];
+    if (row.text) row.text->setFocus();
+    if (row.line) row.line->setFocus();
+  }
+}
+
+void RecordForm::MoveTo(bool previous) {
+  if (!SaveRecord()) return;
+  const int record = engine_.Neighbour(previous);
+  if (record < 0) {
+    ShowHideArrowButtons();
+    return;
+  }
+  // A record enciphered whole is not shown in the form.
+  if (const QString refused = engine_.Engine().EditRefusal(record, -1); !refused.isEmpty()) {
+    if (host_.alerts) host_.alerts->Warn(this, QStringLiteral("This record cannot be opened."), refused);
+    return;
+  }
+  LoadRecord(record, false);
+}
+
+void RecordForm::PreviousButtonPressed() { MoveTo(true); }
+void RecordForm::NextButtonPressed() { MoveTo(false); }
+
+void RecordForm::DeleteButtonPressed() {
+  if (!host_.alerts) return;
+  const int answer = host_.alerts->Ask(this, QStringLiteral("Delete this record?"),
+                                       QStringLiteral("Are you sure you want to delete this record?"),
+                                       {QStringLiteral("Dismiss"), QStringLiteral("Delete")}, 0);
+  if (answer != 1) return;
+  if (engine_.IsNew()) {
+    CancelButtonPressed();
+    return;
+  }
+  if (host_.permission && !host_.permission(RecordOperation::kDelete)) return;
+  if (const QString refused = engine_.Engine().DeleteRefusal(engine_.RecordNumber()); !refused.isEmpty()) {
+    host_.alerts->Warn(this, QStringLiteral("The record was not deleted."), refused);
+    return;
+  }
+  ContinueDeleteRecord();
+}
+
+void RecordForm::ContinueDeleteRecord() {
+  bool linked = false;
+  if (engine_.DatabaseHasLinks()) {
+    // "No" deletes the record alone, "Yes" its linked records with it;
+    // closing the question deletes nothing.
+    const int answer =
+        host_.alerts->Ask(this, QStringLiteral("Question"), QStringLiteral("Would you like to delete the linked records also?"),
+                          {QStringLiteral("No"), QStringLiteral("Yes"), QStringLiteral("Cancel")}, 2);
+    if (answer != 0 && answer != 1) return;
+    linked = answer == 1;
+  }
+  LinkedDeletion deletion;
+  const std::vector<DocumentDatabase*> open = host_.openDocuments ? host_.openDocuments() : std::vector<DocumentDatabase*>{};
+  QString why;
+  const std::function<bool()> remove = [&] {
+    return linked ? engine_.DeleteRecord(&deletion, open, &why) : engine_.DeleteRecord(nullptr, {}, &why);
+  };
+  const bool deleted = host_.undo ? host_.undo->Record(QStringLiteral("Delete Record"), remove) : remove();
+  if (!deleted) {
+    if (!why.isEmpty()) host_.alerts->Warn(this, QStringLiteral("The record was not deleted."), why);
+    return;
+  }
+  if (linked && host_.linkedDeleted) host_.linkedDeleted(std::move(deletion));
+  Q_EMIT recordsChanged();
+  accept();
+}
+
+void RecordForm::ShowEditPopupsScreen(int field) {
+  // The list is changed as records are edited: the same permission first.
+  if (host_.permission && !host_.permission(RecordOperation::kEdit)) return;
+  if (const QString refused = PopupListEdits(engine_.Engine(), field).Refusal(); !refused.isEmpty()) {
+    if (host_.alerts) host_.alerts->Warn(this, QStringLiteral("The popup list cannot be changed."), refused);
+    return;
+  }
+  const int steps = host_.undo ? host_.undo->Stack()->index() : -1;
+  PopupListEditor editor(engine_.Engine(), field, host_.undo, this);
+  editor.exec();
+  EditPopupsDone();
+  // The lists changed (or, without a history, may have).
+  if (!host_.undo || host_.undo->Stack()->index() != steps) Q_EMIT recordsChanged();
+}
+
+bool RecordForm::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::KeyPress) {
+    auto* key = static_cast<QKeyEvent*>(event);
+    if (key->key() == Qt::Key_PageUp || key->key() == Qt::Key_PageDown) {
+      MoveTo(key->key() == Qt::Key_PageUp);
+      return true;
+    }
+    if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+      // In a text box Enter saves, except in a Note (a new line there);
+      // Ctrl+Enter saves from anywhere, Shift+Enter is a new line.
+      auto* box = qobject_cast<QPlainTextEdit*>(watched);
+      if (box && !(key->modifiers() & Qt::ShiftModifier)) {
+        const bool note = box->property("note").toBool();
+        if (!note || (key->modifiers() & Qt::ControlModifier)) {
+          SaveButtonPressed();
+          return true;
+        }
+      }
+    }
+  }
+  return QDialog::eventFilter(watched, event);
+}
+
+void RecordForm::resizeEvent(QResizeEvent* event) {
+  QDialog::resizeEvent(event);
+  if (!rows_.empty() && FormWidth() != placedWidth_) PlaceRows();
+}
+
+}  // namespace corvane::app

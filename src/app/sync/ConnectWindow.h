@@ -1,0 +1,40 @@
+// The connect window of an iPhone-family sync: the device's address (the
+// last one used is offered), checked for its form; the device is asked its
+// name there before any session starts, the address is remembered, and the
+// device's name decides which user is synchronised.
+#pragma once
+
+#include <QDialog>
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace corvane::app {
+
+class Corvane3Application;
+
+class ConnectWindow : public QDialog {
+  Q_OBJECT
+
+ public:
+  explicit ConnectWindow(Corvane3Application& app, QWidget* parent = nullptr);
+
+  // "Continue": true when the device answered with the name of a user that
+  // has a partnership; then UserName() and Address() say whom to sync.
+  bool Continue();
+  const QString& UserName() const { return user_; }
+  const QString& Address() const { return address_; }
+
+  QLineEdit* AddressField() const { return field_; }
+
+ private:
+  Corvane3Application& app_;
+  QLineEdit* field_;
+  QLabel* note_;
+  QPushButton* continue_;
+  QString user_;
+  QString address_;
+};
+
+}  // namespace corvane::app

@@ -1,0 +1,145 @@
+#include "app/sync/PartnershipWizard.h"
+
+#include <QDialogButtonBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "app/common/Alerts.h"
+#include "app/common/BackgroundCall.h"
+#include "app/sync/SyncSessions.h"
+#include "app/application/Corvane3Application.h"
+#include "platform/HttpClient.h"
+#include "platform/SettingsStore.h"
+#include "platform/Volumes.h"
+#include "sync/SyncSettings.h"
+#include "sync/SyncUsers.h"
+#include "sync/WayfoldClient.h"
+
+namespace corvane::app {
+namespace {
+
+const QStringList kStepNames = {QStringLiteral("Instructions"), QStringLiteral("Connect"),
+                                QStringLiteral("Partnership"), QStringLiteral("First Sync")};
+
+}  // namespace
+
+PartnershipWizard::PartnershipWizard(Corvane3Application& app, Kind kind, QWidget* parent)
+    : QDialog(parent), app_(app), kind_(kind), stepsLine_(new QLabel(this)), title_(new QLabel(this)),
+      text_(new QLabel(this)), field_(new QLineEdit(this)),
+      continue_(new QPushButton(QStringLiteral("Continue"), this)) {
+  setObjectName(QStringLiteral("PartnershipWizard"));
+  setAttribute(Qt::WA_DeleteOnClose);
+  if (kind_ == Kind::kIPhone) {
+    setWindowTitle(QStringLiteral("New iPhone/iPad/iPod touch Partnership"));
+    IPhonePartnershipWizard::Services services;
+    services.askName = [](const std::string& address) {
+      return CallInBackground<std::optional<std::string>>([address] {
+        CurlHttpClient http;
+        WayfoldClient client(http, address, {});
+        std::string error;
+        return client.GetDeviceID(kPartnershipNameTimeout, &error);
+      });
+    };
+    services.createUser = [this](const std::string& name) {
+      SyncUsers users(app_.Settings());
+      return CreateIPhoneUser(users, app_.Folders().Platform(), name);
+    };
+    services.startSync = [this](const std::string& user, const std::string& address) {
+      SyncSettings(app_.Settings()).SetLastIPAddress(address);
+      app_.Sessions().SyncIPhoneUser(QString::fromStdString(user), QString::fromStdString(address));
+    };
+    services.rescanUsers = [this] { SyncSettings(app_.Settings()).SetRescanUsers(true); };
+    iphone_ = std::make_unique<IPhonePartnershipWizard>(std::move(services));
+  } else {
+    setWindowTitle(QStringLiteral("New Android Partnership"));
+    AndroidPartnershipWizard::Services services;
+    services.findDevice = [this] {
+      return FindNewAndroidDevice(SyncUsers(app_.Settings()), app_.MountedVolumes().MountedVolumes());
+    };
+    services.nameInUse = [this](const std::string& name) { return SyncUsers(app_.Settings()).IsDeviceNameInUse(name); };
+    services.createUser = [this](const std::string& name, const std::string& identity, const std::string& volume) {
+      SyncUsers users(app_.Settings());
+      return CreateAndroidUser(users, app_.Folders().Platform(), name, identity, volume);
+    };
+    services.startSync = [this](const std::string& user) {
+      app_.Sessions().SyncAndroidUser(QString::fromStdString(user));
+    };
+    android_ = std::make_unique<AndroidPartnershipWizard>(std::move(services));
+  }
+
+  QFont bold = title_->font();
+  bold.setBold(true);
+  bold.setPointSizeF(bold.pointSizeF() * 1.2);
+  title_->setFont(bold);
+  stepsLine_->setTextFormat(Qt::RichText);
+  text_->setWordWrap(true);
+  text_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  text_->setMinimumHeight(text_->fontMetrics().height() * 6);
+  field_->setAccessibleName(kind_ == Kind::kIPhone ? QStringLiteral("Device address") : QStringLiteral("Device name"));
+  auto* box = new QDialogButtonBox(this);
+  box->addButton(continue_, QDialogButtonBox::ActionRole);
+  box->addButton(QDialogButtonBox::Cancel);
+  continue_->setDefault(true);
+  auto* layout = new QVBoxLayout(this);
+  layout->addWidget(stepsLine_);
+  layout->addSpacing(6);
+  layout->addWidget(title_);
+  layout->addWidget(text_, 1);
+  layout->addWidget(field_);
+  layout->addWidget(box);
+  connect(box, &QDialogButtonBox::rejected, this, &QDialog::reject);
+  connect(continue_, &QPushButton::clicked, this, &PartnershipWizard::PressContinue);
+  resize(560, 320);
+  ShowScreen();
+}
+
+PartnershipWizard::~PartnershipWizard() = default;
+
+int PartnershipWizard::Step() const { return iphone_ ? iphone_->Step() : android_->Step(); }
+bool PartnershipWizard::GotIt() const { return iphone_ ? iphone_->GotIt() : android_->GotIt(); }
+QString PartnershipWizard::UserName() const {
+  return QString::fromStdString(iphone_ ? iphone_->UserName() : android_->UserName());
+}
+
+void PartnershipWizard::ShowScreen() {
+  const WizardScreen screen = iphone_ ? iphone_->Screen() : android_->Screen();
+  QStringList steps;
+  for (int i = 0; i < kStepNames.size(); ++i) {
+    const QString name = QStringLiteral("%1. %2").arg(i + 1).arg(kStepNames[i]);
+    steps << (i == screen.step ? QStringLiteral("<b>%1</b>").arg(name.toHtmlEscaped()) : name.toHtmlEscaped());
+  }
+  stepsLine_->setText(steps.join(QStringLiteral(" &nbsp;\u203a&nbsp; ")));
+  title_->setText(QString::fromStdString(screen.title));
+  text_->setText(QString::fromStdString(screen.text));
+  const bool wasShown = field_->isVisibleTo(this);
+  field_->setVisible(screen.fieldShown);
+  if (screen.fieldShown && !wasShown) {
+    field_->clear();
+    field_->setPlaceholderText(kind_ == Kind::kIPhone ? QStringLiteral("http://") : QStringLiteral("Device name"));
+    field_->setFocus();
+  }
+}
+
+void PartnershipWizard::PressContinue() {
+  const bool had = GotIt();
+  continue_->setEnabled(false);
+  const std::string field = field_->isVisibleTo(this) ? field_->text().trimmed().toStdString() : std::string();
+  const WizardAnswer answer = iphone_ ? iphone_->Continue(field) : android_->Continue(field);
+  continue_->setEnabled(true);
+  if (!had && GotIt()) {
+    SyncSettings(app_.Settings()).SetRescanUsers(true);
+    Q_EMIT partnershipCreated(UserName());
+  }
+  if (answer.alert) app_.Ui().Tell(this, QString::fromStdString(answer.alert->title),
+                                   QString::fromStdString(answer.alert->message));
+  if (answer.closed) {
+    if (GotIt()) accept();
+    else reject();
+    return;
+  }
+  ShowScreen();
+}
+
+}  // namespace corvane::app

@@ -1,0 +1,108 @@
+#include "app/sync/SyncSessions.h"
+
+#include "Version.h"
+#include "app/common/Alerts.h"
+#include "app/sync/SyncSessionWindow.h"
+#include "app/sync/SyncWorker.h"
+#include "app/application/Corvane3Application.h"
+#include "app/preferences/Preferences.h"
+#include "platform/Folders.h"
+#include "platform/HttpClient.h"
+#include "platform/SettingsStore.h"
+#include "platform/Volumes.h"
+#include "sync/FolderDevice.h"
+#include "sync/NetworkDevice.h"
+#include "sync/SyncLog.h"
+#include "sync/SyncUsers.h"
+
+namespace corvane::app {
+namespace {
+
+SyncSessionConfig ConfigFor(Corvane3Application& app, const QString& user) {
+  SyncSessionConfig config;
+  config.user = user.toStdString();
+  config.corvaneFolder = app.Folders().Platform().CorvaneFolder();
+  config.applicationVersion = CORVANE_VERSION;
+  config.dateFormat = app.Settings().StringOr(keys::kDateFormat, "%m/%d/%Y");
+  config.timeFormat = app.Settings().StringOr(keys::kTimeFormat, "%H:%M:%S");
+  config.systemLog = SyslogSink();
+  config.runner = "Corvane Desktop";
+  return config;
+}
+
+}  // namespace
+
+SyncSessions::SyncSessions(Corvane3Application& app, QObject* parent) : QObject(parent), app_(app) {}
+
+SyncSessions::~SyncSessions() { AbandonAll(); }
+
+SyncSessionWindow* SyncSessions::RunningFor(const QString& user) const {
+  for (const auto& w : windows_)
+    if (w && w->Running() && w->User() == user) return w;
+  return nullptr;
+}
+
+QList<SyncSessionWindow*> SyncSessions::Windows() const {
+  QList<SyncSessionWindow*> list;
+  for (const auto& w : windows_)
+    if (w) list << w.data();
+  return list;
+}
+
+bool SyncSessions::AnyRunning() const {
+  for (const auto& w : windows_)
+    if (w && w->Running()) return true;
+  return false;
+}
+
+void SyncSessions::AbandonAll() {
+  for (const auto& w : windows_)
+    if (w && w->Running()) w->Worker().Abandon();
+}
+
+SyncSessionWindow* SyncSessions::SyncIPhoneUser(const QString& user, const QString& address) {
+  if (SyncSessionWindow* running = RunningFor(user)) {
+    running->show();
+    running->raise();
+    running->activateWindow();
+    return running;
+  }
+  if (!Folders::IsUsableFolderName(user.toStdString())) return nullptr;
+  auto http = std::make_unique<CurlHttpClient>();
+  auto device = std::make_unique<NetworkDevice>(*http, address.toStdString());
+  auto worker = std::make_unique<SyncWorker>(ConfigFor(app_, user), std::move(device), std::move(http),
+                                                app_.Settings());
+  return Launch(new SyncSessionWindow(app_, std::move(worker)));
+}
+
+SyncSessionWindow* SyncSessions::SyncAndroidUser(const QString& user) {
+  if (SyncSessionWindow* running = RunningFor(user)) {
+    running->show();
+    running->raise();
+    running->activateWindow();
+    return running;
+  }
+  std::optional<AndroidUser> found;
+  for (const AndroidUser& u : SyncUsers(app_.Settings()).AndroidUsers())
+    if (QString::fromStdString(u.name) == user) found = u;
+  if (!found) return nullptr;
+  auto device = std::make_unique<FolderDevice>(found->pin, found->drive, app_.MountedVolumes().MountedVolumes());
+  auto worker = std::make_unique<SyncWorker>(ConfigFor(app_, user), std::move(device), nullptr, app_.Settings());
+  return Launch(new SyncSessionWindow(app_, std::move(worker)));
+}
+
+SyncSessionWindow* SyncSessions::Launch(SyncSessionWindow* window) {
+  windows_.removeAll(nullptr);
+  windows_ << window;
+  const QString user = window->User();
+  connect(window, &SyncSessionWindow::sessionFinished, this, [this, user] { Q_EMIT sessionFinished(user); });
+  window->show();
+  window->raise();
+  // The session starts once the window is on screen (and whoever asked for
+  // it has connected to it).
+  QMetaObject::invokeMethod(window, &SyncSessionWindow::Start, Qt::QueuedConnection);
+  Q_EMIT sessionStarted(user);
+  return window;
+}
+
+}  // namespace corvane::app

@@ -1,0 +1,2 @@
+// The document adapter's own files may reach the database object.
+int Count(const DocumentDatabase& engine) { return engine.Database().GetNumRecords(); }

@@ -1,2 +1,0 @@
-// The document adapter's own files may reach the database object.
-int Count(const DocumentEngine& engine) { return engine.Database().GetNumRecords(); }
