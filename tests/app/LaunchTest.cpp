@@ -201,7 +201,7 @@ class LaunchTest : public QObject {
     Fixture f;
     f.Start();
     {
-      PreferencesWindow prefs(*f.app);
+      PreferencesWindow prefs(*f.app, f.app->Ui(), f.app->Settings());
       QComboBox* date = prefs.DateFormatPopup();
       date->setCurrentIndex(date->findText(QStringLiteral("DD.MM.YY")));
       Q_EMIT date->activated(date->currentIndex());
@@ -212,7 +212,7 @@ class LaunchTest : public QObject {
     QCOMPARE(f.settings.StringOr(keys::kDateFormat, ""), std::string("%d.%m.%y"));
     QCOMPARE(f.settings.StringOr(keys::kDecimalSeparator, ""), std::string(", (comma)"));
     QCOMPARE(f.settings.StringOr(keys::kAutoSaveOnClose, ""), std::string("YES"));
-    PreferencesWindow again(*f.app);
+    PreferencesWindow again(*f.app, f.app->Ui(), f.app->Settings());
     QCOMPARE(again.DateFormatPopup()->currentText(), QStringLiteral("DD.MM.YY"));
     QCOMPARE(again.DecimalSeparatorPopup()->currentText(), QStringLiteral(", (comma)"));
     QVERIFY(again.AutoSaveBox()->isChecked());
@@ -225,7 +225,7 @@ class LaunchTest : public QObject {
     f.settings.SetString("NameForAndroidUser1", "Tab");
     f.Start();
     {
-      PreferencesWindow prefs(*f.app);
+      PreferencesWindow prefs(*f.app, f.app->Ui(), f.app->Settings());
       QCOMPARE(PopupTexts(prefs.DevicePopup()), QStringList{"Tab : (Android)"});
       QVERIFY(prefs.DisplayInListBox()->isEnabled());
       prefs.DisplayInListBox()->setChecked(false);

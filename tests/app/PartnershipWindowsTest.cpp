@@ -28,7 +28,7 @@ class PartnershipWindowsTest : public QObject {
   void TheAndroidWizardMakesAPartnershipAndSyncs() {
     SyncTestWorld w;
     w.AddIPhoneUser(QStringLiteral("Ana"));
-    auto* wizard = new PartnershipWizard(*w.app, PartnershipWizard::Kind::kAndroid);
+    auto* wizard = new PartnershipWizard(*w.app, w.app->Ui(), w.app->Settings(), PartnershipWizard::Kind::kAndroid);
     QCOMPARE(wizard->StepTitle()->text(), QStringLiteral("Step 1 - Instructions"));
     QVERIFY(wizard->StepText()->text().startsWith(QStringLiteral("Connect your Android phone via its USB connection")));
     QVERIFY(!wizard->Field()->isVisibleTo(wizard));
@@ -91,7 +91,7 @@ class PartnershipWindowsTest : public QObject {
     QTRY_VERIFY(alive.isNull());
 
     // The same device again: it has a partnership already.
-    auto* again = new PartnershipWizard(*w.app, PartnershipWizard::Kind::kAndroid);
+    auto* again = new PartnershipWizard(*w.app, w.app->Ui(), w.app->Settings(), PartnershipWizard::Kind::kAndroid);
     again->PressContinue();
     QVERIFY(w.alerts.asked.back().text.startsWith(QStringLiteral("The device connected already has a partnership set up.")));
     QCOMPARE(again->Step(), 0);
@@ -102,7 +102,7 @@ class PartnershipWindowsTest : public QObject {
     SyncTestWorld w;
     const QString address = w.StartSimulator("Ana's iPhone");
     w.PutDatabase(QStringLiteral("Parts"), QDir(w.NetworkFolder()).filePath(QStringLiteral("Parts.PDB")));
-    auto* wizard = new PartnershipWizard(*w.app, PartnershipWizard::Kind::kIPhone);
+    auto* wizard = new PartnershipWizard(*w.app, w.app->Ui(), w.app->Settings(), PartnershipWizard::Kind::kIPhone);
     QCOMPARE(wizard->StepTitle()->text(), QStringLiteral("Step 1 - Instructions"));
     wizard->PressContinue();
     QCOMPARE(wizard->StepTitle()->text(), QStringLiteral("Step 2 - Connect to iPhone/iPad/iPod touch"));
@@ -139,7 +139,7 @@ class PartnershipWindowsTest : public QObject {
     QCOMPARE(w.app->LaunchWindow()->Devices()[0].description(), QStringLiteral("Anas iPhone : (iPhone/iPad/iPod touch)"));
 
     // The same device cannot be partnered twice.
-    auto* again = new PartnershipWizard(*w.app, PartnershipWizard::Kind::kIPhone);
+    auto* again = new PartnershipWizard(*w.app, w.app->Ui(), w.app->Settings(), PartnershipWizard::Kind::kIPhone);
     again->PressContinue();
     again->Field()->setText(address);
     again->PressContinue();
@@ -152,7 +152,7 @@ class PartnershipWindowsTest : public QObject {
 
   void ADeviceThatDoesNotAnswerMakesNoPartnership() {
     SyncTestWorld w;
-    auto* wizard = new PartnershipWizard(*w.app, PartnershipWizard::Kind::kIPhone);
+    auto* wizard = new PartnershipWizard(*w.app, w.app->Ui(), w.app->Settings(), PartnershipWizard::Kind::kIPhone);
     wizard->PressContinue();
     wizard->Field()->setText(QStringLiteral("http://127.0.0.1:1"));
     wizard->PressContinue();
@@ -202,7 +202,7 @@ class PartnershipWindowsTest : public QObject {
     SyncTestWorld w;
     const QString address = w.StartSimulator("Ana");
     SyncSettings(w.settings).SetLastIPAddress("http://10.0.0.9:8080");
-    ConnectWindow connect(*w.app);
+    ConnectWindow connect(w.app->Ui(), w.app->Settings());
     QCOMPARE(connect.AddressField()->text(), QStringLiteral("http://10.0.0.9:8080"));
 
     connect.AddressField()->setText(QStringLiteral("10.0.0.9"));

@@ -141,7 +141,7 @@ int SyncWindows(Corvane3Application& app, const QString& outDir, const QString& 
   }
   session->close();
 
-  auto* wizard = new PartnershipWizard(app, PartnershipWizard::Kind::kIPhone);
+  auto* wizard = new PartnershipWizard(app, app.Ui(), app.Settings(), PartnershipWizard::Kind::kIPhone);
   wizard->move(60, 60);
   wizard->show();
   wizard->PressContinue();

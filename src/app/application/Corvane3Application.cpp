@@ -42,7 +42,7 @@ constexpr int kCascadeStep = 28;
 Corvane3Application::Corvane3Application(SettingsStore& settings, Alerts& alerts, AppFolders folders,
                                          QObject* parent)
     : QObject(parent), settings_(settings), alerts_(alerts), folders_(std::move(folders)),
-      volumes_(std::make_unique<SystemVolumes>()), sessions_(new SyncSessions(*this, this)) {
+      volumes_(std::make_unique<SystemVolumes>()), sessions_(new SyncSessions(*this, alerts_, settings_, this)) {
   connect(sessions_, &SyncSessions::sessionFinished, this, &Corvane3Application::AfterSession);
 }
 
@@ -64,14 +64,14 @@ Corvane3Application::~Corvane3Application() {
 void Corvane3Application::Start(bool showLaunch) {
   RegisterPreferenceDefaults(settings_);
   folders_.MakeFolders();
-  launch_ = std::make_unique<Corvane3LaunchWindow>(*this);
+  launch_ = std::make_unique<Corvane3LaunchWindow>(*this, settings_);
   if (showLaunch) ShowLaunchWindow();
 }
 
 Corvane3LaunchWindow* Corvane3Application::LaunchWindow() { return launch_.get(); }
 
 void Corvane3Application::ShowLaunchWindow() {
-  if (!launch_) launch_ = std::make_unique<Corvane3LaunchWindow>(*this);
+  if (!launch_) launch_ = std::make_unique<Corvane3LaunchWindow>(*this, settings_);
   launch_->show();
   launch_->raise();
   launch_->activateWindow();
@@ -229,7 +229,7 @@ void Corvane3Application::BrowseForDatabase(QWidget* parent) {
 
 void Corvane3Application::ShowPreferences() {
   if (!preferences_) {
-    preferences_ = new PreferencesWindow(*this);
+    preferences_ = new PreferencesWindow(*this, alerts_, settings_);
     preferences_->setAttribute(Qt::WA_DeleteOnClose);
   } else {
     preferences_->LoadValues();
@@ -352,14 +352,14 @@ void Present(QWidget* w) {
 }  // namespace
 
 UsersWindow* Corvane3Application::ShowIPhoneUsers() {
-  if (!iphoneUsers_) iphoneUsers_ = new UsersWindow(*this, UsersWindow::Kind::kIPhone);
+  if (!iphoneUsers_) iphoneUsers_ = new UsersWindow(*this, alerts_, settings_, UsersWindow::Kind::kIPhone);
   iphoneUsers_->BuildUserList();
   Present(iphoneUsers_);
   return iphoneUsers_;
 }
 
 UsersWindow* Corvane3Application::ShowAndroidUsers() {
-  if (!androidUsers_) androidUsers_ = new UsersWindow(*this, UsersWindow::Kind::kAndroid);
+  if (!androidUsers_) androidUsers_ = new UsersWindow(*this, alerts_, settings_, UsersWindow::Kind::kAndroid);
   androidUsers_->BuildUserList();
   Present(androidUsers_);
   return androidUsers_;
@@ -373,7 +373,7 @@ SyncSettingsWindow* Corvane3Application::ShowSyncSettings(const QString& user) {
       Present(w);
       return w;
     }
-  auto* window = new SyncSettingsWindow(*this, user);
+  auto* window = new SyncSettingsWindow(alerts_, settings_, user);
   syncSettings_ << window;
   Present(window);
   return window;
@@ -389,7 +389,7 @@ void Corvane3Application::SyncDevice(const CV3HandheldDevice& device, QWidget* p
     Present(running);
     return;
   }
-  ConnectWindow connect(*this, parent);
+  ConnectWindow connect(alerts_, settings_, parent);
   if (connect.exec() != QDialog::Accepted) return;
   sessions_->SyncIPhoneUser(connect.UserName(), connect.Address());
 }
@@ -425,7 +425,7 @@ InstallWindow* Corvane3Application::InstallFileToUsers(const QString& databaseNa
                                                           QWidget* parent) {
   // Not a child of the document's window: it outlives a window closed
   // right after saving.
-  if (!install_) install_ = new InstallWindow(*this);
+  if (!install_) install_ = new InstallWindow();
   if (parent) install_->move(parent->geometry().center() - QPoint(install_->width() / 2, install_->height() / 2));
   install_->SetVars(databaseName, path, CollectDevices(settings_, folders_));
   Present(install_);

@@ -32,9 +32,9 @@ constexpr int kRescanDelayMilliseconds = 300;
 
 }  // namespace
 
-Corvane3LaunchWindow::Corvane3LaunchWindow(Corvane3Application& app, QWidget* parent)
+Corvane3LaunchWindow::Corvane3LaunchWindow(Corvane3Application& app, SettingsStore& settings, QWidget* parent)
     : QMainWindow(parent),
-      app_(app),
+      app_(app), settings_(settings),
       devicePopup_(new QComboBox(this)),
       list_(new QTableView(this)),
       listModel_(new DatabaseListModel(this)),
@@ -111,7 +111,7 @@ Corvane3LaunchWindow::Corvane3LaunchWindow(Corvane3Application& app, QWidget* pa
   connect(rescan_, &QTimer::timeout, this, &Corvane3LaunchWindow::PopulateDatabaseListForSelectedDevice);
   connect(watcher_, &QFileSystemWatcher::directoryChanged, rescan_, qOverload<>(&QTimer::start));
   connect(devicePopup_, &QComboBox::currentIndexChanged, this, [this](int index) {
-    if (index >= 0) app_.Settings().SetString(keys::kLastDevice, devicePopup_->itemData(index).toString().toStdString());
+    if (index >= 0) settings_.SetString(keys::kLastDevice, devicePopup_->itemData(index).toString().toStdString());
     PopulateDatabaseListForSelectedDevice();
     UpdateButtons();
   });
@@ -129,7 +129,7 @@ Corvane3LaunchWindow::Corvane3LaunchWindow(Corvane3Application& app, QWidget* pa
   BuildMenus();
   RefreshFormats();
   ReloadUserList();
-  const QByteArray geometry = StoredGeometry(app_.Settings(), keys::kLaunchWindowGeometry);
+  const QByteArray geometry = StoredGeometry(settings_, keys::kLaunchWindowGeometry);
   if (geometry.isEmpty() || !restoreGeometry(geometry)) resize(760, 440);
 }
 
@@ -163,8 +163,8 @@ void Corvane3LaunchWindow::BuildMenus() {
 void Corvane3LaunchWindow::ReloadUserList() {
   const QString current = devicePopup_->currentIndex() >= 0
                               ? devicePopup_->currentData().toString()
-                              : QString::fromStdString(app_.Settings().StringOr(keys::kLastDevice, ""));
-  devices_ = CollectDevices(app_.Settings(), app_.Folders());
+                              : QString::fromStdString(settings_.StringOr(keys::kLastDevice, ""));
+  devices_ = CollectDevices(settings_, app_.Folders());
   {
     const QSignalBlocker block(devicePopup_);
     devicePopup_->clear();
@@ -194,7 +194,7 @@ void Corvane3LaunchWindow::SelectDevice(const QString& description) {
 void Corvane3LaunchWindow::UpdateDevice(const CV3HandheldDevice& device) {
   for (CV3HandheldDevice& d : devices_)
     if (d.sourceKey == device.sourceKey) d = device;
-  StoreDeviceDetails(app_.Settings(), device);
+  StoreDeviceDetails(settings_, device);
   ReloadUserList();
 }
 
@@ -254,12 +254,12 @@ void Corvane3LaunchWindow::OpenSelected() {
 void Corvane3LaunchWindow::BrowseForDatabase() { app_.BrowseForDatabase(this); }
 
 void Corvane3LaunchWindow::RefreshFormats() {
-  listModel_->SetFormats(app_.Settings().StringOr(keys::kDateFormat, "%m/%d/%Y"),
-                         app_.Settings().StringOr(keys::kTimeFormat, "%H:%M:%S"));
+  listModel_->SetFormats(settings_.StringOr(keys::kDateFormat, "%m/%d/%Y"),
+                         settings_.StringOr(keys::kTimeFormat, "%H:%M:%S"));
 }
 
 void Corvane3LaunchWindow::CheckRescanFlags() {
-  SettingsStore& s = app_.Settings();
+  SettingsStore& s = settings_;
   if (s.StringOr(keys::kRescanUsers, "NO") == "YES") {
     s.SetString(keys::kRescanUsers, "NO");
     ReloadUserList();
@@ -276,7 +276,7 @@ void Corvane3LaunchWindow::changeEvent(QEvent* event) {
 }
 
 void Corvane3LaunchWindow::closeEvent(QCloseEvent* event) {
-  StoreGeometry(app_.Settings(), keys::kLaunchWindowGeometry, saveGeometry());
+  StoreGeometry(settings_, keys::kLaunchWindowGeometry, saveGeometry());
   // With no database open, closing the launch window ends the program.
   if (app_.NumberOfOpenDocuments() == 0 && !app_.Quitting()) {
     event->ignore();

@@ -15,6 +15,10 @@ class QTableView;
 class QLabel;
 class QTimer;
 
+namespace corvane {
+class SettingsStore;
+}  // namespace corvane
+
 namespace corvane::app {
 
 class Corvane3Application;
@@ -24,7 +28,7 @@ class Corvane3LaunchWindow : public QMainWindow {
   Q_OBJECT
 
  public:
-  explicit Corvane3LaunchWindow(Corvane3Application& app, QWidget* parent = nullptr);
+  explicit Corvane3LaunchWindow(Corvane3Application& app, SettingsStore& settings, QWidget* parent = nullptr);
   ~Corvane3LaunchWindow() override;
 
   // Collects the devices again and lists those shown in the list.
@@ -66,6 +70,7 @@ class Corvane3LaunchWindow : public QMainWindow {
   void UpdateButtons();
 
   Corvane3Application& app_;
+  SettingsStore& settings_;
   std::vector<CV3HandheldDevice> devices_;
   QComboBox* devicePopup_;
   QTableView* list_;

@@ -28,8 +28,8 @@ void FillChoices(QComboBox* popup, const std::vector<PreferenceChoice>& choices)
 
 }  // namespace
 
-PreferencesWindow::PreferencesWindow(Corvane3Application& app, QWidget* parent)
-    : QDialog(parent), app_(app) {
+PreferencesWindow::PreferencesWindow(Corvane3Application& app, Alerts& ui, SettingsStore& settings, QWidget* parent)
+    : QDialog(parent), app_(app), ui_(ui), settings_(settings) {
   setWindowTitle(QStringLiteral("Preferences"));
   setObjectName(QStringLiteral("Preferences"));
   auto* layout = new QVBoxLayout(this);
@@ -43,7 +43,7 @@ PreferencesWindow::PreferencesWindow(Corvane3Application& app, QWidget* parent)
   connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::close);
   layout->addWidget(buttons);
   LoadValues();
-  const QByteArray geometry = StoredGeometry(app_.Settings(), keys::kPreferencesGeometry);
+  const QByteArray geometry = StoredGeometry(settings_, keys::kPreferencesGeometry);
   if (!geometry.isEmpty()) restoreGeometry(geometry);
 }
 
@@ -78,10 +78,10 @@ QWidget* PreferencesWindow::BuildGeneralTab() {
   connect(decimal_, &QComboBox::activated, this, [this] { StoreChoice(decimal_, keys::kDecimalSeparator, false); });
   connect(delimiter_, &QComboBox::activated, this, [this] { StoreChoice(delimiter_, keys::kDelimiter, false); });
   connect(autoSave_, &QCheckBox::toggled, this, [this](bool on) {
-    if (!loading_) SetPreferenceYes(app_.Settings(), keys::kAutoSaveOnClose, on);
+    if (!loading_) SetPreferenceYes(settings_, keys::kAutoSaveOnClose, on);
   });
   connect(noteRows_, &QSpinBox::valueChanged, this, [this](int rows) {
-    if (!loading_) app_.Settings().SetString(keys::kNoteRows, std::to_string(rows));
+    if (!loading_) settings_.SetString(keys::kNoteRows, std::to_string(rows));
   });
   return page;
 }
@@ -130,11 +130,11 @@ QWidget* PreferencesWindow::BuildUsersTab() {
     if (!loading_) EditDevice([on](CV3HandheldDevice& d) { d.displayInUserList = on; });
   });
   connect(changeInstall_, &QPushButton::clicked, this, [this] {
-    const QString folder = app_.Ui().ChooseFolder(this, QStringLiteral("Install folder"), installFolder_->text());
+    const QString folder = ui_.ChooseFolder(this, QStringLiteral("Install folder"), installFolder_->text());
     if (!folder.isEmpty()) EditDevice([&folder](CV3HandheldDevice& d) { d.deviceInstallFolder = folder; });
   });
   connect(changeBackup_, &QPushButton::clicked, this, [this] {
-    const QString folder = app_.Ui().ChooseFolder(this, QStringLiteral("Database folder"), backupFolder_->text());
+    const QString folder = ui_.ChooseFolder(this, QStringLiteral("Database folder"), backupFolder_->text());
     if (!folder.isEmpty()) EditDevice([&folder](CV3HandheldDevice& d) { d.deviceBackupDirectory = folder; });
   });
   return page;
@@ -142,7 +142,7 @@ QWidget* PreferencesWindow::BuildUsersTab() {
 
 void PreferencesWindow::LoadValues() {
   loading_ = true;
-  SettingsStore& s = app_.Settings();
+  SettingsStore& s = settings_;
   auto select = [](QComboBox* popup, const std::vector<PreferenceChoice>& choices, const std::string& stored) {
     const int at = ChoiceIndexForStored(choices, stored);
     popup->setCurrentIndex(at >= 0 ? at : 0);
@@ -176,7 +176,7 @@ void PreferencesWindow::StoreChoice(QComboBox* popup, const char* key, bool tran
   if (loading_ || popup->currentIndex() < 0) return;
   const std::string value = transform ? CV3PreferencesValueTransformer::Transform(popup->currentText())
                                       : popup->currentText().toStdString();
-  app_.Settings().SetString(key, value);
+  settings_.SetString(key, value);
   app_.PreferencesChanged();
 }
 
@@ -207,7 +207,7 @@ void PreferencesWindow::EditDevice(const std::function<void(CV3HandheldDevice&)>
   if (Corvane3LaunchWindow* launch = app_.LaunchWindow())
     launch->UpdateDevice(*d);
   else
-    StoreDeviceDetails(app_.Settings(), *d);
+    StoreDeviceDetails(settings_, *d);
   const QString key = d->sourceKey;
   {
     const QSignalBlocker block(device_);
@@ -218,7 +218,7 @@ void PreferencesWindow::EditDevice(const std::function<void(CV3HandheldDevice&)>
 }
 
 void PreferencesWindow::closeEvent(QCloseEvent* event) {
-  StoreGeometry(app_.Settings(), keys::kPreferencesGeometry, saveGeometry());
+  StoreGeometry(settings_, keys::kPreferencesGeometry, saveGeometry());
   QDialog::closeEvent(event);
 }
 

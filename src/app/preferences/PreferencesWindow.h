@@ -16,15 +16,20 @@ class QPushButton;
 class QSpinBox;
 class QTabWidget;
 
+namespace corvane {
+class SettingsStore;
+}  // namespace corvane
+
 namespace corvane::app {
 
+class Alerts;
 class Corvane3Application;
 
 class PreferencesWindow : public QDialog {
   Q_OBJECT
 
  public:
-  explicit PreferencesWindow(Corvane3Application& app, QWidget* parent = nullptr);
+  explicit PreferencesWindow(Corvane3Application& app, Alerts& ui, SettingsStore& settings, QWidget* parent = nullptr);
 
   // Selects each control's stored value again.
   void LoadValues();
@@ -55,6 +60,8 @@ class PreferencesWindow : public QDialog {
   CV3HandheldDevice* ChosenDevice();
 
   Corvane3Application& app_;
+  Alerts& ui_;
+  SettingsStore& settings_;
   std::vector<CV3HandheldDevice> devices_;
   QTabWidget* tabs_ = nullptr;
   QComboBox* date_ = nullptr;

@@ -8,7 +8,7 @@
 
 #include "app/common/Alerts.h"
 #include "app/common/BackgroundCall.h"
-#include "app/application/Corvane3Application.h"
+#include "platform/SettingsStore.h"
 #include "platform/HttpClient.h"
 #include "sync/SyncSettings.h"
 #include "sync/SyncUsers.h"
@@ -27,8 +27,8 @@ QString Text(std::string_view s) { return QString::fromUtf8(s.data(), static_cas
 
 }  // namespace
 
-ConnectWindow::ConnectWindow(Corvane3Application& app, QWidget* parent)
-    : QDialog(parent), app_(app), field_(new QLineEdit(this)), note_(new QLabel(this)),
+ConnectWindow::ConnectWindow(Alerts& ui, SettingsStore& settings, QWidget* parent)
+    : QDialog(parent), ui_(ui), settings_(settings), field_(new QLineEdit(this)), note_(new QLabel(this)),
       continue_(new QPushButton(QStringLiteral("Continue"), this)) {
   setObjectName(QStringLiteral("ConnectWindow"));
   setWindowTitle(QStringLiteral("Connect to iPhone/iPad/iPod touch"));
@@ -37,7 +37,7 @@ ConnectWindow::ConnectWindow(Corvane3Application& app, QWidget* parent)
                      "for example http://192.168.1.20:8080:"),
       this);
   intro->setWordWrap(true);
-  field_->setText(QString::fromStdString(SyncSettings(app_.Settings()).LastIPAddress()));
+  field_->setText(QString::fromStdString(SyncSettings(settings_).LastIPAddress()));
   field_->setPlaceholderText(QStringLiteral("http://"));
   field_->setAccessibleName(QStringLiteral("Device address"));
   field_->selectAll();
@@ -62,7 +62,7 @@ ConnectWindow::ConnectWindow(Corvane3Application& app, QWidget* parent)
 bool ConnectWindow::Continue() {
   const QString address = field_->text().trimmed();
   if (address.isEmpty() || !IsWayfoldAddress(address.toStdString())) {
-    app_.Ui().Tell(this, Text(kIncorrectFormatTitle), Text(kIncorrectFormatMessage));
+    ui_.Tell(this, Text(kIncorrectFormatTitle), Text(kIncorrectFormatMessage));
     return false;
   }
   note_->setText(QStringLiteral("Connecting to %1\u2026").arg(address));
@@ -78,16 +78,16 @@ bool ConnectWindow::Continue() {
   continue_->setEnabled(true);
   note_->clear();
   if (!answer.name) {
-    app_.Ui().Tell(this, QStringLiteral("Could not connect to the iPhone/iPad/iPod touch"),
+    ui_.Tell(this, QStringLiteral("Could not connect to the iPhone/iPad/iPod touch"),
                    QStringLiteral("The device did not respond at the address given.") +
                        (answer.error.empty() ? QString() : QStringLiteral(" (%1)").arg(Text(answer.error))));
     return false;
   }
-  SyncSettings(app_.Settings()).SetLastIPAddress(base);
+  SyncSettings(settings_).SetLastIPAddress(base);
   const QString name = QString::fromStdString(*answer.name);
-  const auto users = SyncUsers(app_.Settings()).IPhoneUsers();
+  const auto users = SyncUsers(settings_).IPhoneUsers();
   if (std::find(users.begin(), users.end(), *answer.name) == users.end()) {
-    app_.Ui().Tell(this, QStringLiteral("No partnership with %1").arg(name),
+    ui_.Tell(this, QStringLiteral("No partnership with %1").arg(name),
                    QStringLiteral("Device ID does not have an active partnership.  Please create one now"));
     return false;
   }

@@ -10,15 +10,19 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 
+namespace corvane {
+class SettingsStore;
+}  // namespace corvane
+
 namespace corvane::app {
 
-class Corvane3Application;
+class Alerts;
 
 class ConnectWindow : public QDialog {
   Q_OBJECT
 
  public:
-  explicit ConnectWindow(Corvane3Application& app, QWidget* parent = nullptr);
+  explicit ConnectWindow(Alerts& ui, SettingsStore& settings, QWidget* parent = nullptr);
 
   // "Continue": true when the device answered with the name of a user that
   // has a partnership; then UserName() and Address() say whom to sync.
@@ -29,7 +33,8 @@ class ConnectWindow : public QDialog {
   QLineEdit* AddressField() const { return field_; }
 
  private:
-  Corvane3Application& app_;
+  Alerts& ui_;
+  SettingsStore& settings_;
   QLineEdit* field_;
   QLabel* note_;
   QPushButton* continue_;

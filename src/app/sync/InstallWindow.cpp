@@ -10,13 +10,12 @@
 #include <QVBoxLayout>
 #include <map>
 
-#include "app/application/Corvane3Application.h"
 #include "app/common/TextConvert.h"
 #include "sync/PalmInstall.h"
 
 namespace corvane::app {
-InstallWindow::InstallWindow(Corvane3Application& app, QWidget* parent)
-    : QWidget(parent, Qt::Window), app_(app), heading_(new QLabel(this)), list_(new QListWidget(this)),
+InstallWindow::InstallWindow(QWidget* parent)
+    : QWidget(parent, Qt::Window), heading_(new QLabel(this)), list_(new QListWidget(this)),
       message_(new QLabel(this)) {
   setObjectName(QStringLiteral("InstallWindow"));
   setWindowTitle(QStringLiteral("Install to Handheld Users"));
@@ -111,7 +110,6 @@ bool InstallWindow::Install() {
     for (const std::string& f : out.failed) names << QString::fromStdString(f);
     message_->setText(QStringLiteral("The file could not be copied for: %1").arg(names.join(QStringLiteral(", "))));
   }
-  (void)app_;
   return true;
 }
 

@@ -17,13 +17,12 @@ class QPushButton;
 
 namespace corvane::app {
 
-class Corvane3Application;
 
 class InstallWindow : public QWidget {
   Q_OBJECT
 
  public:
-  explicit InstallWindow(Corvane3Application& app, QWidget* parent = nullptr);
+  explicit InstallWindow(QWidget* parent = nullptr);
 
   // The file to install, its database's name and the devices offered.
   void SetVars(const QString& databaseName, const QString& path, std::vector<CV3HandheldDevice> devices);
@@ -38,7 +37,6 @@ class InstallWindow : public QWidget {
   QLabel* Message() const { return message_; }
 
  private:
-  Corvane3Application& app_;
   QString databaseName_;
   QString path_;
   std::vector<CV3HandheldDevice> devices_;

@@ -25,8 +25,8 @@ const QStringList kStepNames = {QStringLiteral("Instructions"), QStringLiteral("
 
 }  // namespace
 
-PartnershipWizard::PartnershipWizard(Corvane3Application& app, Kind kind, QWidget* parent)
-    : QDialog(parent), app_(app), kind_(kind), stepsLine_(new QLabel(this)), title_(new QLabel(this)),
+PartnershipWizard::PartnershipWizard(Corvane3Application& app, Alerts& ui, SettingsStore& settings, Kind kind, QWidget* parent)
+    : QDialog(parent), app_(app), ui_(ui), settings_(settings), kind_(kind), stepsLine_(new QLabel(this)), title_(new QLabel(this)),
       text_(new QLabel(this)), field_(new QLineEdit(this)),
       continue_(new QPushButton(QStringLiteral("Continue"), this)) {
   setObjectName(QStringLiteral("PartnershipWizard"));
@@ -43,24 +43,24 @@ PartnershipWizard::PartnershipWizard(Corvane3Application& app, Kind kind, QWidge
       });
     };
     services.createUser = [this](const std::string& name) {
-      SyncUsers users(app_.Settings());
+      SyncUsers users(settings_);
       return CreateIPhoneUser(users, app_.Folders().Platform(), name);
     };
     services.startSync = [this](const std::string& user, const std::string& address) {
-      SyncSettings(app_.Settings()).SetLastIPAddress(address);
+      SyncSettings(settings_).SetLastIPAddress(address);
       app_.Sessions().SyncIPhoneUser(QString::fromStdString(user), QString::fromStdString(address));
     };
-    services.rescanUsers = [this] { SyncSettings(app_.Settings()).SetRescanUsers(true); };
+    services.rescanUsers = [this] { SyncSettings(settings_).SetRescanUsers(true); };
     iphone_ = std::make_unique<IPhonePartnershipWizard>(std::move(services));
   } else {
     setWindowTitle(QStringLiteral("New Android Partnership"));
     AndroidPartnershipWizard::Services services;
     services.findDevice = [this] {
-      return FindNewAndroidDevice(SyncUsers(app_.Settings()), app_.MountedVolumes().MountedVolumes());
+      return FindNewAndroidDevice(SyncUsers(settings_), app_.MountedVolumes().MountedVolumes());
     };
-    services.nameInUse = [this](const std::string& name) { return SyncUsers(app_.Settings()).IsDeviceNameInUse(name); };
+    services.nameInUse = [this](const std::string& name) { return SyncUsers(settings_).IsDeviceNameInUse(name); };
     services.createUser = [this](const std::string& name, const std::string& identity, const std::string& volume) {
-      SyncUsers users(app_.Settings());
+      SyncUsers users(settings_);
       return CreateAndroidUser(users, app_.Folders().Platform(), name, identity, volume);
     };
     services.startSync = [this](const std::string& user) {
@@ -129,10 +129,10 @@ void PartnershipWizard::PressContinue() {
   const WizardAnswer answer = iphone_ ? iphone_->Continue(field) : android_->Continue(field);
   continue_->setEnabled(true);
   if (!had && GotIt()) {
-    SyncSettings(app_.Settings()).SetRescanUsers(true);
+    SyncSettings(settings_).SetRescanUsers(true);
     Q_EMIT partnershipCreated(UserName());
   }
-  if (answer.alert) app_.Ui().Tell(this, QString::fromStdString(answer.alert->title),
+  if (answer.alert) ui_.Tell(this, QString::fromStdString(answer.alert->title),
                                    QString::fromStdString(answer.alert->message));
   if (answer.closed) {
     if (GotIt()) accept();

@@ -15,8 +15,13 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 
+namespace corvane {
+class SettingsStore;
+}  // namespace corvane
+
 namespace corvane::app {
 
+class Alerts;
 class Corvane3Application;
 
 class PartnershipWizard : public QDialog {
@@ -24,7 +29,7 @@ class PartnershipWizard : public QDialog {
 
  public:
   enum class Kind { kIPhone, kAndroid };
-  PartnershipWizard(Corvane3Application& app, Kind kind, QWidget* parent = nullptr);
+  PartnershipWizard(Corvane3Application& app, Alerts& ui, SettingsStore& settings, Kind kind, QWidget* parent = nullptr);
   ~PartnershipWizard() override;
 
   // "Continue" with the field's text; the wizard closes when it is done.
@@ -46,6 +51,8 @@ class PartnershipWizard : public QDialog {
   void ShowScreen();
 
   Corvane3Application& app_;
+  Alerts& ui_;
+  SettingsStore& settings_;
   Kind kind_;
   std::unique_ptr<IPhonePartnershipWizard> iphone_;
   std::unique_ptr<AndroidPartnershipWizard> android_;

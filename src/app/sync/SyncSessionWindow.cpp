@@ -15,7 +15,6 @@
 #include "app/sync/LogViewer.h"
 #include "app/sync/SyncDirectionView.h"
 #include "app/sync/SyncWorker.h"
-#include "app/application/Corvane3Application.h"
 
 namespace corvane::app {
 
@@ -24,10 +23,10 @@ QString ByteCountText(qulonglong bytes) {
   return QLocale::c().formattedDataSize(static_cast<qint64>(bytes), 1, QLocale::DataSizeTraditionalFormat);
 }
 
-SyncSessionWindow::SyncSessionWindow(Corvane3Application& app, std::unique_ptr<SyncWorker> worker,
+SyncSessionWindow::SyncSessionWindow(Alerts& ui, std::unique_ptr<SyncWorker> worker,
                                            QWidget* parent)
     : QWidget(parent, Qt::Window),
-      app_(app),
+      ui_(ui),
       worker_(std::move(worker)),
       direction_(new SyncDirectionView(worker_->Kind(), this)),
       headline_(new QLabel(this)),
@@ -154,14 +153,14 @@ void SyncSessionWindow::OnQuestion(int, const QString& title, const QString& mes
                                       int safe) {
   if (!isVisible()) show();
   raise();
-  const int answer = app_.Ui().Ask(this, title, message, buttons, safe);
+  const int answer = ui_.Ask(this, title, message, buttons, safe);
   worker_->Answer(answer);
 }
 
 void SyncSessionWindow::OnShowLog(const QString& path) {
   // The log lies in the folder of the user the session synchronised.
   const QString user = QFileInfo(path).dir().dirName();
-  auto* viewer = new LogViewer(app_.Ui(), user.isEmpty() ? worker_->User() : user, path);
+  auto* viewer = new LogViewer(ui_, user.isEmpty() ? worker_->User() : user, path);
   viewer->show();
   viewer->raise();
 }

@@ -17,7 +17,7 @@ class QPushButton;
 
 namespace corvane::app {
 
-class Corvane3Application;
+class Alerts;
 class SyncDirectionView;
 class SyncWorker;
 
@@ -25,7 +25,7 @@ class SyncSessionWindow : public QWidget {
   Q_OBJECT
 
  public:
-  SyncSessionWindow(Corvane3Application& app, std::unique_ptr<SyncWorker> worker, QWidget* parent = nullptr);
+  SyncSessionWindow(Alerts& ui, std::unique_ptr<SyncWorker> worker, QWidget* parent = nullptr);
   ~SyncSessionWindow() override;
 
   void Start();
@@ -63,7 +63,7 @@ class SyncSessionWindow : public QWidget {
   void OnShowLog(const QString& path);
   void OnFinished();
 
-  Corvane3Application& app_;
+  Alerts& ui_;
   std::unique_ptr<SyncWorker> worker_;
   SyncDirectionView* direction_;
   QLabel* headline_;

@@ -18,13 +18,13 @@
 namespace corvane::app {
 namespace {
 
-SyncSessionConfig ConfigFor(Corvane3Application& app, const QString& user) {
+SyncSessionConfig ConfigFor(const AppFolders& folders, SettingsStore& settings, const QString& user) {
   SyncSessionConfig config;
   config.user = user.toStdString();
-  config.corvaneFolder = app.Folders().Platform().CorvaneFolder();
+  config.corvaneFolder = folders.Platform().CorvaneFolder();
   config.applicationVersion = CORVANE_VERSION;
-  config.dateFormat = app.Settings().StringOr(keys::kDateFormat, "%m/%d/%Y");
-  config.timeFormat = app.Settings().StringOr(keys::kTimeFormat, "%H:%M:%S");
+  config.dateFormat = settings.StringOr(keys::kDateFormat, "%m/%d/%Y");
+  config.timeFormat = settings.StringOr(keys::kTimeFormat, "%H:%M:%S");
   config.systemLog = SyslogSink();
   config.runner = "Corvane Desktop";
   return config;
@@ -32,7 +32,7 @@ SyncSessionConfig ConfigFor(Corvane3Application& app, const QString& user) {
 
 }  // namespace
 
-SyncSessions::SyncSessions(Corvane3Application& app, QObject* parent) : QObject(parent), app_(app) {}
+SyncSessions::SyncSessions(Corvane3Application& app, Alerts& ui, SettingsStore& settings, QObject* parent) : QObject(parent), app_(app), ui_(ui), settings_(settings) {}
 
 SyncSessions::~SyncSessions() { AbandonAll(); }
 
@@ -70,9 +70,9 @@ SyncSessionWindow* SyncSessions::SyncIPhoneUser(const QString& user, const QStri
   if (!Folders::IsUsableFolderName(user.toStdString())) return nullptr;
   auto http = std::make_unique<CurlHttpClient>();
   auto device = std::make_unique<NetworkDevice>(*http, address.toStdString());
-  auto worker = std::make_unique<SyncWorker>(ConfigFor(app_, user), std::move(device), std::move(http),
-                                                app_.Settings());
-  return Launch(new SyncSessionWindow(app_, std::move(worker)));
+  auto worker = std::make_unique<SyncWorker>(ConfigFor(app_.Folders(), settings_, user), std::move(device), std::move(http),
+                                                settings_);
+  return Launch(new SyncSessionWindow(ui_, std::move(worker)));
 }
 
 SyncSessionWindow* SyncSessions::SyncAndroidUser(const QString& user) {
@@ -83,12 +83,12 @@ SyncSessionWindow* SyncSessions::SyncAndroidUser(const QString& user) {
     return running;
   }
   std::optional<AndroidUser> found;
-  for (const AndroidUser& u : SyncUsers(app_.Settings()).AndroidUsers())
+  for (const AndroidUser& u : SyncUsers(settings_).AndroidUsers())
     if (QString::fromStdString(u.name) == user) found = u;
   if (!found) return nullptr;
   auto device = std::make_unique<FolderDevice>(found->pin, found->drive, app_.MountedVolumes().MountedVolumes());
-  auto worker = std::make_unique<SyncWorker>(ConfigFor(app_, user), std::move(device), nullptr, app_.Settings());
-  return Launch(new SyncSessionWindow(app_, std::move(worker)));
+  auto worker = std::make_unique<SyncWorker>(ConfigFor(app_.Folders(), settings_, user), std::move(device), nullptr, settings_);
+  return Launch(new SyncSessionWindow(ui_, std::move(worker)));
 }
 
 SyncSessionWindow* SyncSessions::Launch(SyncSessionWindow* window) {

@@ -9,8 +9,13 @@
 #include <QPointer>
 #include <QString>
 
+namespace corvane {
+class SettingsStore;
+}  // namespace corvane
+
 namespace corvane::app {
 
+class Alerts;
 class Corvane3Application;
 class SyncSessionWindow;
 
@@ -18,7 +23,7 @@ class SyncSessions : public QObject {
   Q_OBJECT
 
  public:
-  explicit SyncSessions(Corvane3Application& app, QObject* parent = nullptr);
+  explicit SyncSessions(Corvane3Application& app, Alerts& ui, SettingsStore& settings, QObject* parent = nullptr);
   ~SyncSessions() override;
 
   // Starts and shows the session window, or brings forward the user's
@@ -43,6 +48,8 @@ class SyncSessions : public QObject {
   SyncSessionWindow* Launch(SyncSessionWindow* window);
 
   Corvane3Application& app_;
+  Alerts& ui_;
+  SettingsStore& settings_;
   QList<QPointer<SyncSessionWindow>> windows_;
 };
 

@@ -17,7 +17,7 @@
 #include <QVBoxLayout>
 
 #include "app/common/Alerts.h"
-#include "app/application/Corvane3Application.h"
+#include "platform/SettingsStore.h"
 #include "app/document/DatabaseFiles.h"
 #include "app/preferences/Preferences.h"
 
@@ -31,10 +31,10 @@ QString Q(const std::string& s) { return QString::fromStdString(s); }
 
 }  // namespace
 
-SyncSettingsWindow::SyncSettingsWindow(Corvane3Application& app, const QString& user, QWidget* parent)
+SyncSettingsWindow::SyncSettingsWindow(Alerts& ui, SettingsStore& settings, const QString& user, QWidget* parent)
     : QWidget(parent, Qt::Window),
-      app_(app),
-      editor_(app.Settings(), user.toStdString()),
+      ui_(ui), settings_(settings),
+      editor_(settings, user.toStdString()),
       outline_(new QTreeWidget(this)),
       heading_(new QLabel(this)),
       useDefaults_(new QCheckBox(QStringLiteral("Use the Default Settings for this Database"), this)),
@@ -258,11 +258,11 @@ void SyncSettingsWindow::SaveControls() {
     if (shareUsers_->item(i)->checkState() == Qt::Checked) v.subscribers.push_back(shareUsers_->item(i)->text().toStdString());
   switch (editor_.Save(*selection_, v)) {
     case SettingsRefusal::kSharedOnly:
-      app_.Ui().Tell(this, QStringLiteral("Cannot Remove Sharing from a Shared Only Database."), QString());
+      ui_.Tell(this, QStringLiteral("Cannot Remove Sharing from a Shared Only Database."), QString());
       LoadControls();
       return;
     case SettingsRefusal::kOwner:
-      app_.Ui().Tell(this, QStringLiteral("Cannot Remove Owner from Sharing Database."),
+      ui_.Tell(this, QStringLiteral("Cannot Remove Owner from Sharing Database."),
                      QStringLiteral("The selected iPhone/iPad/iPod touch user is the owner of that database file and "
                                     "can't be removed from the group sharing that file."));
       // The list is refilled once the item that changed is no longer in use.
@@ -278,13 +278,13 @@ void SyncSettingsWindow::SaveControls() {
 }
 
 void SyncSettingsWindow::AddSharedDatabaseFromFile() {
-  const QString path = app_.Ui().OpenFile(this, QStringLiteral("Share a database file"),
-                                          FolderPreference(app_.Settings(), keys::kLastOpenSaveFolder),
+  const QString path = ui_.OpenFile(this, QStringLiteral("Share a database file"),
+                                          FolderPreference(settings_, keys::kLastOpenSaveFolder),
                                           QStringLiteral("Corvane databases (*.pdb *.PDB);;All files (*)"));
   if (path.isEmpty()) return;
   const auto header = ReadDatabaseFileHeader(path);
   if (!IsCorvaneDatabaseFile(path) || !header) {
-    app_.Ui().Tell(this, QStringLiteral("Not a Corvane database file."),
+    ui_.Tell(this, QStringLiteral("Not a Corvane database file."),
                    QStringLiteral("The selected file is not a Corvane database file."));
     return;
   }
@@ -297,7 +297,7 @@ void SyncSettingsWindow::AddSharedDatabaseFromFile() {
 
 void SyncSettingsWindow::DeleteSettings() {
   if (!selection_ || selection_->kind == SettingsSelection::kDefaults) return;
-  if (app_.Ui().Ask(this, QStringLiteral("Delete this Database's Sync Settings?"),
+  if (ui_.Ask(this, QStringLiteral("Delete this Database's Sync Settings?"),
                     QStringLiteral("If you delete these settings, the database itself won't be deleted from the "
                                    "desktop, but you will lose the synchronization settings.  Are you sure you want "
                                    "to continue?"),

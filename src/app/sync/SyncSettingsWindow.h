@@ -23,15 +23,19 @@ class QSpinBox;
 class QTreeWidget;
 class QTreeWidgetItem;
 
+namespace corvane {
+class SettingsStore;
+}  // namespace corvane
+
 namespace corvane::app {
 
-class Corvane3Application;
+class Alerts;
 
 class SyncSettingsWindow : public QWidget {
   Q_OBJECT
 
  public:
-  SyncSettingsWindow(Corvane3Application& app, const QString& user, QWidget* parent = nullptr);
+  SyncSettingsWindow(Alerts& ui, SettingsStore& settings, const QString& user, QWidget* parent = nullptr);
 
   QString User() const;
   // Reads the store again, keeping the selection where it can.
@@ -61,7 +65,8 @@ class SyncSettingsWindow : public QWidget {
   void UpdateEnabled();
   QTreeWidgetItem* Group(int index) const;
 
-  Corvane3Application& app_;
+  Alerts& ui_;
+  SettingsStore& settings_;
   SyncSettingsEditor editor_;
   std::optional<SettingsSelection> selection_;
   bool loading_ = false;

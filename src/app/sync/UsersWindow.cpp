@@ -20,10 +20,10 @@
 
 namespace corvane::app {
 
-UsersWindow::UsersWindow(Corvane3Application& app, Kind kind, QWidget* parent)
-    : QWidget(parent, Qt::Window), app_(app), kind_(kind), list_(new QListWidget(this)),
+UsersWindow::UsersWindow(Corvane3Application& app, Alerts& ui, SettingsStore& settings, Kind kind, QWidget* parent)
+    : QWidget(parent, Qt::Window), app_(app), ui_(ui), settings_(settings), kind_(kind), list_(new QListWidget(this)),
       lastSync_(new QLabel(this)), sync_(new QPushButton(QStringLiteral("&Sync"), this)),
-      settings_(new QPushButton(QStringLiteral("Se&ttings\u2026"), this)),
+      settingsButton_(new QPushButton(QStringLiteral("Se&ttings\u2026"), this)),
       log_(new QPushButton(QStringLiteral("View &Log\u2026"), this)),
       delete_(new QPushButton(QStringLiteral("&Delete\u2026"), this)) {
   setObjectName(kind_ == Kind::kIPhone ? QStringLiteral("IPhoneUsersWindow") : QStringLiteral("AndroidUsersWindow"));
@@ -41,7 +41,7 @@ UsersWindow::UsersWindow(Corvane3Application& app, Kind kind, QWidget* parent)
   auto* close = new QPushButton(QStringLiteral("&Close"), this);
   auto* buttons = new QVBoxLayout();
   sync_->setDefault(true);
-  for (QPushButton* b : {sync_, newUser, settings_, log_, delete_}) buttons->addWidget(b);
+  for (QPushButton* b : {sync_, newUser, settingsButton_, log_, delete_}) buttons->addWidget(b);
   buttons->addStretch(1);
   buttons->addWidget(close);
   auto* row = new QHBoxLayout();
@@ -53,7 +53,7 @@ UsersWindow::UsersWindow(Corvane3Application& app, Kind kind, QWidget* parent)
   layout->addWidget(lastSync_);
   connect(sync_, &QPushButton::clicked, this, &UsersWindow::Sync);
   connect(newUser, &QPushButton::clicked, this, &UsersWindow::NewUser);
-  connect(settings_, &QPushButton::clicked, this, &UsersWindow::UserSettings);
+  connect(settingsButton_, &QPushButton::clicked, this, &UsersWindow::UserSettings);
   connect(log_, &QPushButton::clicked, this, &UsersWindow::ViewUserLog);
   connect(delete_, &QPushButton::clicked, this, &UsersWindow::DeleteUser);
   connect(close, &QPushButton::clicked, this, &QWidget::close);
@@ -66,7 +66,7 @@ UsersWindow::UsersWindow(Corvane3Application& app, Kind kind, QWidget* parent)
 void UsersWindow::BuildUserList() {
   const QString selected = SelectedUser();
   list_->clear();
-  SyncUsers users(app_.Settings());
+  SyncUsers users(settings_);
   if (kind_ == Kind::kIPhone) {
     for (const std::string& name : users.IPhoneUsers()) list_->addItem(QString::fromStdString(name));
   } else {
@@ -79,7 +79,7 @@ void UsersWindow::BuildUserList() {
 }
 
 void UsersWindow::UpdateLastSync() {
-  SyncSettings settings(app_.Settings());
+  SyncSettings settings(settings_);
   const std::string line = kind_ == Kind::kIPhone ? settings.LastSyncInfo() : settings.AndroidLastSyncInfo();
   lastSync_->setText(QStringLiteral("Last Sync: ") +
                      (line.empty() ? QStringLiteral("never") : QString::fromStdString(line)));
@@ -99,12 +99,12 @@ void UsersWindow::UpdateButtons() {
   const bool any = !SelectedUser().isEmpty();
   // An iPhone-family sync is decided by the device at the address.
   sync_->setEnabled(kind_ == Kind::kIPhone ? list_->count() > 0 : any);
-  for (QPushButton* b : {settings_, log_, delete_}) b->setEnabled(any);
+  for (QPushButton* b : {settingsButton_, log_, delete_}) b->setEnabled(any);
 }
 
 void UsersWindow::Sync() {
   if (kind_ == Kind::kIPhone) {
-    ConnectWindow connect(app_, this);
+    ConnectWindow connect(ui_, settings_, this);
     if (connect.exec() != QDialog::Accepted) return;
     app_.Sessions().SyncIPhoneUser(connect.UserName(), connect.Address());
     return;
@@ -115,7 +115,7 @@ void UsersWindow::Sync() {
 
 void UsersWindow::NewUser() {
   auto* wizard = new PartnershipWizard(
-      app_, kind_ == Kind::kIPhone ? PartnershipWizard::Kind::kIPhone : PartnershipWizard::Kind::kAndroid, this);
+      app_, ui_, settings_, kind_ == Kind::kIPhone ? PartnershipWizard::Kind::kIPhone : PartnershipWizard::Kind::kAndroid, this);
   connect(wizard, &PartnershipWizard::partnershipCreated, this, [this](const QString& user) {
     app_.UsersChanged();
     SelectUser(user);
@@ -132,7 +132,7 @@ void UsersWindow::ViewUserLog() {
   const QString user = SelectedUser();
   const QString folder = app_.Folders().UserFolder(user);
   if (user.isEmpty() || folder.isEmpty()) return;
-  auto* viewer = new LogViewer(app_.Ui(), user, QDir(folder).filePath(QString::fromUtf8(kSyncLogFileName.data(),
+  auto* viewer = new LogViewer(ui_, user, QDir(folder).filePath(QString::fromUtf8(kSyncLogFileName.data(),
                                                                                             kSyncLogFileName.size())));
   viewer->show();
   viewer->raise();
@@ -142,19 +142,19 @@ void UsersWindow::DeleteUser() {
   const QString user = SelectedUser();
   if (user.isEmpty()) return;
   if (app_.Sessions().RunningFor(user)) {
-    app_.Ui().Tell(this, QStringLiteral("%1 is being synchronized.").arg(user),
+    ui_.Tell(this, QStringLiteral("%1 is being synchronized.").arg(user),
                    QStringLiteral("Wait for the sync to finish before deleting the partnership."));
     return;
   }
   const PartnershipAlert q = DeleteUserQuestion(user.toStdString());
-  if (app_.Ui().Ask(this, QString::fromStdString(q.title), QString::fromStdString(q.message),
+  if (ui_.Ask(this, QString::fromStdString(q.title), QString::fromStdString(q.message),
                     {QStringLiteral("Delete Partnership"), QStringLiteral("Cancel")}, 1) != 0)
     return;
-  SyncUsers users(app_.Settings());
+  SyncUsers users(settings_);
   const bool deleted = kind_ == Kind::kIPhone ? users.DeleteIPhoneUser(user.toStdString())
                                               : users.DeleteAndroidUser(user.toStdString());
   if (!deleted)
-    app_.Ui().Tell(this, QStringLiteral("Error"), QStringLiteral("The partnership could not be deleted."));
+    ui_.Tell(this, QStringLiteral("Error"), QStringLiteral("The partnership could not be deleted."));
   app_.UsersChanged();
 }
 

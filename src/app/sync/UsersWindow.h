@@ -9,8 +9,13 @@ class QLabel;
 class QListWidget;
 class QPushButton;
 
+namespace corvane {
+class SettingsStore;
+}  // namespace corvane
+
 namespace corvane::app {
 
+class Alerts;
 class Corvane3Application;
 
 class UsersWindow : public QWidget {
@@ -18,7 +23,7 @@ class UsersWindow : public QWidget {
 
  public:
   enum class Kind { kIPhone, kAndroid };
-  UsersWindow(Corvane3Application& app, Kind kind, QWidget* parent = nullptr);
+  UsersWindow(Corvane3Application& app, Alerts& ui, SettingsStore& settings, Kind kind, QWidget* parent = nullptr);
 
   Kind DeviceKind() const { return kind_; }
   // Lists the users again, keeping the selection where it can.
@@ -42,11 +47,13 @@ class UsersWindow : public QWidget {
   void UpdateButtons();
 
   Corvane3Application& app_;
+  Alerts& ui_;
+  SettingsStore& settings_;
   Kind kind_;
   QListWidget* list_;
   QLabel* lastSync_;
   QPushButton* sync_;
-  QPushButton* settings_;
+  QPushButton* settingsButton_;
   QPushButton* log_;
   QPushButton* delete_;
 };
