@@ -12,7 +12,7 @@
 #include "base/TempFiles.h"
 #include "sync/DatabaseWork.h"
 #include "sync/FileOps.h"
-#include "sync/SessionInternal.h"
+#include "sync/SessionText.h"
 #include "sync/SyncNames.h"
 
 namespace corvane {

@@ -139,6 +139,17 @@ const char* DirectionGraphic(DeviceKind kind, int direction) {
   }
 }
 
+std::string Fill(std::string_view pattern, std::string_view value) {
+  std::string out(pattern);
+  for (std::size_t at = 0; (at = out.find('%', at)) != std::string::npos; ++at) {
+    if (at + 1 < out.size() && (out[at + 1] == 's' || out[at + 1] == 'd')) {
+      out.replace(at, 2, value);
+      break;
+    }
+  }
+  return out;
+}
+
 const char* LastSyncInfoKey(DeviceKind kind) {
   return kind == DeviceKind::Volume ? "AndroidLastSyncInfo" : "LastSyncInfo";
 }

@@ -1,13 +1,18 @@
 // The texts of a sync session that differ between the network session and
-// the mounted-device session, and the questions it asks.
+// the mounted-device session, the questions it asks, and the filling in of
+// its message patterns.
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "sync/SyncDevice.h"
 #include "sync/SyncObserver.h"
 
 namespace corvane {
+
+// The pattern with its first "%s" or "%d" replaced by `value`.
+std::string Fill(std::string_view pattern, std::string_view value);
 
 struct SessionWording {
   const char* notOnDevice;

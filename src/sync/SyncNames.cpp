@@ -1,5 +1,6 @@
 #include "sync/SyncNames.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "sync/WayfoldText.h"
@@ -37,6 +38,14 @@ std::string BackupFileName(std::string_view prefix, const LocalTime& t, int numb
   std::string name = std::string(prefix) + stamp;
   if (number > 1) name += "-" + std::to_string(number);
   return name + ".PDB";
+}
+
+bool IsPlainFileName(std::string_view name) {
+  if (name.empty() || name.front() == '.') return false;
+  return std::none_of(name.begin(), name.end(), [](char c) {
+    const auto u = static_cast<unsigned char>(c);
+    return c == '/' || c == '\\' || u < 0x20 || u == 0x7F;
+  });
 }
 
 std::string ArchiveFileName(std::string_view name) { return GetFriendlyFolderName(name) + ".PDB"; }

@@ -32,6 +32,10 @@ std::string BackupPrefix(std::string_view base, BackupSide side);
 // prefix + "# YYYY-MM-DD HH-MM-SS-2.PDB" and so on.
 std::string BackupFileName(std::string_view prefix, const LocalTime& time, int number = 1);
 
+// A name a device gave for a file: a plain file name that stays in the
+// folder it is meant for.
+bool IsPlainFileName(std::string_view name);
+
 // GetFriendlyFolderName(name) + ".PDB": one archived copy per database.
 std::string ArchiveFileName(std::string_view name);
 

@@ -6,37 +6,16 @@
 #include <algorithm>
 #include <cstdio>
 #include <ctime>
-#include <set>
 
 #include "platform/Folders.h"
 #include "base/TempFiles.h"
 #include "sync/FileOps.h"
-#include "sync/SessionInternal.h"
 #include "sync/SessionText.h"
 #include "sync/SyncNames.h"
 #include "sync/WayfoldText.h"
 
 namespace corvane {
 namespace fs = std::filesystem;
-
-std::string Fill(std::string_view pattern, std::string_view value) {
-  std::string out(pattern);
-  for (std::size_t at = 0; (at = out.find('%', at)) != std::string::npos; ++at) {
-    if (at + 1 < out.size() && (out[at + 1] == 's' || out[at + 1] == 'd')) {
-      out.replace(at, 2, value);
-      break;
-    }
-  }
-  return out;
-}
-
-bool IsPlainFileName(std::string_view name) {
-  if (name.empty() || name.front() == '.') return false;
-  return std::none_of(name.begin(), name.end(), [](char c) {
-    const auto u = static_cast<unsigned char>(c);
-    return c == '/' || c == '\\' || u < 0x20 || u == 0x7F;
-  });
-}
 
 SyncSession::SyncSession(SyncSessionConfig config, SyncDevice& device, SettingsStore& store,
                          SyncObserver& observer, const Clock& clock,
@@ -46,135 +25,71 @@ SyncSession::SyncSession(SyncSessionConfig config, SyncDevice& device, SettingsS
       settings_(store),
       observer_(observer),
       clock_(clock),
-      engine_(clock),
-      cancel_(cancel),
-      log_(clock, config_.systemLog) {}
+      journal_(observer, clock, config_.systemLog, cancel),
+      transfers_(config_, device, settings_, clock, journal_, state_),
+      databaseSync_(config_, device.Kind(), settings_, clock, journal_, state_, transfers_),
+      databases_(device, settings_, observer, journal_, state_, transfers_, databaseSync_) {}
 
 fs::path SyncSession::UserFolder(const fs::path& corvaneFolder, const std::string& user) {
   return corvaneFolder / user;
 }
 
-void SyncSession::Log(std::string_view message) {
-  NoteCancel();
-  observer_.Status(message);
-  log_.Log(message);
-}
-
-void SyncSession::Progress(std::uint64_t bytes, std::uint64_t total) {
-  NoteCancel();
-  observer_.TransferProgress(bytes, total);
-}
-
-// The moment the cancel request is first seen, and whether anything had
-// failed before it: a transfer abandoned by the cancel fails, and that
-// failure is the person's own choice, not an error of the sync.
-void SyncSession::NoteCancel() {
-  if (cancelSeen_ || !cancel_.load()) return;
-  cancelSeen_ = true;
-  errorsBeforeCancel_ = anyErrors_;
-}
-
-void SyncSession::LogResult(const std::string& message, bool ok) {
-  Log(message + (ok ? "OK" : "Error: " + failure_));
-  if (!ok) anyErrors_ = true;
-  failure_.clear();
-}
-
-void SyncSession::Refused(std::string_view message) {
-  Log(message);
-  anyErrors_ = true;
-}
-
-void SyncSession::SetDirection(int direction) { observer_.Direction(direction); }
-
-bool SyncSession::Cancelled() {
-  if (!cancelled_ && cancel_.load()) cancelled_ = true;
-  return cancelled_;
-}
-
-void SyncSession::DatabaseDone() {
-  ++databasesDone_;
-  databasesTotal_ = std::max(databasesTotal_, databasesDone_);
-  observer_.DatabaseProgress(databasesDone_, databasesTotal_);
-}
-
-DatabaseSyncReport& SyncSession::Report(const std::string& name, int mode) {
-  DatabaseSyncReport report;
-  report.name = name;
-  report.mode = mode;
-  reports_.push_back(report);
-  return reports_.back();
-}
-
 SyncReport SyncSession::Run() {
-  volume_ = device_.Kind() == DeviceKind::Volume;
-  device_.Attach(this);
-  anyErrors_ = false;
-  cancelled_ = false;
-  cancelSeen_ = false;
-  errorsBeforeCancel_ = false;
+  state_.volume = device_.Kind() == DeviceKind::Volume;
+  device_.Attach(&journal_);
+  journal_.Reset();
   code_ = kSyncClean;
   refused_ = false;
   refusal_.clear();
-  leftOutDatabases_.clear();
+  state_.leftOutDatabases.clear();
   observer_.Headline("Starting Sync..");
   Log("Starting Sync..");
-  SetDirection(kDirectionToDesktop);
+  journal_.SetDirection(kDirectionToDesktop);
 
-  const bool proceed = volume_ ? VolumePrologue() : NetworkPrologue();
+  const bool proceed = state_.volume ? VolumePrologue() : NetworkPrologue();
   if (refused_) return RefusedReport();
 
-  if (proceed && !Cancelled()) {
-    desktopFiles_.clear();
-    deviceFiles_.clear();
-    if (!volume_) {
-      SetDirection(kDirectionToDevice);
-      if (!InstallFiles()) anyErrors_ = true;
-      SetDirection(kDirectionIdle);
-      BackupImages();
-      BackupForms();
+  if (proceed && !journal_.Cancelled()) {
+    state_.desktopFiles.clear();
+    state_.deviceFiles.clear();
+    if (!state_.volume) {
+      journal_.SetDirection(kDirectionToDevice);
+      if (!transfers_.InstallFiles()) journal_.NoteError();
+      journal_.SetDirection(kDirectionIdle);
+      transfers_.BackupImages();
+      transfers_.BackupForms();
     }
-    desktopFiles_ = ReadDesktopFiles(userFolder_);
-    SetDirection(kDirectionToDesktop);
+    state_.desktopFiles = ReadDesktopFiles(state_.userFolder);
+    journal_.SetDirection(kDirectionToDesktop);
     if (ReadDeviceList()) {
       OfferRestore();
       bool listed = true;
-      if (volume_) {
-        SetDirection(kDirectionToDevice);
-        if (!InstallFiles()) anyErrors_ = true;
+      if (state_.volume) {
+        journal_.SetDirection(kDirectionToDevice);
+        if (!transfers_.InstallFiles()) journal_.NoteError();
         listed = ReadDeviceList();
-        SetDirection(kDirectionIdle);
+        journal_.SetDirection(kDirectionIdle);
       }
-      if (listed && !Cancelled()) {
-        std::set<std::string> names;
-        for (const auto& e : desktopFiles_) names.insert(e.name);
-        for (const auto& e : deviceFiles_) names.insert(e.name);
-        for (const auto& entry : settings_.SharedEntries())
-          if (settings_.IsSubscribed(deviceName_, entry)) names.insert("\x01" + entry);
-        databasesTotal_ = static_cast<int>(names.size());
-        observer_.DatabaseProgress(0, databasesTotal_);
-        SharedDatabases();
-        DeviceDatabases();
-        DesktopDatabases();
+      if (listed && !journal_.Cancelled()) {
+        databases_.SyncAll();
         completed_ = true;
       }
     }
-    desktopFiles_.clear();
-    deviceFiles_.clear();
-    SetDirection(kDirectionIdle);
+    state_.desktopFiles.clear();
+    state_.deviceFiles.clear();
+    journal_.SetDirection(kDirectionIdle);
   }
   Finish();
   lock_.Release();
 
   SyncReport report;
   report.code = code_;
-  report.anyErrors = anyErrors_;
-  report.cancelled = cancelled_;
-  report.deviceName = deviceName_;
-  report.logPath = log_.Path();
-  report.databases.assign(reports_.begin(), reports_.end());
-  reports_.clear();
-  report.status = cancelled_ ? "Cancelled" : anyErrors_ ? "with Errors" : "Complete";
+  report.anyErrors = journal_.AnyErrors();
+  report.cancelled = journal_.WasCancelled();
+  report.deviceName = state_.deviceName;
+  report.logPath = journal_.LogPath();
+  report.databases = databases_.TakeReports();
+  report.status = report.cancelled ? "Cancelled" : report.anyErrors ? "with Errors" : "Complete";
   report.summary = summary_;
   report.completed = completed_;
   device_.Attach(nullptr);
@@ -186,7 +101,7 @@ bool SyncSession::NetworkPrologue() {
   std::string name;
   if (!device_.ReadName(&name)) {
     Log("Error: Could not read Device ID");
-    anyErrors_ = true;
+    journal_.NoteError();
     code_ = kSyncFailed;
     return false;
   }
@@ -194,20 +109,20 @@ bool SyncSession::NetworkPrologue() {
   if (!device_.VersionAccepted()) {
     Log("Device is not running the required version of Corvane.  Please update to the latest "
         "version and try again.");
-    anyErrors_ = true;
+    journal_.NoteError();
     return false;
   }
   Log("Version Check OK");
-  SetDirection(kDirectionIdle);
+  journal_.SetDirection(kDirectionIdle);
   if (!config_.dontCheckName && name != config_.user) {
     Log("Device ID does not match Device ID of the selected User");
-    anyErrors_ = true;
+    journal_.NoteError();
     return false;
   }
   Log("User ID Check OK");
   if (name.empty()) {
     Log("Device ID does not have an active partnership.  Please create one now");
-    anyErrors_ = true;
+    journal_.NoteError();
     code_ = kSyncNoPartnership;
     return false;
   }
@@ -219,14 +134,14 @@ bool SyncSession::VolumePrologue() {
   std::string identity;
   if (!device_.ReadName(&identity)) {
     Log("Error: Could not read Device ID");
-    anyErrors_ = true;
+    journal_.NoteError();
     code_ = kSyncFailed;
     return false;
   }
   if (!device_.Locate()) {
     observer_.Ask(NotConnectedQuestion());
     Log("Device does not appear to be connected.  Please double check and try again.");
-    anyErrors_ = false;
+    journal_.SetAnyErrors(false);
     return false;
   }
   settings_.SaveLastVolume(config_.user, device_.Location());
@@ -244,19 +159,19 @@ bool SyncSession::EnterUserFolder(const std::string& name) {
   // user's files somewhere else.
   if (!Folders::IsUsableFolderName(name)) {
     Log("Error: \"" + name + "\" cannot be used as the name of a user's folder");
-    anyErrors_ = true;
+    journal_.NoteError();
     code_ = kSyncFailed;
     return false;
   }
-  deviceName_ = name;
+  state_.deviceName = name;
   observer_.Title("Synchronizing " + name);
   Log("Getting User Path");
-  userFolder_ = UserFolder(config_.corvaneFolder, name);
+  state_.userFolder = UserFolder(config_.corvaneFolder, name);
   if (!LockUserFolder(name)) return false;
   std::error_code ec;
-  for (const char* sub : {"Archive", "Backup", "Install"}) fs::create_directories(userFolder_ / sub, ec);
-  log_.SetPath(userFolder_ / kSyncLogFileName);
-  Log("User Path: " + userFolder_.string());
+  for (const char* sub : {"Archive", "Backup", "Install"}) fs::create_directories(state_.userFolder / sub, ec);
+  journal_.SetLogPath(state_.userFolder / kSyncLogFileName);
+  Log("User Path: " + state_.userFolder.string());
   observer_.Headline("Synchronizing with User: " + name);
   Log("Synchronizing with User: " + name);
   Log("Version: " + config_.applicationVersion);
@@ -269,7 +184,7 @@ bool SyncSession::EnterUserFolder(const std::string& name) {
 // come stops here, before it has changed anything.
 bool SyncSession::LockUserFolder(const std::string& name) {
   std::error_code ec;
-  fs::create_directories(userFolder_, ec);
+  fs::create_directories(state_.userFolder, ec);
   const LocalTime now = clock_.LocalNow();
   char started[48];
   std::snprintf(started, sizeof started, "%04d-%02d-%02d %02d:%02d:%02d", now.year % 100000,
@@ -278,7 +193,7 @@ bool SyncSession::LockUserFolder(const std::string& name) {
   me.pid = static_cast<long>(::getpid());
   me.started = started;
   me.what = config_.runner.empty() ? "a sync session" : config_.runner;
-  lock_ = SessionLock(userFolder_, name, me);
+  lock_ = SessionLock(state_.userFolder, name, me);
   if (lock_.Held()) return true;
   if (lock_.Busy()) {
     refused_ = true;
@@ -286,7 +201,7 @@ bool SyncSession::LockUserFolder(const std::string& name) {
     observer_.Headline("Synchronization Not Started: " + name);
   }
   Log(lock_.Refusal());
-  anyErrors_ = true;
+  journal_.NoteError();
   code_ = kSyncFailed;
   return false;
 }
@@ -301,8 +216,8 @@ SyncReport SyncSession::RefusedReport() {
   report.refusal = refusal_;
   report.status = "Refused";
   report.summary = refusal_;
-  report.deviceName = deviceName_;
-  SetDirection(kDirectionIdle);
+  report.deviceName = state_.deviceName;
+  journal_.SetDirection(kDirectionIdle);
   device_.Attach(nullptr);
   return report;
 }
@@ -322,8 +237,8 @@ void SyncSession::CleanTemporaries() {
     }
     return false;
   };
-  std::vector<fs::path> folders{userFolder_, userFolder_ / "Backup", userFolder_ / "Archive",
-                                userFolder_ / "Install"};
+  const fs::path& user = state_.userFolder;
+  std::vector<fs::path> folders{user, user / "Backup", user / "Archive", user / "Install"};
   for (const fs::path& folder : folders) {
     std::error_code ec;
     std::vector<fs::path> doomed;
@@ -335,7 +250,7 @@ void SyncSession::CleanTemporaries() {
   // every folder a session writes; a process still running keeps its own.
   std::vector<fs::path> swept = folders;
   swept.push_back(config_.corvaneFolder / "Images");
-  for (const std::string& file : settings_.ListedFilePaths(deviceName_)) {
+  for (const std::string& file : settings_.ListedFilePaths(state_.deviceName)) {
     if (file.empty()) continue;
     RemoveFile(file + std::string(kDesktopTempSuffix));
     const fs::path folder = fs::path(file).parent_path();
@@ -347,49 +262,45 @@ void SyncSession::CleanTemporaries() {
 
 bool SyncSession::ReadDeviceList() {
   SyncFileList list;
-  if (!device_.ReadDatabaseList(userFolder_, &list)) {
+  if (!device_.ReadDatabaseList(state_.userFolder, &list)) {
     Log("Error: Could not read the list of databases on the device.  No database was synchronized.");
-    anyErrors_ = true;
+    journal_.NoteError();
     return false;
   }
-  deviceFiles_ = std::move(list);
+  state_.deviceFiles = std::move(list);
   // Databases the device listed under a file name that cannot be used are
   // on the device all the same: an error of the session, said once.
   for (const std::string& name : device_.LeftOutDatabases()) {
-    if (!leftOutDatabases_.insert(name).second) continue;
+    if (!state_.leftOutDatabases.insert(name).second) continue;
     Log(Fill("Error: Database %s is listed by the device under a file name that cannot be used; it was not "
              "synchronized",
              PrintableName(name)));
-    anyErrors_ = true;
+    journal_.NoteError();
   }
   return true;
 }
 
 void SyncSession::OfferRestore() {
   const auto builtIn = settings_.BuiltInDatabases();
-  if (HasUserFiles(deviceFiles_, builtIn) || !HasUserFiles(desktopFiles_, builtIn)) return;
+  if (HasUserFiles(state_.deviceFiles, builtIn) || !HasUserFiles(state_.desktopFiles, builtIn)) return;
   const SyncQuestion q = RestoreQuestion(device_.Kind());
   if (observer_.Ask(q) != 0) return;
-  if (!RestoreDesktopFiles()) anyErrors_ = true;
+  if (!transfers_.RestoreDesktopFiles()) journal_.NoteError();
   ReadDeviceList();
 }
 
 void SyncSession::Finish() {
   // A cancel that came while the last database was in hand (or after it)
   // still ends the session as cancelled.
-  NoteCancel();
-  if (cancelSeen_ && code_ != kSyncNoPartnership) {
-    cancelled_ = true;
-    anyErrors_ = errorsBeforeCancel_;
-  }
-  const std::string name = deviceName_.empty() ? config_.user : deviceName_;
+  if (code_ != kSyncNoPartnership) journal_.SettleCancel();
+  const std::string name = state_.deviceName.empty() ? config_.user : state_.deviceName;
   std::string status;
-  if (cancelled_) {
-    observer_.Headline("Synchronization Cancelled: " + deviceName_);
+  if (journal_.WasCancelled()) {
+    observer_.Headline("Synchronization Cancelled: " + state_.deviceName);
     status = "Cancelled";
   } else {
-    observer_.Headline("Synchronization Finished: " + deviceName_);
-    status = anyErrors_ ? "with Errors" : "Complete";
+    observer_.Headline("Synchronization Finished: " + state_.deviceName);
+    status = journal_.AnyErrors() ? "with Errors" : "Complete";
   }
   const LocalTime now = clock_.LocalNow();
   std::tm tm{};
@@ -410,13 +321,13 @@ void SyncSession::Finish() {
   std::strftime(time, sizeof time, config_.timeFormat.c_str(), &tm);
   summary_ = std::string(date) + " " + time + " " + name + ": " + status;
   settings_.SaveLastSyncInfo(device_.Kind(), summary_);
-  Log(cancelled_ ? "Sync was Cancelled by User" : "Sync Complete");
-  log_.Rule();
+  Log(journal_.WasCancelled() ? "Sync was Cancelled by User" : "Sync Complete");
+  journal_.Rule();
 
-  if (anyErrors_) {
+  if (journal_.AnyErrors()) {
     if (observer_.Ask(ViewLogQuestion()) == 0) {
-      if (!deviceName_.empty()) {
-        observer_.ShowLog(log_.Path().string());
+      if (!state_.deviceName.empty()) {
+        observer_.ShowLog(journal_.LogPath().string());
       } else {
         observer_.Ask(NoLogQuestion());
       }

@@ -100,6 +100,11 @@ bool WayfoldClient::GetDatabaseFromiPhone(const PDBFileList& list, std::string_v
                            DeviceFileKind::kDatabase);
 }
 
+bool WayfoldClient::GetFileFromiPhone(std::string_view deviceFileName, const std::filesystem::path& target,
+                                      DeviceFileKind kind) {
+  return WayfoldDownload(http_, base_, log_, cancel_, progress_).Fetch(deviceFileName, target, kind);
+}
+
 int WayfoldClient::BackupImages(const std::filesystem::path& imagesFolder, bool* anyErrors) {
   auto names = ReadImageList();
   if (!names) return 0;

@@ -6,12 +6,10 @@
 // the log function, in the wording the sync log uses. Names and device
 // file names are engine text (Windows-1252), passed on unchanged.
 //
-// Downloads never damage the desktop's copy: the answer goes to a
-// temporary file beside the target, which replaces the target only when
-// the status is 200, the transfer completed and the bytes are what was
-// asked for (a database file the storage layer opens, a forms file the
-// forms reader reads, any bytes for an image). Otherwise the target is
-// left as it was and the temporary file removed.
+// Downloads never damage the desktop's copy: each is a WayfoldDownload,
+// which replaces the target only with a complete answer of the kind asked
+// for, and otherwise leaves the target as it was and removes its
+// temporary file.
 #pragma once
 
 #include <atomic>
@@ -27,21 +25,16 @@
 #include "platform/HttpClient.h"
 #include "platform/SystemLog.h"
 #include "sync/PDBFileList.h"
+#include "sync/WayfoldDownload.h"
 #include "sync/WayfoldLists.h"
 
 namespace corvane {
 
-// The largest file the database format allows: the header, 65535 record
-// entries and 65535 records of at most 65535 bytes each.
-inline constexpr std::uint64_t kMaxDeviceFileBytes =
-    78 + 2 + 65535ull * 8 + 65535ull * 65535ull;
 // The most a list (or a name or version page) may hold.
 inline constexpr std::uint64_t kMaxListAnswerBytes = 16u << 20;
 
 inline constexpr std::chrono::seconds kPartnershipNameTimeout{5};
 inline constexpr std::chrono::seconds kUploadTimeout{600};
-
-enum class DeviceFileKind { kDatabase, kForms, kImage };
 
 class WayfoldClient {
  public:
@@ -82,7 +75,7 @@ class WayfoldClient {
   // `target`; false without a request when the name is not listed.
   bool GetDatabaseFromiPhone(const PDBFileList& list, std::string_view name,
                              const std::filesystem::path& target);
-  // The device file of that name, fetched to `target` (see the top).
+  // The device file of that name, fetched to `target` (see WayfoldDownload).
   bool GetFileFromiPhone(std::string_view deviceFileName, const std::filesystem::path& target,
                          DeviceFileKind kind);
   // Saves every listed image that `imagesFolder` does not hold yet; answers

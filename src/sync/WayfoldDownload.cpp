@@ -1,11 +1,9 @@
 // The safe download: the answer is checked before it replaces anything.
-#include <unistd.h>
-
 #include "forms/FormPDB.h"
 #include "forms/FormTypes.h"
 #include "platform/SafeFile.h"
 #include "storage/CorvanePDB.h"
-#include "sync/WayfoldClient.h"
+#include "sync/WayfoldDownload.h"
 #include "sync/WayfoldText.h"
 
 namespace corvane {
@@ -37,8 +35,17 @@ std::string KindProblem(const std::filesystem::path& file, DeviceFileKind kind) 
 
 }  // namespace
 
-bool WayfoldClient::GetFileFromiPhone(std::string_view deviceFileName, const std::filesystem::path& target,
-                                      DeviceFileKind kind) {
+WayfoldDownload::WayfoldDownload(HttpClient& http, std::string baseAddress, LogFunction log,
+                                 const std::atomic<bool>* cancel,
+                                 std::function<void(std::uint64_t, std::uint64_t)> progress)
+    : http_(http),
+      base_(std::move(baseAddress)),
+      log_(std::move(log)),
+      cancel_(cancel),
+      progress_(std::move(progress)) {}
+
+bool WayfoldDownload::Fetch(std::string_view deviceFileName, const std::filesystem::path& target,
+                            DeviceFileKind kind) const {
   const std::string name(deviceFileName);
   std::string why;
   if (!IsUsableDeviceFileName(name, &why)) {
@@ -52,8 +59,10 @@ bool WayfoldClient::GetFileFromiPhone(std::string_view deviceFileName, const std
     Log("Error: " + tempFile.error());
     return false;
   }
-  HttpRequest request = Get("/" + name);
-  request.url = MakeInternetFriendly(request.url);
+  HttpRequest request;
+  request.method = "GET";
+  request.url = MakeInternetFriendly(base_ + "/" + name);
+  request.cancel = cancel_;
   request.headers = {{"Content-Type", "application/x-www-form-urlencoded"}};
   request.maxAnswerBytes = kMaxDeviceFileBytes;
   request.saveTo = temp;
