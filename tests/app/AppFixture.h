@@ -1,8 +1,10 @@
-// A running desktop application for one test: its own temporary folder
-// (with Documents under it), settings held in memory and alerts answered
-// from a script.
+// A desktop application for one test: its own temporary folder (with
+// Documents under it), settings held in memory and alerts answered from a
+// script. It starts at once unless the test first prepares the settings or
+// the folders (Start::kLater, then app.Start(false)).
 #pragma once
 
+#include <QDir>
 #include <QString>
 #include <QTemporaryDir>
 
@@ -15,13 +17,26 @@
 namespace corvane::app::test {
 
 struct AppFixture {
+  enum class Start { kNow, kLater };
+
   QTemporaryDir dir;
   MemorySettingsStore settings;
   ScriptedAlerts alerts;
-  Corvane3Application app{settings, alerts, AppFolders(dir.filePath(QStringLiteral("Documents")))};
+  AppFolders folders{dir.filePath(QStringLiteral("Documents"))};
+  Corvane3Application app{settings, alerts, folders};
 
-  AppFixture() { app.Start(false); }
+  explicit AppFixture(Start when = Start::kNow) {
+    if (when == Start::kNow) app.Start(false);
+  }
   QString File(const char* name) const { return dir.filePath(QString::fromLatin1(name)); }
+  QString File(const QString& name) const { return dir.filePath(name); }
+
+  // A sync user's folder, made on the disk.
+  QString UserFolder(const QString& user) const {
+    const QString f = folders.UserFolder(user);
+    QDir().mkpath(f);
+    return f;
+  }
 
   // Writes the database to the folder and opens it in a window; null when
   // either fails.

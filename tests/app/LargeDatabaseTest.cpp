@@ -7,6 +7,7 @@
 #include <QTableView>
 #include <QtTest>
 
+#include "AppFixture.h"
 #include "AppTestSupport.h"
 #include "app/databasewindow/DatabaseTableModel.h"
 #include "app/application/Corvane3Application.h"
@@ -53,10 +54,8 @@ class LargeDatabaseTest : public QObject {
   }
 
   void OpensScrollsSortsAndFilters() {
-    MemorySettingsStore settings;
-    ScriptedAlerts alerts;
-    Corvane3Application app(settings, alerts, AppFolders(dir_.filePath(QStringLiteral("Documents"))));
-    app.Start(false);
+    AppFixture f;
+    Corvane3Application& app = f.app;
     QElapsedTimer t;
     t.start();
     Corvane3DatabaseWindow* w = app.OpenPath(path_, std::nullopt);

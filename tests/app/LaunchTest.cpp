@@ -7,6 +7,7 @@
 #include <QTableView>
 #include <QtTest>
 
+#include "AppFixture.h"
 #include "AppTestSupport.h"
 #include "app/application/DatabaseListModel.h"
 #include "app/common/PasswordDialog.h"
@@ -24,24 +25,6 @@ using namespace corvane::app::test;
 
 namespace {
 
-struct Fixture {
-  QTemporaryDir dir;
-  MemorySettingsStore settings;
-  ScriptedAlerts alerts;
-  AppFolders folders{dir.filePath(QStringLiteral("Documents"))};
-  std::unique_ptr<Corvane3Application> app;
-
-  void Start() {
-    app = std::make_unique<Corvane3Application>(settings, alerts, folders);
-    app->Start(false);
-  }
-  QString UserFolder(const QString& user) {
-    const QString f = folders.UserFolder(user);
-    QDir().mkpath(f);
-    return f;
-  }
-};
-
 QStringList PopupTexts(QComboBox* popup) {
   QStringList t;
   for (int i = 0; i < popup->count(); ++i) t << popup->itemText(i);
@@ -55,15 +38,15 @@ class LaunchTest : public QObject {
 
  private Q_SLOTS:
   void StartMakesTheFoldersAndRegistersDefaults() {
-    Fixture f;
-    f.Start();
+    AppFixture f(AppFixture::Start::kLater);
+    f.app.Start(false);
     QVERIFY(QFileInfo(f.folders.ImagesFolder()).isDir());
     QCOMPARE(f.settings.StringOr(keys::kDateFormat, ""), std::string("%m/%d/%Y"));
     QCOMPARE(f.settings.StringOr("RescanDatabases", ""), std::string("NO"));
   }
 
   void DevicesComeFromTheSyncUsers() {
-    Fixture f;
+    AppFixture f(AppFixture::Start::kLater);
     f.settings.SetString("NumIPhoneUsers", "3");
     f.settings.SetString("NameForIPhoneUser1", "zoe");
     f.settings.SetString("NameForIPhoneUser3", "Adam");  // user 2 has no name: skipped
@@ -87,7 +70,7 @@ class LaunchTest : public QObject {
   }
 
   void DatabaseListShowsDatabaseFilesOnly() {
-    Fixture f;
+    AppFixture f(AppFixture::Start::kLater);
     f.settings.SetString("NumIPhoneUsers", "1");
     f.settings.SetString("NameForIPhoneUser1", "Ana");
     const QDir folder(f.UserFolder(QStringLiteral("Ana")));
@@ -97,8 +80,8 @@ class LaunchTest : public QObject {
     QVERIFY(WriteBytes(folder.filePath(QStringLiteral("header.pdb")), real.left(79)));
     QVERIFY(WriteBytes(folder.filePath(QStringLiteral("text.pdb")), QByteArray(200, 'x')));
     QVERIFY(WriteTestDatabase(PartsDatabase(), folder.filePath(QStringLiteral("Parts.txt"))));
-    f.Start();
-    DatabaseListModel& list = f.app->LaunchWindow()->ListModel();
+    f.app.Start(false);
+    DatabaseListModel& list = f.app.LaunchWindow()->ListModel();
     QStringList files;
     for (int r = 0; r < list.rowCount(); ++r) files << QFileInfo(list.Entry(r).path).fileName();
     QCOMPARE(files, (QStringList{"header.pdb", "Parts.PDB"}));
@@ -111,12 +94,12 @@ class LaunchTest : public QObject {
   }
 
   void ListFollowsTheFolder() {
-    Fixture f;
+    AppFixture f(AppFixture::Start::kLater);
     f.settings.SetString("NumIPhoneUsers", "1");
     f.settings.SetString("NameForIPhoneUser1", "Ana");
     const QDir folder(f.UserFolder(QStringLiteral("Ana")));
-    f.Start();
-    DatabaseListModel& list = f.app->LaunchWindow()->ListModel();
+    f.app.Start(false);
+    DatabaseListModel& list = f.app.LaunchWindow()->ListModel();
     QCOMPARE(list.rowCount(), 0);
     QVERIFY(WriteTestDatabase(PartsDatabase(), folder.filePath(QStringLiteral("New.pdb"))));
     QTRY_COMPARE_WITH_TIMEOUT(list.rowCount(), 1, 5000);
@@ -125,14 +108,14 @@ class LaunchTest : public QObject {
   }
 
   void SavingAsksForOneRescan() {
-    Fixture f;
-    f.Start();
+    AppFixture f(AppFixture::Start::kLater);
+    f.app.Start(false);
     const QString path = f.dir.filePath(QStringLiteral("Parts.pdb"));
     QVERIFY(WriteTestDatabase(PartsDatabase(), path));
-    Corvane3DatabaseWindow* w = f.app->OpenPath(path, std::nullopt);
+    Corvane3DatabaseWindow* w = f.app.OpenPath(path, std::nullopt);
     QVERIFY(w->SaveDocument());
     QCOMPARE(f.settings.StringOr("RescanDatabases", ""), std::string("YES"));
-    f.app->LaunchWindow()->CheckRescanFlags();
+    f.app.LaunchWindow()->CheckRescanFlags();
     QCOMPARE(f.settings.StringOr("RescanDatabases", ""), std::string("NO"));
   }
 
@@ -153,8 +136,8 @@ class LaunchTest : public QObject {
     QFETCH(QStringList, passwords);
     QFETCH(QString, title);
     QFETCH(bool, opened);
-    Fixture f;
-    f.Start();
+    AppFixture f(AppFixture::Start::kLater);
+    f.app.Start(false);
     const QString path = f.dir.filePath(QStringLiteral("file.pdb"));
     if (kind == QLatin1String("text")) {
       QVERIFY(WriteBytes(path, QByteArray(500, 'a')));
@@ -166,7 +149,7 @@ class LaunchTest : public QObject {
       QVERIFY(WriteTestDatabase(desc, path));
     }
     for (const QString& p : passwords) f.alerts.passwords.push_back(p);
-    Corvane3DatabaseWindow* w = f.app->OpenPath(path, std::nullopt);
+    Corvane3DatabaseWindow* w = f.app.OpenPath(path, std::nullopt);
     QCOMPARE(w != nullptr, opened);
     QCOMPARE(f.alerts.passwordWindows, kind == QLatin1String("password") ? 1 : 0);
     if (title.isEmpty()) {
@@ -181,27 +164,27 @@ class LaunchTest : public QObject {
   }
 
   void OpenedFromADeviceKeepsTheDevice() {
-    Fixture f;
+    AppFixture f(AppFixture::Start::kLater);
     f.settings.SetString("NumIPhoneUsers", "1");
     f.settings.SetString("NameForIPhoneUser1", "Ana");
     const QDir folder(f.UserFolder(QStringLiteral("Ana")));
     QVERIFY(WriteTestDatabase(PartsDatabase(), folder.filePath(QStringLiteral("Parts.pdb"))));
-    f.Start();
-    Corvane3LaunchWindow* launch = f.app->LaunchWindow();
+    f.app.Start(false);
+    Corvane3LaunchWindow* launch = f.app.LaunchWindow();
     launch->DatabaseList()->selectRow(0);
     launch->OpenSelected();
-    QCOMPARE(f.app->NumberOfOpenDocuments(), 1);
-    const auto& device = f.app->DatabaseWindows().first()->Document().OwningDevice();
+    QCOMPARE(f.app.NumberOfOpenDocuments(), 1);
+    const auto& device = f.app.DatabaseWindows().first()->Document().OwningDevice();
     QVERIFY(device.has_value());
     QCOMPARE(device->deviceUsername, QStringLiteral("Ana"));
     QCOMPARE(RecentFiles(f.settings).first(), folder.filePath(QStringLiteral("Parts.pdb")));
   }
 
   void PreferencesStoreAndSelectTheirChoices() {
-    Fixture f;
-    f.Start();
+    AppFixture f(AppFixture::Start::kLater);
+    f.app.Start(false);
     {
-      PreferencesWindow prefs(*f.app, f.app->Ui(), f.app->Settings());
+      PreferencesWindow prefs(f.app, f.app.Ui(), f.app.Settings());
       QComboBox* date = prefs.DateFormatPopup();
       date->setCurrentIndex(date->findText(QStringLiteral("DD.MM.YY")));
       Q_EMIT date->activated(date->currentIndex());
@@ -212,7 +195,7 @@ class LaunchTest : public QObject {
     QCOMPARE(f.settings.StringOr(keys::kDateFormat, ""), std::string("%d.%m.%y"));
     QCOMPARE(f.settings.StringOr(keys::kDecimalSeparator, ""), std::string(", (comma)"));
     QCOMPARE(f.settings.StringOr(keys::kAutoSaveOnClose, ""), std::string("YES"));
-    PreferencesWindow again(*f.app, f.app->Ui(), f.app->Settings());
+    PreferencesWindow again(f.app, f.app.Ui(), f.app.Settings());
     QCOMPARE(again.DateFormatPopup()->currentText(), QStringLiteral("DD.MM.YY"));
     QCOMPARE(again.DecimalSeparatorPopup()->currentText(), QStringLiteral(", (comma)"));
     QVERIFY(again.AutoSaveBox()->isChecked());
@@ -220,17 +203,17 @@ class LaunchTest : public QObject {
   }
 
   void DeviceDetailsAreKept() {
-    Fixture f;
+    AppFixture f(AppFixture::Start::kLater);
     f.settings.SetString("NumAndroidUsers", "1");
     f.settings.SetString("NameForAndroidUser1", "Tab");
-    f.Start();
+    f.app.Start(false);
     {
-      PreferencesWindow prefs(*f.app, f.app->Ui(), f.app->Settings());
+      PreferencesWindow prefs(f.app, f.app.Ui(), f.app.Settings());
       QCOMPARE(PopupTexts(prefs.DevicePopup()), QStringList{"Tab : (Android)"});
       QVERIFY(prefs.DisplayInListBox()->isEnabled());
       prefs.DisplayInListBox()->setChecked(false);
     }
-    QCOMPARE(f.app->LaunchWindow()->DevicePopup()->count(), 0);
+    QCOMPARE(f.app.LaunchWindow()->DevicePopup()->count(), 0);
     const auto devices = CollectDevices(f.settings, f.folders);
     QCOMPARE(devices.size(), std::size_t(1));
     QVERIFY(!devices[0].displayInUserList);

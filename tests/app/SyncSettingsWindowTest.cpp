@@ -247,7 +247,7 @@ class SyncSettingsWindowTest : public QObject {
     const QString file = QDir(w.root.path()).filePath(QStringLiteral("Parts.PDB"));
     w.PutDatabase(QStringLiteral("Parts"), file);
     CV3HandheldDevice carl;
-    for (const CV3HandheldDevice& d : CollectDevices(w.settings, *w.folders))
+    for (const CV3HandheldDevice& d : CollectDevices(w.settings, w.folders))
       if (d.deviceType == kDeviceTypePalm) carl = d;
     QCOMPARE(carl.deviceUsername, QStringLiteral("Carl"));
     const QString installed = QDir(palm).filePath(QStringLiteral("Carl/Install/Parts.PDB"));

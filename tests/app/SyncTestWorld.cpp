@@ -24,16 +24,11 @@ SyncTestWorld::SyncTestWorld() {
   QDir().mkpath(VolumeAppFolder() + QStringLiteral("/Info"));
   // No Palm users unless a test makes some.
   settings.SetString(kPalmUsersFolderKey, QDir(root.path()).filePath(QStringLiteral("palm")).toStdString());
-  folders = std::make_unique<AppFolders>(documents);
-  app = std::make_unique<Corvane3Application>(settings, alerts, *folders);
   app->SetMountedVolumes(std::make_unique<FixedVolumes>(std::vector<std::filesystem::path>{volume.toStdString()}));
   app->Start(false);
 }
 
-SyncTestWorld::~SyncTestWorld() {
-  app.reset();
-  if (simulator_) simulator_->Stop();
-}
+SyncTestWorld::~SyncTestWorld() = default;
 
 void SyncTestWorld::WriteIdentity(const std::string& id) {
   WriteBytes(VolumeAppFolder() + QStringLiteral("/Info/deviceid.txt"), QByteArray::fromStdString(id));
@@ -61,7 +56,7 @@ QString SyncTestWorld::StartSimulator(const std::string& deviceName) {
   return QString::fromStdString(simulator_->Address());
 }
 
-QString SyncTestWorld::UserFolder(const QString& user) const { return folders->UserFolder(user); }
+QString SyncTestWorld::UserFolder(const QString& user) const { return folders.UserFolder(user); }
 
 void SyncTestWorld::PutDatabase(const QString& name, const QString& path) {
   const QString base = QDir(bases_).filePath(name + QStringLiteral(".PDB"));

@@ -1,5 +1,5 @@
-// A desktop with handhelds for the sync windows' tests: a temporary
-// Documents folder and settings store, an application started on them, a
+// A desktop with handhelds for the sync windows' tests: the app fixture
+// (started once the mounted volumes are set), a
 // folder volume standing for an Android device and the simulated handheld
 // serving a folder over the network, with database files on either side.
 #pragma once
@@ -10,9 +10,8 @@
 #include <memory>
 #include <string>
 
+#include "AppFixture.h"
 #include "AppTestSupport.h"
-#include "app/application/Corvane3Application.h"
-#include "platform/MemorySettingsStore.h"
 
 namespace corvane {
 class WayfoldSimulator;
@@ -25,6 +24,10 @@ class SyncSessionWindow;
 namespace corvane::app::test {
 
 class SyncTestWorld {
+  // Declared first, so that the desktop (and any session of it) goes
+  // before the handheld it talks to.
+  std::unique_ptr<WayfoldSimulator> simulator_;
+
  public:
   SyncTestWorld();
   ~SyncTestWorld();
@@ -54,17 +57,17 @@ class SyncTestWorld {
   // write, anywhere under the root.
   QStringList PartialFiles() const;
 
-  QTemporaryDir root;
+  AppFixture desktop{AppFixture::Start::kLater};
+  QTemporaryDir& root = desktop.dir;
+  MemorySettingsStore& settings = desktop.settings;
+  ScriptedAlerts& alerts = desktop.alerts;
+  const AppFolders& folders = desktop.folders;
+  Corvane3Application* const app = &desktop.app;
   QString documents;
   QString volume;
-  MemorySettingsStore settings;
-  ScriptedAlerts alerts;
-  std::unique_ptr<AppFolders> folders;
-  std::unique_ptr<Corvane3Application> app;
   std::string identity = "TAB-0001\n";
 
  private:
-  std::unique_ptr<WayfoldSimulator> simulator_;
   QString bases_;
 };
 

@@ -11,6 +11,7 @@
 #include <QTableWidget>
 #include <QtTest>
 
+#include "AppFixture.h"
 #include "AppTestSupport.h"
 #include "app/databasewindow/DatabaseTableModel.h"
 #include "app/databasewindow/ImportNewDatabasePanel.h"
@@ -193,10 +194,9 @@ class TransferTest : public QObject {
     QVERIFY(r.notKept[3].startsWith(QStringLiteral("field 'At': 2 values that are not a time")));
     QVERIFY(r.notKept[4].startsWith(QStringLiteral("1 line holds more values than there are fields")));
 
-    MemorySettingsStore settings;
-    ScriptedAlerts alerts;
-    Corvane3Application app(settings, alerts, AppFolders(dir_.filePath(QStringLiteral("Docs4"))));
-    app.Start(false);
+    AppFixture f;
+    Corvane3Application& app = f.app;
+    ScriptedAlerts& alerts = f.alerts;
     const QString db = dir_.filePath(QStringLiteral("Reported.pdb"));
     QVERIFY(WriteTestDatabase(PartsDatabase(), db));
     Corvane3DatabaseWindow* w = app.OpenPath(db, std::nullopt);
@@ -277,10 +277,9 @@ class TransferTest : public QObject {
   }
 
   void ExportAndImportThroughTheWindow() {
-    MemorySettingsStore settings;
-    ScriptedAlerts alerts;
-    Corvane3Application app(settings, alerts, AppFolders(dir_.filePath(QStringLiteral("Docs"))));
-    app.Start(false);
+    AppFixture f;
+    Corvane3Application& app = f.app;
+    ScriptedAlerts& alerts = f.alerts;
     const QString db = dir_.filePath(QStringLiteral("Window.pdb"));
     QVERIFY(WriteTestDatabase(PartsDatabase(), db));
     Corvane3DatabaseWindow* w = app.OpenPath(db, std::nullopt);
@@ -311,10 +310,8 @@ class TransferTest : public QObject {
   }
 
   void PrintsTheTableOnPages() {
-    MemorySettingsStore settings;
-    ScriptedAlerts alerts;
-    Corvane3Application app(settings, alerts, AppFolders(dir_.filePath(QStringLiteral("Docs3"))));
-    app.Start(false);
+    AppFixture f;
+    Corvane3Application& app = f.app;
     TestDatabase desc = PartsDatabase();
     for (int i = 0; i < 150; ++i) desc.rows.push_back({"row " + std::to_string(i), std::to_string(i)});
     const QString db = dir_.filePath(QStringLiteral("Print.pdb"));
@@ -334,10 +331,9 @@ class TransferTest : public QObject {
   }
 
   void FileChangedOnDiskIsReadAgain() {
-    MemorySettingsStore settings;
-    ScriptedAlerts alerts;
-    Corvane3Application app(settings, alerts, AppFolders(dir_.filePath(QStringLiteral("Docs2"))));
-    app.Start(false);
+    AppFixture f;
+    Corvane3Application& app = f.app;
+    ScriptedAlerts& alerts = f.alerts;
     const QString db = dir_.filePath(QStringLiteral("Synced.pdb"));
     QVERIFY(WriteTestDatabase(PartsDatabase(), db));
     Corvane3DatabaseWindow* w = app.OpenPath(db, std::nullopt);
