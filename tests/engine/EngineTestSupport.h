@@ -21,8 +21,9 @@ namespace corvane::test {
 // stamps records with the local time, which each test chooses.
 inline constexpr std::int64_t kTestUnixTime = 1700000000;
 
-// A clock standing at local time `t`, for a test to hand to its own context
-// (EngineContext context{clock}); Set moves it.
+// A clock standing at local time `t`, for a test to hand to the context it
+// owns (EngineContext context{clock}); clock.Set(later, kTestUnixTime) moves
+// it on.
 inline testing::FixedClock ClockAt(const LocalTime& t) { return testing::FixedClock(t, kTestUnixTime); }
 
 // Defines field `field` of the database's schema.
