@@ -89,8 +89,8 @@ class CliSessionLock : public ::testing::Test {
     for (const auto& n : names) out += (out.empty() ? "" : " ") + n;
     return out;
   }
-  static void WriteDatabase(const fs::path& file, const std::string& name, const std::vector<std::string>& records) {
-    auto db = mergetest::NewDatabase();
+  void WriteDatabase(const fs::path& file, const std::string& name, const std::vector<std::string>& records) {
+    auto db = mergetest::NewDatabase(clock.ids());
     db->SetDatabaseName(name);
     for (const auto& r : records) mergetest::AddNamed(*db, r);
     fs::create_directories(file.parent_path());
@@ -104,6 +104,7 @@ class CliSessionLock : public ::testing::Test {
     return names;
   }
 
+  mergetest::PinnedClock clock{1000};
   testing::TempDir dir;
   fs::path root, volume;
 };

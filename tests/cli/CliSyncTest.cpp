@@ -44,7 +44,7 @@ class CliSync : public ::testing::Test {
     return out;
   }
   void WriteDatabase(const fs::path& file, const std::string& name, const std::vector<std::string>& records) {
-    auto db = mergetest::NewDatabase();
+    auto db = mergetest::NewDatabase(clock.ids());
     db->SetDatabaseName(name);
     for (const auto& r : records) mergetest::AddNamed(*db, r);
     fs::create_directories(file.parent_path());

@@ -35,10 +35,11 @@ inline CalcDefType Formula(std::initializer_list<CalcFormulaItemType> items) {
   return def;
 }
 
+// A database in the test's own context (whose formats and clock it reads).
 class CalcDb {
  public:
-  CalcDb() : db(TestContext()) {
-    TestContext().identities.Seed(7);
+  explicit CalcDb(EngineContext& context) : db(context) {
+    context.identities.Seed(7);
     db.Init();
   }
 
@@ -51,7 +52,7 @@ class CalcDb {
   void DefineCalc(int field, const char* name, const CalcDefType& formula, int kind) {
     Define(field, kFieldCalculated, name);
     SetCalcResultKind(Master().Fields[static_cast<std::size_t>(field)], kind);
-    ASSERT_EQ(SetFormulaToMasterRecord(formula, field, Master(), TestFormats()), 1);
+    ASSERT_EQ(SetFormulaToMasterRecord(formula, field, Master(), db.Formats()), 1);
   }
   // A Conditional field: field a compared (op) with field b or, for 255,
   // the constant; then/else from a field or, for 255, a constant.

@@ -63,6 +63,7 @@ enum Field : int { kName, kPrice, kQty, kTotal, kRunning, kTaxed, kWhen, kAt };
 class CalculationTest : public ::testing::Test {
  protected:
   CalculationTest() {
+    context.formats = DisplayFormats{1, 2, 0};
     t.Define(kName, kFieldText, "Name");
     t.Define(kPrice, kFieldFloat, "Price", 2);
     t.Define(kQty, kFieldInteger, "Qty");
@@ -82,9 +83,9 @@ class CalculationTest : public ::testing::Test {
     return t.Stored(t.Add(texts), kAt);
   }
 
-  FormatsGuard formats{1, 2, 0};
-  FixedClock clock{LocalTime{2024, 3, 15, 10, 30, 0, false}};
-  CalcDb t;
+  testing::FixedClock clock = ClockAt(LocalTime{2024, 3, 15, 10, 30, 0, false});
+  EngineContext context{clock};
+  CalcDb t{context};
 };
 
 TEST_F(CalculationTest, Evaluation) {
@@ -133,7 +134,7 @@ TEST_F(CalculationTest, EveryResultKind) {
 }
 
 TEST_F(CalculationTest, DecimalCommaIsReadAndWritten) {
-  FormatsGuard comma{1, 2, 1};
+  context.formats = DisplayFormats{1, 2, 1};
   const int n = t.Add({{kPrice, "2,5"}, {kQty, "3"}});
   EXPECT_EQ(t.Stored(n, kTotal), "7,50");
   EXPECT_EQ(ResultOf(Formula({CalcReal(1.25)}), kResultFloat2), "1,25");
@@ -374,7 +375,7 @@ TEST_F(CalculationTest, APendingResortOnOpenSortsButRecalculatesNothing) {
   t.db.SetFileName(dir.File("one.pdb"));
   ASSERT_EQ(t.db.Save(t.db.GetFileName()), kFileOK);
 
-  Database back(TestContext());
+  Database back(context);
   ASSERT_EQ(back.OpenFile(dir.File("one.pdb")), kFileOK);
   std::string qty, running;
   GetFieldOfRecordNStr(back, 0, kQty, qty);
@@ -397,7 +398,7 @@ TEST_F(CalculationTest, APendingRecalculationWaitsForAPersonsRequest) {
   t.db.SetFileName(dir.File("calc.pdb"));
   ASSERT_EQ(t.db.Save(t.db.GetFileName()), kFileOK);
 
-  Database back(TestContext());
+  Database back(context);
   ASSERT_EQ(back.OpenFile(dir.File("calc.pdb")), kFileOK);
   EXPECT_EQ(back.GetMasterRecord().recalc, 102);
   EXPECT_EQ(back.GetMasterRecord().resort, 1);
@@ -449,7 +450,7 @@ TEST_F(CalculationTest, AMergeKeepsAnEditAgainstACopyWithAPendingRecalculation) 
   clock.Set(LocalTime{2024, 3, 15, 10, 40, 0, false}, 1700000600);
   RecordHeader edited;
   {
-    Database d(TestContext());
+    Database d(context);
     ASSERT_EQ(d.OpenFile(desktop), kFileOK);
     int record = 0;
     ASSERT_EQ(SetFieldOFRecordNStr(d, &record, kName, "edited"), 1);
@@ -458,7 +459,7 @@ TEST_F(CalculationTest, AMergeKeepsAnEditAgainstACopyWithAPendingRecalculation) 
   }
   // The handheld asks for a recalculation (its Total was never calculated).
   {
-    Database h(TestContext());
+    Database h(context);
     ASSERT_EQ(h.OpenFile(handheld), kFileOK);
     h.GetMasterRecord().recalc = 102;
     ASSERT_EQ(h.Save(h.GetFileName()), kFileOK);
@@ -469,13 +470,13 @@ TEST_F(CalculationTest, AMergeKeepsAnEditAgainstACopyWithAPendingRecalculation) 
   FileMergeRequest request;
   request.firstPath = handheld;
   request.secondPath = desktop;
-  request.context = &TestContext();
+  request.context = &context;
   const FileMergeOutcome out = MergeDatabaseFiles(request);
   ASSERT_EQ(out.status, FileMergeStatus::Merged) << out.error;
   EXPECT_EQ(out.counts.replacedInFirst, 1u);
   EXPECT_EQ(out.counts.replacedInSecond, 0u);
   for (const std::string& path : {handheld, desktop}) {
-    Database back(TestContext());
+    Database back(context);
     ASSERT_EQ(back.OpenFile(path), kFileOK);
     std::string name;
     GetFieldOfRecordNStr(back, 0, kName, name);
@@ -539,7 +540,7 @@ TEST_F(CalculationTest, CircularReferencesEndEveryWalk) {
   MasterRecord& m = t.Master();
   auto circle = [&](int field, int reads) {
     t.Define(field, kFieldCalculated, "C");
-    ASSERT_EQ(SetFormulaToField(Formula({CalcField(reads)}), m.Fields[static_cast<std::size_t>(field)], TestFormats()), 1);
+    ASSERT_EQ(SetFormulaToField(Formula({CalcField(reads)}), m.Fields[static_cast<std::size_t>(field)], context.formats), 1);
   };
   circle(kAt, 8);
   circle(8, 9);
@@ -554,7 +555,7 @@ TEST_F(CalculationTest, CircularReferencesEndEveryWalk) {
   EXPECT_FALSE(ReadsOwnValue(kTotal, m));
   // Now one of them reads the previous record: found through the circle.
   ASSERT_EQ(SetFormulaToField(Formula({CalcField(kAt), CalcField(kQty, true), CalcBinary(kOpAdd)}),
-                              m.Fields[9], TestFormats()),
+                              m.Fields[9], context.formats),
             1);
   EXPECT_TRUE(OperandReferencePreviousRecords(t.db, 8));
   EXPECT_TRUE(AnyPrevRecordCalcFields(t.db));

@@ -5,35 +5,33 @@
 #include <climits>
 #include <locale>
 
-#include "EngineTestSupport.h"
+#include "engine/Formats.h"
 #include "storage/DateTime.h"
 
 namespace corvane {
 namespace {
-
-using test::FormatsGuard;
 
 TEST(Date2Str, EveryDateFormat) {
   const char* expected[] = {"03/07/2005", "03/07/2005", "07/03/2005", "03.07.2005", "07.03.2005",
                             "03-07-2005", "07-03-2005", "03/07/05",   "07/03/05",   "03.07.05",
                             "07.03.05",   "03-07-05",   "07-03-05"};
   for (int format = 0; format <= 12; ++format) {
-    FormatsGuard guard(format, 1, 0);
-    EXPECT_EQ(Date2Str(TestFormats(), 3, 7, 2005), expected[format]) << "format " << format;
+    const DisplayFormats formats{format, 1, 0};
+    EXPECT_EQ(Date2Str(formats, 3, 7, 2005), expected[format]) << "format " << format;
   }
 }
 
 TEST(Date2Str, NoDateAndEarlyYears) {
-  FormatsGuard guard(1, 1, 0);
-  EXPECT_EQ(Date2Str(TestFormats(), 1, 1, 1904), "NO DATE");
-  EXPECT_EQ(Date2Str(TestFormats(), 1, 1, 1800), "NO DATE");  // years below 1904 count as 1904
-  EXPECT_EQ(Date2Str(TestFormats(), 5, 6, 1800), "05/06/1904");
-  EXPECT_EQ(Date2Str(TestFormats(), 1, 2, 1904), "01/02/1904");
-  EXPECT_EQ(Date2Str(TestFormats(), 1, 1, 1905), "01/01/1905");
+  const DisplayFormats formats{1, 1, 0};
+  EXPECT_EQ(Date2Str(formats, 1, 1, 1904), "NO DATE");
+  EXPECT_EQ(Date2Str(formats, 1, 1, 1800), "NO DATE");  // years below 1904 count as 1904
+  EXPECT_EQ(Date2Str(formats, 5, 6, 1800), "05/06/1904");
+  EXPECT_EQ(Date2Str(formats, 1, 2, 1904), "01/02/1904");
+  EXPECT_EQ(Date2Str(formats, 1, 1, 1905), "01/01/1905");
 }
 
 TEST(ExpandDateToStr, StoredDayCounts) {
-  FormatsGuard guard(1, 1, 0);
+  const DisplayFormats formats{1, 1, 0};
   const struct {
     std::uint32_t days;
     const char* text;
@@ -43,16 +41,16 @@ TEST(ExpandDateToStr, StoredDayCounts) {
     const std::uint8_t stored[4] = {static_cast<std::uint8_t>(c.days),
                                     static_cast<std::uint8_t>(c.days >> 8),
                                     static_cast<std::uint8_t>(c.days >> 16), 0};
-    EXPECT_EQ(ExpandDateToStr(TestFormats(), stored), c.text) << c.days;
+    EXPECT_EQ(ExpandDateToStr(formats, stored), c.text) << c.days;
   }
 }
 
 TEST(ExpandDateToStr, HostileDayCountsGiveSomeText) {
-  FormatsGuard guard(1, 1, 0);
+  const DisplayFormats formats{1, 1, 0};
   const std::uint8_t huge[4] = {0xFF, 0xFF, 0xFF, 0x7F};
   const std::uint8_t negative[4] = {0x00, 0x00, 0x00, 0x80};
-  EXPECT_FALSE(ExpandDateToStr(TestFormats(), huge).empty());
-  EXPECT_FALSE(ExpandDateToStr(TestFormats(), negative).empty());
+  EXPECT_FALSE(ExpandDateToStr(formats, huge).empty());
+  EXPECT_FALSE(ExpandDateToStr(formats, negative).empty());
 }
 
 struct DateParseCase {
@@ -85,9 +83,9 @@ TEST(Str2DateVars, ParsesAndClampsItems) {
       {5, "3/7/2005", 3, 1, 2000},  // wrong separator: one item, atoi gives month 3
   };
   for (const auto& c : cases) {
-    FormatsGuard guard(c.format, 1, 0);
+    const DisplayFormats formats{c.format, 1, 0};
     int month = -1, day = -1, year = -1;
-    EXPECT_EQ(str2datevars(TestFormats(), c.text, month, day, year), 0) << c.text;
+    EXPECT_EQ(str2datevars(formats, c.text, month, day, year), 0) << c.text;
     EXPECT_EQ(month, c.month) << c.text;
     EXPECT_EQ(day, c.day) << c.text;
     EXPECT_EQ(year, c.year) << c.text;
@@ -97,13 +95,13 @@ TEST(Str2DateVars, ParsesAndClampsItems) {
 TEST(Str2DateVars, EveryFormatReadsBackWhatItWrites) {
   const int dates[][3] = {{1, 2, 1904}, {12, 31, 1999}, {2, 29, 2000}, {7, 4, 2019}, {10, 9, 1920}};
   for (int format = 0; format <= 12; ++format) {
-    FormatsGuard guard(format, 1, 0);
+    const DisplayFormats formats{format, 1, 0};
     for (const auto& d : dates) {
       std::uint8_t stored[4];
       SaveDate(d[0], d[1], d[2], stored);
-      const std::string text = ExpandDateToStr(TestFormats(), stored);
+      const std::string text = ExpandDateToStr(formats, stored);
       int month = 0, day = 0, year = 0;
-      ASSERT_EQ(str2datevars(TestFormats(), text, month, day, year), 0);
+      ASSERT_EQ(str2datevars(formats, text, month, day, year), 0);
       if (format >= 7 && d[2] < 1920) continue;  // two-digit years cover 1920-2019
       EXPECT_EQ(ConvertDateToDays(month, day, year), LoadDays(stored))
           << "format " << format << " text " << text;
@@ -125,21 +123,21 @@ TEST(ExpandTime, EveryTimeFormat) {
       {4, 13, 4, 59, "13:04"},      {4, 0, 0, 0, "00:00"},
   };
   for (const auto& c : cases) {
-    FormatsGuard guard(1, c.format, 0);
+    const DisplayFormats formats{1, c.format, 0};
     std::uint8_t stored[4];
     SaveTime(c.hour, c.minute, c.second, stored);
-    EXPECT_EQ(ExpandTime(TestFormats(), stored), c.text) << "format " << c.format;
+    EXPECT_EQ(ExpandTime(formats, stored), c.text) << "format " << c.format;
   }
 }
 
 TEST(ExpandTime, NoTimeInEveryFormatAndBack) {
   for (int format = 0; format <= 4; ++format) {
-    FormatsGuard guard(1, format, 0);
+    const DisplayFormats formats{1, format, 0};
     std::uint8_t stored[4];
     SaveTime(kNoTimeHour, 0, 0, stored);
-    EXPECT_EQ(ExpandTime(TestFormats(), stored), "No Time");
+    EXPECT_EQ(ExpandTime(formats, stored), "No Time");
     int hour = 0, minute = 1, second = 1;
-    EXPECT_EQ(str2timevars(TestFormats(), "No Time", hour, minute, second), 0);
+    EXPECT_EQ(str2timevars(formats, "No Time", hour, minute, second), 0);
     EXPECT_EQ(hour, kNoTimeHour);
     EXPECT_EQ(minute, 0);
     EXPECT_EQ(second, 0);
@@ -171,9 +169,9 @@ TEST(Str2TimeVars, TwelveAndTwentyFourHourText) {
       {2, "-1:00:00", -1, 0, 0, 0},
   };
   for (const auto& c : cases) {
-    FormatsGuard guard(1, c.format, 0);
+    const DisplayFormats formats{1, c.format, 0};
     int hour = -9, minute = -9, second = -9;
-    EXPECT_EQ(str2timevars(TestFormats(), c.text, hour, minute, second), c.result) << c.text;
+    EXPECT_EQ(str2timevars(formats, c.text, hour, minute, second), c.result) << c.text;
     EXPECT_EQ(hour, c.hour) << c.text;
     EXPECT_EQ(minute, c.minute) << c.text;
     EXPECT_EQ(second, c.second) << c.text;
@@ -182,13 +180,13 @@ TEST(Str2TimeVars, TwelveAndTwentyFourHourText) {
 
 TEST(Str2TimeVars, EveryFormatReadsBackEveryHour) {
   for (int format = 0; format <= 4; ++format) {
-    FormatsGuard guard(1, format, 0);
+    const DisplayFormats formats{1, format, 0};
     const bool seconds = format != 3 && format != 4;
     for (int h = 0; h < 24; ++h) {
       std::uint8_t stored[4];
       SaveTime(h, 7, 9, stored);
       int hour = -1, minute = -1, second = -1;
-      ASSERT_EQ(str2timevars(TestFormats(), ExpandTime(TestFormats(), stored), hour, minute, second), 0);
+      ASSERT_EQ(str2timevars(formats, ExpandTime(formats, stored), hour, minute, second), 0);
       EXPECT_EQ(hour, h) << "format " << format;
       EXPECT_EQ(minute, 7);
       EXPECT_EQ(second, seconds ? 9 : 0);

@@ -15,8 +15,10 @@ namespace {
 const LocalTime kMonday{2024, 3, 11, 9, 15, 30, false};
 const LocalTime kTuesday{2024, 3, 12, 17, 45, 5, false};
 
+// The tests' databases stand on Monday until a test moves the clock.
 class DefaultValuesTest : public ::testing::Test {
  protected:
+  DefaultValuesTest() { context.formats = DisplayFormats{1, 2, 0}; }
   FieldDefType& Def(int f) { return t.Master().Fields[static_cast<std::size_t>(f)]; }
   void Constant(int f, const char* text) {
     Def(f).operatefieldnums[1] = kNoField;
@@ -24,8 +26,9 @@ class DefaultValuesTest : public ::testing::Test {
   }
   void FromPrevious(int f, int source) { Def(f).operatefieldnums[1] = static_cast<std::uint8_t>(source); }
 
-  FormatsGuard formats{1, 2, 0};
-  CalcDb t;
+  testing::FixedClock clock = ClockAt(kMonday);
+  EngineContext context{clock};
+  CalcDb t{context};
 };
 
 TEST_F(DefaultValuesTest, ConstantDefaults) {
@@ -47,7 +50,6 @@ TEST_F(DefaultValuesTest, ConstantDefaults) {
   std::copy(item.begin(), item.end(), Def(6).defaultval.begin());
   Def(6).operatefieldnums[1] = kNoField;
 
-  FixedClock clock{kMonday};
   auto working = LoadRecordForForm(t.db, kNewRecord, true);
   ASSERT_TRUE(working);
   for (int f : {0, 1, 2, 3, 4, 5}) EXPECT_TRUE(t.db.View().FieldChanged(f)) << f;
@@ -70,7 +72,6 @@ TEST_F(DefaultValuesTest, DefaultsFromThePreviousRecord) {
   FromPrevious(2, 3);
   FromPrevious(4, 5);
   FromPrevious(6, 0);
-  FixedClock clock{kMonday};
   // In an empty database there is nothing to copy.
   int n = t.Add({{0, "first"}});
   EXPECT_EQ(t.Text(n, 1), "");
@@ -120,17 +121,15 @@ TEST_F(DefaultValuesTest, DatesAndTimesStampedOnCreateAndSave) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.type) + "/" + std::to_string(c.behavior));
-    CalcDb db;
+    CalcDb db{context};
     db.Define(0, kFieldText, "Name");
     db.Define(1, c.type, "Stamp");
     db.Master().Fields[1].behavior = static_cast<std::uint8_t>(c.behavior);
     int n;
-    {
-      FixedClock monday{kMonday};
-      n = db.Add({{0, "a"}});
-    }
+    clock.Set(kMonday, kTestUnixTime);
+    n = db.Add({{0, "a"}});
     EXPECT_EQ(db.Text(n, 1), c.created);
-    FixedClock tuesday{kTuesday};
+    clock.Set(kTuesday, kTestUnixTime);
     {
       auto working = LoadRecordForForm(db.db, n, false);
       ASSERT_TRUE(working);
@@ -148,19 +147,16 @@ TEST_F(DefaultValuesTest, DatesAndTimesStampedOnCreateAndSave) {
 TEST_F(DefaultValuesTest, SaveUpdatesAnExistingRecordsHeaderStamp) {
   t.Define(0, kFieldText, "Name");
   int n;
-  {
-    FixedClock monday{kMonday};
-    n = t.Add({{0, "a"}});
-  }
+  n = t.Add({{0, "a"}});
   RecordHeader created;
   ASSERT_TRUE(t.db.GetRecordHeader(n, &created));
-  FixedClock tuesday{kTuesday};
+  clock.Set(kTuesday, kTestUnixTime);
   auto working = t.db.ReadRecord(n);
   ASSERT_TRUE(working);
   CheckSaveValues(t.db, false, t.Master(), *working, n);
   RecordHeader header;
   ASSERT_TRUE(GetHeaderOfRecord(*working, header));
-  EXPECT_EQ(StampValue(header.modified), CurrentStamp(TestContext().clock()));
+  EXPECT_EQ(StampValue(header.modified), CurrentStamp(context.clock()));
   EXPECT_NE(StampValue(header.modified), StampValue(created.modified));
   EXPECT_EQ(header.unique, created.unique);
   // A new record keeps the header it was given.
@@ -176,6 +172,7 @@ enum CondField : int { kA, kB, kThen, kElse, kCond, kPop, kWhen };
 class ConditionalTest : public ::testing::Test {
  protected:
   ConditionalTest() {
+    context.formats = DisplayFormats{1, 2, 0};
     t.Define(kA, kFieldText, "A");
     t.Define(kB, kFieldText, "B");
     t.Define(kThen, kFieldText, "Then");
@@ -191,9 +188,9 @@ class ConditionalTest : public ::testing::Test {
     return SlotText(WorkingSlot(kCond, w));
   }
 
-  FormatsGuard formats{1, 2, 0};
-  FixedClock clock{kMonday};
-  CalcDb t;
+  testing::FixedClock clock = ClockAt(kMonday);
+  EngineContext context{clock};
+  CalcDb t{context};
 };
 
 TEST_F(ConditionalTest, ChoosesByTheComparison) {
@@ -283,7 +280,6 @@ TEST_F(DefaultValuesTest, TwoUniqueFieldsTakeTheNextNumbers) {
   t.Define(2, kFieldUnique, "Ticket");
   t.Define(3, kFieldLink, "Orders");
   t.Master().Unique = 17;
-  FixedClock clock{kMonday};
   int n = t.Add({{0, "a"}});
   EXPECT_EQ(t.Text(n, 1), "17");
   EXPECT_EQ(t.Text(n, 2), "18");
@@ -337,7 +333,6 @@ TEST_F(DefaultValuesTest, NewChildTakesTheLinkContext) {
   link.parent.user = {1, 2, 3, 4, 5, 6, 7, 8};
   link.parent.unique = 0x0102;
   link.text = "Order 31";
-  FixedClock clock{kMonday};
   auto working = LoadRecordForForm(t.db, kNewRecord, true, &link);
   ASSERT_TRUE(working);
   const ByteView slot = RecordSlot(1, *working);
@@ -347,7 +342,8 @@ TEST_F(DefaultValuesTest, NewChildTakesTheLinkContext) {
 }
 
 TEST(ChangeTests, IsChangedAndCompareLinked) {
-  CalcDb t;
+  EngineContext context;
+  CalcDb t{context};
   t.Define(0, kFieldInteger, "N");
   WorkingRecord w = InitWorkingRecordHandle(t.Master());
   ASSERT_EQ(SetFieldStr(t.db, 0, "258", t.Master(), w), 1);

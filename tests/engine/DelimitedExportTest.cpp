@@ -21,10 +21,10 @@ namespace corvane {
 namespace {
 
 using test::DefineField;
-using test::FormatsGuard;
 
 TEST(FixQuotesAndCommas, QuotesWhenNeededOrAsked) {
-  TestContext().delimited.utilsImportDelimiter = ',';
+  DelimitedTextSettings settings;
+  settings.utilsImportDelimiter = ',';
   const struct {
     const char* value;
     bool force;
@@ -42,17 +42,16 @@ TEST(FixQuotesAndCommas, QuotesWhenNeededOrAsked) {
   };
   for (const auto& c : cases) {
     std::string out = "old";
-    FixQuotesAndCommas(TestContext().delimited, c.value, out, c.force);
+    FixQuotesAndCommas(settings, c.value, out, c.force);
     EXPECT_EQ(out, c.expected) << c.value;
   }
-  TestContext().delimited.utilsImportDelimiter = '\t';
+  settings.utilsImportDelimiter = '\t';
   std::string out;
-  FixQuotesAndCommas(TestContext().delimited, "tab\there", out);
+  FixQuotesAndCommas(settings, "tab\there", out);
   EXPECT_EQ(out, "\"tab\there\"");
-  TestContext().delimited.utilsUseQuotes = 1;
-  FixQuotesAndCommas(TestContext().delimited, "x", out);
+  settings.utilsUseQuotes = 1;
+  FixQuotesAndCommas(settings, "x", out);
   EXPECT_EQ(out, "\"x\"");
-  TestContext().delimited = DelimitedTextSettings{};
 }
 
 enum Slot : int {
@@ -63,7 +62,8 @@ enum Slot : int {
 class DelimitedExportTest : public ::testing::Test {
  protected:
   DelimitedExportTest() {
-    TestContext().identities.Seed(5);
+    context_.identities.Seed(5);
+    context_.formats = DisplayFormats{1, 2, 0};
     DefineField(db_, kText, kFieldText, 30, "Name");
     DefineField(db_, kInteger, kFieldInteger, 0, "Count, total");
     DefineField(db_, kFloat, kFieldFloat, 2, "Price");
@@ -116,8 +116,8 @@ class DelimitedExportTest : public ::testing::Test {
     return text;
   }
 
-  Database db_{TestContext()};
-  FormatsGuard formats_{1, 2, 0};
+  EngineContext context_;
+  Database db_{context_};
 };
 
 TEST_F(DelimitedExportTest, WritesTheCurrentViewInDisplayOrder) {
@@ -134,7 +134,7 @@ TEST_F(DelimitedExportTest, WritesTheCurrentViewInDisplayOrder) {
   EXPECT_EQ(Export(true, true, "; "),
             "Id; Count, total; Name\n\"7\"; \"-5\"; \"Ann\"\n\"3\"; \"12\"; \"Bob\"\n"
             "\"9\"; \"0\"; \"Cy\"\n");
-  EXPECT_EQ(TestContext().delimited.utilsImportDelimiter, ';');
+  EXPECT_EQ(context_.delimited.utilsImportDelimiter, ';');
 
   // A filter on Name containing "b" hides Ann and Cy.
   FilterType& filter = m.Filters[0];
@@ -146,7 +146,6 @@ TEST_F(DelimitedExportTest, WritesTheCurrentViewInDisplayOrder) {
   EXPECT_EQ(ExportRecordsToText(db_, false, false, ",", text, &exported), 1);
   EXPECT_EQ(text, "3,12,Bob\n");
   EXPECT_EQ(exported, 1);
-  TestContext().delimited = DelimitedTextSettings{};
 }
 
 TEST_F(DelimitedExportTest, QuotesValuesThatNeedItEvenUnasked) {
@@ -195,7 +194,7 @@ TEST_F(DelimitedExportTest, ExportThenImportReproducesEveryValue) {
   const std::string before = Export(false, true);
   constexpr int kIdColumn = 5;
 
-  Database copy(TestContext());
+  Database copy(context_);
   copy.GetMasterRecord() = db_.GetMasterRecord();
   MemoryTextSource source(before);
   int added = 0;

@@ -17,7 +17,6 @@ namespace corvane {
 namespace {
 
 using test::DefineField;
-using test::FormatsGuard;
 
 Result Import(Database& db, std::string_view text, int mode, bool names = false,
               std::string_view delimiter = ",", int* count = nullptr) {
@@ -42,9 +41,12 @@ std::uint32_t Number(const Database& db, int record, int field) {
 
 class DelimitedImportTest : public ::testing::Test {
  protected:
-  DelimitedImportTest() { TestContext().identities.Seed(11); }
-  Database db_{TestContext()};
-  FormatsGuard formats_{1, 2, 0};  // %m/%d/%Y, %H:%M:%S, decimal point
+  DelimitedImportTest() {
+    context_.identities.Seed(11);
+    context_.formats = DisplayFormats{1, 2, 0};  // %m/%d/%Y, %H:%M:%S, decimal point
+  }
+  EngineContext context_;
+  Database db_{context_};
 };
 
 TEST_F(DelimitedImportTest, NewDatabaseDerivesItsSchema) {
@@ -73,7 +75,7 @@ TEST_F(DelimitedImportTest, NewDatabaseDerivesItsSchema) {
   EXPECT_EQ(db_.View().NumFilteredRows(), 2);
 
   // 244 characters stay Text with room for 254.
-  Database other(TestContext());
+  Database other(context_);
   ASSERT_EQ(Import(other, std::string(244, 'x') + "\n", kImportNewDatabase), 1);
   EXPECT_EQ(other.GetMasterRecord().Fields[0].fieldtype, kFieldText);
   EXPECT_EQ(other.GetMasterRecord().Fields[0].sizealloc, 254);
@@ -88,7 +90,7 @@ TEST_F(DelimitedImportTest, LastLineWithoutLineEndKeepsItsLastField) {
   EXPECT_EQ(FieldName(2, db_.GetMasterRecord()), "City");
 
   // A one-line data file keeps its last column.
-  Database other(TestContext());
+  Database other(context_);
   ASSERT_EQ(Import(other, "1,2,3", kImportNewDatabase), 1);
   EXPECT_EQ(other.GetMasterRecord().Fields[2].fieldtype, kFieldText);
   EXPECT_EQ(Text(other, 0, 2), "3");
@@ -96,9 +98,8 @@ TEST_F(DelimitedImportTest, LastLineWithoutLineEndKeepsItsLastField) {
 
 TEST_F(DelimitedImportTest, InitMasterRecordFromAStream) {
   std::istringstream in("a\tb\n" + std::string(300, 'z') + "\tq\n");
-  TestContext().delimited.utilsImportDelimiter = '\t';
+  context_.delimited.utilsImportDelimiter = '\t';
   ASSERT_EQ(InitMasterRecord(db_, in, true), 1);
-  TestContext().delimited = DelimitedTextSettings{};
   EXPECT_EQ(db_.GetMasterRecord().Fields[0].fieldtype, kFieldNote);
   EXPECT_EQ(db_.GetMasterRecord().Fields[0].sizealloc, 310);
   EXPECT_EQ(db_.GetMasterRecord().Fields[1].sizealloc, 11);
@@ -221,7 +222,7 @@ TEST_F(DelimitedImportTest, UniqueCounterRules) {
       {"-3", 10, 11, 12},  // negative counts as none
   };
   for (const auto& c : cases) {
-    Database db(TestContext());
+    Database db(context_);
     DefineField(db, 0, kFieldUnique);
     DefineField(db, 1, kFieldLink);
     ASSERT_EQ(Import(db, "1,1\n2,2\n", kImportAppend), 1);
@@ -234,7 +235,7 @@ TEST_F(DelimitedImportTest, UniqueCounterRules) {
 
   // Repeats within one file, and numbers the counter has passed, get the
   // next numbers.
-  Database db(TestContext());
+  Database db(context_);
   DefineField(db, 0, kFieldUnique);
   ASSERT_EQ(Import(db, "5\n5\n3\n", kImportAppend), 1);
   EXPECT_EQ(Number(db, 0, 0), 5u);
@@ -341,7 +342,7 @@ TEST_F(DelimitedImportTest, AQuoteStillOpenAtTheEndOfTheTextIsReported) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
-    Database db(TestContext());
+    Database db(context_);
     DefineField(db, 0, kFieldText);
     DefineField(db, 1, kFieldText);
     ImportChecks checks;
@@ -364,7 +365,7 @@ TEST_F(DelimitedImportTest, ANewDatabaseCountsAFirstLineOfTooManyValuesOnce) {
   for (int i = 0; i < kNumFields + 2; ++i) wide += (i ? "," : "") + std::to_string(i);
   for (const int lines : {1, 2}) {
     SCOPED_TRACE(lines);
-    Database db(TestContext());
+    Database db(context_);
     std::string text;
     for (int i = 0; i < lines; ++i) text += wide + "\n";
     ImportChecks checks;
@@ -404,14 +405,14 @@ TEST_F(DelimitedImportTest, ModesReplaceAndAppend) {
   EXPECT_EQ(Text(db_, 0, 0), "d");
   EXPECT_EQ(Text(db_, 0, 1), "4");
   EXPECT_EQ(db_.Store().Deleted().Count(), 3);
-  EXPECT_EQ(TestContext().delimited.utilsImportDelimiter, '\t');
-  TestContext().delimited = DelimitedTextSettings{};
+  EXPECT_EQ(context_.delimited.utilsImportDelimiter, '\t');
+  context_.delimited = DelimitedTextSettings{};
 
   // The log order matches deleting the records one by one.
-  Database other(TestContext());
+  Database other(context_);
   DefineField(other, 0, kFieldText);
   ASSERT_EQ(Import(other, "a\nb\nc\n", kImportAppend), 1);
-  Database copy(TestContext());
+  Database copy(context_);
   copy.GetMasterRecord() = other.GetMasterRecord();
   for (int i = 0; i < other.GetNumRecords(); ++i) copy.AddRawRecord(other.GetRawRecord(i), false, nullptr);
   copy.DeleteRecords(2, false, false);
@@ -558,7 +559,7 @@ TEST_F(DelimitedImportTest, RecordsThatCannotBeStored) {
   EXPECT_EQ(tooLarge.message.rfind("Line 3: the record needs ", 0), 0u) << tooLarge.message;
 
   // The 65001st record is refused.
-  Database many(TestContext());
+  Database many(context_);
   std::string text;
   for (int i = 0; i <= kMaxRecords; ++i) text += "r\n";
   int added = 0;

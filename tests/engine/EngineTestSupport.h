@@ -1,9 +1,10 @@
-// Helpers shared by the engine tests: the test context with its format and
-// clock guards, and small builders.
+// Helpers shared by the engine tests: a fixed clock and small builders. Each
+// test owns the engine context its databases work in.
 #pragma once
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 
 #include "FixedClock.h"
@@ -16,44 +17,14 @@
 
 namespace corvane::test {
 
-// The engine context the engine tests' databases work in. The guards below
-// change it for one test and put it back, so that no test sees another's
-// settings.
-inline EngineContext& TestContext() {
-  static EngineContext context;
-  return context;
-}
-inline const DisplayFormats& TestFormats() { return TestContext().formats; }
+// What the engine tests' fixed clocks answer for the Unix time: the engine
+// stamps records with the local time, which each test chooses.
+inline constexpr std::int64_t kTestUnixTime = 1700000000;
 
-// Sets the test context's formats for one test and restores them afterwards.
-class FormatsGuard {
- public:
-  FormatsGuard(int date, int time, int numeric) : saved_(TestContext().formats) {
-    TestContext().formats = DisplayFormats{date, time, numeric};
-  }
-  ~FormatsGuard() { TestContext().formats = saved_; }
-  FormatsGuard(const FormatsGuard&) = delete;
-  FormatsGuard& operator=(const FormatsGuard&) = delete;
-
- private:
-  DisplayFormats saved_;
-};
-
-// A clock that always reads the same local time, the test context's clock
-// while it lives.
-class FixedClock : public testing::FixedClock {
- public:
-  explicit FixedClock(LocalTime t)
-      : testing::FixedClock(t, 1700000000), previous_(&TestContext().clock()) {
-    TestContext().SetClock(*this);
-  }
-  ~FixedClock() override { TestContext().SetClock(*previous_); }
-  FixedClock(const FixedClock&) = delete;
-  FixedClock& operator=(const FixedClock&) = delete;
-
- private:
-  const Clock* previous_;
-};
+// A clock standing at local time `t`, for a test to hand to the context it
+// owns (EngineContext context{clock}); clock.Set(later, kTestUnixTime) moves
+// it on.
+inline testing::FixedClock ClockAt(const LocalTime& t) { return testing::FixedClock(t, kTestUnixTime); }
 
 // Defines field `field` of the database's schema.
 inline void DefineField(Database& db, int field, int type, int sizealloc = 40,
@@ -74,8 +45,3 @@ inline RecordHeader MakeHeader(std::uint8_t seed, std::uint32_t created, std::ui
 }
 
 }  // namespace corvane::test
-
-namespace corvane {
-using test::TestContext;
-using test::TestFormats;
-}  // namespace corvane

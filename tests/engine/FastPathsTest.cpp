@@ -32,7 +32,6 @@
 namespace corvane {
 namespace {
 
-using test::FormatsGuard;
 using test::LE32Bytes;
 using test::RawRecord;
 using test::SortFilterDb;
@@ -107,9 +106,10 @@ void PrintTo(const SortCase& c, std::ostream* os) { *os << c.name; }
 class SortMatchesWholeRecordComparison : public ::testing::TestWithParam<SortCase> {};
 
 TEST_P(SortMatchesWholeRecordComparison, OnEveryKeyKind) {
-  FormatsGuard formats(1, 2, 0);
+  EngineContext context;
+  context.formats = DisplayFormats{1, 2, 0};
   for (std::uint32_t seed : {1u, 2u, 3u}) {
-    SortFilterDb t;
+    SortFilterDb t{context};
     Fill(t, 700, seed);
     for (std::size_t k = 0; k < GetParam().keys.size(); ++k)
       t.SetSort(static_cast<int>(k), GetParam().keys[k].first, GetParam().keys[k].second);
@@ -174,9 +174,10 @@ std::string ReferenceExport(Database& db, bool useQuotes, std::string_view delim
 }
 
 TEST(ExportMatchesValueByValue, EveryKindAndEdge) {
-  FormatsGuard formats(1, 2, 0);
-  TestContext().delimited.utilsUseQuotes = 0;
-  SortFilterDb t;
+  EngineContext context;
+  context.formats = DisplayFormats{1, 2, 0};
+  context.delimited.utilsUseQuotes = 0;
+  SortFilterDb t{context};
   Fill(t, 300, 9);
   test::DefineField(t.db, kCalc, kFieldCalculated, 20, "Calc");
   MasterRecord& m = t.db.GetMasterRecord();

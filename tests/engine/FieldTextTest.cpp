@@ -13,9 +13,8 @@
 namespace corvane {
 namespace {
 
+using test::ClockAt;
 using test::DefineField;
-using test::FixedClock;
-using test::FormatsGuard;
 using test::MakeHeader;
 
 enum Slot : int {
@@ -26,7 +25,8 @@ enum Slot : int {
 class FieldTextTest : public ::testing::Test {
  protected:
   FieldTextTest() {
-    TestContext().identities.Seed(7);
+    context_.identities.Seed(7);
+    context_.formats = DisplayFormats{1, 2, 0};
     db_.Init();
     DefineField(db_, kText, kFieldText, 10);
     DefineField(db_, kInteger, kFieldInteger);
@@ -69,9 +69,9 @@ class FieldTextTest : public ::testing::Test {
 
   ByteView Slot(int record, int field) { return RecordSlot(field, db_.GetRawRecord(record)); }
 
-  FixedClock clock_{LocalTime{2024, 3, 15, 10, 30, 0, false}};
-  FormatsGuard formats_{1, 2, 0};
-  Database db_{TestContext()};
+  testing::FixedClock clock_ = ClockAt(LocalTime{2024, 3, 15, 10, 30, 0, false});
+  EngineContext context_{clock_};
+  Database db_{context_};
 };
 
 TEST_F(FieldTextTest, EveryTypeRoundTripsThroughAStoredRecord) {
@@ -197,17 +197,18 @@ TEST_F(FieldTextTest, CheckboxTexts) {
 
 TEST_F(FieldTextTest, DatesFollowTheDateFormat) {
   {
-    FormatsGuard guard(8, 2, 0);  // %d/%m/%y
+    context_.formats = DisplayFormats{8, 2, 0};  // %d/%m/%y
     const int record = AddWithTexts({{kDate, "5/13/07"}});
     EXPECT_EQ(LoadDays(Slot(record, kDate).data()), ConvertDateToDays(1, 5, 2007));
     EXPECT_EQ(Text(record, kDate, 1), "05/01/07");
   }
   {
-    FormatsGuard guard(11, 2, 0);  // %m-%d-%y
+    context_.formats = DisplayFormats{11, 2, 0};  // %m-%d-%y
     const int record = AddWithTexts({{kDate, "12-31-99"}});
     EXPECT_EQ(LoadDays(Slot(record, kDate).data()), ConvertDateToDays(12, 31, 1999));
     EXPECT_EQ(Text(record, kDate, 1), "12-31-99");
   }
+  context_.formats = DisplayFormats{1, 2, 0};
   for (const char* empty : {"", "no date", "NO DATE"}) {
     const int record = AddWithTexts({{kDate, empty}});
     EXPECT_EQ(LoadDays(Slot(record, kDate).data()), 0) << empty;
@@ -215,7 +216,7 @@ TEST_F(FieldTextTest, DatesFollowTheDateFormat) {
 }
 
 TEST_F(FieldTextTest, TimesFollowTheTimeFormat) {
-  FormatsGuard guard(1, 3, 0);  // %I:%M %p
+  context_.formats = DisplayFormats{1, 3, 0};  // %I:%M %p
   const struct {
     const char* text;
     int hour, minute;

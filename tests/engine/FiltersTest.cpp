@@ -12,8 +12,7 @@
 namespace corvane {
 namespace {
 
-using test::FixedClock;
-using test::FormatsGuard;
+using test::ClockAt;
 using test::LE32Bytes;
 using test::RawRecord;
 using test::SetExpression;
@@ -66,9 +65,9 @@ TEST(DateRangePresets, CoverTheDaysAroundMonthAndYearEnds) {
       {On(2024, 2, 29), kPresetNextNYears, 1, {2, 29, 2024}, {3, 1, 2025}},
   };
   for (const PresetCase& c : cases) {
-    FixedClock clock(c.today);
+    const testing::FixedClock clock = ClockAt(c.today);
     std::int32_t from = -1, to = -1;
-    ASSERT_EQ(GetDateRangeValues(TestContext().clock(), c.preset, c.n, &from, &to), 1) << c.preset;
+    ASSERT_EQ(GetDateRangeValues(clock, c.preset, c.n, &from, &to), 1) << c.preset;
     EXPECT_EQ(from, Days(c.from)) << "preset " << c.preset << " on " << c.today.year << "-" << c.today.month
                                   << "-" << c.today.day;
     EXPECT_EQ(to, Days(c.to)) << "preset " << c.preset << " on " << c.today.year << "-" << c.today.month
@@ -77,19 +76,19 @@ TEST(DateRangePresets, CoverTheDaysAroundMonthAndYearEnds) {
 }
 
 TEST(DateRangePresets, OtherNumbersAreNoPresetAndHugeCountsStayBounded) {
-  FixedClock clock(On(2024, 6, 1));
+  const testing::FixedClock clock = ClockAt(On(2024, 6, 1));
   const std::int32_t today = Days({6, 1, 2024});
   std::int32_t from = 7, to = 7;
-  for (int preset : {0, 22, -1, 1000}) EXPECT_EQ(GetDateRangeValues(TestContext().clock(), preset, 0, &from, &to), 0);
+  for (int preset : {0, 22, -1, 1000}) EXPECT_EQ(GetDateRangeValues(clock, preset, 0, &from, &to), 0);
   EXPECT_EQ(from, 7);
   for (int preset : {kPresetPastNDays, kPresetPastNMonths, kPresetPastNYears})
     for (int n : {INT_MAX, INT_MIN}) {
-      ASSERT_EQ(GetDateRangeValues(TestContext().clock(), preset, n, &from, &to), 1);
+      ASSERT_EQ(GetDateRangeValues(clock, preset, n, &from, &to), 1);
       EXPECT_EQ(to, today) << preset;
     }
   for (int preset : {kPresetNextNDays, kPresetNextNMonths, kPresetNextNYears})
     for (int n : {INT_MAX, INT_MIN}) {
-      ASSERT_EQ(GetDateRangeValues(TestContext().clock(), preset, n, &from, &to), 1);
+      ASSERT_EQ(GetDateRangeValues(clock, preset, n, &from, &to), 1);
       EXPECT_EQ(from, today) << preset;
     }
 }
@@ -101,6 +100,7 @@ enum Slot : int { kName, kQty, kPrice, kGroup, kDone, kNo, kDue, kAt, kLinked, k
 class FilterTests : public ::testing::Test {
  protected:
   FilterTests() {
+    context_.formats = DisplayFormats{1, 2, 0};
     test::DefineField(t.db, kName, kFieldText, 40, "Name");
     test::DefineField(t.db, kQty, kFieldInteger, 0, "Qty");
     test::DefineField(t.db, kPrice, kFieldFloat, 2, "Price");
@@ -123,9 +123,9 @@ class FilterTests : public ::testing::Test {
     return out;
   }
 
-  FormatsGuard formats_{1, 2, 0};
-  FixedClock clock_{On(2024, 3, 15)};
-  SortFilterDb t;
+  testing::FixedClock clock_ = ClockAt(On(2024, 3, 15));
+  EngineContext context_{clock_};
+  SortFilterDb t{context_};
 };
 
 TEST_F(FilterTests, TextContainsIgnoringCaseOrIsEmpty) {
@@ -151,7 +151,7 @@ TEST_F(FilterTests, NumbersLieBetweenTheLimits) {
 }
 
 TEST_F(FilterTests, FloatsAreReadInTheDecimalStyle) {
-  FormatsGuard comma(1, 2, 1);
+  context_.formats = DisplayFormats{1, 2, 1};
   std::vector<int> r;
   for (const char* p : {"1,5", "2,49", "2,6", ""}) r.push_back(t.Add({{kPrice, p}}));
   FilterType& f = t.Filter(0, kPrice);

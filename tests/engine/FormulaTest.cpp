@@ -13,6 +13,7 @@ enum Field : int { kPrice, kQty, kTotal, kUnit, kLabel };
 class FormulaTest : public ::testing::Test {
  protected:
   FormulaTest() {
+    context.formats = DisplayFormats{1, 2, 0};
     t.Define(kPrice, kFieldFloat, "Price", 2);
     t.Define(kQty, kFieldInteger, "Qty");
     t.Define(kTotal, kFieldCalculated, "Total");
@@ -21,8 +22,8 @@ class FormulaTest : public ::testing::Test {
   }
   FieldDefType& Def(int f) { return t.Master().Fields[static_cast<std::size_t>(f)]; }
 
-  FormatsGuard formats{1, 2, 0};
-  CalcDb t;
+  EngineContext context;
+  CalcDb t{context};
 };
 
 TEST_F(FormulaTest, StoredLayout) {
@@ -32,7 +33,7 @@ TEST_F(FormulaTest, StoredLayout) {
                              CalcBinary(kOpAdd), CalcReal(-2.5), CalcBinary(kOpSubtract),
                              CalcField(kPrice, true), CalcUnary(kOpSqrt), CalcBinary(kOpAdd)});
   def.dbfieldnum = 9;
-  ASSERT_EQ(SetFormulaToMasterRecord(def, kTotal, t.Master(), TestFormats()), 1);
+  ASSERT_EQ(SetFormulaToMasterRecord(def, kTotal, t.Master(), context.formats), 1);
   const FieldDefType& f = Def(kTotal);
   EXPECT_EQ(f.dbgroupnum, 10);
   EXPECT_EQ(f.behavior, 1);
@@ -57,7 +58,7 @@ TEST_F(FormulaTest, StoredLayout) {
   for (int i = 0; i < 10; ++i) EXPECT_EQ(f.defaultval[static_cast<std::size_t>(19 + i)], kinds[i]) << i;
 
   CalcDefType back;
-  GetFormulaFromMasterRecord(back, kTotal, t.Master(), TestFormats());
+  GetFormulaFromMasterRecord(back, kTotal, t.Master(), context.formats);
   EXPECT_EQ(back.count, 10);
   EXPECT_EQ(back.dbfieldnum, 9);
   EXPECT_EQ(back.items[3].integer, 5);
@@ -67,16 +68,16 @@ TEST_F(FormulaTest, StoredLayout) {
 }
 
 TEST_F(FormulaTest, RealConstantsFollowTheDecimalStyle) {
-  FormatsGuard comma{1, 2, 1};
-  ASSERT_EQ(SetFormulaToMasterRecord(Formula({CalcReal(1.25)}), kTotal, t.Master(), TestFormats()), 1);
+  context.formats = DisplayFormats{1, 2, 1};
+  ASSERT_EQ(SetFormulaToMasterRecord(Formula({CalcReal(1.25)}), kTotal, t.Master(), context.formats), 1);
   EXPECT_STREQ(GetStoragePtrCalcNumValueFromField(1, Def(kTotal)), "1,2500");
   CalcDefType back;
-  GetFormulaFromMasterRecord(back, kTotal, t.Master(), TestFormats());
+  GetFormulaFromMasterRecord(back, kTotal, t.Master(), context.formats);
   EXPECT_DOUBLE_EQ(back.items[0].real, 1.25);
 }
 
 TEST_F(FormulaTest, FormulasThatDoNotFitAreRefused) {
-  ASSERT_EQ(SetFormulaToMasterRecord(Formula({CalcInteger(1)}), kTotal, t.Master(), TestFormats()), 1);
+  ASSERT_EQ(SetFormulaToMasterRecord(Formula({CalcInteger(1)}), kTotal, t.Master(), context.formats), 1);
   const FieldDefType before = Def(kTotal);
   const CalcDefType refused[] = {
       Formula({CalcInteger(1), CalcInteger(2), CalcInteger(3), CalcInteger(4), CalcInteger(5),
@@ -88,33 +89,33 @@ TEST_F(FormulaTest, FormulasThatDoNotFitAreRefused) {
   for (std::size_t k = 0; k < std::size(refused); ++k) {
     CalcDefType def = refused[k];
     if (k == 3) def.items[0].field = 0;  // no field
-    EXPECT_EQ(SetFormulaToMasterRecord(def, kTotal, t.Master(), TestFormats()), 0) << k;
+    EXPECT_EQ(SetFormulaToMasterRecord(def, kTotal, t.Master(), context.formats), 0) << k;
     EXPECT_EQ(Def(kTotal).dbgroupnum, before.dbgroupnum);
     EXPECT_EQ(Def(kTotal).dbname, before.dbname);
   }
   CalcDefType twelve;
   twelve.count = 12;
-  EXPECT_EQ(SetFormulaToField(twelve, Def(kTotal), TestFormats()), 0);
+  EXPECT_EQ(SetFormulaToField(twelve, Def(kTotal), context.formats), 0);
 }
 
 TEST_F(FormulaTest, CircularReferencesAreRefused) {
   t.Define(5, kFieldCalculated, "A");
   t.Define(6, kFieldCalculated, "B");
   t.Define(7, kFieldConditional, "C");
-  ASSERT_EQ(SetFormulaToMasterRecord(Formula({CalcField(6), CalcInteger(1), CalcBinary(kOpAdd)}), 5, t.Master(), TestFormats()), 1);
+  ASSERT_EQ(SetFormulaToMasterRecord(Formula({CalcField(6), CalcInteger(1), CalcBinary(kOpAdd)}), 5, t.Master(), context.formats), 1);
   // B reading A, which reads B.
-  EXPECT_EQ(SetFormulaToMasterRecord(Formula({CalcField(5)}), 6, t.Master(), TestFormats()), 0);
+  EXPECT_EQ(SetFormulaToMasterRecord(Formula({CalcField(5)}), 6, t.Master(), context.formats), 0);
   EXPECT_EQ(Def(6).dbgroupnum, 0);
   // Reading itself.
   EXPECT_EQ(SetFormulaToMasterRecord(Formula({CalcField(6), CalcInteger(2), CalcBinary(kOpMultiply)}), 6,
-                                     t.Master(), TestFormats()),
+                                     t.Master(), context.formats),
             0);
   // Through a Conditional field: C's then-value is B.
   Def(7).operatefieldnums = {kQty, kNoField, 6, kNoField};
-  EXPECT_EQ(SetFormulaToMasterRecord(Formula({CalcField(7)}), 6, t.Master(), TestFormats()), 0);
+  EXPECT_EQ(SetFormulaToMasterRecord(Formula({CalcField(7)}), 6, t.Master(), context.formats), 0);
   // Its own value in the previous record is no circle: a running total.
   EXPECT_EQ(SetFormulaToMasterRecord(Formula({CalcField(6, true), CalcField(kQty), CalcBinary(kOpAdd)}), 6,
-                                     t.Master(), TestFormats()),
+                                     t.Master(), context.formats),
             1);
 }
 
@@ -139,7 +140,7 @@ TEST_F(FormulaTest, InfixText) {
        "malformed formula: an operator without two operands (the result is -1)"},
       {Formula({}), "0"},
   };
-  for (const Case& c : cases) EXPECT_EQ(FormulaToText(c.formula, t.Master(), TestFormats()), c.text);
+  for (const Case& c : cases) EXPECT_EQ(FormulaToText(c.formula, t.Master(), context.formats), c.text);
 }
 
 TEST_F(FormulaTest, ConditionalText) {

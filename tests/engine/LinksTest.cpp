@@ -23,6 +23,7 @@ enum ChildField : int { kChildName, kChildParent, kChildLink };
 class LinksTest : public ::testing::Test {
  protected:
   LinksTest() {
+    context.formats = DisplayFormats{1, 2, 0};
     auto define = [](CalcDb& d, const char* name) {
       d.db.Store().SetDatabaseName(name);
       d.Define(kChildName, kFieldText, "Name");
@@ -96,8 +97,8 @@ class LinksTest : public ::testing::Test {
     }
     return names;
   }
-  static std::vector<std::string> NamesIn(const std::string& path) {
-    Database db(TestContext());
+  std::vector<std::string> NamesIn(const std::string& path) {
+    Database db(context);
     EXPECT_EQ(db.OpenFile(path), kFileOK);
     return Names(db);
   }
@@ -119,16 +120,16 @@ class LinksTest : public ::testing::Test {
     notesPath = Save(notes, "notes.pdb");
   }
 
-  FormatsGuard formats{1, 2, 0};
-  FixedClock clock{LocalTime{2024, 3, 11, 9, 0, 0, false}};
+  testing::FixedClock clock = ClockAt(LocalTime{2024, 3, 11, 9, 0, 0, false});
+  EngineContext context{clock};
   TempDirForTest dir;
-  CalcDb customers, orders, lines, notes;
+  CalcDb customers{context}, orders{context}, lines{context}, notes{context};
   std::string customersPath, ordersPath, linesPath, notesPath;
 };
 
 TEST_F(LinksTest, DeletingAParentDeletesChildrenAndGrandchildren) {
   BuildFiles();
-  Database db(TestContext());
+  Database db(context);
   ASSERT_EQ(db.OpenFile(customersPath), kFileOK);
   OpenDatabaseTable table;
   OpenDatabaseEntry entry(table, db);
@@ -147,7 +148,7 @@ TEST_F(LinksTest, DeletingAParentDeletesChildrenAndGrandchildren) {
   EXPECT_EQ(NamesIn(linesPath), (std::vector<std::string>{"B1.1"}));
   EXPECT_EQ(NamesIn(notesPath), (std::vector<std::string>{"note B"}));
   // Every deletion is logged for synchronisation.
-  Database back(TestContext());
+  Database back(context);
   ASSERT_EQ(back.OpenFile(linesPath), kFileOK);
   EXPECT_EQ(back.Store().Deleted().Count(), 2);
   EXPECT_EQ(db.Store().Deleted().Count(), 1);
@@ -162,7 +163,7 @@ TEST_F(LinksTest, DeletingAParentDeletesChildrenAndGrandchildren) {
 
 TEST_F(LinksTest, TheRecordOperationDeletesLinkedRecordsThroughTheEngine) {
   BuildFiles();
-  Database db(TestContext());
+  Database db(context);
   ASSERT_EQ(db.OpenFile(customersPath), kFileOK);
   LinkedChanges changes;
   EXPECT_EQ(db.DeleteRecords(2, true, false), 0) << "refused without a place for the children";
@@ -186,7 +187,7 @@ TEST_F(LinksTest, AChildOfAnotherParentWithTheSameNumberStays) {
   ASSERT_EQ(orders.db.SaveRecord(&index, *working, false, true), 1);
   customersPath = Save(customers, "customers.pdb");
   ordersPath = Save(orders, "orders.pdb");
-  Database db(TestContext());
+  Database db(context);
   ASSERT_EQ(db.OpenFile(customersPath), kFileOK);
   EXPECT_EQ(DeleteChildren(0, db), 1);
   EXPECT_EQ(NamesIn(ordersPath), (std::vector<std::string>{"stranger"}));
@@ -194,8 +195,8 @@ TEST_F(LinksTest, AChildOfAnotherParentWithTheSameNumberStays) {
 
 TEST_F(LinksTest, AnOpenChildIsUsedAsItIsAndStaysOpen) {
   BuildFiles();
-  Database parent(TestContext());
-  Database child(TestContext());
+  Database parent(context);
+  Database child(context);
   ASSERT_EQ(parent.OpenFile(customersPath), kFileOK);
   ASSERT_EQ(child.OpenFile(ordersPath), kFileOK);
   OpenDatabaseTable table;
@@ -227,7 +228,7 @@ TEST_F(LinksTest, PermissionsOfTheChild) {
     SCOPED_TRACE(c.permission);
     SetPermissions(notes.Master(), kPermDelete, c.permission);
     notesPath = Save(notes, "notes.pdb");
-    Database db(TestContext());
+    Database db(context);
     ASSERT_EQ(db.OpenFile(customersPath), kFileOK);
     LinkedChanges changes;
     DeleteLinkedRecords(0, db, changes);
@@ -246,7 +247,7 @@ TEST_F(LinksTest, PermissionsOfTheChild) {
 TEST_F(LinksTest, MissingChildDatabase) {
   AddChild(orders, customers.db, 0, kCustOrders, "A1");
   customersPath = Save(customers, "customers.pdb");
-  Database db(TestContext());
+  Database db(context);
   ASSERT_EQ(db.OpenFile(customersPath), kFileOK);
   DBLinkInfoType link;
   LinkedDatabase missing = NestIntoLinkDatabase(kCustOrders, db, 0, kPermDelete, link);
@@ -265,7 +266,7 @@ TEST_F(LinksTest, MissingChildDatabase) {
 
 TEST_F(LinksTest, NestFillsTheLinkContext) {
   BuildFiles();
-  Database db(TestContext());
+  Database db(context);
   ASSERT_EQ(db.OpenFile(customersPath), kFileOK);
   OpenDatabaseTable table;
   OpenDatabaseEntry entry(table, db);
@@ -291,10 +292,10 @@ TEST_F(LinksTest, NestFillsTheLinkContext) {
 TEST_F(LinksTest, ChildFileIsFoundByItsDatabaseNameInTheSameFolder) {
   BuildFiles();
   // Another file naming itself Orders, and one whose file name says Orders.
-  CalcDb other;
+  CalcDb other{context};
   other.db.Store().SetDatabaseName("Orders");
   Save(other, "zz-orders-copy.pdb");
-  CalcDb misleading;
+  CalcDb misleading{context};
   misleading.db.Store().SetDatabaseName("Something else");
   Save(misleading, "Orders.pdb.bak");
   EXPECT_EQ(FindDatabaseFile(customersPath, "Orders"), ordersPath);
@@ -309,7 +310,7 @@ TEST_F(LinksTest, ChildFileIsFoundByItsDatabaseNameInTheSameFolder) {
 TEST_F(LinksTest, ANameNeverLeadsOutOfTheFolder) {
   fs::create_directories(dir.path() / "inner");
   fs::create_directories(dir.path() / "elsewhere");
-  CalcDb outside;
+  CalcDb outside{context};
   outside.db.Store().SetDatabaseName("../elsewhere/x");
   Save(outside, "x.pdb");
   fs::rename(dir.File("x.pdb"), dir.path() / "elsewhere" / "x.pdb");
@@ -335,7 +336,7 @@ TEST_F(LinksTest, ANameNeverLeadsOutOfTheFolder) {
 
 TEST_F(LinksTest, ADatabaseLinkedToItselfEnds) {
   // Staff: each record's Reports field lists the staff that report to it.
-  CalcDb staff;
+  CalcDb staff{context};
   staff.db.Store().SetDatabaseName("Staff");
   staff.Define(kChildName, kFieldText, "Name");
   staff.Define(kChildParent, kFieldLinked, "Boss");
@@ -349,7 +350,7 @@ TEST_F(LinksTest, ADatabaseLinkedToItselfEnds) {
   const int self = AddChild(staff, staff.db, 0, kChildLink, "Loop");  // 5, reports to Outsider
   (void)self;
   const std::string path = Save(staff, "staff.pdb");
-  Database db(TestContext());
+  Database db(context);
   ASSERT_EQ(db.OpenFile(path), kFileOK);
   // Make Outsider report to Loop: Outsider → Loop → Outsider.
   {
@@ -381,15 +382,16 @@ TEST_F(LinksTest, RecordsWithoutALinkNumberHaveNoChildren) {
   int index = kNewRecord;
   ASSERT_EQ(customers.db.SaveRecord(&index, w, false, false), 1);  // no header, no link number
   customersPath = Save(customers, "customers.pdb");
-  Database db(TestContext());
+  Database db(context);
   ASSERT_EQ(db.OpenFile(customersPath), kFileOK);
   EXPECT_EQ(DeleteChildren(index, db), 0);
   EXPECT_EQ(NamesIn(notesPath), (std::vector<std::string>{"loose"}));
 }
 
 TEST(OpenDatabaseTableTest, AnyNumberOfDatabases) {
+  EngineContext context;
   std::vector<std::unique_ptr<Database>> dbs;
-  for (int i = 0; i < 6; ++i) dbs.push_back(std::make_unique<Database>(TestContext()));
+  for (int i = 0; i < 6; ++i) dbs.push_back(std::make_unique<Database>(context));
   OpenDatabaseTable table;
   {
     OpenDatabaseEntry a(table, *dbs[0]), b(table, *dbs[1]);

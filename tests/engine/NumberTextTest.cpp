@@ -7,12 +7,10 @@
 #include <locale>
 #include <stdexcept>
 
-#include "EngineTestSupport.h"
+#include "engine/Formats.h"
 
 namespace corvane {
 namespace {
-
-using test::FormatsGuard;
 
 TEST(FormatNumber, FixedPointInTheUsersDecimalStyle) {
   const struct {
@@ -32,15 +30,15 @@ TEST(FormatNumber, FixedPointInTheUsersDecimalStyle) {
       {1234567.5, 1, 1, "1234567,5"},
   };
   for (const auto& c : cases) {
-    FormatsGuard guard(1, 1, c.numeric);
-    EXPECT_EQ(format_number(c.value, c.places, TestFormats()), c.text) << c.value << " " << c.places;
+    const DisplayFormats formats{1, 1, c.numeric};
+    EXPECT_EQ(format_number(c.value, c.places, formats), c.text) << c.value << " " << c.places;
   }
 }
 
 TEST(FormatNumber, HugePlacesAreBounded) {
-  FormatsGuard guard(1, 1, 0);
-  EXPECT_EQ(format_number(1.0, 32767, TestFormats()).size(), 32u);  // "1." and 30 decimals
-  EXPECT_EQ(format_number(1e308, 2, TestFormats()).size(), 312u);
+  const DisplayFormats formats{1, 1, 0};
+  EXPECT_EQ(format_number(1.0, 32767, formats).size(), 32u);  // "1." and 30 decimals
+  EXPECT_EQ(format_number(1e308, 2, formats).size(), 312u);
 }
 
 TEST(ConvertAtof, DecimalCommaAndPlainText) {
@@ -54,25 +52,25 @@ TEST(ConvertAtof, DecimalCommaAndPlainText) {
       {"-0x10", 0, -16.0}, {"1e-999", 0, 0.0},  {"--5", 0, 0.0},    {".5", 0, 0.5},
   };
   for (const auto& c : cases) {
-    FormatsGuard guard(1, 1, c.numeric);
-    EXPECT_DOUBLE_EQ(convertatof(c.text, TestFormats()), c.value) << c.text;
-    EXPECT_DOUBLE_EQ(cvt_atof(c.text, TestFormats()), c.value) << c.text;
+    const DisplayFormats formats{1, 1, c.numeric};
+    EXPECT_DOUBLE_EQ(convertatof(c.text, formats), c.value) << c.text;
+    EXPECT_DOUBLE_EQ(cvt_atof(c.text, formats), c.value) << c.text;
   }
 }
 
 TEST(ConvertAtof, OutOfRangeSaturatesLikeAtof) {
-  FormatsGuard guard(1, 1, 0);
-  EXPECT_TRUE(std::isinf(convertatof("1e999", TestFormats())));
-  EXPECT_LT(convertatof("-1e999", TestFormats()), 0.0);
-  EXPECT_TRUE(std::isinf(convertatof(std::string(400, '9'), TestFormats())));
-  EXPECT_EQ(convertatof("0." + std::string(400, '0') + "1", TestFormats()), 0.0);
+  const DisplayFormats formats{1, 1, 0};
+  EXPECT_TRUE(std::isinf(convertatof("1e999", formats)));
+  EXPECT_LT(convertatof("-1e999", formats), 0.0);
+  EXPECT_TRUE(std::isinf(convertatof(std::string(400, '9'), formats)));
+  EXPECT_EQ(convertatof("0." + std::string(400, '0') + "1", formats), 0.0);
 }
 
 TEST(FormatNumber, RoundTripsThroughConvertAtofInBothStyles) {
   for (int numeric : {0, 1}) {
-    FormatsGuard guard(1, 1, numeric);
+    const DisplayFormats formats{1, 1, numeric};
     for (double v : {0.0, 1.5, -2.25, 12345.6789, 1e-4})
-      EXPECT_NEAR(convertatof(format_number(v, 4, TestFormats()), TestFormats()), v, 1e-9) << numeric << " " << v;
+      EXPECT_NEAR(convertatof(format_number(v, 4, formats), formats), v, 1e-9) << numeric << " " << v;
   }
 }
 
@@ -85,9 +83,9 @@ TEST(FormatNumber, IgnoresACommaDecimalCLocale) {
   }
   const std::locale saved = std::locale::global(comma);
   {
-    FormatsGuard guard(1, 1, 0);
-    EXPECT_EQ(format_number(3.5, 1, TestFormats()), "3.5");
-    EXPECT_DOUBLE_EQ(convertatof("3.5", TestFormats()), 3.5);
+    const DisplayFormats formats{1, 1, 0};
+    EXPECT_EQ(format_number(3.5, 1, formats), "3.5");
+    EXPECT_DOUBLE_EQ(convertatof("3.5", formats), 3.5);
   }
   std::locale::global(saved);
 }

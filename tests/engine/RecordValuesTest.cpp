@@ -11,13 +11,14 @@
 namespace corvane {
 namespace {
 
+using test::ClockAt;
 using test::DefineField;
-using test::FixedClock;
-using test::FormatsGuard;
+using test::kTestUnixTime;
 
 class RecordValuesTest : public ::testing::Test {
  protected:
   RecordValuesTest() {
+    context_.formats = DisplayFormats{1, 2, 0};
     DefineField(db_, 0, kFieldText, 400);
     DefineField(db_, 1, kFieldInteger);
     DefineField(db_, 2, kFieldDate);
@@ -27,9 +28,9 @@ class RecordValuesTest : public ::testing::Test {
     DefineField(db_, 6, kFieldUnique);
   }
 
-  FixedClock clock_{LocalTime{2024, 3, 15, 10, 30, 0, false}};
-  FormatsGuard formats_{1, 2, 0};
-  Database db_{TestContext()};
+  testing::FixedClock clock_ = ClockAt(LocalTime{2024, 3, 15, 10, 30, 0, false});
+  EngineContext context_{clock_};
+  Database db_{context_};
 };
 
 TEST(RecordValueSize, BufferSizesByFieldType) {
@@ -72,7 +73,7 @@ TEST_F(RecordValuesTest, AddThenGetARecord) {
   EXPECT_TRUE(db_.GetRecord(0)->attr & kAttrDirty);
   RecordHeader header;
   ASSERT_TRUE(GetHeaderOfRecord(db_.GetRawRecord(0), header));
-  EXPECT_EQ(StampValue(header.created), CurrentStamp(TestContext().clock()));
+  EXPECT_EQ(StampValue(header.created), CurrentStamp(context_.clock()));
   EXPECT_EQ(db_.GetMasterRecord().Unique, 5u);  // an empty Unique slot is not set
 
   CapiRecordValueType read;
@@ -120,7 +121,7 @@ TEST_F(RecordValuesTest, OneFieldUpdateRunsTheSaveSequenceInOrder) {
     values.fields[0] = name;
     ASSERT_EQ(AddRecord(db_, values), 1);
   }
-  FixedClock later{LocalTime{2024, 3, 15, 11, 0, 0, false}};
+  clock_.Set(LocalTime{2024, 3, 15, 11, 0, 0, false}, kTestUnixTime);
   const std::uint64_t tablesBefore = db_.Context().filterTablesBuilt;
 
   int record = 1;
@@ -133,7 +134,7 @@ TEST_F(RecordValuesTest, OneFieldUpdateRunsTheSaveSequenceInOrder) {
   EXPECT_EQ(text, "changed");
   RecordHeader header;
   ASSERT_TRUE(GetHeaderOfRecord(db_.GetRawRecord(1), header));
-  EXPECT_EQ(StampValue(header.modified), CurrentStamp(TestContext().clock()));
+  EXPECT_EQ(StampValue(header.modified), CurrentStamp(context_.clock()));
   EXPECT_NE(StampValue(header.created), StampValue(header.modified));
 
   db_.Store().SetDBChanged(false);

@@ -9,7 +9,6 @@
 namespace corvane {
 namespace {
 
-using test::FormatsGuard;
 using test::RawRecord;
 using test::SetExpression;
 using test::SortFilterDb;
@@ -22,6 +21,7 @@ enum Slot : int { kName, kQty, kNote, kDone, kDue, kAt, kGroup, kPrice, kCalc, k
 class SearchFieldTest : public ::testing::Test {
  protected:
   SearchFieldTest() {
+    context_.formats = DisplayFormats{1, 2, 0};
     test::DefineField(t.db, kName, kFieldText, 40, "Name");
     test::DefineField(t.db, kQty, kFieldInteger, 0, "Qty");
     test::DefineField(t.db, kNote, kFieldNote, 0, "Note");
@@ -46,8 +46,8 @@ class SearchFieldTest : public ::testing::Test {
              bool startsWith = false) {
     return SearchField(t.db, t.db.GetRawRecord(record), field, needle, caseSensitive, startsWith);
   }
-  FormatsGuard formats{1, 2, 0};
-  SortFilterDb t;
+  EngineContext context_;
+  SortFilterDb t{context_};
   int full = 0, empty = 0, calc = 0;
 };
 
@@ -116,7 +116,8 @@ class FindTest : public ::testing::Test {
     t.Master().SearchCaseSensitive = caseSensitive;
     t.Master().SearchMustStartWith = startsWith;
   }
-  SortFilterDb t;
+  EngineContext context_;
+  SortFilterDb t{context_};
 };
 
 TEST_F(FindTest, FindAgainContinuesFromTheRowAfterTheMatch) {
@@ -177,7 +178,7 @@ TEST_F(FindTest, SeekRecordStepsOverHiddenRecords) {
         << c.start << " by " << c.count << (c.backwards ? " backwards" : " forwards");
     EXPECT_EQ(at, c.expected);
   }
-  SortFilterDb none;
+  SortFilterDb none{context_};
   int at = 0;
   EXPECT_EQ(SeekRecord(none.db, &at, 1, false), kNoRecord);
 }
@@ -213,7 +214,8 @@ class ViewTest : public ::testing::Test {
     t.db.CreateFilterTable();
     t.db.Store().SetDBChanged(false);
   }
-  SortFilterDb t;
+  EngineContext context_;
+  SortFilterDb t{context_};
 };
 
 TEST_F(ViewTest, ViewNumbersOutsideTheViewsAreRefused) {

@@ -17,10 +17,11 @@ namespace corvane::test {
 
 using FieldTexts = std::vector<std::pair<int, std::string>>;
 
+// A database in the test's own context (whose formats and clock it reads).
 class SortFilterDb {
  public:
-  SortFilterDb() : db(TestContext()) {
-    TestContext().identities.Seed(11);
+  explicit SortFilterDb(EngineContext& context) : db(context) {
+    context.identities.Seed(11);
     db.Init();
   }
 

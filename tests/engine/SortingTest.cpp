@@ -19,7 +19,6 @@ namespace corvane {
 namespace {
 
 using test::FieldTexts;
-using test::FormatsGuard;
 using test::LE32Bytes;
 using test::RawRecord;
 using test::SortFilterDb;
@@ -38,8 +37,9 @@ class SortOrderByType : public ::testing::TestWithParam<TextOrderCase> {};
 
 TEST_P(SortOrderByType, AscendingAndDescending) {
   const TextOrderCase& c = GetParam();
-  FormatsGuard formats(1, 2, c.numeric);
-  SortFilterDb t;
+  EngineContext context;
+  context.formats = DisplayFormats{1, 2, c.numeric};
+  SortFilterDb t{context};
   test::DefineField(t.db, 0, c.type, 40, "Key");
   for (const auto& item : c.popupItems) t.db.Store().AddPopupValue(item, 0);
   for (const auto& v : c.values) t.Add({{0, v}});
@@ -100,8 +100,9 @@ Bytes LinkedEntry(const std::string& text) {
 
 TEST_P(RawSortOrder, AscendingAndDescending) {
   const RawOrderCase& c = GetParam();
-  FormatsGuard formats(1, 2, 0);
-  SortFilterDb t;
+  EngineContext context;
+  context.formats = DisplayFormats{1, 2, 0};
+  SortFilterDb t{context};
   test::DefineField(t.db, 0, c.type);
   test::DefineField(t.db, 1, kFieldInteger);
   t.Master().Fields[0].dbname[19] = static_cast<char>(c.calcKind);
@@ -139,7 +140,8 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<RawOrderCase>& info) { return std::string(info.param.name); });
 
 TEST(Sorting, RecordsWithoutTheKeyEntrySortFirstInBothDirections) {
-  SortFilterDb t;
+  EngineContext context;
+  SortFilterDb t{context};
   test::DefineField(t.db, 0, kFieldText, 10, "Name");
   test::DefineField(t.db, 1, kFieldInteger, 0, "Score");
   t.Add({{0, "full"}, {1, "5"}});
@@ -161,7 +163,8 @@ TEST(Sorting, RecordsWithoutTheKeyEntrySortFirstInBothDirections) {
 }
 
 TEST(Sorting, LaterKeysBreakTiesAndKeyOneUnsetSortsNothing) {
-  SortFilterDb t;
+  EngineContext context;
+  SortFilterDb t{context};
   test::DefineField(t.db, 0, kFieldText, 10);
   test::DefineField(t.db, 1, kFieldInteger);
   test::DefineField(t.db, 2, kFieldText, 10);
@@ -188,7 +191,8 @@ TEST(Sorting, LaterKeysBreakTiesAndKeyOneUnsetSortsNothing) {
 }
 
 TEST(Sorting, SortClearsThePendingResortAndMarksTheDatabaseChanged) {
-  SortFilterDb t;
+  EngineContext context;
+  SortFilterDb t{context};
   test::DefineField(t.db, 0, kFieldText);
   t.Add({{0, "b"}});
   t.Add({{0, "a"}});
@@ -237,9 +241,10 @@ void ReferenceQuickSort(Database& db, int lo, int hi) {
 }
 
 TEST(Sorting, OrderMatchesTheInPlaceAlgorithmIncludingTies) {
-  FormatsGuard formats(1, 2, 0);
+  EngineContext context;
+  context.formats = DisplayFormats{1, 2, 0};
   std::mt19937 rng(1234);
-  SortFilterDb a, b;
+  SortFilterDb a{context}, b{context};
   for (SortFilterDb* t : {&a, &b}) {
     test::DefineField(t->db, 0, kFieldText, 10);
     test::DefineField(t->db, 1, kFieldTime);
@@ -265,7 +270,8 @@ TEST(Sorting, OrderMatchesTheInPlaceAlgorithmIncludingTies) {
 }
 
 TEST(Sorting, PartialRangeLeavesTheRestAlone) {
-  SortFilterDb t;
+  EngineContext context;
+  SortFilterDb t{context};
   test::DefineField(t.db, 0, kFieldText);
   for (const char* v : {"z", "d", "c", "b", "a", "y"}) t.Add({{0, v}});
   t.SetSort(0, 0);
@@ -276,8 +282,9 @@ TEST(Sorting, PartialRangeLeavesTheRestAlone) {
 // Many records on three keys of different types: every neighbouring pair
 // is in order and no record is lost.
 TEST(Sorting, SixtyFiveThousandRecordsEndInOrder) {
-  FormatsGuard formats(1, 2, 1);
-  SortFilterDb t;
+  EngineContext context;
+  context.formats = DisplayFormats{1, 2, 1};
+  SortFilterDb t{context};
   test::DefineField(t.db, 0, kFieldText, 10);
   test::DefineField(t.db, 1, kFieldInteger);
   test::DefineField(t.db, 2, kFieldFloat, 2);
@@ -334,7 +341,8 @@ class Reposition : public ::testing::Test {
     EXPECT_EQ(t.db.SaveRecord(&index, working, true, true), 1);
     return index;
   }
-  SortFilterDb t;
+  EngineContext context_;
+  SortFilterDb t{context_};
 };
 
 TEST_F(Reposition, SavedRecordGoesAfterEveryEqualRecord) {
@@ -359,7 +367,8 @@ TEST_F(Reposition, NoKeyOrEmptySlotLeavesTheRecordInPlace) {
 }
 
 TEST(Sorting, AnySortFieldsChangedLooksAtKeyFieldsOnly) {
-  SortFilterDb t;
+  EngineContext context;
+  SortFilterDb t{context};
   t.SetSort(0, 4);
   t.SetSort(2, 7);
   t.db.View().SetFieldChanged(5);
@@ -369,7 +378,8 @@ TEST(Sorting, AnySortFieldsChangedLooksAtKeyFieldsOnly) {
 }
 
 TEST(Sorting, SortableFields) {
-  SortFilterDb t;
+  EngineContext context;
+  SortFilterDb t{context};
   const struct {
     int type;
     int expected;
@@ -392,7 +402,8 @@ TEST(Sorting, SortableFields) {
 }
 
 TEST(Sorting, EncryptedFieldIsRefusedWithItsMessage) {
-  SortFilterDb t;
+  EngineContext context;
+  SortFilterDb t{context};
   test::DefineField(t.db, 3, kFieldText, 40, "Secret");
   t.Master().Fields[3].encrypt = 1;
   // The check answers why and leaves the database's error text alone.
@@ -419,7 +430,8 @@ void SetFormula(FieldDefType& f, const std::vector<std::int8_t>& refs) {
 }
 
 TEST(Sorting, FieldsThatReadThePreviousRecordCannotBeKeys) {
-  SortFilterDb t;
+  EngineContext context;
+  SortFilterDb t{context};
   test::DefineField(t.db, 0, kFieldInteger);
   SetFormula(t.Master().Fields[1], {1});       // field 0 of this record
   SetFormula(t.Master().Fields[2], {-1});      // field 0 of the previous record
@@ -442,8 +454,9 @@ TEST(Sorting, FieldsThatReadThePreviousRecordCannotBeKeys) {
 TEST(Sorting, PendingResortIsAppliedWhenTheFileOpens) {
   const testing::TempDir dir;
   const std::string path = dir.File("resort.pdb");
+  EngineContext context;
   {
-    SortFilterDb t;
+    SortFilterDb t{context};
     test::DefineField(t.db, 0, kFieldText);
     for (const char* v : {"pear", "Apple", "fig"}) t.Add({{0, v}});
     t.SetSort(0, 0, 1);
@@ -451,7 +464,7 @@ TEST(Sorting, PendingResortIsAppliedWhenTheFileOpens) {
     t.db.SetFileName(path);
     ASSERT_EQ(t.db.Save(t.db.GetFileName()), kFileOK);
   }
-  SortFilterDb opened;
+  SortFilterDb opened{context};
   ASSERT_EQ(opened.db.OpenFile(path), kFileOK);
   EXPECT_EQ(opened.Column(0), (std::vector<std::string>{"Apple", "fig", "pear"}));
   EXPECT_EQ(opened.Shown(0), (std::vector<std::string>{"Apple", "fig", "pear"}));
@@ -464,8 +477,9 @@ TEST(Sorting, PendingResortIsAppliedWhenTheFileOpens) {
 TEST(Sorting, OpeningWithoutTheViewSortsButBuildsNoFilterTable) {
   const testing::TempDir dir;
   const std::string path = dir.File("resort.pdb");
+  EngineContext context;
   {
-    SortFilterDb t;
+    SortFilterDb t{context};
     test::DefineField(t.db, 0, kFieldText);
     for (const char* v : {"pear", "Apple", "fig"}) t.Add({{0, v}});
     t.SetSort(0, 0, 1);
@@ -473,7 +487,7 @@ TEST(Sorting, OpeningWithoutTheViewSortsButBuildsNoFilterTable) {
     t.db.SetFileName(path);
     ASSERT_EQ(t.db.Save(t.db.GetFileName()), kFileOK);
   }
-  SortFilterDb opened;
+  SortFilterDb opened{context};
   const std::uint64_t before = opened.db.Context().filterTablesBuilt;
   ASSERT_TRUE(opened.db.OpenFile(path, nullptr, OpenView::kWithoutView).ok());
   EXPECT_FALSE(opened.db.KeepsView());
@@ -497,8 +511,9 @@ TEST(Sorting, OpeningWithoutTheViewSortsButBuildsNoFilterTable) {
 TEST(Sorting, ChangesOfADatabaseWithoutItsViewBuildNoFilterTable) {
   const testing::TempDir dir;
   const std::string path = dir.File("view.pdb");
+  EngineContext context;
   {
-    SortFilterDb t;
+    SortFilterDb t{context};
     test::DefineField(t.db, 0, kFieldText);
     for (const char* v : {"pear", "Apple", "fig"}) t.Add({{0, v}});
     t.SetSort(0, 0, 1);
@@ -550,14 +565,14 @@ TEST(Sorting, ChangesOfADatabaseWithoutItsViewBuildNoFilterTable) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    SortFilterDb without;
+    SortFilterDb without{context};
     ASSERT_TRUE(without.db.OpenFile(path, nullptr, OpenView::kWithoutView).ok());
     const std::uint64_t before = without.db.Context().filterTablesBuilt;
     c.change(without);
     EXPECT_TRUE(without.db.View().FilterTable().empty());
     EXPECT_EQ(without.db.Context().filterTablesBuilt, before);
 
-    SortFilterDb with;
+    SortFilterDb with{context};
     ASSERT_TRUE(with.db.OpenFile(path).ok());
     const std::uint64_t beforeWith = with.db.Context().filterTablesBuilt;
     c.change(with);

@@ -9,7 +9,6 @@ namespace corvane {
 namespace {
 
 using test::DefineField;
-using test::FormatsGuard;
 
 enum Slot : int { kText, kInteger, kFloat, kCheckbox, kUnique, kDate, kTime, kCalc, kNote };
 
@@ -27,11 +26,12 @@ class TypedTextTest : public ::testing::Test {
     DefineField(db_, kCalc, kFieldCalculated, 0, "Total");
     DefineField(db_, kNote, kFieldNote, 0, "Notes");
   }
-  Database db_{TestContext()};
+  EngineContext context_;
+  Database db_{context_};
 };
 
 TEST_F(TypedTextTest, AcceptedTextIsStoredInTheFieldsOwnForm) {
-  FormatsGuard formats(1, 2, 0);  // MM/DD/YYYY, HH:MM:SS, decimal point
+  context_.formats = DisplayFormats{1, 2, 0};  // MM/DD/YYYY, HH:MM:SS, decimal point
   struct Case {
     int field;
     const char* text;
@@ -65,7 +65,7 @@ TEST_F(TypedTextTest, AcceptedTextIsStoredInTheFieldsOwnForm) {
 }
 
 TEST_F(TypedTextTest, UnreadableTextIsRefusedShowingTheAcceptedForm) {
-  FormatsGuard formats(1, 0, 0);  // MM/DD/YYYY, HH:MM:SS am/pm
+  context_.formats = DisplayFormats{1, 0, 0};  // MM/DD/YYYY, HH:MM:SS am/pm
   struct Case {
     int field;
     const char* text;
@@ -99,7 +99,7 @@ TEST_F(TypedTextTest, UnreadableTextIsRefusedShowingTheAcceptedForm) {
 }
 
 TEST_F(TypedTextTest, OtherFormatsReadAndWriteTheirOwnForms) {
-  FormatsGuard formats(10, 4, 1);  // DD.MM.YY, HH:MM, decimal comma
+  context_.formats = DisplayFormats{10, 4, 1};  // DD.MM.YY, HH:MM, decimal comma
   std::string stored;
   ASSERT_TRUE(CheckTypedFieldText(db_, kDate, "31.12.50", stored).ok());
   EXPECT_EQ(stored, "31.12.1950");
@@ -109,7 +109,7 @@ TEST_F(TypedTextTest, OtherFormatsReadAndWriteTheirOwnForms) {
   ASSERT_TRUE(CheckTypedFieldText(db_, kFloat, "3,25", stored).ok());
   const Result r = CheckTypedFieldText(db_, kDate, "12/31/2001", stored);
   EXPECT_NE(r.message.find("takes a date as DD.MM.YY, such as 31.12.26"), std::string::npos) << r.message;
-  EXPECT_EQ(DateFormWords(TestContext().formats), "DD.MM.YY");
+  EXPECT_EQ(DateFormWords(context_.formats), "DD.MM.YY");
 }
 
 }  // namespace

@@ -58,7 +58,7 @@ class RandomSide {
         PopupChange(kOtherPopupField);
         break;
       case 10:
-        if (Chance(30)) UpdateHeader(db_.GetMasterRecord(1).masterrecordheader, TestIds().clock());
+        if (Chance(30)) UpdateHeader(db_.GetMasterRecord(1).masterrecordheader, clock_);
         break;
       default:
         PopupChange(Chance(50) ? kKindField : kOtherPopupField);
@@ -165,9 +165,9 @@ TEST(MergeEquivalence, IndexedMergeMatchesThePlainMergeOnRandomPairs) {
   for (std::uint32_t seed = 1; seed <= 150; ++seed) {
     SCOPED_TRACE("seed " + std::to_string(seed));
     std::mt19937 rng(seed);
-    TestIds().Seed(seed);
+    clock.ids().Seed(seed);
     clock.SetMinute(1000);
-    auto base = NewDatabase();
+    auto base = NewDatabase(clock.ids());
     const int records = static_cast<int>(rng() % 40);
     for (int i = 0; i < records; ++i) AddNamed(*base, "r" + std::to_string(i));
     for (int field : {kKindField, kOtherPopupField})
@@ -176,8 +176,8 @@ TEST(MergeEquivalence, IndexedMergeMatchesThePlainMergeOnRandomPairs) {
     CopyThroughFile(*base, basePath);
 
     {
-      auto first = OpenOn(basePath, Device{1, 1});
-      auto second = OpenOn(basePath, Device{2, 2});
+      auto first = OpenOn(clock.ids(), basePath, Device{1, 1});
+      auto second = OpenOn(clock.ids(), basePath, Device{2, 2});
       RandomSide a(*first, *second, rng, clock);
       RandomSide b(*second, *first, rng, clock);
       if (rng() % 8 == 0) a.FillLog();
@@ -195,10 +195,10 @@ TEST(MergeEquivalence, IndexedMergeMatchesThePlainMergeOnRandomPairs) {
     clock.SetMinute(2000);
 
     auto run = [&](bool indexed) {
-      CorvanePDB first(&TestIds()), second(&TestIds());
+      CorvanePDB first(&clock.ids()), second(&clock.ids());
       EXPECT_EQ(first.OpenFile(firstPath), kFileOK);
       EXPECT_EQ(second.OpenFile(secondPath), kFileOK);
-      TestIds().Seed(seed);
+      clock.ids().Seed(seed);
       Outcome out;
       out.result = indexed ? MultiSyncDatabasesVerbose(first, second, twoWay, options, &out.counts)
                            : ReferenceMultiSync(first, second, twoWay, options, &out.counts);

@@ -29,8 +29,8 @@ class FileMerge : public TwoDevices {
     EXPECT_TRUE(ReadWholeFile(path, bytes)) << path;
     return bytes;
   }
-  static std::string NamesIn(const std::string& path) {
-    CorvanePDB db(&TestIds());
+  std::string NamesIn(const std::string& path) {
+    CorvanePDB db(&clock_.ids());
     if (db.OpenFile(path) != kFileOK) return "<cannot open>";
     return Names(db);
   }

@@ -50,7 +50,7 @@ TEST_F(FileMerge, SyncFilesLeavesAFileWhoseFlagIsClear) {
 TEST_F(FileMerge, SyncFilesSavesUnchangedCopiesToo) {
   SaveBoth({});
   EXPECT_EQ(SyncFiles(hhPath, dtPath, 1, 1, 1, &context_), 0);
-  CorvanePDB hh(&TestIds());
+  CorvanePDB hh(&clock_.ids());
   ASSERT_EQ(hh.OpenFile(hhPath), kFileOK);
   EXPECT_EQ(hh.GetMasterRecord(1).lastsyncedon, 946684800u + kMergeMinute * 60u);
 }

@@ -35,17 +35,17 @@ class MergeCli : public ::testing::Test {
   // A handheld copy with a new record D and a desktop copy that renamed B.
   void SetUp() override {
     Device desktop{1, 0xD1}, handheld{2, 0x44};
-    ActAs(desktop);
-    auto base = NewDatabase();
+    ActAs(clock_.ids(), desktop);
+    auto base = NewDatabase(clock_.ids());
     for (const char* name : {"A", "B", "C"}) AddNamed(*base, name);
     const std::string basePath = dir_.Path("base.pdb");
     WriteCopy(*base, basePath);
-    auto hh = OpenOn(basePath, handheld);
-    auto dt = OpenOn(basePath, desktop);
+    auto hh = OpenOn(clock_.ids(), basePath, handheld);
+    auto dt = OpenOn(clock_.ids(), basePath, desktop);
     clock_.SetMinute(2000);
-    ActAs(handheld);
+    ActAs(clock_.ids(), handheld);
     AddNamed(*hh, "D");
-    ActAs(desktop);
+    ActAs(clock_.ids(), desktop);
     Rename(*dt, "B", "B2");
     first_ = dir_.Path("first.pdb");
     second_ = dir_.Path("second.pdb");
@@ -62,7 +62,7 @@ class MergeCli : public ::testing::Test {
     return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, Slurp(out), Slurp(err)};
   }
   std::string NamesIn(const std::string& path) {
-    CorvanePDB db(&TestIds());
+    CorvanePDB db(&clock_.ids());
     return db.OpenFile(path) == kFileOK ? Names(db) : "<cannot open>";
   }
   static Bytes Read(const std::string& path) {
@@ -98,7 +98,7 @@ TEST_F(MergeCli, OneWayAsJson) {
 }
 
 TEST_F(MergeCli, RefusesDifferentDatabasesUnlessKeepNewer) {
-  auto other = NewDatabase();
+  auto other = NewDatabase(clock_.ids());
   AddNamed(*other, "X");
   WriteCopy(*other, second_);  // another database, made later
   const Bytes firstBefore = Read(first_);

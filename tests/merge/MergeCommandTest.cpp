@@ -74,7 +74,7 @@ TEST_F(MergeCommandJob, TheCommandBacksUpWhatItOverwrites) {
   EXPECT_EQ(Read(dir_.Path("Inventory.PDB.20000104-112000.bak")), dtBefore);
   // A second run in the same second never replaces a backup.
   {
-    auto hh = OpenOn(hhPath, handheld_);
+    auto hh = OpenOn(clock_.ids(), hhPath, handheld_);
     AddNamed(*hh, "E");
     hh->SetFileName(hhPath);
     ASSERT_EQ(hh->Save(hh->GetFileName()), kFileOK);
@@ -117,7 +117,7 @@ TEST_F(MergeCommandJob, TheCommandOptionsSwitchPartsOff) {
   MergeFilesOptions options = Options();
   options.noDeletes = options.noPopups = options.noSchema = true;
   ASSERT_EQ(MergeFiles(hhPath, dtPath, options).exitCode, kMergeExitOK);
-  CorvanePDB hh(&TestIds());
+  CorvanePDB hh(&clock_.ids());
   ASSERT_EQ(hh.OpenFile(hhPath), kFileOK);
   EXPECT_EQ(Names(hh), "A B C");
   EXPECT_EQ(Items(hh), "red green blue");
@@ -130,7 +130,7 @@ TEST_F(MergeCommandJob, IncompatibleFilesAreRefusedUnlessKeepNewer) {
   Apply({{On::Desktop, 2000, Do::Add, "E"}});
   // Name becomes a Note: the records stay sound, the field types differ.
   desktop->GetMasterRecord(1).Fields[kNameField].fieldtype = kFieldNote;
-  UpdateHeader(desktop->GetMasterRecord(1).masterrecordheader, TestIds().clock());
+  UpdateHeader(desktop->GetMasterRecord(1).masterrecordheader, clock_);
   SaveBoth({});
   const Bytes hhBefore = Read(hhPath);
   const Bytes dtBefore = Read(dtPath);

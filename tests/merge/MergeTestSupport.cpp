@@ -26,23 +26,11 @@ void Fail(const std::string& why) { throw std::runtime_error(why); }
 
 }  // namespace
 
-IdentitySource& TestIds() {
-  static IdentitySource ids;
-  return ids;
-}
-
-PinnedClock::PinnedClock(std::uint32_t minute) : minute_(minute) { TestIds().SetClock(*this); }
-PinnedClock::~PinnedClock() { TestIds().SetClock(SystemClock()); }
-
-std::int64_t PinnedClock::UnixNow() const {
-  return 946684800 + std::int64_t{minute_} * 60;  // the local time taken as UTC
-}
-
-LocalTime PinnedClock::LocalNow() const {
+LocalTime MinuteTime(std::uint32_t minute) {
   LocalTime t;
-  std::uint32_t days = minute_ / 1440;
-  t.hour = static_cast<int>(minute_ % 1440 / 60);
-  t.minute = static_cast<int>(minute_ % 60);
+  std::uint32_t days = minute / 1440;
+  t.hour = static_cast<int>(minute % 1440 / 60);
+  t.minute = static_cast<int>(minute % 60);
   t.year = 2000;
   t.month = 1;
   while (days >= static_cast<std::uint32_t>(MonthLength(t.year, t.month))) {
@@ -56,13 +44,20 @@ LocalTime PinnedClock::LocalNow() const {
   return t;
 }
 
-void ActAs(Device& device) { TestIds().Seed(device.seed * 100003u + ++device.ops); }
+PinnedClock::PinnedClock(std::uint32_t minute) : minute_(minute) { SetMinute(minute); }
 
-std::unique_ptr<CorvanePDB> NewDatabase() {
-  auto db = std::make_unique<CorvanePDB>(&TestIds());
+void PinnedClock::SetMinute(std::uint32_t minute) {
+  minute_ = minute;
+  Set(MinuteTime(minute), 946684800 + std::int64_t{minute} * 60);  // the local time taken as UTC
+}
+
+void ActAs(IdentitySource& ids, Device& device) { ids.Seed(device.seed * 100003u + ++device.ops); }
+
+std::unique_ptr<CorvanePDB> NewDatabase(IdentitySource& ids) {
+  auto db = std::make_unique<CorvanePDB>(&ids);
   db->SetDatabaseName("Inventory");
   MasterRecord& m = db->GetMasterRecord(1);
-  SetDefaultRecordInfo(m, TestIds());
+  SetDefaultRecordInfo(m, ids);
   m.Fields[kNameField].fieldtype = kFieldText;
   m.Fields[kNameField].sizealloc = 40;
   SetFixedText(m.Fields[kNameField].fieldname, "Name");
@@ -80,13 +75,13 @@ void WriteCopy(CorvanePDB& db, const std::string& path) {
 
 std::unique_ptr<CorvanePDB> CopyThroughFile(CorvanePDB& db, const std::string& path) {
   WriteCopy(db, path);
-  auto copy = std::make_unique<CorvanePDB>(&TestIds());
+  auto copy = std::make_unique<CorvanePDB>(&db.Identities());
   if (copy->OpenFile(path) != kFileOK) Fail("cannot open " + path + ": " + copy->LastError());
   return copy;
 }
 
-std::unique_ptr<CorvanePDB> OpenOn(const std::string& path, const Device& device) {
-  auto db = std::make_unique<CorvanePDB>(&TestIds());
+std::unique_ptr<CorvanePDB> OpenOn(IdentitySource& ids, const std::string& path, const Device& device) {
+  auto db = std::make_unique<CorvanePDB>(&ids);
   if (db->OpenFile(path) != kFileOK) Fail("cannot open " + path + ": " + db->LastError());
   auto& user = db->GetMasterRecord(1).currentuser;
   std::memcpy(user.data(), "device", 6);

@@ -1,5 +1,5 @@
 // Building copies of one database on "two devices" for merge tests: a clock
-// pinned to a chosen minute, databases made through the record and popup
+// pinned to a chosen minute with the devices' identities, databases made through the record and popup
 // operations, and short textual views of what a copy holds.
 #pragma once
 
@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "FixedClock.h"
 #include "TempDir.h"
 #include "merge/MergeTypes.h"
 #include "storage/Clock.h"
@@ -17,26 +18,27 @@
 
 namespace corvane::mergetest {
 
-// The identities and clock every database of a merge test is made with: one
-// generator shared by the "devices", seeded by ActAs.
-IdentitySource& TestIds();
+// The local time `minute` minutes after 00:00 on 1 January 2000: the unit
+// of every stamp.
+LocalTime MinuteTime(std::uint32_t minute);
 
-// A clock standing at a minute since 00:00 on 1 January 2000, the unit of
-// every stamp; the clock of TestIds() for the lifetime of the object.
-class PinnedClock : public Clock {
+// The clock a merge or sync test runs by, standing at a chosen minute, and
+// the identities its databases are made with: one generator shared by the
+// "devices", seeded by ActAs. Each test owns one and hands it (or ids()) to
+// what it makes.
+class PinnedClock : public testing::FixedClock {
  public:
   explicit PinnedClock(std::uint32_t minute = 0);
-  ~PinnedClock() override;
   PinnedClock(const PinnedClock&) = delete;
   PinnedClock& operator=(const PinnedClock&) = delete;
 
-  void SetMinute(std::uint32_t minute) { minute_ = minute; }
+  void SetMinute(std::uint32_t minute);
   std::uint32_t Minute() const { return minute_; }
-  std::int64_t UnixNow() const override;
-  LocalTime LocalNow() const override;
+  IdentitySource& ids() { return ids_; }
 
  private:
   std::uint32_t minute_;
+  IdentitySource ids_{1, *this};
 };
 
 using TempDir = corvane::testing::TempDir;
@@ -53,16 +55,17 @@ struct Device {
 };
 
 // Before a change made on `device`: identities drawn from its own sequence.
-void ActAs(Device& device);
+void ActAs(IdentitySource& ids, Device& device);
 
-// A new database (Name: Text, Kind: Popup) made at the clock's minute.
-std::unique_ptr<CorvanePDB> NewDatabase();
+// A new database (Name: Text, Kind: Popup) made with `ids` at its clock's
+// minute.
+std::unique_ptr<CorvanePDB> NewDatabase(IdentitySource& ids);
 // Writes the file `db` would save (without the durability of a save).
 void WriteCopy(CorvanePDB& db, const std::string& path);
-// Writes `db` to `path` and opens it into a new object.
+// Writes `db` to `path` and opens it into a new object with db's identities.
 std::unique_ptr<CorvanePDB> CopyThroughFile(CorvanePDB& db, const std::string& path);
 // Opens a copy of `path` for `device` (its `currentuser` set).
-std::unique_ptr<CorvanePDB> OpenOn(const std::string& path, const Device& device);
+std::unique_ptr<CorvanePDB> OpenOn(IdentitySource& ids, const std::string& path, const Device& device);
 
 // Records, named by their Name field.
 void AddNamed(CorvanePDB& db, const std::string& name);

@@ -142,7 +142,7 @@ TEST_F(TwoDevices, AMergeDeletionIsLoggedForTheNextCopy) {
   EXPECT_EQ(StampValue(logged.modified), kBaseMinute);
 
   // A third copy, still holding B, loses it when merged with the handheld.
-  auto third = OpenOn(basePath_, Device{3, 0x33});
+  auto third = OpenOn(clock_.ids(), basePath_, Device{3, 0x33});
   EXPECT_EQ(MultiSyncDatabases(*third, *handheld, 1), 1);
   EXPECT_EQ(Names(*third), "A C");
 }

@@ -57,7 +57,7 @@ TEST(WhichIsNewer, TheSecondWinsUnlessTheFirstIsLater) {
     int answer;
   };
   for (const Case& c : {Case{10, 20, 1}, Case{20, 20, 1}, Case{21, 20, 0}}) {
-    CorvanePDB a(&TestIds()), b(&TestIds());
+    CorvanePDB a, b;
     SetStamp(a.GetMasterRecord(1).masterrecordheader.modified, c.first);
     SetStamp(b.GetMasterRecord(1).masterrecordheader.modified, c.second);
     EXPECT_EQ(WhichIsNewer(a, b), c.answer) << c.first << " vs " << c.second;
@@ -179,7 +179,7 @@ TEST_F(TwoDevices, ChangedCopiesAreResortedByTheEngine) {
                         Case{true, false, false, false}}) {
     SCOPED_TRACE(std::to_string(c.twoWay) + std::to_string(c.change));
     {
-      CorvanePDB hh(&TestIds()), dt(&TestIds());
+      CorvanePDB hh(&clock_.ids()), dt(&clock_.ids());
       ASSERT_EQ(hh.OpenFile(basePath_), kFileOK);
       ASSERT_EQ(dt.OpenFile(basePath_), kFileOK);
       if (c.change) {

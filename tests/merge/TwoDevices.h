@@ -34,21 +34,21 @@ class TwoDevices : public ::testing::Test {
  protected:
   // Records A B C and popup items red green blue, made on the desktop.
   void SetUp() override {
-    ActAs(desktop_);
-    auto base = NewDatabase();
+    ActAs(clock_.ids(), desktop_);
+    auto base = NewDatabase(clock_.ids());
     for (const char* name : {"A", "B", "C"}) AddNamed(*base, name);
     for (const char* item : {"red", "green", "blue"}) AddItem(*base, item);
     basePath_ = dir_.Path("base.pdb");
     CopyThroughFile(*base, basePath_);
-    handheld = OpenOn(basePath_, handheld_);
-    desktop = OpenOn(basePath_, desktop_);
+    handheld = OpenOn(clock_.ids(), basePath_, handheld_);
+    desktop = OpenOn(clock_.ids(), basePath_, desktop_);
   }
 
   void Apply(const Step& step) {
     clock_.SetMinute(step.minute);
     Device& device = step.on == On::Handheld ? handheld_ : desktop_;
     CorvanePDB& db = step.on == On::Handheld ? *handheld : *desktop;
-    ActAs(device);
+    ActAs(clock_.ids(), device);
     switch (step.what) {
       case Do::Add: AddNamed(db, step.target); break;
       case Do::Rename: Rename(db, step.target, step.value); break;
@@ -59,7 +59,7 @@ class TwoDevices : public ::testing::Test {
       case Do::RenameField: {
         MasterRecord& m = db.GetMasterRecord(1);
         SetFixedText(m.Fields[std::stoi(step.target)].fieldname, step.value);
-        UpdateHeader(m.masterrecordheader, TestIds().clock());
+        UpdateHeader(m.masterrecordheader, clock_);
         break;
       }
     }

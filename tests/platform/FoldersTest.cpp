@@ -4,12 +4,13 @@
 
 #include <map>
 
-#include "TempFolder.h"
+#include "FileText.h"
+#include "TempDir.h"
 
 namespace corvane {
 namespace {
 
-using testing::TempFolder;
+using testing::TempDir;
 using testing::WriteText;
 
 EnvironmentLookup Env(std::map<std::string, std::string> values) {
@@ -38,8 +39,8 @@ TEST(Folders, DocumentsFromUserDirsText) {
 }
 
 TEST(Folders, SystemFoldersReadHomeAndTheUserDirsFile) {
-  TempFolder dir;
-  const auto home = dir / "home";
+  TempDir dir;
+  const auto home = dir.path() / "home";
   std::filesystem::create_directories(home / ".config");
   SystemFolders plain(Env({{"HOME", home.string()}}));
   EXPECT_EQ(plain.Home(), home);
@@ -51,9 +52,9 @@ TEST(Folders, SystemFoldersReadHomeAndTheUserDirsFile) {
   EXPECT_EQ(plain.ImagesFolder(), home / "Papiers" / "Corvane" / "Images");
 
   // XDG_CONFIG_HOME moves the user-dirs file.
-  std::filesystem::create_directories(dir / "cfg");
-  WriteText(dir / "cfg" / "user-dirs.dirs", "XDG_DOCUMENTS_DIR=\"/srv/docs\"\n");
-  SystemFolders moved(Env({{"HOME", home.string()}, {"XDG_CONFIG_HOME", (dir / "cfg").string()}}));
+  std::filesystem::create_directories(dir.path() / "cfg");
+  WriteText(dir.path() / "cfg" / "user-dirs.dirs", "XDG_DOCUMENTS_DIR=\"/srv/docs\"\n");
+  SystemFolders moved(Env({{"HOME", home.string()}, {"XDG_CONFIG_HOME", (dir.path() / "cfg").string()}}));
   EXPECT_EQ(moved.Documents(), std::filesystem::path("/srv/docs"));
 }
 
@@ -70,17 +71,17 @@ TEST(Folders, UserFoldersStayInsideTheCorvaneFolder) {
 }
 
 TEST(Folders, CreatesTheCorvaneAndUserFolders) {
-  TempFolder dir;
-  FixedFolders folders(dir.path(), dir / "Documents");
+  TempDir dir;
+  FixedFolders folders(dir.path(), dir.path() / "Documents");
   ASSERT_TRUE(folders.CreateCorvaneFolders());
-  EXPECT_TRUE(std::filesystem::is_directory(dir / "Documents" / "Corvane" / "Images"));
+  EXPECT_TRUE(std::filesystem::is_directory(dir.path() / "Documents" / "Corvane" / "Images"));
 
   bool existed = true;
   std::string error;
   ASSERT_TRUE(folders.CreateUserFolders("Lab", &existed, &error)) << error;
   EXPECT_FALSE(existed);
   for (const char* sub : {"Archive", "Backup", "Install"})
-    EXPECT_TRUE(std::filesystem::is_directory(dir / "Documents" / "Corvane" / "Lab" / sub)) << sub;
+    EXPECT_TRUE(std::filesystem::is_directory(dir.path() / "Documents" / "Corvane" / "Lab" / sub)) << sub;
   ASSERT_TRUE(folders.CreateUserFolders("Lab", &existed, &error));
   EXPECT_TRUE(existed);
   EXPECT_FALSE(folders.CreateUserFolders("..", &existed, &error));

@@ -4,8 +4,9 @@
 
 #include <thread>
 
+#include "FileText.h"
 #include "ScriptedServer.h"
-#include "TempFolder.h"
+#include "TempDir.h"
 
 namespace corvane {
 namespace {
@@ -58,16 +59,16 @@ TEST(CurlHttpClient, SendsTheRequestAsGivenAndReadsTheAnswer) {
 TEST(CurlHttpClient, StreamsTheBodyIntoAFile) {
   const std::string body(300000, 'x');
   ScriptedServer server(Always(HttpAnswer(200, body, "application/octet-stream")));
-  testing::TempFolder dir;
+  testing::TempDir dir;
   CurlHttpClient client;
   HttpRequest request;
   request.url = server.Address() + "/big";
-  request.saveTo = dir / "out";
+  request.saveTo = dir.path() / "out";
   const HttpResponse response = client.Send(request);
   ASSERT_TRUE(response.ok) << response.error;
   EXPECT_TRUE(response.body.empty());
   EXPECT_EQ(response.bytes, body.size());
-  EXPECT_EQ(testing::ReadText(dir / "out"), body);
+  EXPECT_EQ(testing::ReadText(dir.path() / "out"), body);
 }
 
 TEST(CurlHttpClient, FailedTransfersSayWhy) {

@@ -8,13 +8,14 @@
 #include <map>
 #include <nlohmann/json.hpp>
 
-#include "TempFolder.h"
+#include "FileText.h"
+#include "TempDir.h"
 
 namespace corvane {
 namespace {
 
 using testing::ReadText;
-using testing::TempFolder;
+using testing::TempDir;
 using testing::WriteText;
 
 std::vector<std::string> FolderEntries(const std::filesystem::path& folder) {
@@ -25,8 +26,8 @@ std::vector<std::string> FolderEntries(const std::filesystem::path& folder) {
 }
 
 TEST(JsonSettingsStore, KeepsTheThreeFormsInOneJsonFileAcrossInstances) {
-  TempFolder dir;
-  const auto file = dir / "config" / "corvane" / "settings.json";
+  TempDir dir;
+  const auto file = dir.path() / "config" / "corvane" / "settings.json";
   {
     JsonSettingsStore store(file);
     EXPECT_FALSE(store.GetString("NumIPhoneUsers"));  // no file yet
@@ -62,8 +63,8 @@ TEST(JsonSettingsStore, KeepsTheThreeFormsInOneJsonFileAcrossInstances) {
 }
 
 TEST(JsonSettingsStore, AChangeThatDeclinesOrCannotBeWrittenLeavesTheFileAsItWas) {
-  TempFolder dir;
-  const auto file = dir / "settings.json";
+  TempDir dir;
+  const auto file = dir.path() / "settings.json";
   JsonSettingsStore store(file);
   ASSERT_TRUE(store.SetString("A", "1"));
   const std::string before = ReadText(file);
@@ -91,8 +92,8 @@ TEST(JsonSettingsStore, AChangeThatDeclinesOrCannotBeWrittenLeavesTheFileAsItWas
 }
 
 TEST(JsonSettingsStore, MembersOfOtherFormsReadAsMissingAndSurviveARewrite) {
-  TempFolder dir;
-  const auto file = dir / "settings.json";
+  TempDir dir;
+  const auto file = dir.path() / "settings.json";
   WriteText(file, R"({"count": 3, "nested": {"a": {"b": 1}}, "mixed": ["x", 2], "name": "n"})");
   JsonSettingsStore store(file);
   EXPECT_FALSE(store.Contains("count"));
@@ -118,8 +119,8 @@ TEST(JsonSettingsStore, MembersNestedUpTo64LevelsAreKeptDeeperOnesMakeTheFileDam
   } cases[] = {{63, true}, {64, true}, {65, false}, {1000, false}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.levels);
-    TempFolder dir;
-    const auto file = dir / "settings.json";
+    TempDir dir;
+    const auto file = dir.path() / "settings.json";
     WriteText(file, nested(c.levels));
     std::vector<std::string> reports;
     JsonSettingsStore store(file, [&](const std::string& line) { reports.push_back(line); });
@@ -147,8 +148,8 @@ TEST(JsonSettingsStore, ADamagedFileIsSetAsideReportedOnceAndTheStoreStartsEmpty
   };
   for (const auto& [what, bytes] : cases) {
     SCOPED_TRACE(what);
-    TempFolder dir;
-    const auto file = dir / "settings.json";
+    TempDir dir;
+    const auto file = dir.path() / "settings.json";
     WriteText(file, bytes);
     std::vector<std::string> reports;
     JsonSettingsStore store(file, [&](const std::string& line) { reports.push_back(line); });
@@ -188,8 +189,8 @@ TEST(JsonSettingsStore, AFileThatCannotBeReadIsMovedAsideOnlyWhenDamaged) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.error);
-    TempFolder dir;
-    const auto file = dir / "settings.json";
+    TempDir dir;
+    const auto file = dir.path() / "settings.json";
     const std::string bytes = "{\"NumIPhoneUsers\": \"1\"}";
     WriteText(file, bytes);
     std::vector<std::string> reports;
@@ -227,8 +228,8 @@ TEST(JsonSettingsStore, AFileThatCannotBeReadIsMovedAsideOnlyWhenDamaged) {
 }
 
 TEST(JsonSettingsStore, AFifoIsRefusedWithoutWaitingAndLeftWhereItIs) {
-  TempFolder dir;
-  const auto file = dir / "settings.json";
+  TempDir dir;
+  const auto file = dir.path() / "settings.json";
   ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0);
   std::vector<std::string> reports;
   JsonSettingsStore store(file, [&](const std::string& line) { reports.push_back(line); });
@@ -243,8 +244,8 @@ TEST(JsonSettingsStore, AFifoIsRefusedWithoutWaitingAndLeftWhereItIs) {
 
 TEST(JsonSettingsStore, AFileTheUserMayNotReadIsLeftWhereItIs) {
   if (::geteuid() == 0) GTEST_SKIP() << "root reads every file";
-  TempFolder dir;
-  const auto file = dir / "settings.json";
+  TempDir dir;
+  const auto file = dir.path() / "settings.json";
   WriteText(file, "{}");
   std::filesystem::permissions(file, std::filesystem::perms::none);
   std::vector<std::string> reports;
@@ -257,8 +258,8 @@ TEST(JsonSettingsStore, AFileTheUserMayNotReadIsLeftWhereItIs) {
 }
 
 TEST(JsonSettingsStore, TwoProcessesWritingAtTheSameTimeLoseNoWrite) {
-  TempFolder dir;
-  const auto file = dir / "settings.json";
+  TempDir dir;
+  const auto file = dir.path() / "settings.json";
   constexpr int kWrites = 40;
   // Each process sets keys of its own and bumps one shared counter, a
   // read-modify-write that loses counts without the lock.

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-#include "TempFolder.h"
+#include "TempDir.h"
 
 namespace corvane {
 namespace {
@@ -18,7 +18,7 @@ mode_t ModeOf(const std::filesystem::path& path) {
 // new one gets rw-rw-rw- narrowed by the umask, and the umask itself is left
 // as it was (other threads create files meanwhile).
 TEST(SafeFile, ReplacedFileKeepsItsModeAndNewFileFollowsTheUmask) {
-  testing::TempFolder folder;
+  testing::TempDir folder;
   const auto kept = folder.path() / "kept.json";
   const auto fresh = folder.path() / "fresh.json";
   std::string error;

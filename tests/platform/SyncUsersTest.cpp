@@ -4,7 +4,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "TempFolder.h"
+#include "TempDir.h"
 #include "platform/JsonSettingsStore.h"
 #include "platform/MemorySettingsStore.h"
 #include "sync/SyncSettings.h"
@@ -102,8 +102,8 @@ TEST(SyncUsers, AndroidUsersKeepNameIdentityAndVolumeTogether) {
 }
 
 TEST(SyncUsers, TwoProcessesAddingUsersKeepTheNumberingDense) {
-  testing::TempFolder dir;
-  const auto file = dir / "settings.json";
+  testing::TempDir dir;
+  const auto file = dir.path() / "settings.json";
   constexpr int kEach = 15;
   auto add = [&](const std::string& prefix) {
     JsonSettingsStore store(file, nullptr);

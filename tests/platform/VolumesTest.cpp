@@ -2,7 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "TempFolder.h"
+#include "FileText.h"
+#include "TempDir.h"
 
 namespace corvane {
 namespace {
@@ -26,8 +27,8 @@ TEST(Volumes, RemovableMountPointsInMountOrder) {
 }
 
 TEST(Volumes, ListedFoldersComeFirst) {
-  testing::TempFolder dir;
-  const auto table = dir / "mounts";
+  testing::TempDir dir;
+  const auto table = dir.path() / "mounts";
   testing::WriteText(table, "/dev/sdb1 /media/ann/CARD vfat rw 0 0\n/dev/sdc1 /mnt/x vfat rw 0 0\n");
   auto env = [](const char* name) -> std::optional<std::string> {
     if (std::string(name) == "CORVANE_VOLUMES") return "/tmp/phone::/mnt/x:/tmp/card";
@@ -37,7 +38,7 @@ TEST(Volumes, ListedFoldersComeFirst) {
   EXPECT_EQ(volumes.MountedVolumes(), (Paths{"/tmp/phone", "/mnt/x", "/tmp/card", "/media/ann/CARD"}));
 
   // Without the variable and without a readable table there are none.
-  SystemVolumes none(dir / "missing", [](const char*) { return std::optional<std::string>(); });
+  SystemVolumes none(dir.path() / "missing", [](const char*) { return std::optional<std::string>(); });
   EXPECT_TRUE(none.MountedVolumes().empty());
 }
 

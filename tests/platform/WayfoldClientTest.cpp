@@ -5,8 +5,9 @@
 #include <map>
 
 #include "DeviceFiles.h"
+#include "FileText.h"
 #include "ScriptedServer.h"
-#include "TempFolder.h"
+#include "TempDir.h"
 #include "sync/WayfoldText.h"
 
 namespace corvane {
@@ -18,7 +19,7 @@ using testing::ReadText;
 using testing::RecordedRequest;
 using testing::ScriptedAnswer;
 using testing::ScriptedServer;
-using testing::TempFolder;
+using testing::TempDir;
 using testing::WriteText;
 
 // Answers by request target; anything else is a 404.
@@ -43,9 +44,9 @@ struct Logged {
 };
 
 TEST(WayfoldClient, RequestsAreExactlyTheProtocols) {
-  TempFolder dir;
-  testing::WriteDatabase(dir / "db.pdb", "My DB");
-  const std::string dbBytes = ReadText(dir / "db.pdb");
+  TempDir dir;
+  testing::WriteDatabase(dir.path() / "db.pdb", "My DB");
+  const std::string dbBytes = ReadText(dir.path() / "db.pdb");
   ScriptedServer server(Routes({
       {"GET /GET_DEVICENAME", {HttpAnswer(200, "Lab's iPhone (2)")}},
       {"GET /GET_VERSION", {HttpAnswer(200, "Corvane Version: 4.2.1")}},
@@ -69,17 +70,17 @@ TEST(WayfoldClient, RequestsAreExactlyTheProtocols) {
   ASSERT_EQ(list.count(), 1);
   EXPECT_EQ(list.entries[0].file, "My DB.PDB");
   EXPECT_EQ(list.entries[0].name, "My DB");
-  ASSERT_TRUE(client.GetDatabaseFromiPhone(list, "My DB", dir / "fetched.pdb"));
-  EXPECT_EQ(ReadText(dir / "fetched.pdb"), dbBytes);
-  EXPECT_FALSE(client.GetDatabaseFromiPhone(list, "my db", dir / "other.pdb"));  // no request
+  ASSERT_TRUE(client.GetDatabaseFromiPhone(list, "My DB", dir.path() / "fetched.pdb"));
+  EXPECT_EQ(ReadText(dir.path() / "fetched.pdb"), dbBytes);
+  EXPECT_FALSE(client.GetDatabaseFromiPhone(list, "my db", dir.path() / "other.pdb"));  // no request
   ASSERT_TRUE(client.ReadImageList());
   ASSERT_TRUE(client.ReadFormsList());
-  ASSERT_TRUE(client.InstallDatabaseToiPhone(dir / "db.pdb"));
-  EXPECT_TRUE(log.Has("Sending " + (dir / "db.pdb").string() + " to iPhone.."));
+  ASSERT_TRUE(client.InstallDatabaseToiPhone(dir.path() / "db.pdb"));
+  EXPECT_TRUE(log.Has("Sending " + (dir.path() / "db.pdb").string() + " to iPhone.."));
   EXPECT_EQ(client.GetDeviceID(kPartnershipNameTimeout, nullptr), "Labs iPhone 2");
   // A Windows-1252 name goes out as its bytes, those outside ASCII
   // percent-escaped as a request line needs them.
-  EXPECT_TRUE(client.GetFileFromiPhone("Caf\xE9 #1.jpg", dir / "image.jpg", DeviceFileKind::kImage));
+  EXPECT_TRUE(client.GetFileFromiPhone("Caf\xE9 #1.jpg", dir.path() / "image.jpg", DeviceFileKind::kImage));
 
   const auto sent = server.Requests();
   ASSERT_EQ(sent.size(), 9u);
@@ -100,7 +101,7 @@ TEST(WayfoldClient, RequestsAreExactlyTheProtocols) {
   EXPECT_EQ(sent[6].body, dbBytes);
   EXPECT_EQ(sent[7].target, "/GET_DEVICENAME");  // the partnership's name request
   EXPECT_EQ(sent[8].target, "/Caf%e9%20%231.jpg");
-  EXPECT_EQ(ReadText(dir / "image.jpg"), "image bytes");
+  EXPECT_EQ(ReadText(dir.path() / "image.jpg"), "image bytes");
 }
 
 TEST(WayfoldClient, PartnershipNameRequest) {
@@ -127,8 +128,8 @@ TEST(WayfoldClient, FailedRequestsAreLoggedInTheSyncLogsWords) {
   }
   CurlHttpClient http;
   Logged log;
-  TempFolder dir;
-  WriteText(dir / "db.pdb", "bytes");
+  TempDir dir;
+  WriteText(dir.path() / "db.pdb", "bytes");
   WayfoldClient client(http, "http://127.0.0.1:" + std::to_string(freePort), log.Function());
   EXPECT_FALSE(client.GetDevicePin());
   EXPECT_FALSE(client.CheckVersion());
@@ -137,7 +138,7 @@ TEST(WayfoldClient, FailedRequestsAreLoggedInTheSyncLogsWords) {
   EXPECT_EQ(client.BackupImages(dir.path(), nullptr), 0);
   bool errors = false;
   EXPECT_EQ(client.BackupForms(dir.path(), nullptr, &errors), 0);
-  EXPECT_FALSE(client.InstallDatabaseToiPhone(dir / "db.pdb"));
+  EXPECT_FALSE(client.InstallDatabaseToiPhone(dir.path() / "db.pdb"));
   for (const char* prefix :
        {"Could not get device id: ", "Could not get Version number of the Corvane iPhone app: ",
         "Could not get list of databases from device: ", "Could not get list of images from device: ",
@@ -145,12 +146,12 @@ TEST(WayfoldClient, FailedRequestsAreLoggedInTheSyncLogsWords) {
         "Could not get Upload Database to iPhone.  Either the iPhone is not running wayfold, it's not "
         "running on the same wifi network as this computer, or the iPhone's address was not valid"})
     EXPECT_TRUE(log.Has(prefix)) << prefix;
-  EXPECT_FALSE(std::filesystem::exists(dir / "devicedbs.txt"));
+  EXPECT_FALSE(std::filesystem::exists(dir.path() / "devicedbs.txt"));
 }
 
 TEST(WayfoldClient, UploadStatusesOtherThan200AreFailures) {
-  TempFolder dir;
-  testing::WriteDatabase(dir / "db.pdb", "Stock");
+  TempDir dir;
+  testing::WriteDatabase(dir.path() / "db.pdb", "Stock");
   CurlHttpClient http;
   const std::vector<std::pair<int, std::string>> cases = {
       {404, "Not Found:  The Page being requested does not currently exist on the Server"},
@@ -161,13 +162,13 @@ TEST(WayfoldClient, UploadStatusesOtherThan200AreFailures) {
     ScriptedServer server(Routes({{"POST /", {HttpAnswer(status, "no")}}}));
     Logged log;
     WayfoldClient client(http, server.Address(), log.Function());
-    EXPECT_FALSE(client.InstallDatabaseToiPhone(dir / "db.pdb"));
+    EXPECT_FALSE(client.InstallDatabaseToiPhone(dir.path() / "db.pdb"));
     EXPECT_TRUE(log.Has(text)) << status;
   }
 }
 
 TEST(WayfoldClient, DatabaseListIsSavedAndHostileNamesAreLeftOut) {
-  TempFolder dir;
+  TempDir dir;
   const std::string answer =
       "\"Contacts\",\"/var/mobile/Documents/Contacts.PDB\"\r\n"
       "\"Up\",\"/var/mobile/Documents/..\"\r\n"
@@ -182,7 +183,7 @@ TEST(WayfoldClient, DatabaseListIsSavedAndHostileNamesAreLeftOut) {
   WayfoldClient client(http, server.Address(), log.Function());
   PDBFileList list;
   ASSERT_TRUE(client.ReadiPhoneFiles(list, dir.path()));
-  EXPECT_EQ(ReadText(dir / "devicedbs.txt"), answer);  // saved unchanged
+  EXPECT_EQ(ReadText(dir.path() / "devicedbs.txt"), answer);  // saved unchanged
   ASSERT_EQ(list.count(), 2);
   EXPECT_EQ(list.entries[0].file, "Contacts.PDB");
   EXPECT_EQ(list.entries[1].name, "Caf\xE9");
@@ -222,25 +223,25 @@ TEST(WayfoldClient, ABadListAnswerLeavesTheSavedListUntouched) {
   CurlHttpClient http;
   for (const auto& [what, raw] : cases) {
     SCOPED_TRACE(what);
-    TempFolder dir;
-    WriteText(dir / "devicedbs.txt", "earlier list\n");
+    TempDir dir;
+    WriteText(dir.path() / "devicedbs.txt", "earlier list\n");
     ScriptedServer server([raw = raw](const RecordedRequest&) { return ScriptedAnswer{raw}; });
     Logged log;
     WayfoldClient client(http, server.Address(), log.Function());
     PDBFileList list;
     EXPECT_FALSE(client.ReadiPhoneFiles(list, dir.path()));
     EXPECT_EQ(list.count(), 0);
-    EXPECT_EQ(ReadText(dir / "devicedbs.txt"), "earlier list\n");
+    EXPECT_EQ(ReadText(dir.path() / "devicedbs.txt"), "earlier list\n");
     EXPECT_TRUE(log.Has("Could not get list of databases from device: "));
   }
 }
 
 TEST(WayfoldClient, AFailedDownloadLeavesTheDesktopCopyUntouched) {
-  TempFolder dir;
-  testing::WriteDatabase(dir / "good.pdb", "Stock");
-  const std::string good = ReadText(dir / "good.pdb");
-  testing::WriteFormsFile(dir / "forms.pdb", "Stock Forms");
-  const std::string forms = ReadText(dir / "forms.pdb");
+  TempDir dir;
+  testing::WriteDatabase(dir.path() / "good.pdb", "Stock");
+  const std::string good = ReadText(dir.path() / "good.pdb");
+  testing::WriteFormsFile(dir.path() / "forms.pdb", "Stock Forms");
+  const std::string forms = ReadText(dir.path() / "forms.pdb");
   struct Case {
     const char* what;
     std::string raw;
@@ -265,13 +266,13 @@ TEST(WayfoldClient, AFailedDownloadLeavesTheDesktopCopyUntouched) {
   CurlHttpClient http;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    TempFolder desk;
-    WriteText(desk / "Stock.PDB", "the desktop's copy");
+    TempDir desk;
+    WriteText(desk.path() / "Stock.PDB", "the desktop's copy");
     ScriptedServer server([raw = c.raw](const RecordedRequest&) { return ScriptedAnswer{raw}; });
     Logged log;
     WayfoldClient client(http, server.Address(), log.Function());
-    EXPECT_FALSE(client.GetFileFromiPhone("Stock.PDB", desk / "Stock.PDB", c.kind));
-    EXPECT_EQ(ReadText(desk / "Stock.PDB"), "the desktop's copy");
+    EXPECT_FALSE(client.GetFileFromiPhone("Stock.PDB", desk.path() / "Stock.PDB", c.kind));
+    EXPECT_EQ(ReadText(desk.path() / "Stock.PDB"), "the desktop's copy");
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(desk.path()), {}), 1) << "temporary file left";
     EXPECT_TRUE(log.Has(c.logged)) << (log.lines.empty() ? "" : log.lines.back());
   }
@@ -279,10 +280,10 @@ TEST(WayfoldClient, AFailedDownloadLeavesTheDesktopCopyUntouched) {
   // The right bytes replace the copy.
   ScriptedServer server([&](const RecordedRequest&) { return ScriptedAnswer{HttpAnswer(200, good)}; });
   WayfoldClient client(http, server.Address(), nullptr);
-  TempFolder desk;
-  WriteText(desk / "Stock.PDB", "the desktop's copy");
-  ASSERT_TRUE(client.GetFileFromiPhone("Stock.PDB", desk / "Stock.PDB", DeviceFileKind::kDatabase));
-  EXPECT_EQ(ReadText(desk / "Stock.PDB"), good);
+  TempDir desk;
+  WriteText(desk.path() / "Stock.PDB", "the desktop's copy");
+  ASSERT_TRUE(client.GetFileFromiPhone("Stock.PDB", desk.path() / "Stock.PDB", DeviceFileKind::kDatabase));
+  EXPECT_EQ(ReadText(desk.path() / "Stock.PDB"), good);
 }
 
 TEST(WayfoldClient, UnusableNamesAreNeverRequested) {
@@ -290,9 +291,9 @@ TEST(WayfoldClient, UnusableNamesAreNeverRequested) {
   CurlHttpClient http;
   Logged log;
   WayfoldClient client(http, server.Address(), log.Function());
-  TempFolder dir;
+  TempDir dir;
   for (const char* name : {"../x.PDB", ".hidden", "a/b", ""})
-    EXPECT_FALSE(client.GetFileFromiPhone(name, dir / "x.PDB", DeviceFileKind::kImage)) << name;
+    EXPECT_FALSE(client.GetFileFromiPhone(name, dir.path() / "x.PDB", DeviceFileKind::kImage)) << name;
   EXPECT_TRUE(server.Requests().empty());
   EXPECT_EQ(log.lines.size(), 4u);
 }

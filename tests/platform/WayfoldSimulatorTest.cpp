@@ -3,7 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "DeviceFiles.h"
-#include "TempFolder.h"
+#include "FileText.h"
+#include "TempDir.h"
 #include "platform/HttpClient.h"
 #include "storage/PdbHeader.h"
 #include "sync/WayfoldClient.h"
@@ -12,20 +13,20 @@ namespace corvane {
 namespace {
 
 using testing::ReadText;
-using testing::TempFolder;
+using testing::TempDir;
 using testing::WriteText;
 
 class WayfoldSimulatorTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    testing::WriteDatabase(device_ / "Contacts.PDB", "Contacts");
-    testing::WriteDatabase(device_ / "stock.pdb", "Stock \"Q\", 2");
-    testing::WriteFormsFile(device_ / "ContactsForms.PDB", "Contacts Forms");
-    WriteText(device_ / "notes.txt", "not a database");
-    std::filesystem::create_directory(device_ / "images");
-    WriteText(device_ / "images" / "cat.jpg", "cat");
-    WriteText(device_ / "images" / "dog 1.jpg", "dog");
-    WriteText(outside_ / "secret.txt", "secret");
+    testing::WriteDatabase(device_.path() / "Contacts.PDB", "Contacts");
+    testing::WriteDatabase(device_.path() / "stock.pdb", "Stock \"Q\", 2");
+    testing::WriteFormsFile(device_.path() / "ContactsForms.PDB", "Contacts Forms");
+    WriteText(device_.path() / "notes.txt", "not a database");
+    std::filesystem::create_directory(device_.path() / "images");
+    WriteText(device_.path() / "images" / "cat.jpg", "cat");
+    WriteText(device_.path() / "images" / "dog 1.jpg", "dog");
+    WriteText(outside_.path() / "secret.txt", "secret");
     WayfoldSimulatorOptions options;
     options.folder = device_.path();
     options.deviceName = "Lab's Sim";
@@ -42,8 +43,8 @@ class WayfoldSimulatorTest : public ::testing::Test {
     return http_.Send(request);
   }
 
-  TempFolder device_;
-  TempFolder outside_;
+  TempDir device_;
+  TempDir outside_;
   CurlHttpClient http_;
   std::unique_ptr<WayfoldSimulator> simulator_;
 };
@@ -73,54 +74,54 @@ TEST_F(WayfoldSimulatorTest, ServesTheFolderOverTheProtocol) {
   EXPECT_EQ((*forms)[0].file, "ContactsForms.PDB");
   EXPECT_EQ(client.ReadImageList(), (std::vector<std::string>{"cat.jpg", "dog 1.jpg"}));
 
-  TempFolder desk;
-  ASSERT_TRUE(client.GetDatabaseFromiPhone(list, "Contacts", desk / "Contacts.PDB"));
-  EXPECT_EQ(ReadText(desk / "Contacts.PDB"), ReadText(device_ / "Contacts.PDB"));
+  TempDir desk;
+  ASSERT_TRUE(client.GetDatabaseFromiPhone(list, "Contacts", desk.path() / "Contacts.PDB"));
+  EXPECT_EQ(ReadText(desk.path() / "Contacts.PDB"), ReadText(device_.path() / "Contacts.PDB"));
 
   // Images: only those not there yet are fetched.
-  std::filesystem::create_directory(desk / "Images");
-  WriteText(desk / "Images" / "cat.jpg", "my own cat");
+  std::filesystem::create_directory(desk.path() / "Images");
+  WriteText(desk.path() / "Images" / "cat.jpg", "my own cat");
   bool errors = false;
-  EXPECT_EQ(client.BackupImages(desk / "Images", &errors), 1);
+  EXPECT_EQ(client.BackupImages(desk.path() / "Images", &errors), 1);
   EXPECT_FALSE(errors);
-  EXPECT_EQ(ReadText(desk / "Images" / "cat.jpg"), "my own cat");
-  EXPECT_EQ(ReadText(desk / "Images" / "dog 1.jpg"), "dog");
+  EXPECT_EQ(ReadText(desk.path() / "Images" / "cat.jpg"), "my own cat");
+  EXPECT_EQ(ReadText(desk.path() / "Images" / "dog 1.jpg"), "dog");
 
   // Forms: an existing copy is backed up first, then replaced.
-  WriteText(desk / "ContactsForms.PDB", "old forms");
+  WriteText(desk.path() / "ContactsForms.PDB", "old forms");
   std::vector<std::filesystem::path> backedUp;
   EXPECT_EQ(client.BackupForms(desk.path(), [&](const auto& p) { backedUp.push_back(p); }, &errors), 1);
-  EXPECT_EQ(backedUp, (std::vector<std::filesystem::path>{desk / "ContactsForms.PDB"}));
-  EXPECT_EQ(ReadText(desk / "ContactsForms.PDB"), ReadText(device_ / "ContactsForms.PDB"));
+  EXPECT_EQ(backedUp, (std::vector<std::filesystem::path>{desk.path() / "ContactsForms.PDB"}));
+  EXPECT_EQ(ReadText(desk.path() / "ContactsForms.PDB"), ReadText(device_.path() / "ContactsForms.PDB"));
   EXPECT_FALSE(errors);
 }
 
 TEST_F(WayfoldSimulatorTest, UploadsReplaceTheFileOfTheSameNameAtomically) {
   WayfoldClient client(http_, simulator_->Address(), nullptr);
-  TempFolder desk;
+  TempDir desk;
   // A newer copy of a database the device has: replaces its file in place.
-  testing::WriteDatabase(desk / "anything.pdb", "Contacts");
+  testing::WriteDatabase(desk.path() / "anything.pdb", "Contacts");
   CorvanePDB db;
-  ASSERT_EQ(db.OpenFile((desk / "anything.pdb").string()), kFileOK);
+  ASSERT_EQ(db.OpenFile((desk.path() / "anything.pdb").string()), kFileOK);
   db.GetMasterRecord().BackupDatabase = 0;
   ASSERT_EQ(db.Save(db.GetFileName()), kFileOK);
-  ASSERT_TRUE(client.InstallDatabaseToiPhone(desk / "anything.pdb"));
-  EXPECT_EQ(ReadText(device_ / "Contacts.PDB"), ReadText(desk / "anything.pdb"));
+  ASSERT_TRUE(client.InstallDatabaseToiPhone(desk.path() / "anything.pdb"));
+  EXPECT_EQ(ReadText(device_.path() / "Contacts.PDB"), ReadText(desk.path() / "anything.pdb"));
   // A database it does not have yet, and a forms file: new files.
-  testing::WriteDatabase(desk / "n.pdb", "New: list/one");
-  ASSERT_TRUE(client.InstallDatabaseToiPhone(desk / "n.pdb"));
-  EXPECT_EQ(ReadText(device_ / "New__list_one.PDB"), ReadText(desk / "n.pdb"));
-  testing::WriteFormsFile(desk / "f.pdb", "New Forms");
-  ASSERT_TRUE(client.InstallDatabaseToiPhone(desk / "f.pdb"));
-  EXPECT_EQ(ReadText(device_ / "New_Forms.PDB"), ReadText(desk / "f.pdb"));
+  testing::WriteDatabase(desk.path() / "n.pdb", "New: list/one");
+  ASSERT_TRUE(client.InstallDatabaseToiPhone(desk.path() / "n.pdb"));
+  EXPECT_EQ(ReadText(device_.path() / "New__list_one.PDB"), ReadText(desk.path() / "n.pdb"));
+  testing::WriteFormsFile(desk.path() / "f.pdb", "New Forms");
+  ASSERT_TRUE(client.InstallDatabaseToiPhone(desk.path() / "f.pdb"));
+  EXPECT_EQ(ReadText(device_.path() / "New_Forms.PDB"), ReadText(desk.path() / "f.pdb"));
   // Anything else is refused and changes nothing: neither a file that is
   // no database nor one that says it is and cannot be read (refused once
   // its bytes were written to a temporary file, which is removed).
-  WriteText(desk / "junk.pdb", std::string(100, 'x'));
-  EXPECT_FALSE(client.InstallDatabaseToiPhone(desk / "junk.pdb"));
-  WriteText(desk / "cut.pdb", ReadText(desk / "anything.pdb").substr(0, 2000));
-  EXPECT_FALSE(client.InstallDatabaseToiPhone(desk / "cut.pdb"));
-  EXPECT_EQ(ReadText(device_ / "Contacts.PDB"), ReadText(desk / "anything.pdb"));
+  WriteText(desk.path() / "junk.pdb", std::string(100, 'x'));
+  EXPECT_FALSE(client.InstallDatabaseToiPhone(desk.path() / "junk.pdb"));
+  WriteText(desk.path() / "cut.pdb", ReadText(desk.path() / "anything.pdb").substr(0, 2000));
+  EXPECT_FALSE(client.InstallDatabaseToiPhone(desk.path() / "cut.pdb"));
+  EXPECT_EQ(ReadText(device_.path() / "Contacts.PDB"), ReadText(desk.path() / "anything.pdb"));
 
   std::vector<std::string> names;
   for (const auto& e : std::filesystem::directory_iterator(device_.path())) names.push_back(e.path().filename());
@@ -130,8 +131,8 @@ TEST_F(WayfoldSimulatorTest, UploadsReplaceTheFileOfTheSameNameAtomically) {
 }
 
 TEST_F(WayfoldSimulatorTest, NeverServesAnythingOutsideItsFolder) {
-  std::filesystem::create_symlink(outside_ / "secret.txt", device_ / "link.PDB");
-  const auto relative = std::filesystem::relative(outside_ / "secret.txt", device_.path()).string();
+  std::filesystem::create_symlink(outside_.path() / "secret.txt", device_.path() / "link.PDB");
+  const auto relative = std::filesystem::relative(outside_.path() / "secret.txt", device_.path()).string();
   for (const std::string& path : std::vector<std::string>{"/..%2F" + outside_.path().filename().string() + "%2Fsecret.txt",
                                  "/" + relative, "/%2E%2E/secret.txt", "/link.PDB", "/images%2F..%2Fnotes.txt",
                                  "/.", "/missing.PDB"}) {

@@ -43,12 +43,12 @@ class Interrupted : public ::testing::TestWithParam<Case> {
     settings->Set(layout->userName, "Stock", s);
     clock.SetMinute(1000);
     const fs::path base = layout->root / "base.PDB";
-    WriteDatabase(base, "Stock", {"A", "B"});
+    files.Write(base, "Stock", {"A", "B"});
     if (GetParam().desktop) fs::copy_file(base, layout->DesktopFile("Stock"));
     if (GetParam().device) fs::copy_file(base, layout->DeviceFile("Stock"));
     clock.SetMinute(2000);
-    if (GetParam().desktop) WriteChanged(layout->DesktopFile("Stock"), "Stock", {"D"}, {"A"});
-    if (GetParam().device) WriteChanged(layout->DeviceFile("Stock"), "Stock", {"E"});
+    if (GetParam().desktop) files.Change(layout->DesktopFile("Stock"), {"D"}, {"A"});
+    if (GetParam().device) files.Change(layout->DeviceFile("Stock"), {"E"});
   }
 
   // Runs a session; with `killAt` > 0 the process running it dies at that
@@ -77,6 +77,7 @@ class Interrupted : public ::testing::TestWithParam<Case> {
   }
 
   PinnedClock clock{1000};
+  DatabaseFiles files{clock};
   TempDir dir;
   std::unique_ptr<Layout> layout;
   std::unique_ptr<TestSettings> settings;

@@ -58,19 +58,20 @@ struct Misbehaviour {
 class Misbehaving : public ::testing::TestWithParam<Misbehaviour> {
  protected:
   PinnedClock clock{1000};
+  DatabaseFiles files{clock};
   TempDir dir;
   SyncWorld world{DeviceKind::Network, dir.Path("root"), clock};
 };
 
 TEST_P(Misbehaving, LosesNoRecordAndReportsTheFailure) {
   const Layout& layout = world.layout;
-  WriteDatabase(dir.Path("base.PDB"), "Stock", {"A"});
+  files.Write(dir.Path("base.PDB"), "Stock", {"A"});
   fs::copy_file(dir.Path("base.PDB"), layout.DesktopFile("Stock"));
   fs::copy_file(dir.Path("base.PDB"), layout.DeviceFile("Stock"));
   clock.SetMinute(2000);
-  WriteChanged(layout.DesktopFile("Stock"), "Stock", {"D"});
-  WriteChanged(layout.DeviceFile("Stock"), "Stock", {"E"});
-  WriteDatabase(layout.DesktopFile("Only Here"), "Only Here", {"H"});  // mode 0: archived on a good run
+  files.Change(layout.DesktopFile("Stock"), {"D"});
+  files.Change(layout.DeviceFile("Stock"), {"E"});
+  files.Write(layout.DesktopFile("Only Here"), "Only Here", {"H"});  // mode 0: archived on a good run
   Bytes desktopBefore;
   ReadWholeFile(layout.DesktopFile("Stock").string(), desktopBefore);
 
@@ -160,12 +161,13 @@ void WriteFormsFile(const fs::path& path, const std::string& name) {
 class NetworkChecks : public ::testing::Test {
  protected:
   PinnedClock clock{1000};
+  DatabaseFiles files{clock};
   TempDir dir;
   SyncWorld world{DeviceKind::Network, dir.Path("root"), clock};
 };
 
 TEST_F(NetworkChecks, AnotherDevicesNameStopsTheSessionBeforeAnyExchange) {
-  WriteDatabase(world.layout.DesktopFile("Stock"), "Stock", {"A"});
+  files.Write(world.layout.DesktopFile("Stock"), "Stock", {"A"});
   world.config.user = "Someone Else";
   world.observer.answers[SyncQuestionKind::ViewLog] = 0;  // "View Log"
   const SyncReport report = world.Sync();
@@ -229,8 +231,8 @@ TEST_F(NetworkChecks, AListEntryLeftOutForItsNameIsAnErrorAndItsDesktopCopyStays
     SCOPED_TRACE(path);
     TempDir here;
     SyncWorld w{DeviceKind::Network, here.Path("root"), clock};
-    WriteDatabase(w.layout.DesktopFile("Stock"), "Stock", {"A"});
-    WriteDatabase(w.layout.DesktopFile("Gone"), "Gone", {"G"});  // truly not on the device
+    files.Write(w.layout.DesktopFile("Stock"), "Stock", {"A"});
+    files.Write(w.layout.DesktopFile("Gone"), "Gone", {"G"});  // truly not on the device
     const std::string list = sim::ListLine("Stock", path);
     w.http.script = [&](const HttpRequest& r) -> std::optional<HttpResponse> {
       if (Is(r, "GET", "/GET_DBLIST")) return Status(200, list);
@@ -252,7 +254,7 @@ TEST_F(NetworkChecks, AListEntryLeftOutForItsNameIsAnErrorAndItsDesktopCopyStays
 }
 
 TEST_F(NetworkChecks, AHostileDatabaseNameStaysInTheUsersFolder) {
-  WriteDatabase(world.layout.app / "evil.PDB", "../../Escape", {"X"});
+  files.Write(world.layout.app / "evil.PDB", "../../Escape", {"X"});
   const SyncReport report = world.Sync();
   EXPECT_FALSE(report.anyErrors) << world.layout.Log();
   EXPECT_EQ(RecordNames(world.layout.user / "______Escape.PDB"), "X");

@@ -35,12 +35,12 @@ class SessionTest {
   // E on the device.
   void Place(bool desktop, bool device) {
     clock.SetMinute(kBaseMinute);
-    WriteDatabase(dir.Path("base.PDB"), "Stock", {"A", "B", "C"});
+    files.Write(dir.Path("base.PDB"), "Stock", {"A", "B", "C"});
     if (desktop) fs::copy_file(dir.Path("base.PDB"), layout.DesktopFile("Stock"), fs::copy_options::overwrite_existing);
     if (device) fs::copy_file(dir.Path("base.PDB"), layout.DeviceFile("Stock"), fs::copy_options::overwrite_existing);
     clock.SetMinute(kEditMinute);
-    if (desktop) WriteChanged(layout.DesktopFile("Stock"), "Stock", {"D"});
-    if (device) WriteChanged(layout.DeviceFile("Stock"), "Stock", {"E"});
+    if (desktop) files.Change(layout.DesktopFile("Stock"), {"D"});
+    if (device) files.Change(layout.DeviceFile("Stock"), {"E"});
   }
   fs::path DeviceFile(const std::string& name) const { return world.DeviceFile(name); }
   std::string Text(const std::string& pattern) const {  // "%w" stands for iPhone or Android
@@ -50,6 +50,7 @@ class SessionTest {
   }
 
   PinnedClock clock{kBaseMinute};
+  DatabaseFiles files{clock};
   TempDir dir;
   SyncWorld world;
   Layout& layout = world.layout;
@@ -220,7 +221,7 @@ TEST_P(Session, LogsEveryStepOfAMergeInOrder) {
 
 TEST_P(Session, AnUnchangedDatabaseIsNotSentBack) {
   clock.SetMinute(kBaseMinute);
-  WriteDatabase(layout.DesktopFile("Stock"), "Stock", {"A"});
+  files.Write(layout.DesktopFile("Stock"), "Stock", {"A"});
   fs::copy_file(layout.DesktopFile("Stock"), layout.DeviceFile("Stock"));
   Sync();
   EXPECT_NE(layout.Log().find("File not Changed: Stock..."), std::string::npos);
@@ -246,8 +247,8 @@ TEST_P(Session, BackupsRotateByTheNumberToKeep) {
 
 TEST_P(Session, RestoreOfferCopiesDesktopDatabasesToTheDevice) {
   clock.SetMinute(kBaseMinute);
-  WriteDatabase(layout.DesktopFile("Stock"), "Stock", {"A"});
-  WriteDatabase(layout.DeviceFile("Corvane Samples"), "Corvane Samples", {"S"});
+  files.Write(layout.DesktopFile("Stock"), "Stock", {"A"});
+  files.Write(layout.DeviceFile("Corvane Samples"), "Corvane Samples", {"S"});
   observer.answers[SyncQuestionKind::RestoreOffer] = 0;  // "Restore Data"
   const SyncReport report = Sync();
   EXPECT_TRUE(observer.Asked(SyncQuestionKind::RestoreOffer));
@@ -259,8 +260,8 @@ TEST_P(Session, RestoreOfferCopiesDesktopDatabasesToTheDevice) {
 
 TEST_P(Session, DismissingTheRestoreOfferGoesOnNormally) {
   clock.SetMinute(kBaseMinute);
-  WriteDatabase(layout.DesktopFile("Stock"), "Stock", {"A"});
-  WriteDatabase(layout.DeviceFile("Corvane Samples"), "Corvane Samples", {"S"});
+  files.Write(layout.DesktopFile("Stock"), "Stock", {"A"});
+  files.Write(layout.DeviceFile("Corvane Samples"), "Corvane Samples", {"S"});
   const SyncReport report = Sync();
   EXPECT_TRUE(observer.Asked(SyncQuestionKind::RestoreOffer));
   EXPECT_EQ(RecordNames(DeviceFile("Stock")), "-");
@@ -271,7 +272,7 @@ TEST_P(Session, DismissingTheRestoreOfferGoesOnNormally) {
 
 TEST_F(VolumeSession, WaitingFilesAreInstalledAndRemovedFromTheInstallFolder) {
   clock.SetMinute(kBaseMinute);
-  WriteDatabase(layout.user / "Install" / "whatever.pdb", "New One", {"N"});
+  files.Write(layout.user / "Install" / "whatever.pdb", "New One", {"N"});
   std::ofstream(layout.user / "Install" / "notes.PDB") << "not a database";
   const SyncReport report = Sync();
   EXPECT_FALSE(report.anyErrors) << layout.Log();
@@ -315,9 +316,9 @@ TEST_P(Session, EmptyingAfterTheSync) {
 TEST_P(Session, SharedDatabaseFromAnotherFolderArchivesTheOldDesktopFile) {
   clock.SetMinute(kBaseMinute);
   const fs::path sharedFile = dir.Path("shared/Stock.PDB");
-  WriteDatabase(sharedFile, "Stock", {"A", "S"});
-  WriteDatabase(layout.DesktopFile("Stock"), "Stock", {"A", "OLD"});
-  WriteDatabase(layout.DeviceFile("Stock"), "Stock", {"A", "DEV"});
+  files.Write(sharedFile, "Stock", {"A", "S"});
+  files.Write(layout.DesktopFile("Stock"), "Stock", {"A", "OLD"});
+  files.Write(layout.DeviceFile("Stock"), "Stock", {"A", "DEV"});
   SyncSettingsParams s = TestSettings::Mode(kSyncDatabase);
   s.DBOwner = "";
   s.DBName = "Stock";
@@ -356,7 +357,7 @@ TEST_P(Session, SharedDatabaseOnNeitherSideIsReported) {
 TEST_P(Session, CancelSkipsTheRemainingDatabases) {
   clock.SetMinute(kBaseMinute);
   for (const char* name : {"One", "Two", "Three"}) {
-    WriteDatabase(layout.DesktopFile(name), name, {"A"});
+    files.Write(layout.DesktopFile(name), name, {"A"});
     fs::copy_file(layout.DesktopFile(name), layout.DeviceFile(name));
   }
   observer.onStatus = [&](std::string_view line) {
@@ -378,7 +379,7 @@ TEST_P(Session, CancelSkipsTheRemainingDatabases) {
 // skip, and the session still ends as cancelled.
 TEST_P(Session, CancelDuringTheLastDatabaseEndsCancelled) {
   clock.SetMinute(kBaseMinute);
-  WriteDatabase(layout.DesktopFile("Only"), "Only", {"A"});
+  files.Write(layout.DesktopFile("Only"), "Only", {"A"});
   fs::copy_file(layout.DesktopFile("Only"), layout.DeviceFile("Only"));
   observer.onStatus = [&](std::string_view line) {
     if (line.starts_with("Database: ")) cancel = true;

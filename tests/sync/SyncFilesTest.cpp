@@ -74,9 +74,10 @@ class BackupTest : public ::testing::Test {
  protected:
   void SetUp() override {
     fs::create_directories(backups);
-    WriteDatabase(file, "Stock", {"A"});
+    files.Write(file, "Stock", {"A"});
   }
   PinnedClock clock{1000};
+  DatabaseFiles files{clock};
   TempDir dir;
   fs::path file = dir.Path("Stock.PDB");
   fs::path backups = dir.Path("Backup");

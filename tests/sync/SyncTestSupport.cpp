@@ -35,17 +35,6 @@ void Save(CorvanePDB& db, const fs::path& file) {
   if (db.Save(db.GetFileName()) != kFileOK) throw std::runtime_error("cannot save " + file.string());
 }
 
-// The base copy of each database name: made once, so that every copy of a
-// name shares the schema identity.
-const Bytes& BaseOf(const std::string& name) {
-  static std::map<std::string, Bytes> bases;
-  auto it = bases.find(name);
-  if (it != bases.end()) return it->second;
-  auto db = mergetest::NewDatabase();
-  db->SetDatabaseName(name);
-  return bases.emplace(name, db->EncodeFile()).first->second;
-}
-
 }  // namespace
 
 std::string RecordNames(const fs::path& file) {
@@ -61,23 +50,34 @@ std::string RecordNames(const fs::path& file) {
   return out;
 }
 
-void WriteDatabase(const fs::path& file, const std::string& name, const std::vector<std::string>& records) {
+// The base copy of each database name: made once, so that every copy of a
+// name shares the schema identity.
+const Bytes& DatabaseFiles::BaseOf(const std::string& name) {
+  auto it = bases_.find(name);
+  if (it != bases_.end()) return it->second;
+  auto db = mergetest::NewDatabase(clock_.ids());
+  db->SetDatabaseName(name);
+  return bases_.emplace(name, db->EncodeFile()).first->second;
+}
+
+void DatabaseFiles::Write(const fs::path& file, const std::string& name,
+                          const std::vector<std::string>& records) {
   fs::create_directories(file.parent_path());
   const Bytes& base = BaseOf(name);
   {
     std::ofstream out(file, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(base.data()), static_cast<std::streamsize>(base.size()));
   }
-  WriteChanged(file, name, records);
+  Change(file, records);
 }
 
-void WriteChanged(const fs::path& file, const std::string&, const std::vector<std::string>& add,
-                  const std::vector<std::string>& remove) {
-  auto db = Open(file);
-  if (!db) throw std::runtime_error("cannot open " + file.string());
-  for (const auto& r : add) mergetest::AddNamed(*db, r);
-  for (const auto& r : remove) mergetest::Remove(*db, r);
-  Save(*db, file);
+void DatabaseFiles::Change(const fs::path& file, const std::vector<std::string>& add,
+                           const std::vector<std::string>& remove) {
+  CorvanePDB db(&clock_.ids());
+  if (db.OpenFile(file.string()) != kFileOK) throw std::runtime_error("cannot open " + file.string());
+  for (const auto& r : add) mergetest::AddNamed(db, r);
+  for (const auto& r : remove) mergetest::Remove(db, r);
+  Save(db, file);
 }
 
 std::map<std::string, int> RecordsInTree(const fs::path& folder) {

@@ -62,15 +62,28 @@ class RecordingObserver : public SyncObserver {
 // "-" when the file does not exist.
 std::string RecordNames(const fs::path& file);
 
-// Writes a database `name` holding records with the given names; every
-// database of one name made here is a copy of one base database (same
+// The database files one test writes, made with its clock and identities.
+// Every database of one name made here is a copy of one base database (same
 // schema identity), so copies merge.
-void WriteDatabase(const fs::path& file, const std::string& name, const std::vector<std::string>& records);
+class DatabaseFiles {
+ public:
+  explicit DatabaseFiles(mergetest::PinnedClock& clock) : clock_(clock) {}
+  DatabaseFiles(const DatabaseFiles&) = delete;
+  DatabaseFiles& operator=(const DatabaseFiles&) = delete;
 
-// A copy of the base of `name` with `add` records added and `remove` records
-// removed, as changed on one device at the clock's current minute.
-void WriteChanged(const fs::path& file, const std::string& name, const std::vector<std::string>& add,
-                  const std::vector<std::string>& remove = {});
+  // Writes a database `name` holding records with the given names.
+  void Write(const fs::path& file, const std::string& name, const std::vector<std::string>& records);
+  // Adds the `add` records to the database in `file` and removes the
+  // `remove` records, as changed on one device at the clock's current minute.
+  void Change(const fs::path& file, const std::vector<std::string>& add,
+              const std::vector<std::string>& remove = {});
+
+ private:
+  const Bytes& BaseOf(const std::string& name);
+
+  mergetest::PinnedClock& clock_;
+  std::map<std::string, Bytes> bases_;
+};
 
 // Every record name found in the files of a folder tree (databases only),
 // with the files that hold it.

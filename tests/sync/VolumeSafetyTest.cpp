@@ -166,17 +166,19 @@ TEST(DevicePaths, AnIdentityBehindALinkIsNoIdentity) {
 class BackupNames : public ::testing::Test {
  protected:
   void SetUp() override { fs::create_directories(backups); }
+  PinnedClock clock{1000};
+  DatabaseFiles files{clock};
   TempDir dir;
   fs::path file = dir.Path("Stock.PDB");
   fs::path backups = dir.Path("Backup");
 };
 
 TEST_F(BackupNames, ASecondBackupInTheSameSecondGetsItsOwnName) {
-  WriteDatabase(file, "Stock", {"A"});
+  files.Write(file, "Stock", {"A"});
   const BackupOutcome first = BackupPDB(file, BackupSide::Desktop, 10, backups, At(17, 29, 23));
-  WriteDatabase(file, "Stock", {"A", "B"});
+  files.Write(file, "Stock", {"A", "B"});
   const BackupOutcome second = BackupPDB(file, BackupSide::Desktop, 10, backups, At(17, 29, 23));
-  WriteDatabase(file, "Stock", {"A", "B", "C"});
+  files.Write(file, "Stock", {"A", "B", "C"});
   const BackupOutcome third = BackupPDB(file, BackupSide::Desktop, 10, backups, At(17, 29, 23));
   ASSERT_TRUE(first.made && second.made && third.made) << first.error << second.error << third.error;
   EXPECT_EQ(first.backup.filename(), "Stock.PDB  desktop # 2026-12-13 17-29-23.PDB");
@@ -188,7 +190,7 @@ TEST_F(BackupNames, ASecondBackupInTheSameSecondGetsItsOwnName) {
 }
 
 TEST_F(BackupNames, RotationRemovesTheFirstOfOneSecondFirst) {
-  WriteDatabase(file, "Stock", {"A"});
+  files.Write(file, "Stock", {"A"});
   ASSERT_TRUE(BackupPDB(file, BackupSide::Desktop, 10, backups, At(8, 0, 1)).made);
   ASSERT_TRUE(BackupPDB(file, BackupSide::Desktop, 10, backups, At(8, 0, 1)).made);
   // Equal modification times: the names decide, numbered ones after.
@@ -200,7 +202,7 @@ TEST_F(BackupNames, RotationRemovesTheFirstOfOneSecondFirst) {
 }
 
 TEST_F(BackupNames, ALinkOfTheBackupsNameIsLeftAndNotFollowed) {
-  WriteDatabase(file, "Stock", {"A"});
+  files.Write(file, "Stock", {"A"});
   Put(dir.Path("own.txt"), "the user's own text\n");
   fs::create_symlink(dir.Path("own.txt"), backups / "Stock.PDB  desktop # 2026-12-13 17-29-23.PDB");
   const BackupOutcome out = BackupPDB(file, BackupSide::Desktop, 10, backups, At(17, 29, 23));
@@ -211,7 +213,7 @@ TEST_F(BackupNames, ALinkOfTheBackupsNameIsLeftAndNotFollowed) {
 }
 
 TEST_F(BackupNames, AFullDiskLeavesNoPartOfABackupAndNamesTheCause) {
-  WriteDatabase(file, "Stock", {"A", "B", "C"});
+  files.Write(file, "Stock", {"A", "B", "C"});
   const FullDisk disk(512);
   const BackupOutcome out = BackupPDB(file, BackupSide::Desktop, 10, backups, At(17, 29, 23), &disk);
   EXPECT_FALSE(out.made);
@@ -232,16 +234,16 @@ class VolumeLinks : public ::testing::Test {
   // E on the device.
   void PlaceStock() {
     clock.SetMinute(1000);
-    WriteDatabase(dir.Path("base.PDB"), "Stock", {"A", "B", "C"});
+    files.Write(dir.Path("base.PDB"), "Stock", {"A", "B", "C"});
     fs::copy_file(dir.Path("base.PDB"), layout.DesktopFile("Stock"));
     fs::copy_file(dir.Path("base.PDB"), layout.DeviceFile("Stock"));
     clock.SetMinute(2000);
-    WriteChanged(layout.DesktopFile("Stock"), "Stock", {"D"});
-    WriteChanged(layout.DeviceFile("Stock"), "Stock", {"E"});
+    files.Change(layout.DesktopFile("Stock"), {"D"});
+    files.Change(layout.DeviceFile("Stock"), {"E"});
   }
   // A database outside the volume, reached by a link at `link`.
   void LinkToOutsideDatabase(const fs::path& link) {
-    WriteDatabase(outside / "Stock.PDB", "Stock", {"Secret"});
+    files.Write(outside / "Stock.PDB", "Stock", {"Secret"});
     fs::create_symlink(outside / "Stock.PDB", link);
   }
   // Everything outside the volume, byte for byte.
@@ -253,6 +255,7 @@ class VolumeLinks : public ::testing::Test {
   bool Logged(const std::string& part) const { return layout.Log().find(part) != std::string::npos; }
 
   PinnedClock clock{1000};
+  DatabaseFiles files{clock};
   TempDir dir;
   SyncWorld world{DeviceKind::Volume, dir.Path("root"), clock};
   Layout& layout = world.layout;
@@ -262,7 +265,7 @@ class VolumeLinks : public ::testing::Test {
 TEST_F(VolumeLinks, InstallingNeverWritesThroughALink) {
   Put(outside / ".bashrc", "export PATH=$PATH:~/bin\n");
   fs::create_symlink(outside / ".bashrc", layout.app / "Newdb.PDB");
-  WriteDatabase(layout.user / "Install" / "Newdb.PDB", "Newdb", {"N"});
+  files.Write(layout.user / "Install" / "Newdb.PDB", "Newdb", {"N"});
   const auto before = Outside();
 
   const SyncReport report = Sync();
@@ -275,7 +278,7 @@ TEST_F(VolumeLinks, InstallingNeverWritesThroughALink) {
 
 TEST_F(VolumeLinks, SendingTheDesktopCopyNeverWritesThroughALink) {
   world.Mode("Stock", kDesktopOverwritesHandheld);
-  WriteDatabase(layout.DesktopFile("Stock"), "Stock", {"A", "D"});
+  files.Write(layout.DesktopFile("Stock"), "Stock", {"A", "D"});
   LinkToOutsideDatabase(layout.DeviceFile("Stock"));
   const auto before = Outside();
 
@@ -291,7 +294,7 @@ TEST_F(VolumeLinks, SendingTheDesktopCopyNeverWritesThroughALink) {
 TEST_F(VolumeLinks, SavingTheMergeBackNeverWritesThroughALink) {
   world.Mode("Stock", kSyncDatabase);
   PlaceStock();
-  WriteDatabase(outside / "Other.PDB", "Other", {"Secret"});
+  files.Write(outside / "Other.PDB", "Other", {"Secret"});
   // The device's file becomes a link between the merge and the send.
   world.observer.onStatus = [&](std::string_view line) {
     if (line == "Saving Changes to Device: Stock...") {
@@ -313,7 +316,7 @@ TEST_F(VolumeLinks, SavingTheMergeBackNeverWritesThroughALink) {
 
 TEST_F(VolumeLinks, ADeviceFileBehindALinkIsNotReadNorBackedUpNorTakenForGone) {
   world.Mode("Stock", kSyncDatabase);
-  WriteDatabase(layout.DesktopFile("Stock"), "Stock", {"A", "D"});
+  files.Write(layout.DesktopFile("Stock"), "Stock", {"A", "D"});
   LinkToOutsideDatabase(layout.DeviceFile("Stock"));
   const auto before = Outside();
 
@@ -334,8 +337,8 @@ TEST_F(VolumeLinks, AnApplicationFolderThatIsALinkIsNoDevice) {
   for (const auto& e : fs::directory_iterator(layout.app / "Info")) fs::copy(e.path(), outside / "Corvane" / "Info");
   fs::remove_all(layout.app);
   fs::create_directory_symlink(outside / "Corvane", layout.app);
-  WriteDatabase(outside / "Corvane" / "Stock.PDB", "Stock", {"Secret"});
-  WriteDatabase(layout.DesktopFile("Stock"), "Stock", {"A"});
+  files.Write(outside / "Corvane" / "Stock.PDB", "Stock", {"Secret"});
+  files.Write(layout.DesktopFile("Stock"), "Stock", {"A"});
   world.Mode("Stock", kDesktopOverwritesHandheld);
   const Bytes before = [&] {
     Bytes b;
@@ -355,18 +358,19 @@ TEST_F(VolumeLinks, AnApplicationFolderThatIsALinkIsNoDevice) {
 
 TEST(SameSecond, TwoSessionsKeepEveryBackupOfWhatCameBefore) {
   PinnedClock clock{1000};  // answers the same second to both sessions
+  DatabaseFiles files{clock};
   TempDir dir;
   SyncWorld world{DeviceKind::Volume, dir.Path("root"), clock};
   world.Mode("Stock", kSyncDatabase);
-  WriteDatabase(dir.Path("base.PDB"), "Stock", {"A"});
+  files.Write(dir.Path("base.PDB"), "Stock", {"A"});
   fs::copy_file(dir.Path("base.PDB"), world.layout.DesktopFile("Stock"));
   fs::copy_file(dir.Path("base.PDB"), world.layout.DeviceFile("Stock"));
   clock.SetMinute(2000);
-  WriteChanged(world.layout.DesktopFile("Stock"), "Stock", {"D"});
-  WriteChanged(world.layout.DeviceFile("Stock"), "Stock", {"E"});
+  files.Change(world.layout.DesktopFile("Stock"), {"D"});
+  files.Change(world.layout.DeviceFile("Stock"), {"E"});
   clock.SetMinute(3000);
   ASSERT_FALSE(world.Sync().anyErrors) << world.layout.Log();
-  WriteChanged(world.layout.DesktopFile("Stock"), "Stock", {"F"});
+  files.Change(world.layout.DesktopFile("Stock"), {"F"});
   ASSERT_FALSE(world.Sync().anyErrors) << world.layout.Log();
 
   std::vector<std::string> desktop;
@@ -381,10 +385,11 @@ TEST(SameSecond, TwoSessionsKeepEveryBackupOfWhatCameBefore) {
 
 TEST(FullDiskSession, ABackupThatCannotBeWrittenNamesTheCause) {
   PinnedClock clock{3000};
+  DatabaseFiles files{clock};
   TempDir dir;
   SyncWorld world{DeviceKind::Volume, dir.Path("root"), clock};
   world.Mode("Stock", kDesktopOverwritesHandheld);
-  WriteDatabase(world.layout.DesktopFile("Stock"), "Stock", {"A"});
+  files.Write(world.layout.DesktopFile("Stock"), "Stock", {"A"});
   const FullDisk disk(512);
   world.config.writeDevice = &disk;
   const SyncReport report = world.Sync();
@@ -398,10 +403,11 @@ TEST(FullDiskSession, ABackupThatCannotBeWrittenNamesTheCause) {
 
 TEST(FullDiskSession, AFetchThatCannotBeSavedNamesTheCause) {
   PinnedClock clock{3000};
+  DatabaseFiles files{clock};
   TempDir dir;
   SyncWorld world{DeviceKind::Volume, dir.Path("root"), clock};
   world.Mode("Stock", kHandheldOverwritesDesktop);
-  WriteDatabase(world.layout.DeviceFile("Stock"), "Stock", {"E"});
+  files.Write(world.layout.DeviceFile("Stock"), "Stock", {"E"});
   const FullDisk disk(512);
   world.volumeWrites = &disk;
   const SyncReport report = world.Sync();
@@ -416,10 +422,11 @@ TEST(FullDiskSession, AFetchThatCannotBeSavedNamesTheCause) {
 
 TEST(FullDiskSession, ANetworkFetchThatCannotBeSavedNamesTheCause) {
   PinnedClock clock{3000};
+  DatabaseFiles files{clock};
   TempDir dir;
   SyncWorld world{DeviceKind::Network, dir.Path("root"), clock};
   world.Mode("Stock", kHandheldOverwritesDesktop);
-  WriteDatabase(world.layout.DeviceFile("Stock"), "Stock", {"E"});
+  files.Write(world.layout.DeviceFile("Stock"), "Stock", {"E"});
   world.http.script = [](const HttpRequest& r) -> std::optional<HttpResponse> {
     if (r.method != "GET" || !r.url.ends_with("/Stock.PDB")) return std::nullopt;
     HttpResponse answer;
