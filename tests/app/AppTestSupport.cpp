@@ -1,6 +1,13 @@
 #include "AppTestSupport.h"
 
+#include <QAbstractButton>
 #include <QFile>
+#include <QLabel>
+#include <QMap>
+#include <QTabBar>
+#include <QPointer>
+#include <QTest>
+#include <QWidget>
 
 #include "engine/Database.h"
 #include "engine/FieldText.h"
@@ -66,6 +73,49 @@ bool WriteBytes(const QString& path, const QByteArray& bytes) {
 QByteArray ReadBytes(const QString& path) {
   QFile f(path);
   return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+bool EscapeCloses(QWidget* window) {
+  window->show();
+  window->raise();
+  window->activateWindow();
+  if (!QTest::qWaitForWindowActive(window)) return false;
+  const QPointer<QWidget> alive(window);  // a window may delete itself on close
+  QTest::keyClick(window, Qt::Key_Escape);
+  return QTest::qWaitFor([&alive] { return alive.isNull() || !alive->isVisible(); }, 2000);
+}
+
+namespace {
+
+// The letter after a single '&' ("&&" is a literal ampersand); none: '\0'.
+QChar MnemonicOf(const QString& text) {
+  for (qsizetype i = 0; i + 1 < text.size(); ++i) {
+    if (text[i] != QLatin1Char('&')) continue;
+    if (text[i + 1] == QLatin1Char('&')) {
+      ++i;
+      continue;
+    }
+    return text[i + 1].toLower();
+  }
+  return QChar();
+}
+
+}  // namespace
+
+QStringList RepeatedMnemonics(QWidget* window) {
+  QMap<QChar, QStringList> claims;
+  const auto claim = [&claims](const QString& text) {
+    const QChar c = MnemonicOf(text);
+    if (!c.isNull()) claims[c] << text;
+  };
+  for (const QLabel* l : window->findChildren<QLabel*>()) claim(l->text());
+  for (const QAbstractButton* b : window->findChildren<QAbstractButton*>()) claim(b->text());
+  for (const QTabBar* t : window->findChildren<QTabBar*>())
+    for (int i = 0; i < t->count(); ++i) claim(t->tabText(i));
+  QStringList repeated;
+  for (auto it = claims.cbegin(); it != claims.cend(); ++it)
+    if (it.value().size() > 1) repeated << QStringLiteral("%1: %2").arg(it.key(), it.value().join(QStringLiteral(" | ")));
+  return repeated;
 }
 
 }  // namespace corvane::app::test

@@ -14,6 +14,8 @@
 
 #include "app/common/Alerts.h"
 
+class QWidget;
+
 namespace corvane::app::test {
 
 class ScriptedAlerts : public Alerts {
@@ -138,5 +140,14 @@ TestDatabase PartsDatabase();
 // Writes a file of raw bytes.
 bool WriteBytes(const QString& path, const QByteArray& bytes);
 QByteArray ReadBytes(const QString& path);
+
+// Shows `window`, makes it the active window and presses Escape in it, as
+// a person would; true when the window is then hidden (closed).
+bool EscapeCloses(QWidget* window);
+
+// The Alt+letter mnemonics that more than one label, button or tab of
+// `window` claims (a letter in lower case, with the texts that claim it);
+// empty when each is unique. Every page of a tab widget counts.
+QStringList RepeatedMnemonics(QWidget* window);
 
 }  // namespace corvane::app::test

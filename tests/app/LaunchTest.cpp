@@ -219,6 +219,35 @@ class LaunchTest : public QObject {
     QVERIFY(!devices[0].displayInUserList);
   }
 
+  void PreferencesClaimEachMnemonicOnce() {
+    AppFixture f;
+    PreferencesWindow prefs(f.app, f.app.Ui(), f.app.Settings());
+    const QStringList repeated = RepeatedMnemonics(&prefs);
+    QVERIFY2(repeated.isEmpty(), qPrintable(repeated.join(QLatin1Char('\n'))));
+  }
+
+  void QuitQuestionCountsInWordsAndReviewBringsEveryUnsavedWindow() {
+    AppFixture f;
+    auto* a = f.Open(PartsDatabase(), QStringLiteral("A.pdb"));
+    auto* b = f.Open(PartsDatabase(), QStringLiteral("B.pdb"));
+    QVERIFY(a && b);
+    a->Document().SetEdited(true);
+    f.alerts.answers = {2};  // Cancel
+    QVERIFY(!f.app.QuitCheck(nullptr));
+    QCOMPARE(f.alerts.asked[0].title,
+             QStringLiteral("You have 1 document with unsaved changes. Do you want to review these changes before quitting?"));
+
+    // "Review Changes?" keeps the app and brings each unsaved window back,
+    // a minimised one too.
+    b->Document().SetEdited(true);
+    b->showMinimized();
+    f.alerts.answers = {0};
+    QVERIFY(!f.app.QuitCheck(nullptr));
+    QVERIFY(f.alerts.asked[1].title.startsWith(QStringLiteral("You have 2 documents with unsaved changes.")));
+    QVERIFY(a->isVisible() && b->isVisible());
+    QVERIFY(!b->isMinimized());
+  }
+
   void PasswordWindowChecksWhatIsTyped() {
     ScriptedAlerts alerts;
     PasswordDialog dialog(alerts, PasswordDialog::kChecking,

@@ -67,9 +67,9 @@ class SyncSessionWindowTest : public QObject {
     launch->SelectDevice(QStringLiteral("Tab : (Android)"));
     QTRY_COMPARE(launch->ListModel().rowCount(), 1);
 
-    // Close closes the window.
+    // Close (the button, or Escape) closes the window.
     QPointer<SyncSessionWindow> alive(s);
-    s->PressCancel();
+    QVERIFY(EscapeCloses(s));
     QTRY_VERIFY(alive.isNull());
   }
 
@@ -284,7 +284,7 @@ class SyncSessionWindowTest : public QObject {
     QCOMPARE(viewer->Text()->toPlainText(),
              QStringLiteral("No Log File Found.  Make sure you have done a sync before attempting to view the log!"));
     QVERIFY(!QFileInfo::exists(QDir(w.UserFolder(QStringLiteral("Tab"))).filePath(QStringLiteral("CorvaneSync.log"))));
-    viewer->close();
+    QVERIFY(EscapeCloses(viewer));
   }
 
   // A session of the same user run by another process (here: a lock held

@@ -111,6 +111,7 @@ class SyncSettingsWindowTest : public QObject {
     QVERIFY(!win->UseDefaults()->isChecked());
     QVERIFY(win->DeleteHandheld()->isChecked());
     QCOMPARE(win->Backups()->value(), 2);
+    QVERIFY(EscapeCloses(win));
   }
 
   void SharingOnAndOffWithSelectedUsers() {
@@ -238,6 +239,7 @@ class SyncSettingsWindowTest : public QObject {
     QVERIFY(!install->Install());
     QVERIFY(install->Message()->text().contains(QStringLiteral("Ana : (iPhone/iPad/iPod touch)")));
     QVERIFY(!QFileInfo::exists(tabCopy));
+    QVERIFY(EscapeCloses(install));  // as Cancel does
   }
 
   void SavingInstallsOnAPalmDeviceOrOffersTheInstallWindow() {

@@ -296,16 +296,22 @@ bool Corvane3Application::QuitCheck(QWidget* parent) {
   for (Corvane3DatabaseWindow* w : DatabaseWindows())
     if (w->Document().IsEdited()) edited << w;
   if (edited.isEmpty()) return true;
+  const QString count = edited.size() == 1 ? QStringLiteral("1 document")
+                                            : QStringLiteral("%1 documents").arg(edited.size());
   const int answer = alerts_.Ask(
       parent ? parent : edited.first(),
-      QStringLiteral("You have %1 documents with unsaved changes. Do you want to review these changes before quitting?")
-          .arg(edited.size()),
+      QStringLiteral("You have %1 with unsaved changes. Do you want to review these changes before quitting?")
+          .arg(count),
       QStringLiteral("If you do not review your documents, all your changes will be lost."),
       {QStringLiteral("Review Changes?"), QStringLiteral("Discard Changes"), QStringLiteral("Cancel")});
   if (answer == 1) return true;
   if (answer == 0) {
-    edited.first()->show();
-    edited.first()->raise();
+    // Every window with changes comes forward, the first on top with the
+    // focus, so that each can be saved or discarded in turn.
+    for (auto it = edited.crbegin(); it != edited.crend(); ++it) {
+      (*it)->showNormal();
+      (*it)->raise();
+    }
     edited.first()->activateWindow();
   }
   return false;

@@ -54,7 +54,7 @@ QWidget* PreferencesWindow::BuildGeneralTab() {
   time_ = new QComboBox(page);
   decimal_ = new QComboBox(page);
   delimiter_ = new QComboBox(page);
-  autoSave_ = new QCheckBox(QStringLiteral("Save a database automatically when its window closes"), page);
+  autoSave_ = new QCheckBox(QStringLiteral("&Save a database automatically when its window closes"), page);
   noteRows_ = new QSpinBox(page);
   FillChoices(date_, DateFormatChoices());
   FillChoices(time_, TimeFormatChoices());
@@ -94,16 +94,16 @@ QWidget* PreferencesWindow::BuildUsersTab() {
   deviceType_ = new QComboBox(page);
   deviceType_->addItems(DeviceTypeChoices());
   deviceType_->setAccessibleName(QStringLiteral("Device type"));
-  displayInList_ = new QCheckBox(QStringLiteral("Show this device in the launch window"), page);
+  displayInList_ = new QCheckBox(QStringLiteral("Show this device in the launch &window"), page);
   installFolder_ = new QLineEdit(page);
   installFolder_->setReadOnly(true);
   installFolder_->setAccessibleName(QStringLiteral("Install folder"));
   backupFolder_ = new QLineEdit(page);
   backupFolder_->setReadOnly(true);
   backupFolder_->setAccessibleName(QStringLiteral("Folder of the database files"));
-  changeInstall_ = new QPushButton(QStringLiteral("Change\u2026"), page);
+  changeInstall_ = new QPushButton(QStringLiteral("C&hange\u2026"), page);
   changeInstall_->setAccessibleName(QStringLiteral("Change the install folder"));
-  changeBackup_ = new QPushButton(QStringLiteral("Change\u2026"), page);
+  changeBackup_ = new QPushButton(QStringLiteral("Ch&ange\u2026"), page);
   changeBackup_->setAccessibleName(QStringLiteral("Change the folder of the database files"));
   auto row = [page](QLineEdit* field, QPushButton* button) {
     auto* w = new QWidget(page);
@@ -117,7 +117,7 @@ QWidget* PreferencesWindow::BuildUsersTab() {
   form->addRow(QStringLiteral("T&ype:"), deviceType_);
   form->addRow(QString(), displayInList_);
   form->addRow(QStringLiteral("&Install folder:"), row(installFolder_, changeInstall_));
-  form->addRow(QStringLiteral("Database &folder:"), row(backupFolder_, changeBackup_));
+  form->addRow(QStringLiteral("Database f&older:"), row(backupFolder_, changeBackup_));
   auto* note = new QLabel(QStringLiteral("Devices are added when a handheld is first synchronised."), page);
   note->setWordWrap(true);
   form->addRow(note);

@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 #include <map>
 
+#include "app/common/EscapeKey.h"
 #include "app/common/TextConvert.h"
 #include "sync/PalmInstall.h"
 
@@ -18,6 +19,7 @@ InstallWindow::InstallWindow(QWidget* parent)
     : QWidget(parent, Qt::Window), heading_(new QLabel(this)), list_(new QListWidget(this)),
       message_(new QLabel(this)) {
   setObjectName(QStringLiteral("InstallWindow"));
+  CloseOnEscape(this);
   setWindowTitle(QStringLiteral("Install to Handheld Users"));
   heading_->setWordWrap(true);
   heading_->setTextFormat(Qt::PlainText);

@@ -8,6 +8,7 @@
 #include <QScrollBar>
 #include <QVBoxLayout>
 
+#include "app/common/EscapeKey.h"
 #include "app/common/Alerts.h"
 #include "app/sync/SyncWorker.h"
 #include "app/common/TextConvert.h"
@@ -22,6 +23,7 @@ LogViewer::LogViewer(Alerts& alerts, const QString& user, const QString& logPath
       text_(new QPlainTextEdit(this)),
       delete_(new QPushButton(QStringLiteral("Delete Log\u2026"), this)) {
   setObjectName(QStringLiteral("LogViewer"));
+  CloseOnEscape(this);
   setAttribute(Qt::WA_DeleteOnClose);
   setWindowTitle(QString::fromStdString(LogViewerTitle(user.toStdString())));
   text_->setReadOnly(true);

@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "app/common/EscapeKey.h"
 #include "app/common/Alerts.h"
 #include "app/sync/LogViewer.h"
 #include "app/sync/SyncDirectionView.h"
@@ -37,6 +38,8 @@ SyncSessionWindow::SyncSessionWindow(Alerts& ui, std::unique_ptr<SyncWorker> wor
       details_(new QPlainTextEdit(this)),
       cancel_(new QPushButton(QStringLiteral("Cancel"), this)) {
   setObjectName(QStringLiteral("SyncSessionWindow"));
+  // Escape is the Cancel button: it stops a running session, closes a finished one.
+  OnEscape(this, [this] { PressCancel(); });
   setAttribute(Qt::WA_DeleteOnClose);
   setWindowTitle(QStringLiteral("Synchronizing ") + worker_->User());
 

@@ -16,6 +16,7 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include "app/common/EscapeKey.h"
 #include "app/common/Alerts.h"
 #include "platform/SettingsStore.h"
 #include "app/document/DatabaseFiles.h"
@@ -50,6 +51,7 @@ SyncSettingsWindow::SyncSettingsWindow(Alerts& ui, SettingsStore& settings, cons
       shareUsers_(new QListWidget(this)),
       delete_(new QPushButton(QStringLiteral("&Delete Settings\u2026"), this)) {
   setObjectName(QStringLiteral("SyncSettingsWindow"));
+  CloseOnEscape(this);
   setAttribute(Qt::WA_DeleteOnClose);
   setWindowTitle(QStringLiteral("Sync Settings for ") + user);
 
