@@ -4,7 +4,7 @@
 // and models use only this class (and DatabaseFiles, DocumentTransfer), so
 // a change of the engine's interface stays in these files. The other
 // adapters hand EngineDocument() to the engine's operations; only this
-// class's own files reach the database object itself.
+// class's own file reaches the database object itself.
 #pragma once
 
 #include <QString>
@@ -106,10 +106,10 @@ class DocumentDatabase {
   using OpenQuestions = app::OpenQuestions;
   OpenOutcome OpenAsUser(const QString& path, const std::function<std::optional<QString>()>& askPassword,
                          QString* why);
-  // The same, asking every question the file needs (DocumentOpener). Records deciphered
-  // with the password are enciphered again at every save; opened locked,
-  // they stay enciphered and cannot be changed. A damaged file opens
-  // read-only with what the check found in Problems().
+  // The same, asking every question the file needs (DocumentOpener).
+  // Records deciphered with the password are enciphered again at every
+  // save; opened locked, they stay enciphered and cannot be changed. A
+  // damaged file opens read-only with what the check found in Problems().
   OpenOutcome OpenAsUser(const QString& path, const OpenQuestions& questions, QString* why);
   // Reads the file again into a new database object, without the open
   // checks (the document passed them already); the object held is
