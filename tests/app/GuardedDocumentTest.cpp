@@ -20,6 +20,7 @@
 #include "app/databasewindow/DatabaseTableModel.h"
 #include "app/recordform/RecordForm.h"
 #include "app/document/Corvane3DatabaseDocument.h"
+#include "app/document/DocumentOpener.h"
 #include "app/recordform/RecordEditor.h"
 #include "engine/Database.h"
 #include "engine/FieldText.h"
@@ -212,6 +213,52 @@ class GuardedDocumentTest : public QObject {
     QVERIFY(!f.app.OpenPath(path, std::nullopt));
     QCOMPARE(f.alerts.encryptionPrompts.size(), 1);
     QVERIFY(f.app.DatabaseWindows().empty());
+  }
+
+  // The passwords of an open are held for the document it opened: a
+  // reading again answers with them and asks nothing, and an open refused
+  // for a wrong password leaves the passwords held before in place.
+  void AReadingAgainAnswersWithTheHeldPasswords() {
+    AppFixture f;
+    const QString path = f.File("Secret.pdb");
+    QVERIFY(WriteEnciphered(path, design::kEncipherWholeRecords));
+    EngineContext context;
+    int asked = 0;
+    const auto answering = [&asked](const QString& password) {
+      OpenQuestions questions;
+      questions.encryptionPassword = [&asked, password](const PasswordCheck&) {
+        ++asked;
+        EncryptionChoice choice;
+        choice.password = password;
+        return choice;
+      };
+      return questions;
+    };
+    DocumentOpener opener;
+    std::unique_ptr<Document> opened;
+    QString why;
+    const OpenQuestions right = answering(QString::fromLatin1(kPassword));
+    QCOMPARE(opener.Open(context, path, &right, &opened, &why), OpenOutcome::kOpened);
+    QVERIFY(opened && !opened->Locked());
+    QCOMPARE(asked, 1);
+
+    const OpenQuestions wrong = answering(QStringLiteral("wrong"));
+    std::unique_ptr<Document> refused;
+    QCOMPARE(opener.Open(context, path, &wrong, &refused, &why), OpenOutcome::kWrongPassword);
+    QVERIFY(!refused);
+    QCOMPARE(why, QStringLiteral("You must enter the correct password to continue."));
+    QCOMPARE(asked, 2);
+
+    std::unique_ptr<Document> again;
+    QCOMPARE(opener.Open(context, path, nullptr, &again, &why), OpenOutcome::kOpened);
+    QVERIFY(again && !again->Locked());
+    QCOMPARE(asked, 2);
+
+    // An opener that was given no password reads the file locked.
+    DocumentOpener fresh;
+    std::unique_ptr<Document> locked;
+    QCOMPARE(fresh.Open(context, path, nullptr, &locked, &why), OpenOutcome::kOpened);
+    QVERIFY(locked && locked->Locked());
   }
 
   // A file the check calls damaged opens read-only with what the check

@@ -4,7 +4,7 @@
 // and models use only this class (and DatabaseFiles, DocumentTransfer), so
 // a change of the engine's interface stays in these files. The other
 // adapters hand EngineDocument() to the engine's operations; only this
-// class's own files reach the database object itself.
+// class's own file reaches the database object itself.
 #pragma once
 
 #include <QString>
@@ -16,6 +16,8 @@
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "app/document/DocumentOpener.h"
 
 namespace corvane {
 class Database;
@@ -88,9 +90,6 @@ inline constexpr int kMaxDatabaseName = 20;
 
 class DocumentDatabase {
  public:
-  // The passwords given at the open (DocumentDatabaseOpen.cpp).
-  struct HeldPasswords;
-
   DocumentDatabase();
   ~DocumentDatabase();
   DocumentDatabase(const DocumentDatabase&) = delete;
@@ -101,26 +100,16 @@ class DocumentDatabase {
   // permission and, when the open is guarded, the permission password,
   // asked of `askPassword` (none: the user cancelled). The new database
   // object replaces the one held only when the open succeeds.
-  enum class OpenOutcome { kOpened, kUnreadable, kDenied, kCancelled, kWrongPassword };
+  using OpenOutcome = app::OpenOutcome;
+  using EncryptionChoice = app::EncryptionChoice;
+  using PasswordCheck = app::PasswordCheck;
+  using OpenQuestions = app::OpenQuestions;
   OpenOutcome OpenAsUser(const QString& path, const std::function<std::optional<QString>()>& askPassword,
                          QString* why);
-  // What the user answers when a file's records are held enciphered.
-  struct EncryptionChoice {
-    bool cancelled = false;           // the file is not opened
-    std::optional<QString> password;  // none: open it locked
-  };
-  using PasswordCheck = std::function<bool(const QString& entered)>;
-  struct OpenQuestions {
-    // The permission password of a guarded open; none: cancelled.
-    std::function<std::optional<QString>()> permissionPassword;
-    // Asked only when records are held enciphered; `matches` tells a
-    // right encryption password from a wrong one. Not set: opened locked.
-    std::function<EncryptionChoice(const PasswordCheck& matches)> encryptionPassword;
-  };
-  // The same, asking every question the file needs. Records deciphered
-  // with the password are enciphered again at every save; opened locked,
-  // they stay enciphered and cannot be changed. A damaged file opens
-  // read-only with what the check found in Problems().
+  // The same, asking every question the file needs (DocumentOpener).
+  // Records deciphered with the password are enciphered again at every
+  // save; opened locked, they stay enciphered and cannot be changed. A
+  // damaged file opens read-only with what the check found in Problems().
   OpenOutcome OpenAsUser(const QString& path, const OpenQuestions& questions, QString* why);
   // Reads the file again into a new database object, without the open
   // checks (the document passed them already); the object held is
@@ -280,8 +269,7 @@ class DocumentDatabase {
  private:
   // The engine's code of a record operation, as its permission checks take it.
   static int PermissionCode(RecordOperation op);
-  // Opens the file into a new document, answering its questions with the
-  // held passwords (and asking `questions` for what is missing); the
+  // Opens the file into a new document (DocumentOpener::Open); the
   // document held is replaced only when the open succeeds.
   OpenOutcome OpenDocument(const QString& path, const OpenQuestions* questions, QString* why);
   void Adopt(std::unique_ptr<corvane::Document> document);
@@ -291,10 +279,9 @@ class DocumentDatabase {
   FormatSettings formats_;
   // Declared before the document, which refers to it: destroyed after it.
   std::unique_ptr<EngineContext> context_;
-  // The passwords given at the open, for a reading again and the
-  // operations that ask for the permission password; shared with the
-  // document's question provider.
-  std::shared_ptr<HeldPasswords> held_;
+  // Holds the passwords given at the open, for a reading again and the
+  // operations that ask for the permission password.
+  DocumentOpener opener_;
   std::unique_ptr<corvane::Document> document_;
   corvane::Database* db_ = nullptr;  // the document's database
 };

@@ -14,8 +14,11 @@
 #include <QVBoxLayout>
 
 #include "app/common/Alerts.h"
-#include "app/recordform/PopupListEditor.h"
 #include "app/document/DocumentUndo.h"
+#include "app/recordform/PopupListEditor.h"
+#include "app/recordform/RecordFormPopupMenus.h"
+#include "app/recordform/RecordFormRows.h"
+#include "engine/FieldKinds.h"
 
 namespace corvane::app {
 
@@ -32,6 +35,14 @@ RecordForm::RecordForm(DocumentDatabase& engine, RecordFormHost host, QWidget* p
   scroll_->setFrameShape(QFrame::NoFrame);
   scroll_->setBackgroundRole(QPalette::Window);
   layout->addWidget(scroll_, 1);
+  rows_ = std::make_unique<RecordFormRows>(engine_, scroll_, this, host_.alerts);
+  menus_ = std::make_unique<RecordFormPopupMenus>(engine_, *rows_);
+  connect(rows_.get(), &RecordFormRows::linkClicked, this, &RecordForm::FollowLink);
+  connect(rows_.get(), &RecordFormRows::menuAboutToShow, this,
+          [this](QMenu* menu, int field) {
+            if (const Row* row = rows_->RowOfField(field)) menus_->Build(menu, *row);
+          });
+  connect(rows_.get(), &RecordFormRows::menuItemChosen, this, &RecordForm::PopupItemChosen);
 
   auto* bar = new QHBoxLayout();
   bar->setContentsMargins(20, 0, 20, 0);
@@ -85,10 +96,15 @@ int RecordForm::FormWidth() const {
   return std::max(360, scroll_->viewport()->width() + 20);
 }
 
+const std::vector<RecordForm::Row>& RecordForm::Rows() const { return rows_->Rows(); }
+RecordForm::Row* RecordForm::RowOfField(int field) { return rows_->RowOfField(field); }
+int RecordForm::FirstTextRow() const { return rows_->FirstTextRow(); }
+int RecordForm::DocumentHeight() const { return rows_->DocumentHeight(); }
+
 bool RecordForm::Open(int record, bool isNew) {
   if (!engine_.Load(record, isNew)) return false;
-  CreateForm();
-  LoadForm();
+  rows_->Build(FormWidth());
+  rows_->Load();
   ShowHideArrowButtons();
   return true;
 }
@@ -96,25 +112,11 @@ bool RecordForm::Open(int record, bool isNew) {
 bool RecordForm::LoadRecord(int record, bool isNew) {
   if (!engine_.Load(record, isNew)) return false;
   // The rows stay unless this record enciphers other fields.
-  if (!SameEncipheredRows()) CreateForm();
-  LoadForm();
+  if (!rows_->FitLoadedRecord()) rows_->Build(FormWidth());
+  rows_->Load();
   ShowHideArrowButtons();
   scroll_->verticalScrollBar()->setValue(0);
   return true;
-}
-
-bool RecordForm::SameEncipheredRows() const {
-  const std::vector<FormField> fields = engine_.Fields();
-  if (fields.size() != rows_.size()) return false;
-  for (std::size_t i = 0; i < fields.size(); ++i)
-    if (fields[i].field != rows_[i].field.field || fields[i].enciphered != rows_[i].field.enciphered) return false;
-  return true;
-}
-
-RecordForm::Row* RecordForm::RowOfField(int field) {
-  for (Row& row : rows_)
-    if (row.field.field == field) return &row;
-  return nullptr;
 }
 
 void RecordForm::ShowHideArrowButtons() {
@@ -132,9 +134,19 @@ void RecordForm::ShowHideArrowButtons() {
   }
 }
 
+bool RecordForm::TypedValuesAccepted() {
+  QString why;
+  Row* refused = rows_->RefusedTypedValue(&why);
+  if (!refused) return true;
+  if (host_.alerts) host_.alerts->Warn(this, QStringLiteral("The record was not saved."), why);
+  refused->line->setFocus();
+  refused->line->selectAll();
+  return false;
+}
+
 bool RecordForm::SaveRecord() {
   if (!TypedValuesAccepted()) return false;
-  SaveFormData();
+  rows_->WriteEdited();
   const bool wasNew = engine_.IsNew();
   int result = 0;
   QString why;
@@ -152,7 +164,7 @@ bool RecordForm::SaveRecord() {
                          why.isEmpty() ? QStringLiteral("The record could not be stored.") : why);
     return false;
   }
-  for (Row& row : rows_) row.edited = false;
+  rows_->MarkSaved();
   if (result > 0) Q_EMIT recordsChanged();
   return true;
 }
@@ -179,8 +191,8 @@ void RecordForm::NewButtonPressed() {
     return;
   }
   LoadRecord(kNewRecordNumber, true);
-  if (firstText_ >= 0) {
-    Row& row = rows_[static_cast<std::size_t>(firstText_)];
+  if (const int first = rows_->FirstTextRow(); first >= 0) {
+    const Row& row = rows_->Rows()[static_cast<std::size_t>(first)];
     if (row.text) row.text->setFocus();
     if (row.line) row.line->setFocus();
   }
@@ -199,6 +211,14 @@ void RecordForm::MoveTo(bool previous) {
     return;
   }
   LoadRecord(record, false);
+}
+
+void RecordForm::FollowLink(int field) {
+  // Links are followed from the stored record: a new or edited record is
+  // saved first.
+  if ((engine_.IsNew() || engine_.Edited()) && !SaveRecord()) return;
+  ShowHideArrowButtons();
+  if (host_.followLink) host_.followLink(engine_.RecordNumber(), field);
 }
 
 void RecordForm::PreviousButtonPressed() { MoveTo(true); }
@@ -264,6 +284,20 @@ void RecordForm::ShowEditPopupsScreen(int field) {
   if (!host_.undo || host_.undo->Stack()->index() != steps) Q_EMIT recordsChanged();
 }
 
+QMenu* RecordForm::PopupMenuOf(int field) { return menus_->MenuOf(field); }
+
+void RecordForm::PopupItemChosen(int field, int tag) {
+  const Row* row = rows_->RowOfField(field);
+  if (!row || row->field.enciphered) return;
+  if (tag == RecordFormPopupMenus::kEditListTag && row->field.type != kFieldDate) {
+    ShowEditPopupsScreen(field);
+    return;
+  }
+  menus_->Choose(field, tag);
+}
+
+void RecordForm::EditPopupsDone() { menus_->ListsEdited(); }
+
 bool RecordForm::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() == QEvent::KeyPress) {
     auto* key = static_cast<QKeyEvent*>(event);
@@ -289,7 +323,7 @@ bool RecordForm::eventFilter(QObject* watched, QEvent* event) {
 
 void RecordForm::resizeEvent(QResizeEvent* event) {
   QDialog::resizeEvent(event);
-  if (!rows_.empty() && FormWidth() != placedWidth_) PlaceRows();
+  if (!rows_->Rows().empty() && FormWidth() != rows_->PlacedWidth()) rows_->Place(FormWidth());
 }
 
 }  // namespace corvane::app

@@ -1,10 +1,10 @@
 // The record form: one record as a column of rows, one per visible field in
-// display order, generated from the schema. Values are read from and
-// written into the engine's working record as they are edited; Save stores
-// the record (with its save-time values, calculations and place in the
-// sort order), New, Previous and Next save and move on, Delete asks and
-// deletes. Popup menus offer the field's popup list (nested by level),
-// "Edit Popup List..", and date presets.
+// display order, generated from the schema (RecordFormRows), with its
+// buttons. Values are written into the engine's working record as they are
+// edited; Save stores the record (with its save-time values, calculations
+// and place in the sort order), New, Previous and Next save and move on,
+// Delete asks and deletes. Popup menus offer the field's popup list (nested
+// by level), "Edit Popup List..", and date presets (RecordFormPopupMenus).
 //
 // Keyboard: Tab moves from row to row, Enter saves, Escape cancels, Page Up
 // and Page Down go to the previous and next record.
@@ -12,16 +12,14 @@
 
 #include <QDialog>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "app/recordform/RecordEditor.h"
-#include "app/recordform/RecordFormLayout.h"
+#include "app/recordform/RecordFormRow.h"
 
-class QCheckBox;
 class QLabel;
-class QLineEdit;
 class QMenu;
-class QPlainTextEdit;
 class QPushButton;
 class QScrollArea;
 class QToolButton;
@@ -29,9 +27,9 @@ class QToolButton;
 namespace corvane::app {
 
 class Alerts;
-class DateTimeControl;
-class PictureControl;
 class DocumentUndo;
+class RecordFormPopupMenus;
+class RecordFormRows;
 
 // What the form needs from its database window.
 struct RecordFormHost {
@@ -52,22 +50,7 @@ class RecordForm : public QDialog {
   Q_OBJECT
 
  public:
-  // The controls of one row (null where the row has none).
-  struct Row {
-    FormField field;
-    FormRow geometry;
-    QLabel* label = nullptr;
-    QPushButton* button = nullptr;      // link buttons
-    QLabel* valueLabel = nullptr;       // Unique, Linked, Calculated, ...
-    QLineEdit* line = nullptr;          // Integer, Float
-    QPlainTextEdit* text = nullptr;     // Text, Note, DB Popup
-    QToolButton* pulldown = nullptr;    // the small popup beside the value
-    QPushButton* popup = nullptr;       // a Popup field's button
-    QCheckBox* check = nullptr;
-    PictureControl* picture = nullptr;
-    DateTimeControl* dateTime = nullptr;
-    bool edited = false;  // changed by the user since it was loaded
-  };
+  using Row = RecordFormRow;
 
   RecordForm(DocumentDatabase& engine, RecordFormHost host, QWidget* parent = nullptr);
   ~RecordForm() override;
@@ -77,10 +60,10 @@ class RecordForm : public QDialog {
   bool Open(int record, bool isNew);
 
   RecordEditor& Engine() { return engine_; }
-  const std::vector<Row>& Rows() const { return rows_; }
+  const std::vector<Row>& Rows() const;
   // The row of a field, or null.
   Row* RowOfField(int field);
-  int FirstTextRow() const { return firstText_; }
+  int FirstTextRow() const;
   int DocumentHeight() const;
   QPushButton* SaveButton() const { return saveButton_; }
   QPushButton* CancelButton() const { return cancelButton_; }
@@ -118,39 +101,22 @@ class RecordForm : public QDialog {
   void reject() override;
 
  private:
-  // ---- building (RecordFormRows.cpp) -----------------------------------
-  void CreateForm();
-  void FreeScreenElements();
-  void CreateRow(Row& row);
-  void PlaceRows();
-  void LoadForm();
-  void LoadRow(Row& row);
-  void ConnectRow(Row& row);
-  void BuildPopupMenu(QMenu* menu, const Row& row);
-  void RefreshCalculatedRows();
-  void CheckRecalc(int field, bool always);
-  void SaveFormData();
+  void ShowHideArrowButtons();
+  void MoveTo(bool previous);
+  void FollowLink(int field);
+  void ContinueDeleteRecord();
+  bool LoadRecord(int record, bool isNew);
   // Text typed into an Integer or Float box that the engine cannot read
   // as its field's type is refused with the engine's words, and the box
   // gets the focus; true when every typed value is taken.
   bool TypedValuesAccepted();
-  void TextChanged(Row& row);
-  void DateTimeChanged(Row& row);
-
-  // ---- commands (RecordForm.cpp) ----------------------------------------
-  void ShowHideArrowButtons();
-  void MoveTo(bool previous);
-  void ContinueDeleteRecord();
-  bool LoadRecord(int record, bool isNew);
-  bool SameEncipheredRows() const;
   int FormWidth() const;
 
   RecordEditor engine_;
   RecordFormHost host_;
-  std::vector<Row> rows_;
-  int firstText_ = -1;
   QScrollArea* scroll_ = nullptr;
-  QWidget* document_ = nullptr;
+  std::unique_ptr<RecordFormRows> rows_;
+  std::unique_ptr<RecordFormPopupMenus> menus_;
   QPushButton* saveButton_ = nullptr;
   QPushButton* cancelButton_ = nullptr;
   QPushButton* deleteButton_ = nullptr;
@@ -158,8 +124,6 @@ class RecordForm : public QDialog {
   QToolButton* previousButton_ = nullptr;
   QToolButton* nextButton_ = nullptr;
   QLabel* positionLabel_ = nullptr;
-  bool loading_ = false;
-  int placedWidth_ = -1;
 };
 
 }  // namespace corvane::app

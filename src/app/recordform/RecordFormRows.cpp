@@ -1,8 +1,6 @@
-// The rows of the record form: the controls of each field type, laid out
-// from the form's geometry, their values, and the editing handlers that
-// write into the working record.
+#include "app/recordform/RecordFormRows.h"
+
 #include <QCheckBox>
-#include <QDateTimeEdit>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -12,220 +10,123 @@
 #include <QToolButton>
 
 #include "app/common/Alerts.h"
+#include "app/common/TextConvert.h"
 #include "app/recordform/DateTimeControl.h"
 #include "app/recordform/PictureControl.h"
-#include "app/recordform/RecordForm.h"
-#include "app/common/TextConvert.h"
+#include "app/recordform/RecordEditor.h"
+#include "engine/FieldKinds.h"
 
 namespace corvane::app {
 namespace {
 
-// Field type codes of the schema.
-enum : int {
-  kText = 1, kInteger = 2, kFloat = 3, kPopup = 4, kCheckbox = 5, kUnique = 6, kImage = 7, kDate = 8,
-  kTime = 9, kLink = 10, kLinked = 11, kNote = 12, kHeading = 13, kDBPopup = 14, kCalculated = 15,
-  kRelationship = 16, kConditional = 17, kExternal = 18,
-};
-
-// Popup menu tags besides the items' indexes.
-constexpr int kTagTitle = -1;
-constexpr int kTagEditList = -2;
-// How many times its handheld size the picture is drawn.
-constexpr int kPictureScale = 2;
-
-bool IsButtonType(int type) {
-  return type == kLink || type == kLinked || type == kRelationship || type == kExternal;
-}
-bool TakesPopupList(int type) {
-  return type == kText || type == kInteger || type == kFloat || type == kNote || type == kDBPopup;
-}
-
-void Place(QWidget* w, const std::optional<FormRect>& r) {
+void SetRect(QWidget* w, const std::optional<FormRect>& r) {
   if (w && r) w->setGeometry(r->x, r->y, r->w, r->h);
-}
-
-QString TextOf(const RecordForm::Row& row) {
-  if (row.text) return row.text->toPlainText();
-  if (row.line) return row.line->text();
-  return {};
 }
 
 int EngineBytes(const QString& text) { return static_cast<int>(ToEngineTextLossy(text).size()); }
 
 }  // namespace
 
-void RecordForm::FreeScreenElements() {
+RecordFormRows::RecordFormRows(RecordEditor& engine, QScrollArea* scroll, QWidget* form, Alerts* alerts)
+    : engine_(engine), scroll_(scroll), form_(form), alerts_(alerts) {}
+
+RecordFormRows::~RecordFormRows() = default;
+
+void RecordFormRows::Clear() {
   rows_.clear();
   firstText_ = -1;
-  if (document_) {
+  if (page_) {
     delete scroll_->takeWidget();
-    document_ = nullptr;
+    page_ = nullptr;
   }
 }
 
-void RecordForm::CreateForm() {
-  FreeScreenElements();
-  document_ = new QWidget();
-  document_->setObjectName(QStringLiteral("EditRecordScreenView"));
-  document_->setAutoFillBackground(true);
-  QPalette pal = document_->palette();
+void RecordFormRows::Build(int formWidth) {
+  Clear();
+  page_ = new QWidget();
+  page_->setObjectName(QStringLiteral("EditRecordScreenView"));
+  page_->setAutoFillBackground(true);
+  QPalette pal = page_->palette();
   pal.setColor(QPalette::Window, QColor(237, 237, 237));
   pal.setColor(QPalette::WindowText, Qt::black);
-  document_->setPalette(pal);
+  page_->setPalette(pal);
   for (const FormField& f : engine_.Fields()) {
-    Row row;
+    RecordFormRow row;
     row.field = f;
     rows_.push_back(row);
   }
   for (std::size_t i = 0; i < rows_.size(); ++i) {
-    Row& row = rows_[i];
-    CreateRow(row);
+    RecordFormRow& row = rows_[i];
+    CreateRowControls(row, page_, form_);
     if (firstText_ < 0 && (row.text || row.line)) firstText_ = static_cast<int>(i);
   }
-  PlaceRows();
-  scroll_->setWidget(document_);
-  for (Row& row : rows_) ConnectRow(row);
+  Place(formWidth);
+  scroll_->setWidget(page_);
+  for (const RecordFormRow& row : rows_) ConnectRow(row);
 }
 
-void RecordForm::CreateRow(Row& row) {
-  const FormField& f = row.field;
-  QWidget* parent = document_;
-  const bool enciphered = f.enciphered;
-  if (!IsButtonType(f.type) || enciphered) {
-    row.label = new QLabel(f.name, parent);
-    if (f.type == kHeading) {
-      QFont bold = row.label->font();
-      bold.setBold(true);
-      bold.setPointSize(14);
-      row.label->setFont(bold);
-    }
-  }
-  if (enciphered) {
-    row.label->setToolTip(QStringLiteral("This field is enciphered in this record."));
-    return;
-  }
-  switch (f.type) {
-    case kText:
-    case kNote:
-    case kDBPopup:
-      row.text = new QPlainTextEdit(parent);
-      row.text->setTabChangesFocus(true);
-      row.text->setProperty("note", f.type == kNote);
-      row.text->setAccessibleName(f.name);
-      row.text->installEventFilter(this);
-      break;
-    case kInteger:
-    case kFloat:
-      row.line = new QLineEdit(parent);
-      row.line->setAccessibleName(f.name);
-      row.line->installEventFilter(this);
-      break;
-    case kPopup:
-      row.popup = new QPushButton(parent);
-      row.popup->setAccessibleName(f.name);
-      row.popup->setMenu(new QMenu(row.popup));
-      row.popup->installEventFilter(this);
-      break;
-    case kCheckbox:
-      row.check = new QCheckBox(parent);
-      row.check->setAccessibleName(f.name);
-      row.check->installEventFilter(this);
-      break;
-    case kImage:
-      row.picture = new PictureControl(kPictureScale, parent);
-      row.picture->setAccessibleName(f.name);
-      row.picture->installEventFilter(this);
-      break;
-    case kDate:
-    case kTime:
-      row.dateTime = new DateTimeControl(parent);
-      if (f.type == kTime) row.dateTime->SetTimeType();
-      row.dateTime->setAccessibleName(f.name);
-      row.dateTime->Editor()->installEventFilter(this);
-      row.dateTime->CheckBox()->installEventFilter(this);
-      break;
-    case kUnique:
-    case kCalculated:
-    case kConditional:
-      row.valueLabel = new QLabel(parent);
-      row.valueLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
-      break;
-    default:
-      break;
-  }
-  if (IsButtonType(f.type)) {
-    row.button = new QPushButton(f.name, parent);
-    row.button->setAutoDefault(false);
-    row.button->setToolTip(f.type == kLinked ? QStringLiteral("Open the record this one is linked to")
-                                             : QStringLiteral("Open the linked records"));
-    row.valueLabel = new QLabel(parent);
-  }
-  if (TakesPopupList(f.type) || f.type == kDate) {
-    row.pulldown = new QToolButton(parent);
-    row.pulldown->setPopupMode(QToolButton::InstantPopup);
-    row.pulldown->setArrowType(Qt::DownArrow);
-    row.pulldown->setMenu(new QMenu(row.pulldown));
-    row.pulldown->setAccessibleName(QStringLiteral("%1 choices").arg(f.name));
-    row.pulldown->setFocusPolicy(Qt::NoFocus);
-    // The arrow is the whole button: no second menu arrow beside it.
-    row.pulldown->setStyleSheet(QStringLiteral("QToolButton::menu-indicator { image: none; width: 0px; }"));
-  }
+bool RecordFormRows::FitLoadedRecord() const {
+  const std::vector<FormField> fields = engine_.Fields();
+  if (fields.size() != rows_.size()) return false;
+  for (std::size_t i = 0; i < fields.size(); ++i)
+    if (fields[i].field != rows_[i].field.field || fields[i].enciphered != rows_[i].field.enciphered) return false;
+  return true;
 }
 
-void RecordForm::PlaceRows() {
-  if (!document_) return;
-  const int width = FormWidth();
-  placedWidth_ = width;
-  const FormColumns columns = ComputeFormColumns(width, engine_.FieldWidth());
+RecordFormRow* RecordFormRows::RowOfField(int field) {
+  for (RecordFormRow& row : rows_)
+    if (row.field.field == field) return &row;
+  return nullptr;
+}
+
+void RecordFormRows::Place(int formWidth) {
+  if (!page_) return;
+  placedWidth_ = formWidth;
+  const FormColumns columns = ComputeFormColumns(formWidth, engine_.FieldWidth());
   int y = kFirstRowY;
-  for (Row& row : rows_) {
-    row.geometry = ComputeFormRow(row.field.type, row.field.enciphered, y, columns, kPictureScale);
-    Place(row.label, row.geometry.label);
-    Place(row.button, row.geometry.button);
-    Place(row.pulldown, row.geometry.pulldown);
-    QWidget* value = row.text ? static_cast<QWidget*>(row.text)
-                     : row.line ? static_cast<QWidget*>(row.line)
-                     : row.popup ? static_cast<QWidget*>(row.popup)
-                     : row.check ? static_cast<QWidget*>(row.check)
-                     : row.picture ? static_cast<QWidget*>(row.picture)
-                     : row.dateTime ? static_cast<QWidget*>(row.dateTime)
-                                    : static_cast<QWidget*>(row.valueLabel);
-    Place(value, row.geometry.value);
+  for (RecordFormRow& row : rows_) {
+    row.geometry = ComputeFormRow(row.field.type, row.field.enciphered, y, columns, kFormPictureScale);
+    SetRect(row.label, row.geometry.label);
+    SetRect(row.button, row.geometry.button);
+    SetRect(row.pulldown, row.geometry.pulldown);
+    SetRect(ValueControl(row), row.geometry.value);
     y += row.geometry.height;
   }
-  document_->resize(width - 20, DocumentHeight());
+  // The rows' page is 20 narrower than the form it stands for.
+  page_->resize(formWidth - 20, DocumentHeight());
 }
 
-int RecordForm::DocumentHeight() const {
+int RecordFormRows::DocumentHeight() const {
   std::vector<int> types;
   int extra = 0;
-  for (const Row& row : rows_) {
+  for (const RecordFormRow& row : rows_) {
     types.push_back(row.field.type);
-    if (row.field.type == kImage && !row.field.enciphered) extra += kPictureHeight * (kPictureScale - 1);
+    if (row.field.type == kFieldImage && !row.field.enciphered)
+      extra += kPictureHeight * (kFormPictureScale - 1);
   }
   return CalculateFormHeight(types) + extra;
 }
 
-void RecordForm::ConnectRow(Row& row) {
+void RecordFormRows::ConnectRow(const RecordFormRow& row) {
   const int field = row.field.field;
   if (row.text)
     connect(row.text, &QPlainTextEdit::textChanged, this, [this, field] {
-      if (Row* r = RowOfField(field)) TextChanged(*r);
+      if (RecordFormRow* r = RowOfField(field)) TextEdited(*r);
     });
   if (row.line)
     connect(row.line, &QLineEdit::textChanged, this, [this, field] {
-      if (Row* r = RowOfField(field)) TextChanged(*r);
+      if (RecordFormRow* r = RowOfField(field)) TextEdited(*r);
     });
   if (row.check)
     connect(row.check, &QCheckBox::clicked, this, [this, field](bool on) {
       if (loading_) return;
-      if (Row* r = RowOfField(field)) r->edited = true;
+      if (RecordFormRow* r = RowOfField(field)) r->edited = true;
       engine_.SetChecked(field, on);
       CheckRecalc(field, false);
     });
   if (row.picture)
     connect(row.picture, &PictureControl::pictureChanged, this, [this, field] {
-      Row* r = RowOfField(field);
+      RecordFormRow* r = RowOfField(field);
       if (!r) return;
       r->edited = true;
       engine_.SetImage(field, r->picture->GetImageData());
@@ -233,74 +134,66 @@ void RecordForm::ConnectRow(Row& row) {
     });
   if (row.dateTime)
     connect(row.dateTime, &DateTimeControl::dateTimeChanged, this, [this, field] {
-      if (Row* r = RowOfField(field)) DateTimeChanged(*r);
+      if (RecordFormRow* r = RowOfField(field)) DateTimeEdited(*r);
     });
   if (row.button)
-    connect(row.button, &QPushButton::clicked, this, [this, field] {
-      // Links are followed from the stored record: a new or edited record
-      // is saved first.
-      if ((engine_.IsNew() || engine_.Edited()) && !SaveRecord()) return;
-      ShowHideArrowButtons();
-      if (host_.followLink) host_.followLink(engine_.RecordNumber(), field);
-    });
+    connect(row.button, &QPushButton::clicked, this, [this, field] { Q_EMIT linkClicked(field); });
   for (QMenu* menu : {row.popup ? row.popup->menu() : nullptr, row.pulldown ? row.pulldown->menu() : nullptr}) {
     if (!menu) continue;
-    connect(menu, &QMenu::aboutToShow, this, [this, field, menu] {
-      if (Row* r = RowOfField(field)) BuildPopupMenu(menu, *r);
-    });
-    connect(menu, &QMenu::triggered, this, [this, field](QAction* a) { PopupItemChosen(field, a->data().toInt()); });
+    connect(menu, &QMenu::aboutToShow, this, [this, field, menu] { Q_EMIT menuAboutToShow(menu, field); });
+    connect(menu, &QMenu::triggered, this, [this, field](QAction* a) { Q_EMIT menuItemChosen(field, a->data().toInt()); });
   }
 }
 
-void RecordForm::LoadForm() {
+void RecordFormRows::Load() {
   loading_ = true;
-  for (Row& row : rows_) LoadRow(row);
+  for (RecordFormRow& row : rows_) LoadRow(row);
   loading_ = false;
   RefreshCalculatedRows();
 }
 
-void RecordForm::LoadRow(Row& row) {
+void RecordFormRows::LoadRow(RecordFormRow& row) {
   row.edited = false;
   const int f = row.field.field;
   if (row.field.enciphered) return;
   switch (row.field.type) {
-    case kText:
-    case kNote:
-    case kDBPopup:
+    case kFieldText:
+    case kFieldNote:
+    case kFieldDBPopup:
       row.text->setPlainText(engine_.Text(f));
       break;
-    case kInteger:
+    case kFieldInteger:
       row.line->setText(engine_.IntegerText(f));
       break;
-    case kFloat:
+    case kFieldFloat:
       row.line->setText(engine_.FloatText(f));
       break;
-    case kPopup:
+    case kFieldPopup:
       row.popup->setText(engine_.PopupHasValue(f) ? engine_.PopupText(f) : QStringLiteral("No Value"));
       break;
-    case kCheckbox:
+    case kFieldCheckbox:
       row.check->setChecked(engine_.Checked(f));
       break;
-    case kUnique:
+    case kFieldUnique:
       row.valueLabel->setText(engine_.IntegerText(f));
       break;
-    case kImage:
+    case kFieldImage:
       row.picture->ShowImage(engine_.Image(f));
       break;
-    case kDate:
+    case kFieldDate:
       row.dateTime->ShowDays(engine_.DateDays(f));
       break;
-    case kTime:
+    case kFieldTime:
       row.dateTime->ShowSeconds(engine_.TimeSeconds(f));
       break;
-    case kLinked:
+    case kFieldLinked:
       row.valueLabel->setText(engine_.LinkedText(f));
       break;
-    case kRelationship:
-    case kConditional:
+    case kFieldRelationship:
+    case kFieldConditional:
       row.valueLabel->setText(engine_.Text(f));
       break;
-    case kCalculated:
+    case kFieldCalculated:
       row.valueLabel->setText(engine_.CalculatedText(f));
       break;
     default:
@@ -308,26 +201,26 @@ void RecordForm::LoadRow(Row& row) {
   }
 }
 
-void RecordForm::RefreshCalculatedRows() {
-  for (Row& row : rows_) {
+void RecordFormRows::RefreshCalculatedRows() {
+  for (RecordFormRow& row : rows_) {
     if (row.field.enciphered || !row.valueLabel) continue;
-    if (row.field.type == kCalculated) row.valueLabel->setText(engine_.CalculatedText(row.field.field));
-    if (row.field.type == kConditional) row.valueLabel->setText(engine_.Text(row.field.field));
+    if (row.field.type == kFieldCalculated) row.valueLabel->setText(engine_.CalculatedText(row.field.field));
+    if (row.field.type == kFieldConditional) row.valueLabel->setText(engine_.Text(row.field.field));
   }
 }
 
-void RecordForm::CheckRecalc(int field, bool always) {
+void RecordFormRows::CheckRecalc(int field, bool always) {
   if (engine_.CheckRecalc(field, always)) RefreshCalculatedRows();
 }
 
-void RecordForm::TextChanged(Row& row) {
+void RecordFormRows::TextEdited(RecordFormRow& row) {
   if (loading_) return;
   const FormField& f = row.field;
   QString text = TextOf(row);
   // Text longer than the field holds is cut back in the box.
-  QString cut = f.type == kInteger ? CutIntegerText(text) : text;
-  if (f.type != kInteger && EngineBytes(text) > f.workingSize - 1) cut = CutFormText(text, f.workingSize - 1);
-  if (cut != text && !(f.type != kInteger && cut == QString(text).remove(QLatin1Char('\r')))) {
+  QString cut = f.type == kFieldInteger ? CutIntegerText(text) : text;
+  if (f.type != kFieldInteger && EngineBytes(text) > f.workingSize - 1) cut = CutFormText(text, f.workingSize - 1);
+  if (cut != text && !(f.type != kFieldInteger && cut == QString(text).remove(QLatin1Char('\r')))) {
     const int typedLength = static_cast<int>(EngineBytes(text));
     loading_ = true;
     if (row.text) {
@@ -339,72 +232,70 @@ void RecordForm::TextChanged(Row& row) {
     loading_ = false;
     text = cut;
     // Text is never cut without a word.
-    if (f.type != kInteger && host_.alerts)
-      host_.alerts->Warn(this, QStringLiteral("The text was cut."),
-                         QStringLiteral("The text is %1 characters long; %2 holds at most %3, so only the first %3 "
-                                        "were kept.")
-                             .arg(typedLength)
-                             .arg(f.name)
-                             .arg(f.workingSize - 1));
+    if (f.type != kFieldInteger && alerts_)
+      alerts_->Warn(form_, QStringLiteral("The text was cut."),
+                    QStringLiteral("The text is %1 characters long; %2 holds at most %3, so only the first %3 "
+                                   "were kept.")
+                        .arg(typedLength)
+                        .arg(f.name)
+                        .arg(f.workingSize - 1));
   }
   row.edited = true;
-  if (f.type == kInteger)
+  if (f.type == kFieldInteger)
     engine_.SetInteger(f.field, text);
   else
     engine_.SetText(f.field, text);
   CheckRecalc(f.field, false);
 }
 
-void RecordForm::DateTimeChanged(Row& row) {
+void RecordFormRows::DateTimeEdited(RecordFormRow& row) {
   if (loading_) return;
   row.edited = true;
-  if (row.field.type == kDate)
+  if (row.field.type == kFieldDate)
     engine_.SetDate(row.field.field, row.dateTime->WhatIsDate());
   else
     engine_.SetTime(row.field.field, row.dateTime->WhatIsTime());
   CheckRecalc(row.field.field, false);
 }
 
-bool RecordForm::TypedValuesAccepted() {
-  for (Row& row : rows_) {
+RecordFormRow* RecordFormRows::RefusedTypedValue(QString* why) {
+  for (RecordFormRow& row : rows_) {
     const int type = row.field.type;
-    if (row.field.enciphered || !row.edited || !row.line || (type != kInteger && type != kFloat)) continue;
-    const QString why = engine_.TypedTextRefusal(row.field.field, TextOf(row));
-    if (why.isEmpty()) continue;
-    if (host_.alerts) host_.alerts->Warn(this, QStringLiteral("The record was not saved."), why);
-    row.line->setFocus();
-    row.line->selectAll();
-    return false;
+    if (row.field.enciphered || !row.edited || !row.line || (type != kFieldInteger && type != kFieldFloat)) continue;
+    QString refused = engine_.TypedTextRefusal(row.field.field, TextOf(row));
+    if (refused.isEmpty()) continue;
+    if (why) *why = std::move(refused);
+    return &row;
   }
-  return true;
+  return nullptr;
 }
 
-void RecordForm::SaveFormData() {
-  for (Row& row : rows_) {
+void RecordFormRows::WriteEdited() {
+  for (RecordFormRow& row : rows_) {
     if (row.field.enciphered || !row.edited) continue;
     const int f = row.field.field;
     switch (row.field.type) {
-      case kText:
-      case kNote:
-      case kDBPopup:
+      case kFieldText:
+      case kFieldNote:
+      case kFieldDBPopup:
         engine_.SetText(f, TextOf(row));
         break;
-      case kInteger:
+      case kFieldInteger:
         engine_.SetInteger(f, TextOf(row));
         break;
-      case kFloat:
+      case kFieldFloat:
         engine_.SetFloat(f, TextOf(row));
         break;
-      case kCheckbox:
+      case kFieldCheckbox:
         engine_.SetChecked(f, row.check->isChecked());
         break;
-      case kImage:
+      case kFieldImage:
         engine_.SetImage(f, row.picture->GetImageData());
         break;
-      case kDate:
+      case kFieldDate:
         engine_.SetDate(f, row.dateTime->WhatIsDate());
         break;
-      case kTime:
+      case kFieldTime:
         engine_.SetTime(f, row.dateTime->WhatIsTime());
         break;
       default:
@@ -413,125 +304,8 @@ void RecordForm::SaveFormData() {
   }
 }
 
-QMenu* RecordForm::PopupMenuOf(int field) {
-  Row* row = RowOfField(field);
-  if (!row) return nullptr;
-  QMenu* menu = row->popup ? row->popup->menu() : row->pulldown ? row->pulldown->menu() : nullptr;
-  if (menu) BuildPopupMenu(menu, *row);
-  return menu;
-}
-
-void RecordForm::BuildPopupMenu(QMenu* menu, const Row& row) {
-  menu->clear();
-  const int type = row.field.type;
-  const auto add = [](QMenu* m, const QString& text, int tag) {
-    QAction* a = m->addAction(text);
-    a->setData(tag);
-    return a;
-  };
-  if (type == kDate) {
-    add(menu, QStringLiteral("Today"), 0);
-    add(menu, QStringLiteral("Tomorrow"), 1);
-    add(menu, QStringLiteral("Yesterday"), 2);
-    add(menu, QStringLiteral("Next Week"), 3);
-    add(menu, QStringLiteral("No Date"), 4);
-    return;
-  }
-  // Items nest by level: a deeper item opens a submenu on the item before
-  // it; a shallower one climbs back one menu per level.
-  std::vector<QMenu*> menus{menu};
-  int previousLevel = 0;
-  QAction* last = nullptr;
-  for (const PopupMenuEntry& e : engine_.PopupEntries(row.field.field)) {
-    if (e.level > previousLevel && last) {
-      auto* sub = new QMenu(last->text(), menus.back());
-      sub->setTitle(last->text());
-      last->setMenu(sub);
-      menus.push_back(sub);
-    } else if (e.level < previousLevel) {
-      for (int up = e.level; up < previousLevel && menus.size() > 1; ++up) menus.pop_back();
-    }
-    previousLevel = e.level;
-    last = add(menus.back(), e.text.isEmpty() ? QStringLiteral(" ") : e.text, e.index);
-  }
-  if (type == kPopup) {
-    menu->addSeparator();
-    add(menu, QStringLiteral("No Value"), kTagTitle);
-  }
-  menu->addSeparator();
-  add(menu, QStringLiteral("Edit Popup List.."), kTagEditList);
-}
-
-void RecordForm::PopupItemChosen(int field, int tag) {
-  Row* row = RowOfField(field);
-  if (!row || row->field.enciphered) return;
-  const FormField f = row->field;
-  if (tag == kTagEditList && f.type != kDate) {
-    ShowEditPopupsScreen(field);
-    return;
-  }
-  switch (f.type) {
-    case kText:
-    case kFloat:
-    case kNote:
-    case kDBPopup:
-    case kInteger: {
-      if (tag < 0) break;
-      const QString item = engine_.PopupItemText(field, tag);
-      const QString current = TextOf(*row);
-      QString next = f.appendPopup ? current + item : item;
-      if (f.type == kInteger) {
-        next = CutIntegerText(next);
-      } else {
-        next = CutFormText(next, f.workingSize - 1);
-      }
-      if (next != current) {
-        // The box shows it; its handler stores it.
-        if (row->text) row->text->setPlainText(next);
-        if (row->line) row->line->setText(next);
-      }
-      break;
-    }
-    case kPopup:
-      engine_.MarkChanged(field);
-      row->edited = true;
-      if (tag >= 0) {
-        if (engine_.SetPopupItem(field, tag)) row->popup->setText(engine_.PopupItemText(field, tag));
-      } else {
-        engine_.SetPopupNoValue(field);
-        row->popup->setText(QStringLiteral("No Value"));
-      }
-      break;
-    case kDate:
-      switch (tag) {
-        case 0: row->dateTime->SetToday(); break;
-        case 1: row->dateTime->SetTomorrow(); break;
-        case 2: row->dateTime->SetYesterday(); break;
-        case 3: row->dateTime->SetNextWeek(); break;
-        case 4: row->dateTime->SetNoValue(); break;
-        default: return;
-      }
-      DateTimeChanged(*row);
-      break;
-    default:
-      break;
-  }
-  CheckRecalc(field, false);
-}
-
-void RecordForm::EditPopupsDone() {
-  for (Row& row : rows_) {
-    if (row.field.type != kPopup || row.field.enciphered) continue;
-    const int f = row.field.field;
-    // An item deleted in the editor leaves the field without a value.
-    if (engine_.PopupHasValue(f) && engine_.PopupText(f).isEmpty()) {
-      bool listed = false;
-      for (const PopupMenuEntry& e : engine_.PopupEntries(f)) listed = listed || e.text.isEmpty();
-      if (!listed) engine_.SetPopupNoValue(f);
-    }
-    row.popup->setText(engine_.PopupHasValue(f) ? engine_.PopupText(f) : QStringLiteral("No Value"));
-  }
-  CheckRecalc(0, true);
+void RecordFormRows::MarkSaved() {
+  for (RecordFormRow& row : rows_) row.edited = false;
 }
 
 }  // namespace corvane::app
