@@ -1,6 +1,5 @@
 #include "app/databasewindow/Corvane3DatabaseWindow.h"
 
-#include <QActionGroup>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDragEnterEvent>
@@ -42,7 +41,6 @@ Corvane3DatabaseWindow::Corvane3DatabaseWindow(Corvane3Application& app, Alerts&
   BuildParts();
   WireParts();
   BuildMenus();
-  BuildViewList();
   table_->ApplyColumnWidths();
   table_->UpdateEditing();
   UpdateTitle();
@@ -130,6 +128,7 @@ void Corvane3DatabaseWindow::BuildParts() {
   transfers_ = new TransferCommands(alerts_, settings_, *document_, *table_, *undo_, guard_, this);
   forms_ = new RecordFormCommands(app_, alerts_, *document_, *table_, *undo_, guard_, this);
   links_ = new LinkCommands(app_, alerts_, *document_, *table_, *forms_, this, statusBar());
+  views_ = new ViewChooser(document_->Engine(), *table_, viewPopup_, this);
 }
 
 void Corvane3DatabaseWindow::WireParts() {
@@ -140,8 +139,6 @@ void Corvane3DatabaseWindow::WireParts() {
   connect(deleteButton_, &QPushButton::clicked, records_, &RecordCommands::DeleteSelectedRecord);
   connect(sortButton_, &QPushButton::clicked, records_, &RecordCommands::ShowSortPanel);
   connect(findButton_, &QPushButton::clicked, finds_, &FindCommands::ShowFindPanel);
-  connect(viewPopup_, &QComboBox::activated, this,
-          [this](int index) { SelectView(viewPopup_->itemData(index).toInt()); });
   connect(table_, &DatabaseTable::selectionChanged, this, &Corvane3DatabaseWindow::UpdateDeleteButton);
   connect(table_, &DatabaseTable::recordActivated, forms_, &RecordFormCommands::EditRecord);
 
@@ -166,6 +163,7 @@ void Corvane3DatabaseWindow::WireParts() {
   connect(finds_, &FindCommands::rowsChanged, this, &Corvane3DatabaseWindow::UpdateStatus);
   connect(transfers_, &TransferCommands::rowsChanged, this, &Corvane3DatabaseWindow::UpdateStatus);
   connect(links_, &LinkCommands::rowsChanged, this, &Corvane3DatabaseWindow::UpdateStatus);
+  connect(views_, &ViewChooser::rowsChanged, this, &Corvane3DatabaseWindow::UpdateStatus);
   connect(records_, &RecordCommands::statusMessage, this, &Corvane3DatabaseWindow::ShowStatus);
   connect(files_, &FileCommands::statusMessage, this, &Corvane3DatabaseWindow::ShowStatus);
   connect(transfers_, &TransferCommands::statusMessage, this, &Corvane3DatabaseWindow::ShowStatus);
@@ -272,7 +270,7 @@ void Corvane3DatabaseWindow::BuildMenus() {
   records->addAction(QStringLiteral("&Sort\u2026"), QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_S), records_,
                      &RecordCommands::ShowSortPanel);
   records->addAction(QStringLiteral("Re&calculate All Records"), records_, &RecordCommands::RecalculateAll);
-  viewsMenu_ = records->addMenu(QStringLiteral("&View"));
+  views_->SetMenu(records->addMenu(QStringLiteral("&View")));
 
   QMenu* window = menuBar()->addMenu(QStringLiteral("&Window"));
   window->addAction(QStringLiteral("&Minimize"), QKeySequence(Qt::CTRL | Qt::Key_M), this, &QWidget::showMinimized);
@@ -281,35 +279,6 @@ void Corvane3DatabaseWindow::BuildMenus() {
   QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
   help->addAction(QStringLiteral("Corvane Desktop &Help"), QKeySequence::HelpContents, this, [this] { app_.ShowHelp(this); });
   help->addAction(QStringLiteral("&About Corvane Desktop"), this, [this] { app_.ShowAbout(this); });
-}
-
-void Corvane3DatabaseWindow::BuildViewList() {
-  const DocumentDatabase& engine = document_->Engine();
-  const QStringList names = engine.ViewNames();
-  viewPopup_->clear();
-  viewsMenu_->clear();
-  auto* group = new QActionGroup(viewsMenu_);
-  for (int v = 0; v < names.size(); ++v) {
-    const QString name = names[v].isEmpty() ? QStringLiteral("View %1").arg(v + 1) : names[v];
-    viewPopup_->addItem(name, v);
-    QAction* a = viewsMenu_->addAction(name, this, [this, v] { SelectView(v); });
-    a->setCheckable(true);
-    a->setChecked(v == engine.ActiveView());
-    group->addAction(a);
-  }
-  viewPopup_->setEnabled(!names.isEmpty());
-  viewsMenu_->setEnabled(!names.isEmpty());
-  const int active = engine.ActiveView();
-  if (active >= 0) viewPopup_->setCurrentIndex(active);
-}
-
-void Corvane3DatabaseWindow::SelectView(int tag) {
-  document_->Engine().SelectView(tag);
-  // Columns are drawn again in every case.
-  table_->Model().ReloadColumns();
-  table_->ApplyColumnWidths();
-  BuildViewList();
-  UpdateStatus();
 }
 
 QString Corvane3DatabaseWindow::TitleText() const { return document_->DatabaseName(); }
@@ -407,7 +376,7 @@ void Corvane3DatabaseWindow::ReloadRows() {
 void Corvane3DatabaseWindow::ReloadEverything() {
   table_->Model().ReloadColumns();
   table_->ApplyColumnWidths();
-  BuildViewList();
+  views_->Rebuild();
   finds_->Refresh();
   table_->UpdateEditing();
   UpdateTitle();

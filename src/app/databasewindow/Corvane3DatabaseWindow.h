@@ -1,8 +1,9 @@
 // The database window of a document: the records of the current view as
-// a table, the views popup, quick search, the menus and the close check.
-// The commands live in the window's parts (records, find, files, import
-// and export, the record form, links); the window builds the widgets and
-// menus, wires the parts together and keeps the title and status bar.
+// a table, the toolbar with the views popup and quick search, the menus and
+// the close check. The commands live in the window's parts (records, find,
+// files, import and export, the record form, links, views); the window
+// builds the widgets and menus, wires the parts together and keeps the
+// title and status bar.
 #pragma once
 
 #include <QMainWindow>
@@ -18,6 +19,7 @@
 #include "app/databasewindow/RecordCommands.h"
 #include "app/databasewindow/RecordFormCommands.h"
 #include "app/databasewindow/TransferCommands.h"
+#include "app/databasewindow/ViewChooser.h"
 
 class QComboBox;
 class QLabel;
@@ -71,7 +73,7 @@ class Corvane3DatabaseWindow : public QMainWindow {
   LinkCommands& Links() { return *links_; }
 
   // ---- the commands (also the menu items) -------------------------------
-  void SelectView(int tag);
+  void SelectView(int tag) { views_->SelectView(tag); }
   // Selects (and shows) a row of the table; out of range: none.
   void SelectRow(int row) { table_->SelectRow(row); }
 
@@ -131,7 +133,6 @@ class Corvane3DatabaseWindow : public QMainWindow {
   void WireParts();
   void BuildMenus();
   void BuildFileMenu();
-  void BuildViewList();
   void UpdateTitle();
   void UpdateStatus();
   void UpdateDeleteButton();
@@ -156,6 +157,7 @@ class Corvane3DatabaseWindow : public QMainWindow {
   TransferCommands* transfers_ = nullptr;
   RecordFormCommands* forms_ = nullptr;
   LinkCommands* links_ = nullptr;
+  ViewChooser* views_ = nullptr;
 
   QComboBox* viewPopup_ = nullptr;
   QLineEdit* quickSearch_ = nullptr;
@@ -165,7 +167,6 @@ class Corvane3DatabaseWindow : public QMainWindow {
   QPushButton* findButton_ = nullptr;
   QLabel* countLabel_ = nullptr;
   QLabel* pathLabel_ = nullptr;
-  QMenu* viewsMenu_ = nullptr;
   // Save, Save As, install, import, export, new record: off for a damaged
   // file.
   QList<QAction*> writingActions_;
