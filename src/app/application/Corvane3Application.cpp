@@ -161,7 +161,7 @@ Corvane3DatabaseWindow* Corvane3Application::OpenPath(const QString& path,
       return nullptr;
   }
   document->SetOwningDevice(device);
-  auto* window = new Corvane3DatabaseWindow(*this, std::move(document));
+  auto* window = new Corvane3DatabaseWindow(*this, alerts_, settings_, std::move(document));
   Track(window);
   AddRecentFile(settings_, window->Document().FilePath());
   window->show();
@@ -240,7 +240,7 @@ void Corvane3Application::ShowPreferences() {
 }
 
 void Corvane3Application::ShowImportNewDatabasePanel(char delimiter) {
-  if (!importNewPanel_) importNewPanel_ = new ImportNewDatabasePanel(*this);
+  if (!importNewPanel_) importNewPanel_ = new ImportNewDatabasePanel(*this, alerts_, settings_);
   importNewPanel_->SetDelimiter(delimiter);
   importNewPanel_->show();
   importNewPanel_->raise();

@@ -1,57 +1,62 @@
 // The database window of a document: the records of the current view as
-// a table, the views popup, sort and find panels, quick search, adding and
-// deleting records, saving, import, export and printing, and the close
-// check.
+// a table, the toolbar with the views popup and quick search, the menus and
+// the close check. The commands live in the window's parts (records, find,
+// files, import and export, the record form, links, views); the window
+// builds the widgets and menus, wires the parts together and keeps the
+// title and status bar.
 #pragma once
 
 #include <QMainWindow>
-#include <QPointer>
 #include <memory>
 #include <optional>
-#include <utility>
-#include <vector>
 
 #include "app/common/PasswordDialog.h"
-#include "app/document/DocumentDatabase.h"
-#include "app/document/DocumentTransfer.h"
-#include "app/document/LinkNavigation.h"
+#include "app/databasewindow/CommandGuard.h"
+#include "app/databasewindow/DatabaseTable.h"
+#include "app/databasewindow/FileCommands.h"
+#include "app/databasewindow/FindCommands.h"
+#include "app/databasewindow/LinkCommands.h"
+#include "app/databasewindow/RecordCommands.h"
+#include "app/databasewindow/RecordFormCommands.h"
+#include "app/databasewindow/TransferCommands.h"
+#include "app/databasewindow/ViewChooser.h"
 
 class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class QTableView;
-class QPrinter;
 class QAction;
+class QMenu;
+
+namespace corvane {
+class SettingsStore;
+}
 
 namespace corvane::app {
 
+class Alerts;
 class Corvane3Application;
 class Corvane3DatabaseDocument;
-class DatabaseTableModel;
-class FindPanel;
-class SortPanel;
-class RecordForm;
-struct RecordFormHost;
 class DocumentUndo;
 
 class Corvane3DatabaseWindow : public QMainWindow {
   Q_OBJECT
 
  public:
-  // The window owns the document.
-  Corvane3DatabaseWindow(Corvane3Application& app, std::unique_ptr<Corvane3DatabaseDocument> document,
-                         QWidget* parent = nullptr);
+  // The window owns the document. The alerts and settings are the
+  // application's; `app` is asked for the application's own commands
+  // (open, the launch window, the other windows).
+  Corvane3DatabaseWindow(Corvane3Application& app, Alerts& alerts, SettingsStore& settings,
+                         std::unique_ptr<Corvane3DatabaseDocument> document, QWidget* parent = nullptr);
   ~Corvane3DatabaseWindow() override;
 
   Corvane3DatabaseDocument& Document() { return *document_; }
-  DatabaseTableModel& Model() { return *model_; }
-  QTableView* Table() const { return table_; }
+  DatabaseTableModel& Model() { return table_->Model(); }
+  QTableView* Table() const { return table_->View(); }
   QComboBox* ViewPopup() const { return viewPopup_; }
   QLineEdit* QuickSearchBox() const { return quickSearch_; }
-  SortPanel* Sorter();
-  FindPanel* Finder();
   QLabel* RecordCountLabel() const { return countLabel_; }
+  DocumentUndo& Undo() { return *undo_; }
 
   // The window title: the database name.
   QString TitleText() const;
@@ -59,52 +64,53 @@ class Corvane3DatabaseWindow : public QMainWindow {
   // The commands that write or copy the file, as the menus hold them.
   const QList<QAction*>& WritingActions() const { return writingActions_; }
 
-  // ---- commands (also the menu items) ----------------------------------
-  void AddNewRecord();
-  void DeleteSelectedRecord();
-  void EditCurrentCell();
-  void SelectView(int tag);
-  void ShowSortPanel();
-  void PerformSort(const std::array<SortKey, 3>& keys);
-  // Records > Recalculate All Records, after the edit permission.
-  void RecalculateAll();
-  void ShowFindPanel();
-  void PerformFind();
-  void FindAgain();
-  // Selects the first match from `startRow` on, or tells there is none.
-  // The row found, or -1.
-  int FindRecord(int startRow);
-  void QuickSearchChanged(const QString& text);
-  bool SaveDocument();
-  void SaveDocumentAs();
-  bool SaveDocumentAsPath(const QString& path, const std::optional<QString>& newName);
-  // Saves, then offers the file to the handheld users (the install window).
-  void InstallToHandheld();
-  void ExportWithDelimiter(char delimiter);
-  void ImportWithDelimiter(char delimiter);
-  // Runs the import itself (after the questions and the preview).
-  TransferResult RunImport(const QString& path, char delimiter, bool firstLineHasFieldNames,
-                           ImportInto mode, TextEncoding encoding);
-  TransferResult RunExport(const QString& path, char delimiter, bool fieldNames, bool quotes);
-  void Print();
-  void PrintPreview();
-  void PaintTable(QPrinter* printer);
+  // The window's parts.
+  RecordCommands& Records() { return *records_; }
+  FindCommands& Searches() { return *finds_; }
+  FileCommands& Files() { return *files_; }
+  TransferCommands& Transfers() { return *transfers_; }
+  RecordFormCommands& Forms() { return *forms_; }
+  LinkCommands& Links() { return *links_; }
 
-  // ---- the record form, undo, links (Corvane3DatabaseWindowRecords.cpp) --
-  DocumentUndo& Undo() { return *undo_; }
-  // The open record form, or null.
-  RecordForm* Form() const;
-  // Opens a record (after the edit permission) in the record form.
-  void EditRecord(int record);
-  // Shows the record form for a record, or a new one; the form, or null.
-  RecordForm* OpenRecordForm(int record, bool isNew);
-  // Follows the link button of field `field` of record `record`: the child
-  // database's window showing the linked records, or the parent record.
-  // False (the user was told why) when it cannot be followed.
-  bool FollowLinkFrom(int record, int field);
-  // Shows only the records linked to one parent record (none: all again).
-  void ShowLinkedRecords(const std::optional<LinkFilter>& filter);
-  const std::optional<LinkFilter>& LinkedRecordsFilter() const { return linkFilter_; }
+  // ---- the commands (also the menu items) -------------------------------
+  void SelectView(int tag) { views_->SelectView(tag); }
+  // Selects (and shows) a row of the table; out of range: none.
+  void SelectRow(int row) { table_->SelectRow(row); }
+
+  void AddNewRecord() { records_->AddNewRecord(); }
+  void DeleteSelectedRecord() { records_->DeleteSelectedRecord(); }
+  void EditCurrentCell() { records_->EditCurrentCell(); }
+  SortPanel* Sorter() { return records_->Sorter(); }
+  void ShowSortPanel() { records_->ShowSortPanel(); }
+  void PerformSort(const std::array<SortKey, 3>& keys) { records_->PerformSort(keys); }
+  void RecalculateAll() { records_->RecalculateAll(); }
+
+  FindPanel* Finder() { return finds_->Finder(); }
+  void ShowFindPanel() { finds_->ShowFindPanel(); }
+  void PerformFind() { finds_->PerformFind(); }
+  void FindAgain() { finds_->FindAgain(); }
+  int FindRecord(int startRow) { return finds_->FindRecord(startRow); }
+
+  bool SaveDocument() { return files_->SaveDocument(); }
+  bool SaveDocumentAsPath(const QString& path, const std::optional<QString>& newName) {
+    return files_->SaveDocumentAsPath(path, newName);
+  }
+  void PaintTable(QPrinter* printer) { files_->PaintTable(printer); }
+
+  void ExportWithDelimiter(char delimiter) { transfers_->ExportWithDelimiter(delimiter); }
+  void ImportWithDelimiter(char delimiter) { transfers_->ImportWithDelimiter(delimiter); }
+  TransferResult RunImport(const QString& path, char delimiter, bool firstLineHasFieldNames, ImportInto mode,
+                           TextEncoding encoding) {
+    return transfers_->RunImport(path, delimiter, firstLineHasFieldNames, mode, encoding);
+  }
+
+  RecordForm* Form() const { return forms_->Form(); }
+  void EditRecord(int record) { forms_->EditRecord(record); }
+  RecordForm* OpenRecordForm(int record, bool isNew) { return forms_->OpenRecordForm(record, isNew); }
+
+  bool FollowLinkFrom(int record, int field) { return links_->FollowLinkFrom(record, field); }
+  void ShowLinkedRecords(const std::optional<LinkFilter>& filter) { links_->ShowLinkedRecords(filter); }
+  const std::optional<LinkFilter>& LinkedRecordsFilter() const { return links_->Filter(); }
 
   // Whether the window may close now: asks about unsaved changes unless
   // the application is quitting after the user discarded them.
@@ -115,75 +121,52 @@ class Corvane3DatabaseWindow : public QMainWindow {
   void ReloadRows();
   void RefreshFormats();
 
- Q_SIGNALS:
-  // A row was double-clicked (or Return pressed on it): the record form
-  // opens the record.
-  void recordActivated(int record);
-
  protected:
   void closeEvent(QCloseEvent* event) override;
-  bool eventFilter(QObject* watched, QEvent* event) override;
   void changeEvent(QEvent* event) override;
   void dragEnterEvent(QDragEnterEvent* event) override;
   void dropEvent(QDropEvent* event) override;
 
  private:
   void BuildWidgets();
+  void BuildParts();
+  void WireParts();
   void BuildMenus();
-  void BuildViewList();
-  void ApplyColumnWidths();
+  void BuildFileMenu();
   void UpdateTitle();
   void UpdateStatus();
-  void UpdateEditing();
-  void SelectRow(int row);
-  int SelectedRow() const;
   void UpdateDeleteButton();
-  // Asks the permission for a record operation; true to go on.
-  bool PermissionGranted(RecordOperation op);
-  // Tells `why` in a warning alert, when there is one; true when told.
-  bool Refused(const QString& title, const QString& why);
-  // Why Save As and export are off (a damaged file); empty when they are on.
-  QString CopyRefusal() const;
+  void ShowStatus(const QString& text, int timeout);
+  // The records changed under the table (undo, the record form): the link
+  // filter and the rows again.
+  void ShowChangedRecords();
+  void AfterUndo();
   // A damaged file: the commands that would change or copy it are off.
   void DisableWritingCommands();
-  void ContinueAddNewRecord();
-  void DeleteRow(int row);
-  void OnFileChangedOnDisk();
-  void BuildUndo();
-  void AfterUndo();
-  void TakeLinkedDeletion(LinkedDeletion deletion);
-  void SavePendingChildren();
-  RecordFormHost FormHost();
-  // After a save: a file opened from a Palm OS device goes into its install
-  // folder when the preference asks for it; a file opened from no device is
-  // offered to the handheld users.
-  void InstallAfterSave();
-  ProgressFn MakeProgress(const QString& label, std::shared_ptr<void>& keepAlive);
 
   Corvane3Application& app_;
+  Alerts& alerts_;
+  SettingsStore& settings_;
   std::unique_ptr<Corvane3DatabaseDocument> document_;
-  DatabaseTableModel* model_ = nullptr;
-  QTableView* table_ = nullptr;
+  CommandGuard guard_;
+  DatabaseTable* table_ = nullptr;
+  DocumentUndo* undo_ = nullptr;
+  RecordCommands* records_ = nullptr;
+  FindCommands* finds_ = nullptr;
+  FileCommands* files_ = nullptr;
+  TransferCommands* transfers_ = nullptr;
+  RecordFormCommands* forms_ = nullptr;
+  LinkCommands* links_ = nullptr;
+  ViewChooser* views_ = nullptr;
+
   QComboBox* viewPopup_ = nullptr;
   QLineEdit* quickSearch_ = nullptr;
   QPushButton* addButton_ = nullptr;
   QPushButton* deleteButton_ = nullptr;
+  QPushButton* sortButton_ = nullptr;
+  QPushButton* findButton_ = nullptr;
   QLabel* countLabel_ = nullptr;
   QLabel* pathLabel_ = nullptr;
-  SortPanel* sortPanel_ = nullptr;
-  FindPanel* findPanel_ = nullptr;
-  QAction* viewsMenuAnchor_ = nullptr;
-  QMenu* viewsMenu_ = nullptr;
-  bool editUnlocked_ = false;
-  bool askingAboutDisk_ = false;
-  bool columnsDrawn_ = false;
-  DocumentUndo* undo_ = nullptr;
-  QPointer<RecordForm> form_;
-  std::optional<LinkFilter> linkFilter_;
-  // Child databases changed by linked deletes, written after this file;
-  // with the history step that made them (an undone step drops them).
-  std::vector<std::pair<int, LinkedDeletion>> pendingChildren_;
-  QLabel* linkLabel_ = nullptr;
   // Save, Save As, install, import, export, new record: off for a damaged
   // file.
   QList<QAction*> writingActions_;

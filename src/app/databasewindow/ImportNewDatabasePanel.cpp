@@ -23,9 +23,12 @@
 
 namespace corvane::app {
 
-ImportNewDatabasePanel::ImportNewDatabasePanel(Corvane3Application& app, QWidget* parent)
+ImportNewDatabasePanel::ImportNewDatabasePanel(Corvane3Application& app, Alerts& alerts, SettingsStore& settings,
+                                               QWidget* parent)
     : QDialog(parent),
       app_(app),
+      alerts_(alerts),
+      settings_(settings),
       intro_(new QLabel(this)),
       name_(new QLineEdit(this)),
       file_(new QLineEdit(this)),
@@ -68,11 +71,11 @@ void ImportNewDatabasePanel::SetDelimiter(char delimiter) {
 }
 
 void ImportNewDatabasePanel::Browse() {
-  const QString path = app_.Ui().OpenFile(this, QStringLiteral("Choose the text file"),
-                                          FolderPreference(app_.Settings(), keys::kLastImportExportFolder),
-                                          QStringLiteral("Delimited text (*.csv *.CSV *.TXT *.txt);;All files (*)"));
+  const QString path = alerts_.OpenFile(this, QStringLiteral("Choose the text file"),
+                                        FolderPreference(settings_, keys::kLastImportExportFolder),
+                                        QStringLiteral("Delimited text (*.csv *.CSV *.TXT *.txt);;All files (*)"));
   if (path.isEmpty()) return;
-  SetFolderPreference(app_.Settings(), keys::kLastImportExportFolder, QFileInfo(path).absolutePath());
+  SetFolderPreference(settings_, keys::kLastImportExportFolder, QFileInfo(path).absolutePath());
   file_->setText(path);
   if (name_->text().isEmpty()) name_->setText(QFileInfo(path).completeBaseName().left(20));
 }
@@ -80,7 +83,7 @@ void ImportNewDatabasePanel::Browse() {
 bool ImportNewDatabasePanel::Import(bool askPreview) {
   const QString path = file_->text().trimmed();
   if (path.isEmpty() || !QFileInfo(path).isFile()) {
-    app_.Ui().Tell(this, QStringLiteral("Choose a text file."), QStringLiteral("The file to import does not exist."));
+    alerts_.Tell(this, QStringLiteral("Choose a text file."), QStringLiteral("The file to import does not exist."));
     return false;
   }
   bool names = names_->isChecked();
@@ -106,21 +109,21 @@ bool ImportNewDatabasePanel::Import(bool askPreview) {
                                   });
   progressDialog.close();
   if (!engine) {
-    if (!result.cancelled) app_.Ui().Tell(parentWidget(), QStringLiteral("Could not import the file."), result.why);
+    if (!result.cancelled) alerts_.Tell(parentWidget(), QStringLiteral("Could not import the file."), result.why);
     return false;
   }
-  TellImportReport(app_.Ui(), parentWidget(), result);
+  TellImportReport(alerts_, parentWidget(), result);
   const QString name = name_->text().trimmed().isEmpty() ? QFileInfo(path).completeBaseName() : name_->text().trimmed();
   engine->SetDatabaseName(name);
-  const QString folder = FolderPreference(app_.Settings(), keys::kLastOpenSaveFolder);
-  QString target = app_.Ui().SaveFile(parentWidget(), QStringLiteral("Save the new database"), folder + QLatin1Char('/'),
-                                      QStringLiteral("Corvane databases (*.pdb *.PDB)"));
+  const QString folder = FolderPreference(settings_, keys::kLastOpenSaveFolder);
+  QString target = alerts_.SaveFile(parentWidget(), QStringLiteral("Save the new database"), folder + QLatin1Char('/'),
+                                    QStringLiteral("Corvane databases (*.pdb *.PDB)"));
   if (target.isEmpty()) return false;
   if (!target.endsWith(QLatin1String(".pdb"), Qt::CaseInsensitive)) target += QStringLiteral(".pdb");
-  SetFolderPreference(app_.Settings(), keys::kLastImportExportFolder, QFileInfo(target).absolutePath());
+  SetFolderPreference(settings_, keys::kLastImportExportFolder, QFileInfo(target).absolutePath());
   QString why;
   if (!engine->SaveAs(QFileInfo(target).absoluteFilePath(), &why)) {
-    app_.Ui().Tell(parentWidget(), QStringLiteral("Could not save the file."), why);
+    alerts_.Tell(parentWidget(), QStringLiteral("Could not save the file."), why);
     return false;
   }
   return app_.OpenPath(target, std::nullopt, parentWidget()) != nullptr;

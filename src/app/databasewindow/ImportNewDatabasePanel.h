@@ -10,15 +10,21 @@ class QCheckBox;
 class QLabel;
 class QLineEdit;
 
+namespace corvane {
+class SettingsStore;
+}
+
 namespace corvane::app {
 
+class Alerts;
 class Corvane3Application;
 
 class ImportNewDatabasePanel : public QDialog {
   Q_OBJECT
 
  public:
-  explicit ImportNewDatabasePanel(Corvane3Application& app, QWidget* parent = nullptr);
+  // The application opens the new database once it is saved.
+  ImportNewDatabasePanel(Corvane3Application& app, Alerts& alerts, SettingsStore& settings, QWidget* parent = nullptr);
 
   // The delimiter of the command that brought the panel up.
   void SetDelimiter(char delimiter);
@@ -35,6 +41,8 @@ class ImportNewDatabasePanel : public QDialog {
 
  private:
   Corvane3Application& app_;
+  Alerts& alerts_;
+  SettingsStore& settings_;
   char delimiter_ = ',';
   QLabel* intro_;
   QLineEdit* name_;

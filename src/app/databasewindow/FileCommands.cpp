@@ -1,0 +1,163 @@
+#include "app/databasewindow/FileCommands.h"
+
+#include <QCheckBox>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPrintDialog>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
+
+#include "app/application/Corvane3Application.h"
+#include "app/common/Alerts.h"
+#include "app/common/TextConvert.h"
+#include "app/databasewindow/CommandGuard.h"
+#include "app/databasewindow/DatabaseTable.h"
+#include "app/databasewindow/TablePrinter.h"
+#include "app/document/Corvane3DatabaseDocument.h"
+#include "app/preferences/Preferences.h"
+#include "sync/PalmInstall.h"
+
+namespace corvane::app {
+
+FileCommands::FileCommands(Corvane3Application& app, Alerts& alerts, SettingsStore& settings,
+                           Corvane3DatabaseDocument& document, DatabaseTable& table, CommandGuard& guard,
+                           QWidget* window)
+    : QObject(window),
+      app_(app),
+      alerts_(alerts),
+      settings_(settings),
+      document_(document),
+      table_(table),
+      guard_(guard),
+      window_(window) {}
+
+bool FileCommands::SaveDocument() {
+  if (guard_.Refused(QStringLiteral("Could not save the file."), document_.Engine().SaveRefusal())) return false;
+  QString why;
+  if (document_.Save(&why)) {
+    Q_EMIT statusMessage(QStringLiteral("Saved."), 3000);
+    InstallAfterSave();
+    return true;
+  }
+  alerts_.Warn(window_, QStringLiteral("Could not save the file."), why);
+  return false;
+}
+
+bool FileCommands::SaveDocumentAsPath(const QString& path, const std::optional<QString>& newName) {
+  if (guard_.Refused(QStringLiteral("Could not save the file."), guard_.CopyRefusal())) return false;
+  QString why;
+  if (!document_.SaveAs(path, newName, &why)) {
+    alerts_.Tell(window_, QStringLiteral("Could not save the file."), why);
+    return false;
+  }
+  SetFolderPreference(settings_, keys::kLastImportExportFolder, QFileInfo(path).absolutePath());
+  SetFolderPreference(settings_, keys::kLastOpenSaveFolder, QFileInfo(path).absolutePath());
+  AddRecentFile(settings_, document_.FilePath());
+  Q_EMIT titleChanged();
+  InstallAfterSave();
+  return true;
+}
+
+void FileCommands::InstallAfterSave() {
+  const auto& device = document_.OwningDevice();
+  if (device) {
+    if (device->deviceType != kDeviceTypePalm || !PreferenceIsYes(settings_, keys::kAutoInstallWhenSaved) ||
+        !QFileInfo(device->deviceInstallFolder).isDir())
+      return;
+    HandheldDevice palm;
+    palm.userName = device->deviceUsername.toStdString();
+    palm.deviceType = device->deviceType.toStdString();
+    palm.installFolder = PathToEngine(device->deviceInstallFolder);
+    InstallPDBFileToPalmDevice(PathToEngine(document_.FilePath()), palm);  // failures are silent
+    return;
+  }
+  // Nothing to choose from without handheld users.
+  if (CollectDevices(settings_, app_.Folders()).empty()) return;
+  app_.InstallFileToUsers(document_.DatabaseName(), document_.FilePath(), window_);
+}
+
+void FileCommands::InstallToHandheld() {
+  if (guard_.Refused(QStringLiteral("Could not save the file."), document_.Engine().SaveRefusal())) return;
+  QString why;
+  if (!document_.Save(&why)) {
+    alerts_.Tell(window_, QStringLiteral("Could not save the file."), why);
+    return;
+  }
+  app_.InstallFileToUsers(document_.DatabaseName(), document_.FilePath(), window_);
+}
+
+void FileCommands::SaveDocumentAs() {
+  if (guard_.Refused(QStringLiteral("Could not save the file."), guard_.CopyRefusal())) return;
+  QFileDialog dialog(window_, QStringLiteral("Save database as"));
+  dialog.setOption(QFileDialog::DontUseNativeDialog, true);
+  dialog.setAcceptMode(QFileDialog::AcceptSave);
+  dialog.setFileMode(QFileDialog::AnyFile);
+  dialog.setNameFilter(QStringLiteral("Corvane databases (*.pdb *.PDB)"));
+  dialog.setDefaultSuffix(QStringLiteral("pdb"));
+  dialog.setDirectory(FolderPreference(settings_, keys::kLastOpenSaveFolder));
+  dialog.selectFile(QFileInfo(document_.FilePath()).fileName());
+  // The accessory: a new database name, used only when the box is on.
+  auto* box = new QCheckBox(QStringLiteral("Change the database name to:"), &dialog);
+  auto* name = new QLineEdit(document_.DatabaseName(), &dialog);
+  name->setMaxLength(kMaxDatabaseName);
+  name->setEnabled(false);
+  name->setAccessibleName(QStringLiteral("New database name"));
+  connect(box, &QCheckBox::toggled, name, &QWidget::setEnabled);
+  if (auto* grid = qobject_cast<QGridLayout*>(dialog.layout())) {
+    auto* row = new QHBoxLayout();
+    row->addWidget(box);
+    row->addWidget(name, 1);
+    grid->addLayout(row, grid->rowCount(), 0, 1, grid->columnCount());
+  }
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
+  SaveDocumentAsPath(dialog.selectedFiles().first(),
+                     box->isChecked() ? std::optional<QString>(name->text()) : std::nullopt);
+}
+
+void FileCommands::PaintTable(QPrinter* printer) {
+  TablePrinter(table_.Model(), document_.DatabaseName()).Print(printer, table_.ColumnWidths());
+}
+
+void FileCommands::Print() {
+  QPrinter printer(QPrinter::HighResolution);
+  printer.setDocName(document_.DatabaseName());
+  QPrintDialog dialog(&printer, window_);
+  if (dialog.exec() != QDialog::Accepted) return;
+  PaintTable(&printer);
+}
+
+void FileCommands::PrintPreview() {
+  QPrinter printer(QPrinter::HighResolution);
+  printer.setDocName(document_.DatabaseName());
+  QPrintPreviewDialog dialog(&printer, window_);
+  connect(&dialog, &QPrintPreviewDialog::paintRequested, this, &FileCommands::PaintTable);
+  dialog.exec();
+}
+
+void FileCommands::OnFileChangedOnDisk() {
+  if (askingAboutDisk_) return;
+  if (document_.IsEdited()) {
+    askingAboutDisk_ = true;
+    const int answer = alerts_.Ask(
+        window_, QStringLiteral("The database file changed on disk."),
+        QStringLiteral("Another program (a synchronisation, perhaps) changed \u201C%1\u201D while it has unsaved "
+                       "changes here. Reload it from disk and lose those changes, or keep them (saving will "
+                       "replace the file on disk)?")
+            .arg(QFileInfo(document_.FilePath()).fileName()),
+        {QStringLiteral("Keep My Changes"), QStringLiteral("Reload from Disk")}, 0);
+    askingAboutDisk_ = false;
+    if (answer != 1) return;
+  }
+  QString why;
+  if (!document_.Reload(&why)) {
+    Q_EMIT statusMessage(QStringLiteral("The changed file could not be read: %1").arg(why), 8000);
+    return;
+  }
+  Q_EMIT documentReread();
+  Q_EMIT statusMessage(QStringLiteral("The file changed on disk and was read again."), 6000);
+}
+
+}  // namespace corvane::app

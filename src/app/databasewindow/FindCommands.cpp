@@ -1,0 +1,86 @@
+#include "app/databasewindow/FindCommands.h"
+
+#include <QLineEdit>
+#include <QSignalBlocker>
+
+#include "app/common/Alerts.h"
+#include "app/databasewindow/DatabaseTable.h"
+#include "app/databasewindow/FindPanel.h"
+#include "app/document/DocumentDatabase.h"
+
+namespace corvane::app {
+
+FindCommands::FindCommands(DocumentDatabase& engine, DatabaseTable& table, Alerts& alerts, QLineEdit* quickSearch,
+                           QWidget* window)
+    : QObject(window), engine_(engine), table_(table), alerts_(alerts), quickSearch_(quickSearch), window_(window) {
+  connect(quickSearch_, &QLineEdit::textChanged, this, &FindCommands::QuickSearchChanged);
+}
+
+FindPanel* FindCommands::Finder() {
+  if (!findPanel_) {
+    findPanel_ = new FindPanel(window_);
+    findPanel_->BuildFieldList(engine_);
+    connect(findPanel_, &FindPanel::findRequested, this, &FindCommands::PerformFind);
+    connect(findPanel_, &FindPanel::findAgainRequested, this, &FindCommands::FindAgain);
+  }
+  return findPanel_;
+}
+
+void FindCommands::ShowFindPanel() {
+  Finder()->BuildFieldList(engine_);
+  findPanel_->show();
+  findPanel_->raise();
+  findPanel_->activateWindow();
+  findPanel_->FindTextField()->setFocus();
+  findPanel_->FindTextField()->selectAll();
+}
+
+void FindCommands::HideFindPanel() {
+  if (findPanel_) findPanel_->hide();
+}
+
+void FindCommands::PerformFind() { FindRecord(0); }
+
+void FindCommands::FindAgain() {
+  // Always past the selected row: starting on row 0 again when row 0 is
+  // selected would find the same record forever.
+  const int selected = table_.SelectedRow();
+  FindRecord(selected < 0 ? 0 : selected + 1);
+}
+
+int FindCommands::FindRecord(int startRow) {
+  const int row = engine_.Find(Finder()->Request(), startRow);
+  if (row < 0) {
+    alerts_.Tell(window_, QStringLiteral("No Matches Found"),
+                 QStringLiteral("No Matches Found.  Please adjust your search terms as required."));
+    return -1;
+  }
+  table_.SelectRow(row);
+  return row;
+}
+
+void FindCommands::QuickSearchChanged(const QString& text) {
+  if (!engine_.HasQuickSearchField()) {
+    if (text.isEmpty()) return;
+    alerts_.Tell(window_, QStringLiteral("No Quick Search Field"),
+                 QStringLiteral("This Database does not have a quick search field defined.  Please define a quick "
+                                "search field before using this search box, or consider using the Find button to "
+                                "search any or all fields."));
+    const QSignalBlocker block(quickSearch_);
+    quickSearch_->clear();
+    return;
+  }
+  engine_.SetQuickSearch(text);
+  table_.ReloadRows();
+  Q_EMIT rowsChanged();
+}
+
+void FindCommands::Refresh() {
+  {
+    const QSignalBlocker block(quickSearch_);
+    quickSearch_->setText(engine_.QuickSearchText());
+  }
+  if (findPanel_) findPanel_->BuildFieldList(engine_);
+}
+
+}  // namespace corvane::app

@@ -1,0 +1,160 @@
+#include "app/databasewindow/TransferCommands.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QProgressDialog>
+
+#include "app/common/Alerts.h"
+#include "app/databasewindow/CommandGuard.h"
+#include "app/databasewindow/DatabaseTable.h"
+#include "app/databasewindow/ImportPreviewDialog.h"
+#include "app/databasewindow/ImportReportAlert.h"
+#include "app/document/Corvane3DatabaseDocument.h"
+#include "app/document/DocumentUndo.h"
+#include "app/preferences/Preferences.h"
+
+namespace corvane::app {
+namespace {
+
+// The sample line of the quotes questions: data1, data2 and data3 quoted
+// and separated by the delimiter.
+QString QuotedSample(char delimiter) {
+  const QString d = QString(QLatin1Char(delimiter));
+  return QStringLiteral("\"data1\"") + d + QStringLiteral("\"data2\"") + d + QStringLiteral("\"data3\"");
+}
+
+QString ImportFilter(char delimiter) {
+  if (delimiter == '\t') return QStringLiteral("Tab-delimited text (*.tab *.TAB *.TXT *.txt)");
+  if (delimiter == ',') return QStringLiteral("Comma-delimited text (*.csv *.CSV *.TXT *.txt)");
+  return QStringLiteral("Text (*.TXT *.txt)");
+}
+
+}  // namespace
+
+TransferCommands::TransferCommands(Alerts& alerts, SettingsStore& settings, Corvane3DatabaseDocument& document,
+                                   DatabaseTable& table, DocumentUndo& undo, CommandGuard& guard, QWidget* window)
+    : QObject(window),
+      alerts_(alerts),
+      settings_(settings),
+      document_(document),
+      table_(table),
+      undo_(undo),
+      guard_(guard),
+      window_(window) {}
+
+ProgressFn TransferCommands::MakeProgress(const QString& label, std::shared_ptr<void>& keepAlive) {
+  auto dialog = std::make_shared<QProgressDialog>(label, QStringLiteral("Cancel"), 0, 1000, window_);
+  dialog->setWindowModality(Qt::WindowModal);
+  dialog->setMinimumDuration(400);
+  dialog->setAutoClose(false);
+  dialog->setAutoReset(false);
+  keepAlive = dialog;
+  QProgressDialog* d = dialog.get();
+  return [d](std::uint64_t done, std::uint64_t total) {
+    d->setValue(total ? static_cast<int>(done * 1000 / total) : 0);
+    QCoreApplication::processEvents();
+    return !d->wasCanceled();
+  };
+}
+
+TransferResult TransferCommands::RunExport(const QString& path, char delimiter, bool fieldNames, bool quotes) {
+  std::shared_ptr<void> progressDialog;
+  const ProgressFn progress = MakeProgress(QStringLiteral("Exporting\u2026"), progressDialog);
+  return ExportDocument(document_.Engine(), path, delimiter, fieldNames, quotes, progress);
+}
+
+void TransferCommands::ExportWithDelimiter(char delimiter) {
+  if (guard_.Refused(QStringLiteral("Could not export the records."), guard_.CopyRefusal())) return;
+  const QStringList yesNo = {QStringLiteral("Yes"), QStringLiteral("No"), QStringLiteral("Cancel")};
+  const int names = alerts_.Ask(window_, QStringLiteral("Include field names on the first line?"),
+                                QStringLiteral("Do you want the first line of the exported data to have the name of "
+                                               "the fields in the database?"),
+                                yesNo);
+  if (names == 2) return;
+  const int quotes =
+      alerts_.Ask(window_, QStringLiteral("Surround data with quotes?"),
+                  QStringLiteral("Do you want the exported data to be surrounded by quotes, like this?\n\b") +
+                      QuotedSample(delimiter),
+                  yesNo);
+  if (quotes == 2) return;
+  const QString folder = FolderPreference(settings_, keys::kLastImportExportFolder);
+  const QString proposed = QDir(folder).filePath(ProposedExportName(document_.FilePath(), delimiter));
+  const QString path = alerts_.SaveFile(window_, QStringLiteral("Export"), proposed,
+                                        delimiter == ',' ? QStringLiteral("Comma-delimited text (*.csv)")
+                                                         : QStringLiteral("Text (*.txt)"));
+  if (path.isEmpty()) return;
+  SetFolderPreference(settings_, keys::kLastImportExportFolder, QFileInfo(path).absolutePath());
+  const TransferResult r = RunExport(path, delimiter, names == 0, quotes == 0);
+  if (r.ok)
+    Q_EMIT statusMessage(
+        QStringLiteral("Exported %1 records to %2.").arg(r.records).arg(QFileInfo(path).fileName()), 6000);
+  else if (r.cancelled)
+    Q_EMIT statusMessage(QStringLiteral("Export cancelled; nothing was written."), 6000);
+  else
+    alerts_.Tell(window_, QStringLiteral("Could not export the database."), r.why);
+}
+
+TransferResult TransferCommands::RunImport(const QString& path, char delimiter, bool firstLineHasFieldNames,
+                                           ImportInto mode, TextEncoding encoding) {
+  std::shared_ptr<void> progressDialog;
+  const ProgressFn progress = MakeProgress(QStringLiteral("Importing\u2026"), progressDialog);
+  TransferResult r;
+  undo_.Record(QStringLiteral("Import"), [&] {
+    r = ImportIntoDocument(document_.Engine(), path, delimiter, firstLineHasFieldNames, mode, encoding, progress);
+    return r.ok;
+  });
+  if (r.ok) {
+    document_.SetEdited(true);
+    table_.ReloadRows();
+    Q_EMIT rowsChanged();
+    TellImportReport(alerts_, window_, r);
+  }
+  return r;
+}
+
+void TransferCommands::ImportWithDelimiter(char delimiter) {
+  if (guard_.Refused(QStringLiteral("Could not import into this database."), document_.Engine().ImportRefusal()))
+    return;
+  const int mode = alerts_.Ask(window_, QStringLiteral("Append or replace?"),
+                               QStringLiteral("Do you want to append the imported data to the data that is already "
+                                              "in the database, or do you want to replace the existing data in the "
+                                              "database?"),
+                               {QStringLiteral("Append"), QStringLiteral("Replace"), QStringLiteral("Cancel")});
+  if (mode == 2) return;
+  const int names =
+      alerts_.Ask(window_, QStringLiteral("First line has field names?"),
+                  QStringLiteral("Does the first line of the imported data have the name of the fields in "
+                                 "the database?  Or, is the first line a record of data?"),
+                  {QStringLiteral("Field names"), QStringLiteral("Record of data"), QStringLiteral("Cancel")});
+  if (names == 2) return;
+  // Quotes are always recognised; the answer only matters to the user.
+  const int quotes =
+      alerts_.Ask(window_, QStringLiteral("Data surrounded by quotes?"),
+                  QStringLiteral("Is the data that you are importing surrounded by quotes, like this?\n\n\b") +
+                      QuotedSample(delimiter),
+                  {QStringLiteral("Yes"), QStringLiteral("No"), QStringLiteral("Cancel")});
+  if (quotes == 2) return;
+  const QString path = alerts_.OpenFile(window_, QStringLiteral("Import"),
+                                        FolderPreference(settings_, keys::kLastImportExportFolder),
+                                        ImportFilter(delimiter) + QStringLiteral(";;All files (*)"));
+  if (path.isEmpty()) return;
+  SetFolderPreference(settings_, keys::kLastImportExportFolder, QFileInfo(path).absolutePath());
+
+  QStringList targets;
+  for (int f : document_.Engine().ImportColumnFields()) targets << document_.Engine().Field(f).name;
+  ImportPreviewDialog preview(path, delimiter, names == 0, targets,
+                              mode == 0 ? QStringLiteral("Appending") : QStringLiteral("Replacing every record with"),
+                              window_);
+  if (preview.exec() != QDialog::Accepted) return;
+  const TransferResult r = RunImport(path, delimiter, preview.FirstLineHasFieldNames(),
+                                     mode == 0 ? ImportInto::kAppend : ImportInto::kReplace, preview.Encoding());
+  if (r.ok)
+    Q_EMIT statusMessage(QStringLiteral("Imported %1 records.").arg(r.records), 6000);
+  else if (r.cancelled)
+    Q_EMIT statusMessage(QStringLiteral("Import cancelled; the database is as it was."), 6000);
+  else
+    alerts_.Tell(window_, QStringLiteral("Could not import the file."), r.why);
+}
+
+}  // namespace corvane::app
