@@ -21,8 +21,9 @@
 // codes of Database::Open (1000-1003, 3001) and its own:
 //   kOpenDenied (2001), kPermissionPasswordMissing (2002),
 //   kPermissionPasswordWrong (2003), kEncryptionPasswordWrong (2004).
-// The document adds the kDocument... codes (engine/DocumentCodes.h); kFieldTextRefused (5003,
-// engine/TypedText.h) is a text the field cannot take.
+// The document adds the kDocument... codes (engine/DocumentCodes.h);
+// kFieldTextRefused (5003, engine/TypedText.h) is a text the field cannot
+// take.
 // Messages are Windows-1252 text for the person who asked.
 #pragma once
 
