@@ -8,6 +8,7 @@
 
 #include "crypto/DatabaseCrypto.h"
 #include "engine/Calculation.h"
+#include "engine/DatabaseOpen.h"
 #include "engine/DefaultValues.h"
 #include "engine/Filters.h"
 #include "engine/Links.h"
@@ -35,6 +36,10 @@ void Database::Error(const char* format, ...) {
   std::vsnprintf(buffer, sizeof buffer, format, args);
   va_end(args);
   store_.Error("%s", buffer);
+}
+
+Result Database::Open(const std::string& path, const OpenOptions& options) {
+  return OpenWithPasswords(*this, path, options);
 }
 
 Result Database::OpenFile(const std::string& path, std::vector<std::string>* problems,

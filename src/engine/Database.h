@@ -104,7 +104,8 @@ class Database {
   // (kPermissionPasswordMissing, kPermissionPasswordWrong) and, when the
   // provider gives an encryption password, deciphers the records with it
   // (kEncryptionPasswordWrong when it is refused; nothing is deciphered
-  // then). After a failure the database holds no records.
+  // then). After a failure the database holds no records. The work is
+  // OpenWithPasswords (engine/DatabaseOpen.h).
   Result Open(const std::string& path, const OpenOptions& options = {});
   // Reads the file and applies the schema's pending re-sort (a pending
   // recalculation is left for the handheld); no permission check. With

@@ -1,9 +1,12 @@
 // Opening a database as a user opens a document: the file, its open
 // permission and permission password, and deciphering with the encryption
 // password.
+#include "engine/DatabaseOpen.h"
+
+#include <utility>
+
 #include "crypto/DatabaseCrypto.h"
 #include "crypto/Permissions.h"
-#include "engine/Database.h"
 
 namespace corvane {
 namespace {
@@ -15,17 +18,17 @@ bool Ask(const OpenOptions& options, PasswordKind kind, SecureString& password) 
 
 }  // namespace
 
-Result Database::Open(const std::string& path, const OpenOptions& options) {
+Result OpenWithPasswords(Database& db, const std::string& path, const OpenOptions& options) {
   if (options.deciphered) *options.deciphered = DecipherCounts{};
-  Result opened = OpenFile(path, options.problems);
+  Result opened = db.OpenFile(path, options.problems);
   if (!opened) return opened;
   auto refuse = [&](int code, std::string why) {
-    CloseFile();
-    Error("%s", why.c_str());
+    db.CloseFile();
+    db.Error("%s", why.c_str());
     return Result::Fail(code, std::move(why));
   };
 
-  switch (OperationAllowed(GetMasterRecord(), kPermOpen)) {
+  switch (OperationAllowed(db.GetMasterRecord(), kPermOpen)) {
     case kPermissionAllowed:
       break;
     case kPermissionWithPassword: {
@@ -33,7 +36,7 @@ Result Database::Open(const std::string& path, const OpenOptions& options) {
       if (!Ask(options, PasswordKind::kPermission, entered))
         return refuse(kPermissionPasswordMissing,
                       "Access Denied: This Database asks for its password before it is opened.");
-      if (!PermissionPasswordMatches(GetMasterRecord(), entered.str()))
+      if (!PermissionPasswordMatches(db.GetMasterRecord(), entered.str()))
         return refuse(kPermissionPasswordWrong,
                       "Password Value Incorrect: You must enter the correct password to continue.");
       break;
@@ -45,15 +48,15 @@ Result Database::Open(const std::string& path, const OpenOptions& options) {
   SecureString password;
   if (!Ask(options, PasswordKind::kEncryption, password)) return Result::Ok();
   DecipherCounts counts;
-  const int result = DecryptDatabase(Store(), password.str(), true, &counts);
+  const int result = DecryptDatabase(db.Store(), password.str(), true, &counts);
   if (options.deciphered) *options.deciphered = counts;
   // Nothing deciphered and something refused: the password is wrong even
   // though it got past the short verifier.
   if (result < 0 || (result == 0 && counts.deciphered == 0 && counts.failed > 0))
     return refuse(kEncryptionPasswordWrong,
                   "Password Value Incorrect: You must enter the correct password to continue.");
-  if (options.reencipherOnSave && counts.deciphered > 0) store_.ReencryptOnSave(password.str());
-  if (counts.deciphered > 0) CreateFilterTable();
+  if (options.reencipherOnSave && counts.deciphered > 0) db.Store().ReencryptOnSave(password.str());
+  if (counts.deciphered > 0) db.CreateFilterTable();
   return Result::Ok();
 }
 

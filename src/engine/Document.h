@@ -21,8 +21,9 @@
 // codes of Database::Open (1000-1003, 3001) and its own:
 //   kOpenDenied (2001), kPermissionPasswordMissing (2002),
 //   kPermissionPasswordWrong (2003), kEncryptionPasswordWrong (2004).
-// The document adds the kDocument... codes below; kFieldTextRefused (5003,
-// engine/TypedText.h) is a text the field cannot take.
+// The document adds the kDocument... codes (engine/DocumentCodes.h);
+// kFieldTextRefused (5003, engine/TypedText.h) is a text the field cannot
+// take.
 // Messages are Windows-1252 text for the person who asked.
 #pragma once
 
@@ -33,25 +34,15 @@
 #include <vector>
 
 #include "engine/Database.h"
+#include "engine/DocumentCodes.h"
+#include "engine/DocumentGuards.h"
+#include "engine/DocumentPermissions.h"
+#include "engine/DocumentState.h"
 #include "engine/EngineContext.h"
+#include "engine/RecordEditor.h"
 #include "base/Result.h"
 
 namespace corvane {
-
-// The document's own failure codes.
-enum DocumentResult : int {
-  kEncryptionPasswordMissing = 2005,  // enciphered values and no password (and not opened locked)
-  kDocumentNotOpen = 2010,
-  kDocumentDamaged = 2011,            // the file is damaged: nothing is changed or saved
-  kDocumentLocked = 2012,             // an enciphered record or field without the password
-  kOperationDenied = 2013,            // the database does not permit the operation
-  kOperationViewOnly = 2014,          // editing is limited to viewing
-  kOperationNeedsPassword = 2015,     // the operation asks for the permission password first
-  kRecordLimit = 2016,                // the database holds the most records it can
-  kNoSuchRecord = 2017,
-  kFieldTakesNoText = 2018,           // unused field, or a type not set from text
-  kRecordNotStored = 2019,            // the record could not be stored
-};
 
 struct DocumentQuestions {
   PasswordProvider passwords;  // asked for kPermission and kEncryption (see engine/Database.h)
@@ -75,22 +66,22 @@ class Document {
   // and its password, then, where anything is enciphered, the encryption
   // password. A failed open leaves the document closed.
   Result Open(const std::string& path, const DocumentQuestions& questions);
-  bool IsOpen() const { return open_; }
+  bool IsOpen() const { return state_.open; }
   // Enciphered values are present and were not deciphered: they are shown
   // marked and never edited.
-  bool Locked() const { return locked_; }
+  bool Locked() const { return state_.locked; }
   // The file check found problems: read-only, never saved.
-  bool Damaged() const { return !problems_.empty(); }
+  bool Damaged() const { return !state_.problems.empty(); }
   // The check's lines (empty when the file is sound).
-  const std::vector<std::string>& Problems() const { return problems_; }
+  const std::vector<std::string>& Problems() const { return state_.problems; }
   // Records that stayed enciphered although the password was given (a wrong
   // password that passed the short verifier for them).
-  int RecordsNotDeciphered() const { return notDeciphered_; }
+  int RecordsNotDeciphered() const { return state_.notDeciphered; }
   // Records are enciphered whole in this database (a new record would be
   // written in clear unless the password is held).
-  bool WholeRecordsEnciphered() const { return wholeRecords_; }
+  bool WholeRecordsEnciphered() const { return state_.wholeRecords; }
   // The password deciphered the records and enciphers them at save.
-  bool HoldsEncryptionPassword() const { return deciphered_; }
+  bool HoldsEncryptionPassword() const { return state_.deciphered; }
   // Whether a password (Windows-1252) is the one the file's values are
   // enciphered with, by the schema's check value; the empty text never is.
   bool EncryptionPasswordMatches(const std::string& password) const;
@@ -128,11 +119,8 @@ class Document {
   Result MayChangePopupList(int field) const;
 
   // ---- editing -------------------------------------------------------------
-  enum class Fit { kRefuseLonger, kCutLonger };
-  struct Edit {
-    bool changed = false;  // the record was stored with the new value
-    bool cut = false;      // the text was cut to the field's size
-  };
+  using Fit = TextFit;     // kRefuseLonger, kCutLonger
+  using Edit = FieldEdit;  // changed: the record was stored; cut: the text was cut to the field's size
   // The one edit of a field from text (Windows-1252): checks the text and
   // stores it with the save-time values and calculations that follow, or
   // refuses with the message to show. A text that leaves the field as it is
@@ -145,10 +133,7 @@ class Document {
   Result CheckFieldText(int field, std::string_view text, Fit fit, std::string& stored,
                         bool* cut = nullptr) const;
 
-  struct FieldText {
-    int field = 0;
-    std::string text;  // Windows-1252
-  };
+  using FieldText = FieldTextValue;  // a field and its text (Windows-1252)
   // Adds a record as the record form makes one (initial values, then the
   // given texts, save-time values, calculations, sorted place); with
   // `parent`, as a child of that record. *record receives its index. Every
@@ -175,27 +160,20 @@ class Document {
   // Refused when Damaged().
   Result SaveAs(const std::string& path);
 
-  Database& database() { return *db_; }
-  const Database& database() const { return *db_; }
-  const std::string& Path() const { return path_; }
+  Database& database() { return *state_.db; }
+  const Database& database() const { return *state_.db; }
+  const std::string& Path() const { return state_.path; }
 
  private:
-  Result Permitted(int operation) const;
-  Result NotDamaged() const;
   void Reset();
 
   EngineContext* context_;
-  std::unique_ptr<Database> db_;
-  PasswordProvider passwords_;
-  std::string path_;
-  std::vector<std::string> problems_;
-  bool open_ = false;
-  bool deciphered_ = false;          // the encryption password is held
-  bool locked_ = false;
-  bool wholeRecords_ = false;
-  bool permissionPasswordGiven_ = false;
-  bool inspectOnly_ = false;
-  int notDeciphered_ = 0;
+  // The parts keep the address of the state: the document is never copied
+  // or moved.
+  DocumentState state_;
+  DocumentPermissions permissions_{state_};
+  DocumentGuards guards_{state_, permissions_};
+  RecordEditor editor_{state_, guards_};
 };
 
 }  // namespace corvane

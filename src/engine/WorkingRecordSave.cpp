@@ -1,10 +1,11 @@
-// The record form's save through the document: the guards of an edit or
-// an addition, then the form's own save of its working record.
+// Storing the record form's working record through the document's guards.
+#include "engine/WorkingRecordSave.h"
+
 #include <algorithm>
 #include <optional>
 #include <string>
 
-#include "engine/Document.h"
+#include "engine/DocumentCodes.h"
 #include "engine/FieldText.h"
 #include "engine/RecordEdit.h"
 #include "storage/RecordLayout.h"
@@ -36,19 +37,21 @@ Result EncipheredFieldsKept(Database& db, int record, WorkingRecord& working) {
 
 }  // namespace
 
-Result Document::SaveWorkingRecord(WorkingRecord& working, int* record, bool isNew) {
-  if (!open_ || !db_) return Result::Fail(kDocumentNotOpen, "No database is open.");
+Result SaveGuardedWorkingRecord(DocumentState& state, const DocumentGuards& guards, WorkingRecord& working,
+                                int* record, bool isNew) {
+  if (!state.open || !state.db) return Result::Fail(kDocumentNotOpen, "No database is open.");
   if (!record) return Result::Fail(kNoSuchRecord, "no record was given");
+  Database& db = *state.db;
   if (isNew) {
-    if (Result ok = MayAddRecord(); !ok) return ok;
+    if (Result ok = guards.MayAddRecord(); !ok) return ok;
   } else {
-    if (Result ok = MayEdit(*record, -1); !ok) return ok;
-    if (Result ok = EncipheredFieldsKept(*db_, *record, working); !ok) return ok;
+    if (Result ok = guards.MayEdit(*record, -1); !ok) return ok;
+    if (Result ok = EncipheredFieldsKept(db, *record, working); !ok) return ok;
   }
   int number = isNew ? kNewRecord : *record;
-  if (!SaveRecordToPDB(*db_, working, &number, isNew))
+  if (!SaveRecordToPDB(db, working, &number, isNew))
     return Result::Fail(kRecordNotStored,
-                        db_->LastError().empty() ? "the record could not be stored" : db_->LastError());
+                        db.LastError().empty() ? "the record could not be stored" : db.LastError());
   *record = number;
   return Result::Ok();
 }
