@@ -39,7 +39,7 @@
 #include "engine/DocumentPermissions.h"
 #include "engine/DocumentState.h"
 #include "engine/EngineContext.h"
-#include "engine/RecordEditor.h"
+#include "engine/RecordEdits.h"
 #include "base/Result.h"
 
 namespace corvane {
@@ -173,7 +173,7 @@ class Document {
   DocumentState state_;
   DocumentPermissions permissions_{state_};
   DocumentGuards guards_{state_, permissions_};
-  RecordEditor editor_{state_, guards_};
+  RecordEdits editor_{state_, guards_};
 };
 
 }  // namespace corvane

@@ -1,6 +1,6 @@
 // A document's record edits: a field set from text, a record added, a
 // record deleted.
-#include "engine/RecordEditor.h"
+#include "engine/RecordEdits.h"
 
 #include <algorithm>
 #include <cctype>
@@ -45,7 +45,7 @@ Result NotStored(const Database& db) {
 
 }  // namespace
 
-Result RecordEditor::CheckFieldText(int field, std::string_view text, TextFit fit, std::string& stored,
+Result RecordEdits::CheckFieldText(int field, std::string_view text, TextFit fit, std::string& stored,
                                     bool* cut) const {
   if (cut) *cut = false;
   if (Result ok = guards_->FieldTakesText(field); !ok) return ok;
@@ -75,7 +75,7 @@ Result RecordEditor::CheckFieldText(int field, std::string_view text, TextFit fi
   return Result::Ok();
 }
 
-Result RecordEditor::SetFieldText(int* record, int field, std::string_view text, TextFit fit, FieldEdit* edit) {
+Result RecordEdits::SetFieldText(int* record, int field, std::string_view text, TextFit fit, FieldEdit* edit) {
   FieldEdit done;
   if (edit) *edit = done;
   if (!record) return Result::Fail(kNoSuchRecord, "no record was given");
@@ -101,7 +101,7 @@ Result RecordEditor::SetFieldText(int* record, int field, std::string_view text,
   return Result::Ok();
 }
 
-Result RecordEditor::AddRecord(std::span<const FieldTextValue> values, int* record, const DBLinkInfoType* parent,
+Result RecordEdits::AddRecord(std::span<const FieldTextValue> values, int* record, const DBLinkInfoType* parent,
                                TextFit fit) {
   if (Result ok = guards_->MayAddRecord(); !ok) return ok;
   std::vector<std::pair<int, std::string>> checked;
@@ -124,7 +124,7 @@ Result RecordEditor::AddRecord(std::span<const FieldTextValue> values, int* reco
   return Result::Ok();
 }
 
-Result RecordEditor::DeleteRecord(int record, LinkedChanges* linked) {
+Result RecordEdits::DeleteRecord(int record, LinkedChanges* linked) {
   if (Result ok = guards_->MayDelete(record); !ok) return ok;
   if (!DeleteRecordFromForm(*state_->db, record, linked))
     return Result::Fail(kRecordNotStored, "the record could not be deleted");

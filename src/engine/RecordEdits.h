@@ -30,9 +30,9 @@ struct FieldTextValue {
   std::string text;
 };
 
-class RecordEditor {
+class RecordEdits {
  public:
-  RecordEditor(DocumentState& state, const DocumentGuards& guards) : state_(&state), guards_(&guards) {}
+  RecordEdits(DocumentState& state, const DocumentGuards& guards) : state_(&state), guards_(&guards) {}
 
   // What SetFieldText would store for the text, without storing it.
   Result CheckFieldText(int field, std::string_view text, TextFit fit, std::string& stored,
