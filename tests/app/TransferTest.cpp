@@ -215,7 +215,7 @@ class TransferTest : public QObject {
 
     // A new database from text: told before the file is saved.
     alerts.asked.clear();
-    ImportNewDatabasePanel panel(app, alerts, settings);
+    ImportNewDatabasePanel panel(app, alerts, f.settings);
     panel.FileField()->setText(Write(QStringLiteral("wide.csv"), "Title,Year\nDune,1965\nEmma,1815,extra\n"));
     panel.FieldNamesBox()->setChecked(true);
     const QString saved = dir_.filePath(QStringLiteral("Wide.pdb"));
