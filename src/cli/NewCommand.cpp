@@ -131,7 +131,9 @@ class NewCommand : public Command {
     cmd->add_option("OUT", out_, "Database file to create (.pdb)")->required();
     auto* field = cmd->add_option("--field", fields_,
                                   "A field as NAME:TYPE[:SIZE], e.g. Name:Text:60, Qty:Integer, Price:Float:2 "
-                                  "(repeat, in display order). A field that refers to another database "
+                                  "(repeat, in display order; SIZE is a Text or DB Popup field's most "
+                                  "characters, default 40, a Float field's decimal places, 0-4, default 2, "
+                                  "an External field's bytes, default 40). A field that refers to another database "
                                   "names it after @ and the field there after #: Jobs:Link@Jobs#2 (the "
                                   "child's Linked field), Customer:Linked@Customers#3 (the parent's Link "
                                   "field), Supplier:DB Popup:30@Suppliers#Name; a Relationship names its Link "

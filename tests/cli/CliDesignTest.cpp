@@ -3,6 +3,7 @@
 // the way; dry runs, refusals and passwords.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
 
@@ -235,6 +236,67 @@ TEST_F(CliDesign, NewDatabasesFromFieldsAndJson) {
   EXPECT_EQ(j["records"][0]["Big"], "no");
   std::ofstream(dir_ / "broken.json") << R"({"fields": [{"name": 3}]})";
   EXPECT_EQ(RunCli({"new", dir_ / "b.pdb", "--from-json", dir_ / "broken.json"}).exitCode, 1);
+}
+
+// A Float field given without places has 2, however it is made: in a new
+// database from --field or JSON, added, or retyped from a Text field.
+TEST_F(CliDesign, FloatFieldsWithoutPlacesHaveTwo) {
+  using Args = std::vector<std::string>;
+  struct Case {
+    const char* name;
+    std::vector<Args> before;  // on the shop database, whose Price is a Text field of 15 characters
+    Args args;                 // "" stands for the shop database
+    int places;                // of the field "Price" afterwards; -1: refused
+  };
+  const std::string out = dir_ / "new.pdb";
+  const std::string json = dir_ / "price.json";
+  std::ofstream(json) << R"({"fields": [{"name": "Price", "type": "Float"}]})";
+  const std::vector<Case> cases = {
+      {"new, no places", {}, {"new", out, "--field", "Item:Text", "--field", "Price:Float"}, 2},
+      {"new, 0 places", {}, {"new", out, "--field", "Price:Float:0"}, 0},
+      {"new, 4 places", {}, {"new", out, "--field", "Price:Float:4"}, 4},
+      {"new, 5 places", {}, {"new", out, "--field", "Price:Float:5"}, -1},
+      {"new from JSON, no size", {}, {"new", out, "--from-json", json}, 2},
+      {"added", {{"field", "delete", "", "Price"}}, {"field", "add", "", "Price", "--type", "Float"}, 2},
+      {"retyped from Text", {}, {"field", "retype", "", "Price", "Float", "--force"}, 2},
+      {"retyped, 3 places", {}, {"field", "retype", "", "Price", "Float", "--size", "3", "--force"}, 3},
+  };
+  auto onShop = [&](Args args) {
+    for (std::string& a : args)
+      if (a.empty()) a = db_;
+    return args;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove(out);
+    std::filesystem::remove(db_);
+    ASSERT_EQ(RunCli({"create", db_, "--from", dir_ / "in.csv", "--names"}).exitCode, 0);
+    for (const Args& step : c.before) {
+      const CliResult prepared = RunCli(onShop(step));
+      ASSERT_EQ(prepared.exitCode, 0) << prepared.err;
+    }
+    const CliResult r = RunCli(onShop(c.args));
+    if (c.places < 0) {
+      EXPECT_EQ(r.exitCode, 1);
+      EXPECT_NE(r.err.find("a Float field has 0 to 4 decimal places"), std::string::npos) << r.err;
+      EXPECT_FALSE(std::filesystem::exists(out));
+      continue;
+    }
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const std::string file = c.args[0] == "new" ? out : db_;
+    EXPECT_EQ(RunCli({"check", file}).exitCode, 0);
+    const CliResult fields = RunCli({"fields", file, "--format", "json"});
+    ASSERT_EQ(fields.exitCode, 0) << fields.err;
+    const auto listed = nlohmann::json::parse(fields.out, nullptr, false);
+    int found = 0;
+    for (const auto& f : listed["fields"]) {
+      if (f["name"] != "Price") continue;
+      ++found;
+      EXPECT_EQ(f["type"], "Float");
+      EXPECT_EQ(f["size"], c.places);
+    }
+    EXPECT_EQ(found, 1) << fields.out;
+  }
 }
 
 // A parent and a child database designed from nothing: the child's Linked

@@ -184,8 +184,10 @@ Result AddField(Database& db, const NewField& field, int* slotOut, DesignReport&
   ResetFieldSlot(next, slot);
   FieldDefType& d = next.Fields[static_cast<std::size_t>(slot)];
   SetFixedText(d.fieldname, field.name);
-  SetUpNewType(d, field.type);
+  // Sized while the slot still has its old type: the default size is
+  // chosen by what the slot was before.
   if (Result sized = ApplySize(d, field.type, field.size); !sized) return sized;
+  SetUpNewType(d, field.type);
   if (!IsListColumnType(field.type)) d.pixelsshown = 0;
   std::vector<std::string> warnings;
   if (!field.referenceLater)
@@ -400,8 +402,8 @@ Result RetypeField(Database& db, int field, int type, int size, const FieldRefer
     }
     size = static_cast<int>(std::clamp<std::size_t>(std::max<std::size_t>(longest, 40), 1, kMaxTextSize));
   }
-  SetUpNewType(d, type);
   if (Result sized = ApplySize(d, type, size); !sized) return sized;
+  SetUpNewType(d, type);
   if (!IsListColumnType(type)) d.pixelsshown = 0;
   else if (d.pixelsshown == 0) d.pixelsshown = 58;
   std::vector<std::string> warnings;
