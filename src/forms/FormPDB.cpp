@@ -78,11 +78,11 @@ void FormPDB::SetBackupDatabase(bool backup) {
 
 void FormPDB::CloseFile() {
   FreeRecords();
-  fileModified_ = false;
+  forms_.SetChanged(false);
 }
 
 void FormPDB::FreeRecords() {
-  entries_.clear();
+  forms_.Clear();
   uidMap_.Init();
 }
 
@@ -98,7 +98,7 @@ Result FormPDB::Read(const std::string& path) {
 
 int FormPDB::OpenFile() {
   FreeRecords();
-  fileModified_ = false;
+  forms_.SetChanged(false);
   lastError_.clear();
   {
     std::unique_ptr<std::FILE, int (*)(std::FILE*)> probe(std::fopen(fileName_.c_str(), "rb"),
@@ -137,7 +137,8 @@ int FormPDB::OpenFile() {
     }
   }
   io.SetUIDMap(&uidMap_);
-  entries_.reserve(static_cast<std::size_t>(count));
+  std::vector<FormEntry>& entries = forms_.Entries();
+  entries.reserve(static_cast<std::size_t>(count));
   for (int i = 0; i < count; ++i) {
     FormEntry entry;
     entry.record = std::make_unique<CVRecordType>();
@@ -149,32 +150,17 @@ int FormPDB::OpenFile() {
     if (!ReadFormRecord(io, *entry.record, &why)) return readError(i, why);
     entry.uid = {uid[0], uid[1], uid[2]};
     entry.size = static_cast<std::uint32_t>(CalculateCVRecordSize(*entry.record));
-    entries_.push_back(std::move(entry));
+    entries.push_back(std::move(entry));
   }
   header_ = header;
-  if (UpgradeRecords()) fileModified_ = true;
+  if (forms_.UpgradeRecords()) forms_.SetChanged(true);
   return 1;
-}
-
-bool FormPDB::UpgradeRecords() {
-  bool upgraded = false;
-  for (FormEntry& entry : entries_) {
-    if (!entry.record || entry.record->version > 4) continue;
-    // Older files knew no fourth platform: its start forms are the PPC ones.
-    if (!HasStartForm(kPlatformFourth, 0) && !HasStartForm(kPlatformFourth, 1)) {
-      SetStartForm(kPlatformPPC, 0, kPlatformFourth);
-      SetStartForm(kPlatformPPC, 1, kPlatformFourth);
-    }
-    SetScaleFactors(2, "2.0");
-    entry.record->version = 5;
-    upgraded = true;
-  }
-  return upgraded;
 }
 
 Bytes FormPDB::EncodeFile() {
   DeleteMarkedRecords();
-  const std::size_t count = entries_.size();
+  std::vector<FormEntry>& entries = forms_.Entries();
+  const std::size_t count = entries.size();
   header_.appInfoOffset = 0;
   header_.numRecords = static_cast<std::uint16_t>(count);
   ClampHeaderTimes(header_);
@@ -185,7 +171,7 @@ Bytes FormPDB::EncodeFile() {
   io.Init();
   std::uint32_t offset = static_cast<std::uint32_t>(file.size());
   for (std::size_t i = 0; i < count; ++i) {
-    FormEntry& entry = entries_[i];
+    FormEntry& entry = entries[i];
     io.Reset();
     if (!WriteFormRecord(*entry.record, io) || io.Overflowed()) return {};
     std::uint8_t* e = file.data() + kPdbHeaderSize + kRecordEntrySize * i;
@@ -218,7 +204,7 @@ int FormPDB::Save(const std::string& path, const Clock& clock, const WriteDevice
   if (!WriteFileAtomically(path, bytes, device ? *device : WriteDevice::Default(), &why)) {
     return Fail("ERROR: Cannot save " + path + ": " + why);
   }
-  fileModified_ = false;
+  forms_.SetChanged(false);
   return 1;
 }
 

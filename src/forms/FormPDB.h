@@ -1,6 +1,7 @@
 // The forms file: a container of type and creator "CVFM" whose records are
 // the custom record forms of one database. FormPDB reads the whole file,
-// edits its forms in memory and writes it back.
+// edits its forms in memory and writes it back. The forms themselves are
+// kept and edited by a FormList, to which the form operations here delegate.
 #pragma once
 
 #include <array>
@@ -9,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "forms/FormList.h"
 #include "forms/FormTypes.h"
 #include "storage/PdbHeader.h"
 #include "storage/RecordLayout.h"
@@ -25,15 +27,6 @@ void InitFormPDBHeader(std::string_view name, PDBHeader& header);
 // 1 when the file opens and its creator is "CVFM", -1 for another creator,
 // 0 when it cannot be opened (or is shorter than a header).
 int ReadFormHeader(const std::string& path, PDBHeader& header);
-
-// One record-list entry. An entry without a form is a slot left by
-// DeleteRecord(index, true) until DeleteMarkedRecords.
-struct FormEntry {
-  std::unique_ptr<CVRecordType> record;
-  std::array<std::uint8_t, 3> uid{};  // least significant byte first
-  std::uint8_t attr = 0;
-  std::uint32_t size = 0;  // stored size
-};
 
 class FormPDB {
  public:
@@ -80,48 +73,58 @@ class FormPDB {
   void SetBackupDatabase(bool backup);
 
   // ---- records ---------------------------------------------------------
-  int GetNumRecords() const { return static_cast<int>(entries_.size()); }
+  int GetNumRecords() const { return forms_.GetNumRecords(); }
   // The form at `index`; null out of range or for an emptied slot.
-  CVRecordType* GetRecord(int index);
-  const CVRecordType* GetRecord(int index) const;
+  CVRecordType* GetRecord(int index) { return forms_.GetRecord(index); }
+  const CVRecordType* GetRecord(int index) const { return forms_.GetRecord(index); }
   // Copies the form out; 1, or 0 when there is none at `index`.
-  int GetRecord(int index, CVRecordType& out) const;
+  int GetRecord(int index, CVRecordType& out) const { return forms_.GetRecord(index, out); }
   int ReadRecord(int index, CVRecordType& out) const { return GetRecord(index, out); }
-  const FormEntry* GetEntry(int index) const;
+  const FormEntry* GetEntry(int index) const { return forms_.GetEntry(index); }
   // Stores a copy of `record` at `index`, or appends it when `index` is
   // 65000 (`index` then names the new entry). Marks the form and the file
   // modified. The index, or -1 when it is out of range, the list is full or
   // the form holds more than 100 controls.
-  int SaveRecord(int& index, const CVRecordType& record);
-  int AddRecord(const CVRecordType& record);
-  void DeleteRecord(int index, bool keepSlot);
-  void DeleteMarkedRecords();
+  int SaveRecord(int& index, const CVRecordType& record) {
+    return forms_.SaveRecord(index, record);
+  }
+  int AddRecord(const CVRecordType& record) { return forms_.AddRecord(record); }
+  void DeleteRecord(int index, bool keepSlot) { forms_.DeleteRecord(index, keepSlot); }
+  void DeleteMarkedRecords() { forms_.DeleteMarkedRecords(); }
   // Moves entry `from` before the entry that was at `to`; a `to` at or past
   // the end moves it to the end.
-  void DmMoveRecord(int from, int to);
+  void DmMoveRecord(int from, int to) { forms_.DmMoveRecord(from, to); }
 
-  void SetModified(int index);
+  void SetModified(int index) { forms_.SetModified(index); }
   // 1 when any form carries the modified bit.
-  int GetModified() const;
+  int GetModified() const { return forms_.GetModified(); }
   // Whether the forms in memory differ from the file.
-  bool FileModified() const { return fileModified_; }
-  void SetFileModified(bool modified) { fileModified_ = modified; }
+  bool FileModified() const { return forms_.Changed(); }
+  void SetFileModified(bool modified) { forms_.SetChanged(modified); }
   UIDMap& GetUIDMap() { return uidMap_; }
 
   // ---- IDs -------------------------------------------------------------
   // The ID for a new form: the last form's ID + 100, or 1000 without forms.
-  std::uint16_t GetHighestFormID() const;
+  std::uint16_t GetHighestFormID() const { return forms_.GetHighestFormID(); }
   // The ID for a new control: the largest control ID of the form + 10, or
   // 10 when the form does not exist or has no controls.
-  std::uint16_t GetHighestResourceID(int record) const;
+  std::uint16_t GetHighestResourceID(int record) const {
+    return forms_.GetHighestResourceID(record);
+  }
 
   // ---- start forms and scale factors -------------------------------------
-  void SetStartFormForRecord(int record, int platform, int kind);
+  void SetStartFormForRecord(int record, int platform, int kind) {
+    forms_.SetStartFormForRecord(record, platform, kind);
+  }
   // Gives the first start form of (source, kind) the flag of (target, kind).
   // 1, or 0 when there is none.
-  int SetStartForm(int sourcePlatform, int kind, int targetPlatform);
-  int HasStartForm(int platform, int kind) const;
-  void UncheckOtherStartForms(int platform, int kind, int record);
+  int SetStartForm(int sourcePlatform, int kind, int targetPlatform) {
+    return forms_.SetStartForm(sourcePlatform, kind, targetPlatform);
+  }
+  int HasStartForm(int platform, int kind) const { return forms_.HasStartForm(platform, kind); }
+  void UncheckOtherStartForms(int platform, int kind, int record) {
+    forms_.UncheckOtherStartForms(platform, kind, record);
+  }
   void UncheckOtherPalmStartForms(int kind, int record) {
     UncheckOtherStartForms(kPlatformPalm, kind, record);
   }
@@ -132,17 +135,14 @@ class FormPDB {
     UncheckOtherStartForms(kPlatformDesktop, kind, record);
   }
   // Copies the text (at most 4 characters) into scale factor k of every form.
-  void SetScaleFactors(int k, std::string_view text);
+  void SetScaleFactors(int k, std::string_view text) { forms_.SetScaleFactors(k, text); }
 
  private:
   int Fail(std::string message);
-  // Brings forms of version 4 or less up to version 5; true when any was.
-  bool UpgradeRecords();
 
   std::string fileName_;
   PDBHeader header_{};
-  std::vector<FormEntry> entries_;
-  bool fileModified_ = false;
+  FormList forms_;
   UIDMap uidMap_;
   std::string lastError_;
 };

@@ -4,6 +4,7 @@
 #include "merge/Compare.h"
 #include "merge/IdentityIndex.h"
 #include "merge/Merge.h"
+#include "merge/PopupMerger.h"
 #include "storage/Clock.h"
 
 namespace corvane {
@@ -46,9 +47,12 @@ void DatabaseMerger::Note(MergeAction action, MergeSide side, const RecordHeader
   report_.changes.push_back({action, side, -1, IdentityOf(header)});
 }
 
-void DatabaseMerger::Note(MergeAction action, MergeSide side, const PopupHeader& header,
-                          int field) {
-  report_.changes.push_back({action, side, field, PopupIdentity(header)});
+bool DatabaseMerger::MergePopups() {
+  return PopupMerger(first_, second_, twoWay_, report_.changes).MergePopups();
+}
+
+bool DatabaseMerger::MergePopupField(int field) {
+  return PopupMerger(first_, second_, twoWay_, report_.changes).MergePopupField(field);
 }
 
 bool DatabaseMerger::CopyOver(CorvanePDB& from, const SyncRecordHeader& source, CorvanePDB& to,

@@ -24,8 +24,8 @@ class DatabaseMerger {
   // different field types (both leave the databases untouched).
   MergeReport Run();
 
-  // The popup lists of all 100 fields, or of one; true when anything
-  // changed. The changes are added to Report().changes.
+  // The popup lists of all 100 fields, or of one (see PopupMerger); true
+  // when anything changed. The changes are added to Report().changes.
   bool MergePopups();
   bool MergePopupField(int field);
 
@@ -46,7 +46,6 @@ class DatabaseMerger {
   void Note(MergeAction action, MergeSide side, const RecordHeader& header);
   // Records of one identity and one stamp whose contents differ.
   void NoteIfConflict(const SyncRecordHeader& a, const SyncRecordHeader& b);
-  void Note(MergeAction action, MergeSide side, const PopupHeader& header, int field);
 
   CorvanePDB& first_;
   CorvanePDB& second_;

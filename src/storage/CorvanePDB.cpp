@@ -9,25 +9,10 @@
 #include "base/AtomicFile.h"
 #include "storage/Clock.h"
 #include "storage/FileCheck.h"
+#include "storage/FileImage.h"
 #include "storage/RecordIO.h"
 
 namespace corvane {
-namespace {
-
-// Collects written records in memory, in file order.
-class RecordIOMemory : public RecordIO {
- public:
-  explicit RecordIOMemory(Bytes& out) : out_(out) { Init(); }
-  int DumpRecord(std::uint8_t, const std::uint8_t*) override {
-    out_.insert(out_.end(), GetBuf(), GetBuf() + GetBufLen());
-    return 1;
-  }
-
- private:
-  Bytes& out_;
-};
-
-}  // namespace
 
 CorvanePDB::CorvanePDB(IdentitySource* ids)
     : ownIds_(ids ? nullptr : std::make_unique<IdentitySource>()), ids_(ids ? ids : ownIds_.get()) {
@@ -37,12 +22,12 @@ CorvanePDB::CorvanePDB(IdentitySource* ids)
 CorvanePDB::~CorvanePDB() = default;
 
 void CorvanePDB::Init() {
-  records_.clear();
-  for (auto& p : popups_) p = PopupField{};
+  records_.Clear();
+  popups_.Reset();
   SetDefaultRecordInfo(master_, *ids_);
   schemaUid_ = {0, 0, 0};
   schemaAttr_ = 0;
-  deleted_ = DeletedLog{};
+  deleted_.Reset();
   InitPDBHeader("", header_, ids_->clock());
 }
 
@@ -53,6 +38,10 @@ void CorvanePDB::Error(const char* format, ...) {
   std::vsnprintf(buffer, sizeof buffer, format, args);
   va_end(args);
   lastError_ = buffer;
+}
+
+void CorvanePDB::Diagnose(const std::string& why) {
+  if (!why.empty()) Error("%s", why.c_str());
 }
 
 int CorvanePDB::ReadFromFile(const std::string& path) {
@@ -81,7 +70,7 @@ int CorvanePDB::OpenFile(std::vector<std::string>* problems) {
 }
 
 int CorvanePDB::FailOpen(int code) {
-  records_.clear();
+  records_.Clear();
   return code;
 }
 
@@ -152,10 +141,11 @@ void CorvanePDB::ReadDatabaseInfo() {
 }
 
 int CorvanePDB::ReadRecords(RecordIO& io) {
-  records_.clear();
+  RecordTable::Items& records = records_.All();
+  records.clear();
   if (header_.numRecords <= 101) return 0;
   const int count = header_.numRecords - 102;
-  records_.reserve(static_cast<std::size_t>(count));
+  records.reserve(static_cast<std::size_t>(count));
   // Each record goes into the ID map as it arrives, while it is in the
   // cache: the map BuildUIDMap gives.
   StartUIDMap();
@@ -167,7 +157,7 @@ int CorvanePDB::ReadRecords(RecordIO& io) {
       auto* file = dynamic_cast<RecordIOFile*>(&io);
       Error("ERROR:Reading Record: %d (%s)", i,
             file ? file->LastError().c_str() : "the record cannot be read");
-      records_.clear();
+      records.clear();
       BuildUIDMap();
       return 0;
     }
@@ -175,9 +165,23 @@ int CorvanePDB::ReadRecords(RecordIO& io) {
     item->uidMid = uid[1];
     item->uidHigh = uid[2];
     if (!item->data.empty()) uidMap_.AddUID(item->uid(), position++);
-    records_.push_back(std::move(item));
+    records.push_back(std::move(item));
   }
   return 1;
+}
+
+int CorvanePDB::ReadPopups(RecordIO& io) {
+  std::string why;
+  const int r = popups_.ReadPopups(io, &why);
+  if (!r) Diagnose(why);
+  return r;
+}
+
+int CorvanePDB::ReadDeletedRecords(RecordIO& io) {
+  std::string why;
+  const int r = deleted_.Read(io, &why);
+  if (r < 0) Diagnose(why);
+  return r;
 }
 
 void CorvanePDB::ReencryptOnSave(const std::string& password) {
@@ -194,7 +198,10 @@ Bytes CorvanePDB::EncodeFile() {
 
 Bytes CorvanePDB::EncodeRecords(RecordEncipher* encipher) {
   DeleteMarkedRecords();
-  const std::size_t n = records_.size();
+  const RecordTable::Items& records = records_.All();
+  PopupListStore::Lists& popups = popups_.All();
+  DeletedLog& deleted = deleted_.Log();
+  const std::size_t n = records.size();
   // Enciphered copies are made before anything is written, as the schema
   // written says whether any record was enciphered. An empty copy: the
   // record is written as held.
@@ -204,7 +211,7 @@ Bytes CorvanePDB::EncodeRecords(RecordEncipher* encipher) {
   if (encipher) {
     enciphered.resize(n);
     for (std::size_t i = 0; i < n; ++i) {
-      const Result done = encipher->Record(static_cast<int>(i), records_[i]->data, enciphered[i]);
+      const Result done = encipher->Record(static_cast<int>(i), records[i]->data, enciphered[i]);
       if (!done) {
         Error("Could not encipher the records for saving: %s", done.message.c_str());
         return {};
@@ -216,7 +223,7 @@ Bytes CorvanePDB::EncodeRecords(RecordEncipher* encipher) {
   }
   auto written = [&](std::size_t i) -> ByteView {
     if (i < enciphered.size() && !enciphered[i].empty()) return enciphered[i];
-    return records_[i]->data;
+    return records[i]->data;
   };
   header_.numRecords = static_cast<std::uint16_t>(n + 102);
   header_.appInfoOffset = static_cast<std::uint32_t>(896 + 8 * n);
@@ -226,76 +233,45 @@ Bytes CorvanePDB::EncodeRecords(RecordEncipher* encipher) {
     header_.pdbflags &= static_cast<std::uint16_t>(~kBackupFlag);
   ClampHeaderTimes(header_);
 
-  // The file is built in one buffer: the header, the record list and the
-  // gap after it are filled in once every record is placed and its offset
-  // known.
+  // The header, the record list and the gap after it take the first bytes.
   const std::size_t base = 936 + 8 * n;
   std::size_t recordBytes = 0;
   for (std::size_t i = 0; i < n; ++i) recordBytes += written(i).size();
-  Bytes file(base, 0);
-  file.reserve(base + kMasterRecordSize + 65536 + recordBytes);
-  RecordIOMemory io(file);
-  std::vector<std::uint32_t> offsets;
-  std::vector<std::uint8_t> attrs;
-  std::vector<std::array<std::uint8_t, 3>> uids;
-  offsets.reserve(n + 102);
-  attrs.reserve(n + 102);
-  uids.reserve(n + 102);
-  auto mark = [&](std::uint8_t attr, const std::array<std::uint8_t, 3>& uid) {
-    offsets.push_back(static_cast<std::uint32_t>(file.size()));
-    attrs.push_back(attr);
-    uids.push_back(uid);
-  };
+  FileImage image(base, n + 102, base + kMasterRecordSize + 65536 + recordBytes);
+  RecordIO& io = image.Stream();
   const std::uint8_t schemaAttr = changed_ ? (schemaAttr_ | kAttrDirty) : schemaAttr_;
-  mark(schemaAttr, schemaUid_);
-  schemaOffset_ = offsets.back();
+  schemaOffset_ = image.Place(schemaAttr, schemaUid_);
   WriteRecordInfo(*schema, io);
   io.WriteRecord(schemaAttr, schemaUid_.data());
   // A record the format cannot hold fails the whole encoding: writing the
   // rest would leave every later offset wrong.
   for (int f = 0; f < kNumFields; ++f) {
-    mark(popups_[f].attr, popups_[f].uid);
-    popups_[f].offset = offsets.back();
+    popups[f].offset = image.Place(popups[f].attr, popups[f].uid);
     if (!WritePopup(f, io)) {
       Error("Could not save: the popup list of field %d needs %zu bytes, more than the 65535 "
             "a record can hold",
-            f + 1, PopupRecordSize(popups_[f]));
+            f + 1, PopupRecordSize(popups[f]));
       return {};
     }
   }
-  mark(deleted_.attr, deleted_.uid);
-  deleted_.offset = offsets.back();
+  deleted.offset = image.Place(deleted.attr, deleted.uid);
   if (!WriteDeletedRecordsData(io)) {
     Error("Could not save: the deleted-record log needs more than the 65535 bytes a record "
           "can hold");
     return {};
   }
   for (std::size_t i = 0; i < n; ++i) {
-    const auto& item = records_[i];
+    const auto& item = records[i];
     const ByteView bytes = written(i);
     if (bytes.size() > kMaxRecordSize) {
       Error("Could not save: record %zu has %zu bytes, more than the 65535 a record can hold",
             i + 1, bytes.size());
       return {};
     }
-    mark(item->attr, {item->uidLow, item->uidMid, item->uidHigh});
-    item->fileOffset = offsets.back();
-    file.insert(file.end(), bytes.begin(), bytes.end());
+    item->fileOffset = image.Place(item->attr, {item->uidLow, item->uidMid, item->uidHigh});
+    image.Append(bytes);
   }
-
-  EncodeHeader(header_, file.data());
-  for (std::size_t i = 0; i < offsets.size(); ++i) {
-    std::uint8_t* e = file.data() + kPdbHeaderSize + 8 * i;
-    e[0] = static_cast<std::uint8_t>(offsets[i] >> 24);
-    e[1] = static_cast<std::uint8_t>(offsets[i] >> 16);
-    e[2] = static_cast<std::uint8_t>(offsets[i] >> 8);
-    e[3] = static_cast<std::uint8_t>(offsets[i]);
-    e[4] = attrs[i];
-    e[5] = uids[i][2];
-    e[6] = uids[i][1];
-    e[7] = uids[i][0];
-  }
-  return file;
+  return std::move(image).Finish(header_);
 }
 
 Result CorvanePDB::Save(const std::string& path, const WriteDevice* device, RecordEncipher* encipher) {
@@ -347,15 +323,15 @@ std::shared_ptr<const CorvanePDB::Snapshot> CorvanePDB::TakeSnapshot() const {
   s->schemaUid = schemaUid_;
   s->schemaAttr = schemaAttr_;
   // Records read from a file share its image: copying them copies no bytes.
-  s->records.reserve(records_.size());
-  s->present.reserve(records_.size());
-  for (const auto& item : records_) {
+  s->records.reserve(records_.All().size());
+  s->present.reserve(records_.All().size());
+  for (const auto& item : records_.All()) {
     s->present.push_back(item != nullptr);
     s->records.push_back(item ? *item : RecordItem{});
   }
-  s->deleted = deleted_;
+  s->deleted = deleted_.Log();
   s->header = header_;
-  s->popups = popups_;
+  s->popups = popups_.All();
   s->fileOpen = fileOpen_;
   s->changed = changed_;
   return s;
@@ -365,13 +341,14 @@ void CorvanePDB::RestoreSnapshot(const Snapshot& s) {
   master_ = s.master;
   schemaUid_ = s.schemaUid;
   schemaAttr_ = s.schemaAttr;
-  records_.clear();
-  records_.reserve(s.records.size());
+  RecordTable::Items& records = records_.All();
+  records.clear();
+  records.reserve(s.records.size());
   for (std::size_t i = 0; i < s.records.size(); ++i)
-    records_.push_back(s.present[i] ? std::make_unique<RecordItem>(s.records[i]) : nullptr);
-  deleted_ = s.deleted;
+    records.push_back(s.present[i] ? std::make_unique<RecordItem>(s.records[i]) : nullptr);
+  deleted_.Log() = s.deleted;
   header_ = s.header;
-  popups_ = s.popups;
+  popups_.All() = s.popups;
   fileOpen_ = s.fileOpen;
   changed_ = s.changed;
   BuildUIDMap();
@@ -383,7 +360,7 @@ void CorvanePDB::CloseFile() {
   fileOpen_ = false;
 }
 
-void CorvanePDB::FreeRecords() { records_.clear(); }
+void CorvanePDB::FreeRecords() { records_.Clear(); }
 
 std::optional<std::string> CorvanePDB::GetPassword() const {
   if (OpenRequiresPassword(master_) != 1) return std::nullopt;
@@ -403,16 +380,100 @@ bool CorvanePDB::AnyCalcFields() const {
 void CorvanePDB::StartUIDMap() {
   uidMap_.Init();
   uidMap_.AddUID(schemaUid_.data(), 0);
-  for (int f = 0; f < kNumFields; ++f) uidMap_.AddUID(popups_[f].uid.data(), f + 1);
+  const PopupListStore::Lists& popups = popups_.All();
+  for (int f = 0; f < kNumFields; ++f) uidMap_.AddUID(popups[f].uid.data(), f + 1);
 }
 
 void CorvanePDB::BuildUIDMap() {
   StartUIDMap();
   int position = 101;
-  for (const auto& item : records_) {
+  for (const auto& item : records_.All()) {
     if (!item || item->data.empty()) continue;
     uidMap_.AddUID(item->uid(), position++);
   }
+}
+
+// ---- what the parts do together --------------------------------------------
+
+void CorvanePDB::AddToDeletedRecordsHeader(int index) {
+  RecordHeader header;
+  if (!records_.GetRecordHeader(index, &header)) return;
+  deleted_.Add(header);
+}
+
+std::string CorvanePDB::RowHeaderToText(int index, bool idPart) const {
+  RecordHeader header;
+  records_.GetRecordHeader(index, &header);
+  return corvane::RowHeaderToText(header, idPart);
+}
+
+int CorvanePDB::SaveRecord(int* index, WorkingRecord& working, bool stamp) {
+  std::string why;
+  const int r = records_.SaveRecord(index, working, stamp, &why);
+  Diagnose(why);
+  return r;
+}
+
+int CorvanePDB::AppendRecord(WorkingRecord& working, bool newHeader) {
+  std::string why;
+  const int r = records_.AppendRecord(working, newHeader, &why);
+  Diagnose(why);
+  return r;
+}
+
+int CorvanePDB::SetRecord(int index, ByteView bytes) {
+  std::string why;
+  const int r = records_.SetRecord(index, bytes, &why);
+  Diagnose(why);
+  return r;
+}
+
+int CorvanePDB::UpdateRawDataRecord(int index, ByteView data) {
+  std::string why;
+  const int r = records_.UpdateRawDataRecord(index, data, &why);
+  Diagnose(why);
+  return r;
+}
+
+int CorvanePDB::SetFieldOfRecordN(int* index, int field, const std::uint8_t* value) {
+  std::string why;
+  const int r = records_.SetFieldOfRecordN(index, field, value, &why);
+  Diagnose(why);
+  return r;
+}
+
+int CorvanePDB::GetModified(bool withRecords) const {
+  if (schemaAttr_ & kAttrDirty) return 1;
+  if (popups_.AnyModified()) return 1;
+  if (withRecords && records_.AnyModified()) return 1;
+  return 0;
+}
+
+void CorvanePDB::ResetAllAttrs(bool schema, bool popups, bool records) {
+  if (schema) schemaAttr_ = 0;
+  if (popups) popups_.ResetAttrs();
+  if (records) records_.ResetAttrs();
+}
+
+void CorvanePDB::ReplaceRecords(std::vector<std::unique_ptr<RecordItem>> records) {
+  records_.ReplaceRecords(std::move(records));
+  BuildUIDMap();
+}
+
+void CorvanePDB::DeleteRecord(int index, bool keepSlot, bool log) {
+  if (!records_.GetRecord(index)) return;
+  if (log) AddToDeletedRecordsHeader(index);
+  records_.DeleteRecord(index, keepSlot);
+}
+
+std::optional<WorkingRecord> LoadRecordForEdit(const CorvanePDB& db, int index,
+                                               const MasterRecord& master, bool blankOnly) {
+  WorkingRecord working = InitWorkingRecordHandle(master);
+  if (blankOnly) return working;
+  const RecordItem* item = db.GetRecord(index);
+  if (!item || item->data.empty()) return std::nullopt;
+  LoadWorkingRecord(item->data, working, master);
+  return working;
 }
 
 }  // namespace corvane

@@ -1,5 +1,8 @@
 // The in-memory database: a whole database file (schema, popup lists,
 // deleted-record log and up to 65000 records), opened from and saved to disk.
+// The popup lists, the deleted-record log and the records are each kept by a
+// part of their own (PopupListStore, DeletedRecords, RecordTable) that this
+// object composes; it keeps the schema, the header and the file itself.
 //
 // This is the storage layer's object: it reads, holds and writes the file and
 // changes records as told, and never sorts, filters, calculates or enciphers.
@@ -17,10 +20,13 @@
 #include <vector>
 
 #include "storage/DeletedLog.h"
+#include "storage/DeletedRecords.h"
 #include "storage/PdbHeader.h"
 #include "storage/PopupList.h"
+#include "storage/PopupListStore.h"
 #include "storage/RecordBytes.h"
 #include "storage/RecordLayout.h"
+#include "storage/RecordTable.h"
 #include "base/Result.h"
 #include "storage/Schema.h"
 #include "storage/SecureString.h"
@@ -40,18 +46,6 @@ enum FileResult : int {
   kCouldNotRead = 1002,
   kCannotOpen = 1003,
   kHeaderWrong = 3001,
-};
-
-inline constexpr std::uint8_t kAttrDirty = 0x40;
-inline constexpr int kRecordNotAdded = 99999;  // AddRawRecord when no record can be added
-
-struct RecordItem {
-  RecordBytes data;  // stored form
-  std::uint8_t uidLow = 0, uidMid = 0, uidHigh = 0;
-  std::uint8_t attr = 0;
-  std::uint32_t fileOffset = 0;
-  int dataSize() const { return static_cast<int>(data.size()); }
-  std::uint32_t uid() const { return uidLow | (uidMid << 8) | (std::uint32_t{uidHigh} << 16); }
 };
 
 // How a save writes the records that are held deciphered: the records held
@@ -142,7 +136,7 @@ class CorvanePDB {
   void SetFileName(const std::string& path) { fileName_ = path; }
   std::string GetDatabaseName() const { return header_.Name(); }
   void SetDatabaseName(const std::string& name) { header_.SetName(name); }
-  int GetNumRecords() const { return static_cast<int>(records_.size()); }
+  int GetNumRecords() const { return records_.Count(); }
   bool FileOpen() const { return fileOpen_; }
   void MarkFileOpen() { fileOpen_ = true; }
   bool DBChanged() const { return changed_; }
@@ -159,46 +153,68 @@ class CorvanePDB {
   std::array<std::uint8_t, 3>& SchemaUID() { return schemaUid_; }
 
   // ---- popup lists -----------------------------------------------------
-  PopupField* GetPopupList(int field);
-  const PopupField* GetPopupList(int field) const;
+  PopupField* GetPopupList(int field) { return popups_.GetPopupList(field); }
+  const PopupField* GetPopupList(int field) const { return popups_.GetPopupList(field); }
   int ReadPopups(RecordIO& io);
-  int WritePopup(int field, RecordIO& io);
-  std::string GetPopupValue(int field, const VeskGUID& identity) const;
-  int GetPopupVal(int field, const std::string& text, VeskGUID* identity);
-  std::string SetPopupValue(const std::string& text, int field, int index, bool stampChange);
-  int AddPopupValue(const std::string& text, int field);
-  void DeletePopupItem(int index, int field, bool keepSlot);
-  void DeleteMarkedPopups(int field);
-  void FreeAllPopupsInField(int field);
-  void FreePopups();
-  void SetPopupModified(int field);
-  int IsPopupDeleted(const VeskGUID& identity, DeletedRecordGUID* found, int field) const;
-  int RemoveDeletedPopupHeader(const DeletedRecordGUID& entry, int field);
+  int WritePopup(int field, RecordIO& io) { return popups_.WritePopup(field, io); }
+  std::string GetPopupValue(int field, const VeskGUID& identity) const {
+    return popups_.GetPopupValue(field, identity);
+  }
+  int GetPopupVal(int field, const std::string& text, VeskGUID* identity) {
+    return popups_.GetPopupVal(field, text, identity);
+  }
+  std::string SetPopupValue(const std::string& text, int field, int index, bool stampChange) {
+    return popups_.SetPopupValue(text, field, index, stampChange);
+  }
+  int AddPopupValue(const std::string& text, int field) {
+    return popups_.AddPopupValue(text, field);
+  }
+  void DeletePopupItem(int index, int field, bool keepSlot) {
+    popups_.DeletePopupItem(index, field, keepSlot);
+  }
+  void DeleteMarkedPopups(int field) { popups_.DeleteMarkedPopups(field); }
+  void FreeAllPopupsInField(int field) { popups_.FreeAllPopupsInField(field); }
+  void FreePopups() { popups_.FreePopups(); }
+  void SetPopupModified(int field) { popups_.SetPopupModified(field); }
+  int IsPopupDeleted(const VeskGUID& identity, DeletedRecordGUID* found, int field) const {
+    return popups_.IsPopupDeleted(identity, found, field);
+  }
+  int RemoveDeletedPopupHeader(const DeletedRecordGUID& entry, int field) {
+    return popups_.RemoveDeletedPopupHeader(entry, field);
+  }
 
   // ---- identities and the deleted-record log ----------------------------
-  DeletedLog& Deleted() { return deleted_; }
-  const DeletedLog& Deleted() const { return deleted_; }
-  bool GetRecordHeader(int index, RecordHeader* header) const;
+  DeletedLog& Deleted() { return deleted_.Log(); }
+  const DeletedLog& Deleted() const { return deleted_.Log(); }
+  bool GetRecordHeader(int index, RecordHeader* header) const {
+    return records_.GetRecordHeader(index, header);
+  }
   void AddToDeletedRecordsHeader(int index);
-  int IsDeleted(const RecordHeader& header, DeletedRecordGUID* found) const;
-  int RemoveDeletedHeader(const DeletedRecordGUID& entry);
+  int IsDeleted(const RecordHeader& header, DeletedRecordGUID* found) const {
+    return deleted_.IsDeleted(header, found);
+  }
+  int RemoveDeletedHeader(const DeletedRecordGUID& entry) { return deleted_.Remove(entry); }
   int ReadDeletedRecords(RecordIO& io);
-  int WriteDeletedRecordsData(RecordIO& io);
-  void FreeDeletedRecordsInfo();
-  void InitDeletedRecordsHeader(bool newHeader);
+  int WriteDeletedRecordsData(RecordIO& io) { return deleted_.Write(io); }
+  void FreeDeletedRecordsInfo() { deleted_.Clear(); }
+  void InitDeletedRecordsHeader(bool newHeader) { deleted_.Init(newHeader); }
   std::string RowHeaderToText(int index, bool idPart) const;
   void BuildUIDMap();
   int FindRecordByUID(std::uint32_t uid) { return uidMap_.FindRecord(uid); }
   const UIDMap& GetUIDMap() const { return uidMap_; }
 
   // ---- records ---------------------------------------------------------
-  RecordItem* GetRecord(int index);
-  const RecordItem* GetRecord(int index) const;
-  ByteView GetRawRecord(int index) const;
-  int GetRecordSize(int index) const;
-  int GetRecord(int index, WorkingRecord& working) const;
-  std::optional<WorkingRecord> ReadRecord(int index) const;
-  int GetFieldOfRecordN(int index, int field, std::uint8_t* value, int* size) const;
+  RecordItem* GetRecord(int index) { return records_.GetRecord(index); }
+  const RecordItem* GetRecord(int index) const { return records_.GetRecord(index); }
+  ByteView GetRawRecord(int index) const { return records_.GetRawRecord(index); }
+  int GetRecordSize(int index) const { return records_.GetRecordSize(index); }
+  int GetRecord(int index, WorkingRecord& working) const {
+    return records_.GetRecord(index, working);
+  }
+  std::optional<WorkingRecord> ReadRecord(int index) const { return records_.ReadRecord(index); }
+  int GetFieldOfRecordN(int index, int field, std::uint8_t* value, int* size) const {
+    return records_.GetFieldOfRecordN(index, field, value, size);
+  }
 
   // Stores the working record at *index (65000 appends) without moving
   // it; marks it modified (stamped when asked). 1, or 0 when it cannot be
@@ -211,22 +227,26 @@ class CorvanePDB {
   // schema keeps them (its Unique and Link numbers are the engine's). Its
   // index, or kRecordNotAdded when the table is full or the bytes are too
   // many for a record.
-  int AddRawRecord(ByteView bytes, bool isNew, const std::uint8_t* uid);
+  int AddRawRecord(ByteView bytes, bool isNew, const std::uint8_t* uid) {
+    return records_.AddRawRecord(bytes, isNew, uid);
+  }
   int SetRecord(int index, ByteView bytes);
   int UpdateRawDataRecord(int index, ByteView data);
   int SetFieldOfRecordN(int* index, int field, const std::uint8_t* value);
 
-  int SetModified(int index, bool stamp);
+  int SetModified(int index, bool stamp) { return records_.SetModified(index, stamp); }
   int GetModified(bool withRecords) const;
   void ResetAllAttrs(bool schema, bool popups, bool records);
 
-  void DmMoveRecord(int from, int to);
-  void DmSwapRecords(int a, int b);
+  void DmMoveRecord(int from, int to) { records_.DmMoveRecord(from, to); }
+  void DmSwapRecords(int a, int b) { records_.DmSwapRecords(a, b); }
   // Puts records first ... first+order.size()-1 in a new order: position
   // first+p receives the record that was at first+order[p]. Moves no bytes
   // and marks nothing changed. false, with nothing moved, when the range
   // leaves the table or `order` is not a permutation of 0 ... size-1.
-  bool ReorderRecords(int first, std::span<const int> order);
+  bool ReorderRecords(int first, std::span<const int> order) {
+    return records_.ReorderRecords(first, order);
+  }
   // Replaces every record (null entries are slots kept empty by a
   // deletion) and rebuilds the record-list ID map; nothing is marked
   // changed. The items are taken over as they are, so that a caller keeping
@@ -234,8 +254,8 @@ class CorvanePDB {
   void ReplaceRecords(std::vector<std::unique_ptr<RecordItem>> records);
 
   void DeleteRecord(int index, bool keepSlot, bool log);
-  void DeleteMarkedRecords();
-  void DeleteAllRecordsNoSaveHeader();
+  void DeleteMarkedRecords() { records_.DeleteMarkedRecords(); }
+  void DeleteAllRecordsNoSaveHeader() { records_.DeleteAllRecords(); }
 
   // What an import or another all-or-nothing change can be undone to:
   // records, popup lists, schema (with its unique counters), deleted log,
@@ -251,6 +271,8 @@ class CorvanePDB {
   Bytes EncodeRecords(RecordEncipher* encipher);
   // Starts the record-list ID map with the schema and the popup lists.
   void StartUIDMap();
+  // Records `why` as the last diagnostic when there is one.
+  void Diagnose(const std::string& why);
 
   std::unique_ptr<IdentitySource> ownIds_;
   IdentitySource* ids_;
@@ -258,15 +280,15 @@ class CorvanePDB {
   std::uint32_t schemaOffset_ = 0;
   std::array<std::uint8_t, 3> schemaUid_{};
   std::uint8_t schemaAttr_ = 0;
-  std::vector<std::unique_ptr<RecordItem>> records_;
-  DeletedLog deleted_;
+  bool changed_ = false;
+  RecordTable records_{master_, *ids_, changed_};
+  DeletedRecords deleted_{master_, *ids_};
   std::string fileName_;
   PDBHeader header_{};
-  std::array<PopupField, kNumFields> popups_{};
+  PopupListStore popups_{master_, *ids_, changed_};
   bool fileOpen_ = false;
   UIDMap uidMap_;
   std::unique_ptr<SecureString> reencrypt_;
-  bool changed_ = false;
   std::string lastError_;
 };
 

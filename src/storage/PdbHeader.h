@@ -13,6 +13,8 @@ namespace corvane {
 
 inline constexpr std::size_t kPdbHeaderSize = 78;
 inline constexpr std::size_t kRecordEntrySize = 8;
+// The modified bit of a record-list entry's attributes.
+inline constexpr std::uint8_t kAttrDirty = 0x40;
 inline constexpr std::uint16_t kBackupFlag = 0x0008;
 
 // Four-character codes as big-endian numbers.

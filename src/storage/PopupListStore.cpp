@@ -1,39 +1,48 @@
-// The database object's popup-list operations.
+// The popup lists of a database: their records, lookups and edits.
+#include "storage/PopupListStore.h"
+
 #include <algorithm>
 
-#include "storage/CorvanePDB.h"
+#include "storage/PdbHeader.h"
 #include "storage/RecordIO.h"
+#include "storage/Schema.h"
 #include "storage/StringsCI.h"
 
 namespace corvane {
 
-PopupField* CorvanePDB::GetPopupList(int field) {
-  return (field >= 0 && field < kNumFields) ? &popups_[field] : nullptr;
+PopupField* PopupListStore::GetPopupList(int field) {
+  return (field >= 0 && field < kNumFields) ? &lists_[field] : nullptr;
 }
-const PopupField* CorvanePDB::GetPopupList(int field) const {
-  return (field >= 0 && field < kNumFields) ? &popups_[field] : nullptr;
+const PopupField* PopupListStore::GetPopupList(int field) const {
+  return (field >= 0 && field < kNumFields) ? &lists_[field] : nullptr;
 }
 
-int CorvanePDB::ReadPopups(RecordIO& io) {
+void PopupListStore::Reset() {
+  for (auto& p : lists_) p = PopupField{};
+}
+
+int PopupListStore::ReadPopups(RecordIO& io, std::string* why) {
   FreePopups();
   for (int f = 0; f < kNumFields; ++f) {
-    PopupField& list = popups_[f];
+    PopupField& list = lists_[f];
     if (!io.ReadRecord(&list.attr, list.uid.data())) {
       auto* file = dynamic_cast<RecordIOFile*>(&io);
-      Error("Could not read file: the popup list of field %d is unreadable (%s)", f + 1,
-            file ? file->LastError().c_str() : "missing");
+      if (why) {
+        *why = "Could not read file: the popup list of field " + std::to_string(f + 1) +
+               " is unreadable (" + (file ? file->LastError() : std::string("missing")) + ")";
+      }
       return 0;
     }
-    std::string why;
-    if (ParsePopups(list, ByteView(io.GetBuf(), io.GetLength()), &why) == -2) {
-      Error("Could not read file: field %d: %s", f + 1, why.c_str());
+    std::string damage;
+    if (ParsePopups(list, ByteView(io.GetBuf(), io.GetLength()), &damage) == -2) {
+      if (why) *why = "Could not read file: field " + std::to_string(f + 1) + ": " + damage;
       return 0;
     }
   }
   return 1;
 }
 
-int CorvanePDB::WritePopup(int field, RecordIO& io) {
+int PopupListStore::WritePopup(int field, RecordIO& io) {
   PopupField* list = GetPopupList(field);
   if (!list) return 0;
   const Bytes bytes = EncodePopupRecord(*list);
@@ -41,7 +50,7 @@ int CorvanePDB::WritePopup(int field, RecordIO& io) {
   return io.WriteRecord(list->attr, list->uid.data());
 }
 
-std::string CorvanePDB::GetPopupValue(int field, const VeskGUID& identity) const {
+std::string PopupListStore::GetPopupValue(int field, const VeskGUID& identity) const {
   const PopupField* list = GetPopupList(field);
   if (!list || NoValue(identity)) return "No Value";
   for (const auto& item : list->items)
@@ -50,7 +59,7 @@ std::string CorvanePDB::GetPopupValue(int field, const VeskGUID& identity) const
   return "No Value";
 }
 
-int CorvanePDB::GetPopupVal(int field, const std::string& text, VeskGUID* identity) {
+int PopupListStore::GetPopupVal(int field, const std::string& text, VeskGUID* identity) {
   PopupField* list = GetPopupList(field);
   if (text.empty() || strstri(text, "No Value") != std::string::npos || !list) {
     if (identity) SetNoValue(*identity);
@@ -71,14 +80,14 @@ int CorvanePDB::GetPopupVal(int field, const std::string& text, VeskGUID* identi
   return index;
 }
 
-std::string CorvanePDB::SetPopupValue(const std::string& text, int field, int index,
-                                      bool stampChange) {
+std::string PopupListStore::SetPopupValue(const std::string& text, int field, int index,
+                                          bool stampChange) {
   PopupField* list = GetPopupList(field);
   if (!list) return {};
   if (index < 0 || index >= list->numpopups()) {
     if (list->numpopups() >= kMaxPopups) return {};
     PopupItem item;
-    InitNewPopupHeader(item.header, master_, *ids_);
+    InitNewPopupHeader(item.header, master_, ids_);
     item.text = text;
     list->items.push_back(std::move(item));
     changed_ = true;
@@ -87,20 +96,20 @@ std::string CorvanePDB::SetPopupValue(const std::string& text, int field, int in
   PopupItem& item = list->items[index];
   if (item.emptySlot) {
     // The deleted item's identity went to the log; this is a new item.
-    InitNewPopupHeader(item.header, master_, *ids_);
+    InitNewPopupHeader(item.header, master_, ids_);
     item.text = text;
     item.emptySlot = false;
     changed_ = true;
     return item.text;
   }
-  if (stampChange && item.text != text) UpdatePopupHeader(item.header, ids_->clock());
+  if (stampChange && item.text != text) UpdatePopupHeader(item.header, ids_.clock());
   if (item.text != text) changed_ = true;
   item.text = text;
   item.emptySlot = false;
   return item.text;
 }
 
-int CorvanePDB::AddPopupValue(const std::string& text, int field) {
+int PopupListStore::AddPopupValue(const std::string& text, int field) {
   PopupField* list = GetPopupList(field);
   if (!list || list->numpopups() >= kMaxPopups) return -1;
   const int index = list->numpopups();
@@ -108,7 +117,7 @@ int CorvanePDB::AddPopupValue(const std::string& text, int field) {
   return index;
 }
 
-void CorvanePDB::DeletePopupItem(int index, int field, bool keepSlot) {
+void PopupListStore::DeletePopupItem(int index, int field, bool keepSlot) {
   PopupField* list = GetPopupList(field);
   if (!list || index < 0 || index >= list->numpopups() || list->items[index].emptySlot) return;
   AddToDeletedPopupLog(*list, list->items[index].header);
@@ -121,31 +130,40 @@ void CorvanePDB::DeletePopupItem(int index, int field, bool keepSlot) {
   changed_ = true;
 }
 
-void CorvanePDB::DeleteMarkedPopups(int field) {
+void PopupListStore::DeleteMarkedPopups(int field) {
   PopupField* list = GetPopupList(field);
   if (!list) return;
   std::erase_if(list->items, [](const PopupItem& item) { return item.emptySlot; });
 }
 
-void CorvanePDB::FreeAllPopupsInField(int field) {
+void PopupListStore::FreeAllPopupsInField(int field) {
   if (PopupField* list = GetPopupList(field)) list->items.clear();
 }
 
-void CorvanePDB::FreePopups() {
+void PopupListStore::FreePopups() {
   for (int f = 0; f < kNumFields; ++f) FreeAllPopupsInField(f);
 }
 
-void CorvanePDB::SetPopupModified(int field) {
+void PopupListStore::SetPopupModified(int field) {
   if (PopupField* list = GetPopupList(field)) list->attr |= kAttrDirty;
 }
 
-int CorvanePDB::IsPopupDeleted(const VeskGUID& identity, DeletedRecordGUID* found,
-                               int field) const {
+bool PopupListStore::AnyModified() const {
+  return std::any_of(lists_.begin(), lists_.end(),
+                     [](const PopupField& p) { return (p.attr & kAttrDirty) != 0; });
+}
+
+void PopupListStore::ResetAttrs() {
+  for (auto& p : lists_) p.attr = 0;
+}
+
+int PopupListStore::IsPopupDeleted(const VeskGUID& identity, DeletedRecordGUID* found,
+                                   int field) const {
   const PopupField* list = GetPopupList(field);
   return list ? corvane::IsPopupDeleted(*list, identity, found) : 0;
 }
 
-int CorvanePDB::RemoveDeletedPopupHeader(const DeletedRecordGUID& entry, int field) {
+int PopupListStore::RemoveDeletedPopupHeader(const DeletedRecordGUID& entry, int field) {
   PopupField* list = GetPopupList(field);
   return list ? corvane::RemoveDeletedPopupHeader(*list, entry) : 0;
 }

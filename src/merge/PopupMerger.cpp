@@ -1,11 +1,12 @@
 // Merging the popup lists of two databases, item by item. Lists hold at
 // most 60 items, so items are matched by walking the other list; only the
 // deleted-item logs, which can hold thousands of entries, are indexed.
+#include "merge/PopupMerger.h"
+
 #include <cstdint>
 #include <vector>
 
 #include "merge/Compare.h"
-#include "merge/DatabaseMerger.h"
 #include "merge/IdentityIndex.h"
 
 namespace corvane {
@@ -29,14 +30,18 @@ bool AppendItem(CorvanePDB& db, int field, const PopupItem& item) {
 
 }  // namespace
 
-bool DatabaseMerger::MergePopups() {
+void PopupMerger::Note(MergeAction action, MergeSide side, const PopupHeader& header, int field) {
+  changes_.push_back({action, side, field, PopupIdentity(header)});
+}
+
+bool PopupMerger::MergePopups() {
   bool changed = false;
   for (int field = 0; field < kNumFields; ++field)
     if (MergePopupField(field)) changed = true;
   return changed;
 }
 
-bool DatabaseMerger::MergePopupField(int field) {
+bool PopupMerger::MergePopupField(int field) {
   PopupField* firstList = first_.GetPopupList(field);
   PopupField* secondList = second_.GetPopupList(field);
   if (!firstList || !secondList) return false;
