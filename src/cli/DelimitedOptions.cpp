@@ -20,14 +20,17 @@ void AddDelimitedOptions(CLI::App& cmd, DelimitedOptions& o, const std::string& 
   tab->excludes(delimiter);
   cmd.add_flag("--names", o.names, namesHelp);
   auto* utf8 = cmd.add_flag("--utf8", o.utf8, utf8Help + " (the same as --encoding utf8)");
+  // Written text is Windows-1252 unless asked for otherwise; "auto" is
+  // still taken there and means the same.
+  if (!reading) o.encoding = "windows-1252";
   auto* encoding = OneOf(
       cmd.add_option("--encoding", o.encoding,
                      reading ? "The text's encoding: auto (the default: UTF-8 when the file is "
                                "valid UTF-8 holding non-ASCII characters, else Windows-1252), "
                                "utf8 (or utf-8) or cp1252 (or windows-1252)"
-                             : "The text's encoding: cp1252 (Windows-1252, what the handheld "
-                               "reads; also windows-1252, and auto means the same) or utf8 (or utf-8)")
-          ->default_str("auto"),
+                             : "The text's encoding: windows-1252 (the default, what the handheld "
+                               "reads; also cp1252) or utf-8 (also utf8)")
+          ->default_str(o.encoding),
       {"auto", "utf8", "cp1252", "utf-8", "windows-1252"});
   utf8->excludes(encoding);
   if (reading)
