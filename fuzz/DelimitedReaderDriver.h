@@ -118,6 +118,34 @@ inline void RunDelimitedReader(std::span<const std::uint8_t> data) {
   if (!failed)
     CORVANE_FUZZ_CHECK(SameRecords(whole, chunked, true), "the records depend on the chunk size");
 
+  // UTF-8 with unmappable characters replaced: the same bytes, count and
+  // lines whatever the chunks.
+  if (o.utf8) {
+    MemoryTextSource a(text);
+    Utf8TextSource ua(a, '?');
+    ChunkedTextSource b(text, o.chunk);
+    Utf8TextSource ub(b, '?');
+    const auto drain = [](TextSource& source) {
+      std::string out;
+      char buffer[97];
+      while (const std::size_t n = source.Read(buffer, sizeof buffer)) out.append(buffer, n);
+      return out;
+    };
+    const std::string wa = drain(ua), wb = drain(ub);
+    CORVANE_FUZZ_CHECK(ua.Failed() == ub.Failed(), "UTF-8 failure with replacement depends on the chunk size");
+    CORVANE_FUZZ_CHECK(ua.Replaced().count == ub.Replaced().count,
+                       "the replaced characters depend on the chunk size");
+    CORVANE_FUZZ_CHECK(ua.Replaced().first.size() == ub.Replaced().first.size() &&
+                           std::equal(ua.Replaced().first.begin(), ua.Replaced().first.end(),
+                                      ub.Replaced().first.begin(),
+                                      [](const auto& x, const auto& y) {
+                                        return x.line == y.line && x.character == y.character;
+                                      }),
+                       "the lines of replaced characters depend on the chunk size");
+    if (!ua.Failed()) CORVANE_FUZZ_CHECK(wa == wb, "the replaced text depends on the chunk size");
+    CORVANE_FUZZ_CHECK(ua.Replaced().count <= static_cast<long>(text.size()), "more replacements than bytes");
+  }
+
   // The line reader over a stream sees the raw bytes.
   const std::string raw(text);
   std::istringstream in(raw);

@@ -30,8 +30,7 @@ class CreateCommand : public Command {
                     "its extension)");
     AddDelimitedOptions(*cmd, options_,
                         "The first line holds the field names (cut to 19 characters)",
-                        "The file is UTF-8: convert it to Windows-1252 (a character that "
-                        "Windows-1252 cannot hold stops the import)", true);
+                        "The file is UTF-8: convert it to Windows-1252 (see --replace-unmappable)", true);
     cmd->add_flag("--strict", strict_,
                   "Refuse to create the database when any value cannot be kept as written (a "
                   "value longer than a Note holds, or values past the first line's fields); "
@@ -66,6 +65,7 @@ class CreateCommand : public Command {
                                          std::string(1, delimiter), nullptr, &checks);
         !imported)
       return FailImport(imported, in_, "nothing was created");
+    if (RefuseUnmappable(input, options_, in_, "nothing was created")) return kExitFailure;
     ReportImport(checks.report, *db, in_);
     int fields = 0;
     for (const FieldDefType& f : db->GetMasterRecord().Fields)

@@ -7,6 +7,7 @@
 #include "cli/CliSupport.h"
 #include "cli/ViewSupport.h"
 #include "engine/DelimitedSettings.h"
+#include "engine/TextEncoding.h"
 
 namespace corvane::cli {
 
@@ -19,16 +20,24 @@ void AddDelimitedOptions(CLI::App& cmd, DelimitedOptions& o, const std::string& 
   tab->excludes(delimiter);
   cmd.add_flag("--names", o.names, namesHelp);
   auto* utf8 = cmd.add_flag("--utf8", o.utf8, utf8Help + " (the same as --encoding utf8)");
+  // Written text is Windows-1252 unless asked for otherwise; "auto" is
+  // still taken there and means the same.
+  if (!reading) o.encoding = "windows-1252";
   auto* encoding = OneOf(
       cmd.add_option("--encoding", o.encoding,
                      reading ? "The text's encoding: auto (the default: UTF-8 when the file is "
                                "valid UTF-8 holding non-ASCII characters, else Windows-1252), "
-                               "utf8 or cp1252 (Windows-1252)"
-                             : "The text's encoding: cp1252 (Windows-1252, what the handheld "
-                               "reads; auto means the same) or utf8")
-          ->default_str("auto"),
-      {"auto", "utf8", "cp1252"});
+                               "utf8 (or utf-8) or cp1252 (or windows-1252)"
+                             : "The text's encoding: windows-1252 (the default, what the handheld "
+                               "reads; also cp1252) or utf-8 (also utf8)")
+          ->default_str(o.encoding),
+      {"auto", "utf8", "cp1252", "utf-8", "windows-1252"});
   utf8->excludes(encoding);
+  if (reading)
+    cmd.add_flag("--replace-unmappable", o.replaceUnmappable,
+                 std::string("In UTF-8 text, import each character that Windows-1252 cannot hold as '") +
+                     kUnmappableReplacement +
+                     "' (without it such characters are counted and named, and nothing is imported)");
 }
 
 bool ChosenDelimiter(const DelimitedOptions& o, char& delimiter, std::string& why) {
@@ -91,12 +100,28 @@ DelimitedInput::DelimitedInput(const std::string& path, const DelimitedOptions& 
   const bool utf8 = options.WantsUtf8() ||
                     (options.encoding == "auto" && file_.IsOpen() && LooksLikeUtf8File(path));
   if (utf8) {
-    utf8_ = std::make_unique<Utf8TextSource>(file_);
+    utf8_ = std::make_unique<Utf8TextSource>(file_, kUnmappableReplacement);
   } else if (file_.IsOpen()) {
     char mark[3] = {};
     std::ifstream in(path, std::ios::binary);
     looksLikeUtf8_ = in.read(mark, 3) && std::string_view(mark, 3) == "\xEF\xBB\xBF";
   }
+}
+
+bool RefuseUnmappable(const DelimitedInput& input, const DelimitedOptions& options, const std::string& path,
+                      const std::string& after) {
+  const UnmappableCharacters* found = input.Unmappable();
+  if (!found || found->count == 0) return false;
+  if (options.replaceUnmappable) {
+    std::cerr << "corvane-cli: " << path << ": warning: " << DescribeUnmappable(*found) << " replaced by '"
+              << kUnmappableReplacement << "'\n";
+    return false;
+  }
+  const long line = found->first.empty() ? 1 : found->first.front().line;
+  Fail(path, "Error:Reading Line " + std::to_string(line) + "! the text holds " + DescribeUnmappable(*found) +
+                 "; give --replace-unmappable to import each as '" + kUnmappableReplacement +
+                 "', or convert the text first; " + after);
+  return true;
 }
 
 void WarnAboutEncoding(const DelimitedInput& input, const std::string& path) {

@@ -18,14 +18,20 @@ struct DelimitedOptions {
   std::string delimiter;   // --delimiter C (UTF-8 as typed)
   bool names = false;      // --names
   bool utf8 = false;       // --utf8 (the same as --encoding utf8)
-  std::string encoding = "auto";  // --encoding auto|utf8|cp1252
-  // Whether the text is UTF-8: asked for, or (auto, for reading) a file
-  // that is valid UTF-8 and holds non-ASCII bytes.
-  bool WantsUtf8() const { return utf8 || encoding == "utf8"; }
+  std::string encoding = "auto";  // --encoding auto|utf8|cp1252 (or utf-8|windows-1252)
+  bool replaceUnmappable = false;  // --replace-unmappable (reading only)
+  // Whether the text is UTF-8 because it was asked for (for reading, auto
+  // also takes a file that is valid UTF-8 and holds non-ASCII bytes).
+  bool WantsUtf8() const { return utf8 || encoding == "utf8" || encoding == "utf-8"; }
 };
 
+// The byte a character Windows-1252 cannot hold becomes with
+// --replace-unmappable.
+inline constexpr char kUnmappableReplacement = '?';
+
 // Adds --tab, --delimiter, --names (with the given help), --encoding and
-// --utf8. `reading`: auto looks at the file; else auto means Windows-1252.
+// --utf8. `reading`: auto looks at the file, and --replace-unmappable is
+// added; else auto means Windows-1252.
 void AddDelimitedOptions(CLI::App& cmd, DelimitedOptions& options, const std::string& namesHelp,
                          const std::string& utf8Help, bool reading = true);
 
@@ -48,6 +54,10 @@ class DelimitedInput {
   // Read as Windows-1252 although it starts with a UTF-8 byte-order mark.
   bool LooksLikeUtf8() const { return looksLikeUtf8_; }
   TextSource& Source() { return utf8_ ? static_cast<TextSource&>(*utf8_) : file_; }
+  // UTF-8 text is read with every character Windows-1252 cannot hold
+  // replaced and counted, so that all of them can be named; the import is
+  // refused afterwards unless the replacement was asked for.
+  const UnmappableCharacters* Unmappable() const { return utf8_ ? &utf8_->Replaced() : nullptr; }
 
  private:
   FileTextSource file_;
@@ -57,6 +67,13 @@ class DelimitedInput {
 
 // Warns on standard error when the input looks like UTF-8 read without --utf8.
 void WarnAboutEncoding(const DelimitedInput& input, const std::string& path);
+
+// When the text held characters Windows-1252 cannot hold and the options
+// did not ask for their replacement: prints how many and where, and how to
+// go on, then `after`, and returns true (the import must not be kept).
+// With the replacement asked for, warns how many were replaced.
+bool RefuseUnmappable(const DelimitedInput& input, const DelimitedOptions& options, const std::string& path,
+                      const std::string& after);
 
 // Prints on standard error, one line each, the values an import could not
 // keep as written (per field, with the first line of each kind).

@@ -9,8 +9,8 @@
 #include "cli/Passwords.h"
 #include "cli/RecordText.h"
 #include "cli/ViewSupport.h"
-#include "engine/Cp1252.h"
 #include "engine/DelimitedExport.h"
+#include "engine/TextEncoding.h"
 #include "base/AtomicFile.h"
 #include "text/RecordWords.h"
 
@@ -26,7 +26,7 @@ class ExportCommand : public Command {
         "one line per record, the exportable fields in display order. Values holding the "
         "delimiter, a quote or a line break are always enclosed in quotes. Link and Linked "
         "values carry record identities, so that an import restores the links. The text is in "
-        "Windows-1252, as the handheld expects, unless --utf8 is given; OUT is replaced only "
+        "Windows-1252, as the handheld expects, unless --encoding utf-8 (or --utf8) is given; OUT is replaced only "
         "once the whole text is written. A database holding enciphered values is exported "
         "only with its password");
     cmd->add_option("FILE", path_, "Database file (.pdb)")->required();
@@ -66,7 +66,7 @@ class ExportCommand : public Command {
                                                    text, &exported);
         !written)
       return Fail(path_, ToUtf8(written.message));
-    if (options_.WantsUtf8()) text = Cp1252ToUtf8(text);
+    text = EncodeText(std::move(text), options_.WantsUtf8() ? TextEncoding::kUtf8 : TextEncoding::kWindows1252);
     if (out_ == "-") {
       std::cout << text;
       return kExitOK;  // a failed write is said when the command ends

@@ -33,8 +33,7 @@ class ImportCommand : public Command {
                                   "synchronisation)");
     append->excludes(replace);
     AddDelimitedOptions(*cmd, options_, "The first line holds field names and is not imported",
-                        "The file is UTF-8: convert it to Windows-1252 (a character that "
-                        "Windows-1252 cannot hold stops the import)", true);
+                        "The file is UTF-8: convert it to Windows-1252 (see --replace-unmappable)", true);
     cmd->add_flag("--strict", strict_,
                   "Refuse the whole import when any value cannot be kept as written (cut to "
                   "what its field holds, unreadable by its field's type, renumbered, or past "
@@ -65,6 +64,7 @@ class ImportCommand : public Command {
                                          std::string(1, delimiter), nullptr, &checks);
         !imported)
       return FailImport(imported, in_, path_ + " was not changed");
+    if (RefuseUnmappable(input, options_, in_, path_ + " was not changed")) return kExitFailure;
     ReportImport(checks.report, *db, in_);
     // Nothing added and nothing deleted: the file stays as it was, bytes and
     // date.

@@ -79,6 +79,11 @@ std::size_t StreamTextSource::Read(char* buffer, std::size_t size) {
   return n;
 }
 
+void UnmappableCharacters::Note(long line, char32_t character) {
+  ++count;
+  if (first.size() < kKeep) first.push_back({line, character});
+}
+
 void LineCounter::Count(std::string_view text) {
   for (char c : text) {
     if (c == '\r') {
@@ -102,21 +107,31 @@ bool Utf8TextSource::ConvertPending(bool atEnd) {
       break;
     }
   }
-  const std::string_view part(pending_.data(), cut);
+  std::string_view part(pending_.data(), cut);
+  std::string converted;
   std::size_t bad = 0;
-  if (!Utf8ToCp1252(part, ready_, &bad)) {
+  while (!Utf8ToCp1252(part, converted, &bad)) {
     lines_.Count(part.substr(0, bad));
     const long cp = DecodeSequence(part, bad);
-    char why[96];
-    if (cp < 0)
-      std::snprintf(why, sizeof why, "the text is not valid UTF-8");
-    else
-      std::snprintf(why, sizeof why, "the character U+%04lX cannot be written in Windows-1252",
-                    static_cast<unsigned long>(cp));
-    Fail(why, lines_.Line());
-    ready_.clear();
-    return false;
+    if (cp < 0 || replacement_ == '\0') {
+      char why[96];
+      if (cp < 0)
+        std::snprintf(why, sizeof why, "the text is not valid UTF-8");
+      else
+        std::snprintf(why, sizeof why, "the character U+%04lX cannot be written in Windows-1252",
+                      static_cast<unsigned long>(cp));
+      Fail(why, lines_.Line());
+      ready_.clear();
+      return false;
+    }
+    // The part before the character converts, as it did up to it.
+    Utf8ToCp1252(part.substr(0, bad), converted, nullptr);
+    ready_ += converted;
+    ready_ += replacement_;
+    replaced_.Note(lines_.Line(), static_cast<char32_t>(cp));
+    part.remove_prefix(bad + SequenceLength(static_cast<unsigned char>(part[bad])));
   }
+  ready_ += converted;
   lines_.Count(part);
   pending_.erase(0, cut);
   return true;

@@ -8,8 +8,23 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace corvane {
+
+// The characters of a UTF-8 text that Windows-1252 cannot hold, as met
+// while it was read: how many, and the line and code point of the first few.
+struct UnmappableCharacters {
+  static constexpr std::size_t kKeep = 5;
+  struct At {
+    long line = 0;
+    char32_t character = 0;
+  };
+  long count = 0;
+  std::vector<At> first;  // at most kKeep, in the order met
+
+  void Note(long line, char32_t character);
+};
 
 // The line a reader stands on, counted as the importer counts: CR, LF and
 // CR LF each end one line.
@@ -94,20 +109,26 @@ class StreamTextSource final : public TextSource {
 
 // UTF-8 text read through another source and handed on as Windows-1252. A
 // byte-order mark at the start is skipped. A byte sequence that is not
-// UTF-8, or a character that Windows-1252 cannot hold, fails the source
-// with the line on which it stands.
+// UTF-8 fails the source with the line on which it stands. A character
+// that Windows-1252 cannot hold fails it too, unless a replacement byte is
+// given: then each such character becomes that byte and is counted.
 class Utf8TextSource final : public TextSource {
  public:
-  explicit Utf8TextSource(TextSource& inner) : inner_(inner) {}
+  explicit Utf8TextSource(TextSource& inner, char replacement = '\0')
+      : inner_(inner), replacement_(replacement) {}
   std::size_t Read(char* buffer, std::size_t size) override;
   std::uint64_t SizeHint() const override { return inner_.SizeHint(); }
   std::uint64_t Position() const override { return inner_.Position(); }
+  // The characters replaced so far (none without a replacement byte).
+  const UnmappableCharacters& Replaced() const { return replaced_; }
 
  private:
   // Converts pending_ up to its last complete sequence into ready_.
   bool ConvertPending(bool atEnd);
 
   TextSource& inner_;
+  char replacement_;
+  UnmappableCharacters replaced_;
   std::string pending_;  // UTF-8 bytes not yet converted
   std::string ready_;    // converted bytes not yet handed on
   std::size_t readyPos_ = 0;

@@ -218,7 +218,7 @@ class DatabaseWindowPartsTest : public QObject {
     QVERIFY(o.alerts.asked.empty());
 
     const QString target = QDir(exports).filePath(QStringLiteral("Parts.csv"));
-    o.alerts.answers = {0, 1};  // field names, no quotes
+    o.alerts.answers = {0, 1, 0};  // field names, no quotes, Windows-1252
     o.alerts.paths = {target};
     o.window->ExportWithDelimiter(',');
     QCOMPARE(o.alerts.proposedPaths.size(), 1);

@@ -245,7 +245,8 @@ class TransferTest : public QObject {
   void CancelledExportLeavesTheFile() {
     auto engine = Parts();
     const QString path = Write(QStringLiteral("keep.csv"), "old\n");
-    const TransferResult r = ExportDocument(*engine, path, ',', true, true, [](std::uint64_t, std::uint64_t) { return false; });
+    const TransferResult r = ExportDocument(*engine, path, ',', true, true, TextEncoding::kWindows1252,
+                                            [](std::uint64_t, std::uint64_t) { return false; });
     QVERIFY(r.cancelled);
     QCOMPARE(ReadBytes(path), QByteArray("old\n"));
     QCOMPARE(QDir(dir_.path()).entryList(QDir::Files | QDir::Hidden).filter(QStringLiteral(".corvane-")),
@@ -285,7 +286,7 @@ class TransferTest : public QObject {
     Corvane3DatabaseWindow* w = app.OpenPath(db, std::nullopt);
     QVERIFY(w);
     const QString out = dir_.filePath(QStringLiteral("window.txt"));
-    alerts.answers = {1, 0};  // no names, quotes
+    alerts.answers = {1, 0, 0};  // no names, quotes, Windows-1252
     alerts.paths = {out};
     w->ExportWithDelimiter('\t');
     QCOMPARE(alerts.asked[0].title, QStringLiteral("Include field names on the first line?"));

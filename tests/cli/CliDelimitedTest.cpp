@@ -102,6 +102,69 @@ TEST_F(CliDelimited, ExportIsWindows1252UnlessAskedForUtf8) {
             std::count(cp1252.begin(), cp1252.end(), '\n'));
 }
 
+TEST_F(CliDelimited, ExportEncodingIsChosenByName) {
+  const struct {
+    std::vector<std::string> options;
+    const char* bjorn;
+  } cases[] = {
+      {{}, "Bj\xF6rn"},
+      {{"--encoding", "windows-1252"}, "Bj\xF6rn"},
+      {{"--encoding", "cp1252"}, "Bj\xF6rn"},
+      {{"--encoding", "utf-8"}, "Bj\xC3\xB6rn"},
+      {{"--encoding", "utf8"}, "Bj\xC3\xB6rn"},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> args = {"export", Path("Contacts.pdb"), Path("out.csv")};
+    args.insert(args.end(), c.options.begin(), c.options.end());
+    const CliResult r = RunCli(args);
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const std::string bytes = Slurp(Path("out.csv"));
+    EXPECT_NE(bytes.find(c.bjorn), std::string::npos) << (c.options.empty() ? "default" : c.options[1]);
+  }
+  EXPECT_EQ(RunCli({"export", Path("Contacts.pdb"), "-", "--encoding", "latin1"}).exitCode, 2);
+  const CliResult help = RunCli({"export", "--help"});
+  EXPECT_NE(help.out.find("windows-1252"), std::string::npos) << help.out;
+}
+
+TEST_F(CliDelimited, UnmappableCharactersAreNamedAndReplacedOnlyWhenAsked) {
+  const std::string db = Path("Contacts.pdb");
+  const std::string before = Slurp(db);
+  const int records = static_cast<int>(DumpJson(db)["records"].size());
+  // Three characters Windows-1252 cannot hold, on lines 2 and 4.
+  Spit(Path("wide.csv"), "Ann,,,\nZ\xD0\x96 \xE4\xB8\xAD,,,\nBob,,,\n\xF0\x9F\x98\x80,,,\n");
+  for (const char* command : {"import", "create"}) {
+    SCOPED_TRACE(command);
+    const std::string target = std::string(command) == "import" ? db : Path("Wide.pdb");
+    auto run = [&](bool replace) {
+      std::vector<std::string> args = std::string(command) == "import"
+                                          ? std::vector<std::string>{"import", db, Path("wide.csv")}
+                                          : std::vector<std::string>{"create", target, "--from", Path("wide.csv")};
+      if (replace) args.push_back("--replace-unmappable");
+      return RunCli(args);
+    };
+    const CliResult refused = run(false);
+    EXPECT_EQ(refused.exitCode, 1);
+    for (const char* said : {"3 characters that Windows-1252 cannot hold", "line 2 (U+0416), line 2 (U+4E2D) and line 4 (U+1F600)",
+                             "--replace-unmappable", "Line 2"})
+      EXPECT_NE(refused.err.find(said), std::string::npos) << said << "\n" << refused.err;
+    EXPECT_EQ(refused.out, "");
+    if (target == db)
+      EXPECT_EQ(Slurp(db), before);
+    else
+      EXPECT_FALSE(std::filesystem::exists(target));
+
+    const CliResult replaced = run(true);
+    ASSERT_EQ(replaced.exitCode, 0) << replaced.err;
+    EXPECT_NE(replaced.err.find("3 characters that Windows-1252 cannot hold"), std::string::npos) << replaced.err;
+    EXPECT_NE(replaced.err.find("replaced by '?'"), std::string::npos) << replaced.err;
+    const auto rows = DumpJson(target)["records"];
+    const std::size_t first = target == db ? static_cast<std::size_t>(records) : 0;
+    ASSERT_EQ(rows.size(), first + 4);
+    EXPECT_EQ(rows[first + 1][0], "Z? ?");
+    EXPECT_EQ(rows[first + 3][0], "?");
+  }
+}
+
 TEST_F(CliDelimited, CreateFromASpreadsheetCsv) {
   // As a spreadsheet writes it: CR LF line ends, quoted commas, quotes and
   // line breaks, UTF-8 with a byte-order mark.

@@ -100,8 +100,8 @@ class Corvane3DatabaseWindow : public QMainWindow {
   void ExportWithDelimiter(char delimiter) { transfers_->ExportWithDelimiter(delimiter); }
   void ImportWithDelimiter(char delimiter) { transfers_->ImportWithDelimiter(delimiter); }
   TransferResult RunImport(const QString& path, char delimiter, bool firstLineHasFieldNames, ImportInto mode,
-                           TextEncoding encoding) {
-    return transfers_->RunImport(path, delimiter, firstLineHasFieldNames, mode, encoding);
+                           TextReading reading) {
+    return transfers_->RunImport(path, delimiter, firstLineHasFieldNames, mode, reading);
   }
 
   RecordForm* Form() const { return forms_->Form(); }

@@ -15,6 +15,7 @@
 
 #include "app/common/Alerts.h"
 #include "app/databasewindow/ImportPreviewDialog.h"
+#include "app/databasewindow/UnmappableQuestion.h"
 #include "app/application/Corvane3Application.h"
 #include "app/document/Corvane3DatabaseDocument.h"
 #include "app/document/DocumentTransfer.h"
@@ -94,6 +95,7 @@ bool ImportNewDatabasePanel::Import(bool askPreview) {
     names = preview.FirstLineHasFieldNames();
     encoding = preview.Encoding();
   }
+  const TextReading reading = AskHowToRead(alerts_, this, path, encoding);
   hide();
   QProgressDialog progressDialog(QStringLiteral("Importing\u2026"), QStringLiteral("Cancel"), 0, 1000, parentWidget());
   progressDialog.setWindowModality(Qt::ApplicationModal);
@@ -101,7 +103,7 @@ bool ImportNewDatabasePanel::Import(bool askPreview) {
   progressDialog.setAutoClose(false);
   progressDialog.setAutoReset(false);
   TransferResult result;
-  auto engine = ImportNewDatabase(path, delimiter_, names, encoding, result,
+  auto engine = ImportNewDatabase(path, delimiter_, names, reading, result,
                                   [&progressDialog](std::uint64_t done, std::uint64_t total) {
                                     progressDialog.setValue(total ? static_cast<int>(done * 1000 / total) : 0);
                                     QCoreApplication::processEvents();

@@ -125,6 +125,9 @@ void ImportPreviewDialog::Refresh() {
                    .arg(targets_.size())
                    .arg(p.columns - targets_.size())
                    .arg(p.columns - targets_.size() == 1 ? QString() : QStringLiteral("s"));
+  if (p.replaced > 0)
+    summary += QStringLiteral(" Characters that Windows-1252 cannot hold are shown as \u201C?\u201D; you will be "
+                              "asked what to do with them.");
   summary_->setText(summary);
 }
 

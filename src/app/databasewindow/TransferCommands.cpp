@@ -10,6 +10,7 @@
 #include "app/databasewindow/DatabaseTable.h"
 #include "app/databasewindow/ImportPreviewDialog.h"
 #include "app/databasewindow/ImportReportAlert.h"
+#include "app/databasewindow/UnmappableQuestion.h"
 #include "app/document/Corvane3DatabaseDocument.h"
 #include "app/document/DocumentUndo.h"
 #include "app/preferences/Preferences.h"
@@ -58,10 +59,11 @@ ProgressFn TransferCommands::MakeProgress(const QString& label, std::shared_ptr<
   };
 }
 
-TransferResult TransferCommands::RunExport(const QString& path, char delimiter, bool fieldNames, bool quotes) {
+TransferResult TransferCommands::RunExport(const QString& path, char delimiter, bool fieldNames, bool quotes,
+                                           TextEncoding encoding) {
   std::shared_ptr<void> progressDialog;
   const ProgressFn progress = MakeProgress(QStringLiteral("Exporting\u2026"), progressDialog);
-  return ExportDocument(document_.Engine(), path, delimiter, fieldNames, quotes, progress);
+  return ExportDocument(document_.Engine(), path, delimiter, fieldNames, quotes, encoding, progress);
 }
 
 void TransferCommands::ExportWithDelimiter(char delimiter) {
@@ -78,6 +80,13 @@ void TransferCommands::ExportWithDelimiter(char delimiter) {
                       QuotedSample(delimiter),
                   yesNo);
   if (quotes == 2) return;
+  // The handheld reads Windows-1252; other programs often expect UTF-8.
+  const int encoding =
+      alerts_.Ask(window_, QStringLiteral("Which character set?"),
+                  QStringLiteral("Write the text in Windows-1252, the character set the handheld reads, or in "
+                                 "UTF-8 for other programs?"),
+                  {QStringLiteral("Windows-1252"), QStringLiteral("UTF-8"), QStringLiteral("Cancel")});
+  if (encoding == 2) return;
   const QString folder = FolderPreference(settings_, keys::kLastImportExportFolder);
   const QString proposed = QDir(folder).filePath(ProposedExportName(document_.FilePath(), delimiter));
   const QString path = alerts_.SaveFile(window_, QStringLiteral("Export"), proposed,
@@ -85,7 +94,8 @@ void TransferCommands::ExportWithDelimiter(char delimiter) {
                                                          : QStringLiteral("Text (*.txt)"));
   if (path.isEmpty()) return;
   SetFolderPreference(settings_, keys::kLastImportExportFolder, QFileInfo(path).absolutePath());
-  const TransferResult r = RunExport(path, delimiter, names == 0, quotes == 0);
+  const TransferResult r = RunExport(path, delimiter, names == 0, quotes == 0,
+                                     encoding == 1 ? TextEncoding::kUtf8 : TextEncoding::kWindows1252);
   if (r.ok)
     Q_EMIT statusMessage(
         QStringLiteral("Exported %1 records to %2.").arg(r.records).arg(QFileInfo(path).fileName()), 6000);
@@ -96,12 +106,12 @@ void TransferCommands::ExportWithDelimiter(char delimiter) {
 }
 
 TransferResult TransferCommands::RunImport(const QString& path, char delimiter, bool firstLineHasFieldNames,
-                                           ImportInto mode, TextEncoding encoding) {
+                                           ImportInto mode, TextReading reading) {
   std::shared_ptr<void> progressDialog;
   const ProgressFn progress = MakeProgress(QStringLiteral("Importing\u2026"), progressDialog);
   TransferResult r;
   undo_.Record(QStringLiteral("Import"), [&] {
-    r = ImportIntoDocument(document_.Engine(), path, delimiter, firstLineHasFieldNames, mode, encoding, progress);
+    r = ImportIntoDocument(document_.Engine(), path, delimiter, firstLineHasFieldNames, mode, reading, progress);
     return r.ok;
   });
   if (r.ok) {
@@ -147,9 +157,16 @@ void TransferCommands::ImportWithDelimiter(char delimiter) {
                               mode == 0 ? QStringLiteral("Appending") : QStringLiteral("Replacing every record with"),
                               window_);
   if (preview.exec() != QDialog::Accepted) return;
+  const TextReading reading = AskHowToRead(alerts_, window_, path, preview.Encoding());
   const TransferResult r = RunImport(path, delimiter, preview.FirstLineHasFieldNames(),
-                                     mode == 0 ? ImportInto::kAppend : ImportInto::kReplace, preview.Encoding());
-  if (r.ok)
+                                     mode == 0 ? ImportInto::kAppend : ImportInto::kReplace, reading);
+  if (r.ok && r.replaced > 0)
+    Q_EMIT statusMessage(QStringLiteral("Imported %1 records; %2 characters replaced by \u201C%3\u201D.")
+                             .arg(r.records)
+                             .arg(r.replaced)
+                             .arg(QLatin1Char(reading.replacement)),
+                         6000);
+  else if (r.ok)
     Q_EMIT statusMessage(QStringLiteral("Imported %1 records.").arg(r.records), 6000);
   else if (r.cancelled)
     Q_EMIT statusMessage(QStringLiteral("Import cancelled; the database is as it was."), 6000);

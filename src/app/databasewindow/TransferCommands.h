@@ -35,8 +35,9 @@ class TransferCommands : public QObject {
   void ImportWithDelimiter(char delimiter);
   // Runs the import itself (after the questions and the preview).
   TransferResult RunImport(const QString& path, char delimiter, bool firstLineHasFieldNames, ImportInto mode,
-                           TextEncoding encoding);
-  TransferResult RunExport(const QString& path, char delimiter, bool fieldNames, bool quotes);
+                           TextReading reading);
+  TransferResult RunExport(const QString& path, char delimiter, bool fieldNames, bool quotes,
+                           TextEncoding encoding = TextEncoding::kWindows1252);
 
  Q_SIGNALS:
   void rowsChanged();

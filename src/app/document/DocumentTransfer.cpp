@@ -8,6 +8,7 @@
 #include "app/common/TextConvert.h"
 #include "engine/DelimitedImport.h"
 #include "engine/DelimitedReader.h"
+#include "engine/TextEncoding.h"
 #include "engine/TextFileWrite.h"
 #include "engine/DocumentTransfer.h"
 #include "engine/TextSource.h"
@@ -43,11 +44,12 @@ class ProgressAdapter final : public DelimitedProgress {
 // UTF-8 converted on the way.
 class ImportSource {
  public:
-  ImportSource(const QString& path, TextEncoding encoding) : file_(PathToEngine(path)) {
-    if (encoding == TextEncoding::kUtf8) utf8_.emplace(file_);
+  ImportSource(const QString& path, TextReading reading) : file_(PathToEngine(path)) {
+    if (reading.encoding == TextEncoding::kUtf8) utf8_.emplace(file_, reading.replacement);
   }
   bool IsOpen() const { return file_.IsOpen(); }
   TextSource& Source() { return utf8_ ? static_cast<TextSource&>(*utf8_) : file_; }
+  long Replaced() const { return utf8_ ? utf8_->Replaced().count : 0; }
 
  private:
   FileTextSource file_;
@@ -59,7 +61,8 @@ const char* ModeText(int mode) { return mode == kImportReplace ? "replace" : "ap
 }  // namespace
 
 TransferResult ExportDocument(DocumentDatabase& engine, const QString& path, char delimiter,
-                              bool fieldNamesFirst, bool quoteEveryValue, const ProgressFn& progress) {
+                              bool fieldNamesFirst, bool quoteEveryValue, TextEncoding encoding,
+                              const ProgressFn& progress) {
   TransferResult result;
   std::string text;
   const char delimiterText[2] = {delimiter, '\0'};
@@ -68,6 +71,7 @@ TransferResult ExportDocument(DocumentDatabase& engine, const QString& path, cha
     result.why = QStringLiteral("Some records could not be read.");
     return result;
   }
+  text = EncodeText(std::move(text), encoding);
   bool cancelled = false;
   const Result written = WriteTextFile(PathToEngine(path), text, progress, &cancelled);
   if (!written) {
@@ -102,7 +106,7 @@ TextEncoding GuessTextEncoding(const QString& path) {
 ImportPreview PreviewDelimitedFile(const QString& path, char delimiter, bool firstLineHasFieldNames,
                                    TextEncoding encoding, int maxRows) {
   ImportPreview preview;
-  ImportSource in(path, encoding);
+  ImportSource in(path, TextReading(encoding, '?'));
   if (!in.IsOpen()) {
     preview.why = QStringLiteral("The file cannot be opened for reading.");
     return preview;
@@ -126,14 +130,26 @@ ImportPreview PreviewDelimitedFile(const QString& path, char delimiter, bool fir
     return preview;
   }
   preview.ok = true;
+  preview.replaced = in.Replaced();
   return preview;
 }
 
+UnmappableScan FindUnmappable(const QString& path) {
+  FileTextSource file(PathToEngine(path));
+  if (!file.IsOpen()) {
+    UnmappableScan scan;
+    scan.ok = false;
+    scan.why = "The file cannot be opened for reading.";
+    return scan;
+  }
+  return ScanUnmappable(file);
+}
+
 TransferResult ImportIntoDocument(DocumentDatabase& engine, const QString& path, char delimiter,
-                                  bool firstLineHasFieldNames, ImportInto mode, TextEncoding encoding,
+                                  bool firstLineHasFieldNames, ImportInto mode, TextReading reading,
                                   const ProgressFn& progress) {
   TransferResult result;
-  ImportSource in(path, encoding);
+  ImportSource in(path, reading);
   if (!in.IsOpen()) {
     result.why = QStringLiteral("The file cannot be opened for reading.");
     return result;
@@ -156,15 +172,16 @@ TransferResult ImportIntoDocument(DocumentDatabase& engine, const QString& path,
     return result;
   }
   result.ok = true;
+  result.replaced = in.Replaced();
   result.notKept = NotKept(checks.report, document);
   return result;
 }
 
 std::unique_ptr<DocumentDatabase> ImportNewDatabase(const QString& path, char delimiter,
-                                                  bool firstLineHasFieldNames, TextEncoding encoding,
+                                                  bool firstLineHasFieldNames, TextReading reading,
                                                   TransferResult& result, const ProgressFn& progress) {
   result = TransferResult{};
-  ImportSource in(path, encoding);
+  ImportSource in(path, reading);
   if (!in.IsOpen()) {
     result.why = QStringLiteral("The file cannot be opened for reading.");
     return nullptr;
@@ -184,6 +201,7 @@ std::unique_ptr<DocumentDatabase> ImportNewDatabase(const QString& path, char de
     return nullptr;
   }
   result.ok = true;
+  result.replaced = in.Replaced();
   result.notKept = NotKept(checks.report, engine->EngineDocument());
   return engine;
 }

@@ -1,0 +1,45 @@
+#include "app/databasewindow/UnmappableQuestion.h"
+
+#include <QFileInfo>
+
+#include "app/common/Alerts.h"
+
+namespace corvane::app {
+namespace {
+
+// "3 characters ... on line 2 (“Ж” U+0416), ... and 1 more": the engine's
+// count and lines, each character shown as well as named.
+QString Described(const UnmappableCharacters& found) {
+  QString text = found.count == 1 ? QStringLiteral("1 character that Windows-1252 cannot hold, on ")
+                                  : QStringLiteral("%1 characters that Windows-1252 cannot hold, on ").arg(found.count);
+  const long more = found.count - static_cast<long>(found.first.size());
+  for (std::size_t i = 0; i < found.first.size(); ++i) {
+    if (i > 0) text += (i + 1 == found.first.size() && more == 0) ? QStringLiteral(" and ") : QStringLiteral(", ");
+    const char32_t c = found.first[i].character;
+    text += QStringLiteral("line %1 (\u201C%2\u201D U+%3)")
+                .arg(found.first[i].line)
+                .arg(QString::fromUcs4(&c, 1))
+                .arg(QString::number(static_cast<unsigned>(c), 16).toUpper().rightJustified(4, QLatin1Char('0')));
+  }
+  if (more > 0) text += QStringLiteral(" and %1 more").arg(more);
+  return text;
+}
+
+}  // namespace
+
+TextReading AskHowToRead(Alerts& alerts, QWidget* parent, const QString& path, TextEncoding encoding) {
+  if (encoding != TextEncoding::kUtf8) return TextReading(encoding);
+  const UnmappableScan scan = FindUnmappable(path);
+  // Text that is not UTF-8 at all is refused by the import itself.
+  if (!scan.ok || scan.found.count == 0) return TextReading(encoding);
+  const QString replacement = QString(QLatin1Char(kUnmappableReplacement));
+  const QString text =
+      QStringLiteral("\u201C%1\u201D holds %2.\n\nReplace each of them with \u201C%3\u201D and import, or stop "
+                     "the import?")
+          .arg(QFileInfo(path).fileName(), Described(scan.found), replacement);
+  const int answer = alerts.Ask(parent, QStringLiteral("Characters the handheld cannot show"), text,
+                                {QStringLiteral("Replace with \u201C%1\u201D").arg(replacement), QStringLiteral("Stop")});
+  return answer == 0 ? TextReading(encoding, kUnmappableReplacement) : TextReading(encoding);
+}
+
+}  // namespace corvane::app
