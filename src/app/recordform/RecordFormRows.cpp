@@ -1,6 +1,7 @@
 #include "app/recordform/RecordFormRows.h"
 
 #include <QCheckBox>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -11,6 +12,7 @@
 
 #include "app/common/Alerts.h"
 #include "app/common/TextConvert.h"
+#include "app/document/DocumentDatabase.h"
 #include "app/recordform/DateTimeControl.h"
 #include "app/recordform/PictureControl.h"
 #include "app/recordform/RecordEditor.h"
@@ -55,11 +57,15 @@ void RecordFormRows::Build(int formWidth) {
     row.field = f;
     rows_.push_back(row);
   }
+  const FormatSettings& formats = engine_.Engine().Formats();
   for (std::size_t i = 0; i < rows_.size(); ++i) {
     RecordFormRow& row = rows_[i];
     CreateRowControls(row, page_, form_);
+    if (row.dateTime)
+      row.dateTime->UseCalendarFormat(row.field.type == kFieldTime ? formats.timeFormat : formats.dateFormat);
     if (firstText_ < 0 && (row.text || row.line)) firstText_ = static_cast<int>(i);
   }
+  FitLabels();
   Place(formWidth);
   scroll_->setWidget(page_);
   for (const RecordFormRow& row : rows_) ConnectRow(row);
@@ -79,10 +85,39 @@ RecordFormRow* RecordFormRows::RowOfField(int field) {
   return nullptr;
 }
 
+void RecordFormRows::FitLabels() {
+  // A link button stands in the label column, 30 short of its width.
+  constexpr int kButtonMargin = 30;
+  int widest = kMinLabelWidth;
+  for (const RecordFormRow& row : rows_) {
+    if (row.label && row.field.type != kFieldHeading)
+      widest = std::max(widest, row.label->fontMetrics().horizontalAdvance(row.field.name) + 4);
+    if (row.button) widest = std::max(widest, row.button->sizeHint().width() + kButtonMargin);
+  }
+  labelWidth_ = std::min(widest, kMaxLabelWidth);
+  for (RecordFormRow& row : rows_) {
+    const QString& name = row.field.name;
+    if (row.label && row.field.type != kFieldHeading) {
+      const QString shown = row.label->fontMetrics().elidedText(name, Qt::ElideRight, labelWidth_ - 4);
+      if (shown == name) continue;
+      row.label->setText(shown);
+      const QString why = row.label->toolTip();
+      row.label->setToolTip(why.isEmpty() ? name : name + QLatin1Char('\n') + why);
+    }
+    if (row.button && row.button->sizeHint().width() > labelWidth_ - kButtonMargin) {
+      // The button's frame takes what its text would: measure the text alone.
+      const int frame = row.button->sizeHint().width() - row.button->fontMetrics().horizontalAdvance(name);
+      row.button->setText(
+          row.button->fontMetrics().elidedText(name, Qt::ElideRight, labelWidth_ - kButtonMargin - frame));
+      row.button->setToolTip(name + QLatin1Char('\n') + row.button->toolTip());
+    }
+  }
+}
+
 void RecordFormRows::Place(int formWidth) {
   if (!page_) return;
   placedWidth_ = formWidth;
-  const FormColumns columns = ComputeFormColumns(formWidth, engine_.FieldWidth());
+  const FormColumns columns = ComputeWideColumns(formWidth, labelWidth_);
   int y = kFirstRowY;
   for (RecordFormRow& row : rows_) {
     row.geometry = ComputeFormRow(row.field.type, row.field.enciphered, y, columns, kFormPictureScale);
@@ -92,8 +127,9 @@ void RecordFormRows::Place(int formWidth) {
     SetRect(ValueControl(row), row.geometry.value);
     y += row.geometry.height;
   }
-  // The rows' page is 20 narrower than the form it stands for.
-  page_->resize(formWidth - 20, DocumentHeight());
+  // The rows' page is 20 narrower than the form it stands for, or as wide
+  // as the narrowest value column wants.
+  page_->resize(std::max(formWidth - 20, columns.W + kValueRightMargin), DocumentHeight());
 }
 
 int RecordFormRows::DocumentHeight() const {
