@@ -173,6 +173,23 @@ class RecordFormWindowTest : public QObject {
     QCOMPARE(model.index(0, atColumn).data().toString(), at->Editor()->text());
   }
 
+  void FormatsChangedWhileOpenAreShown() {
+    AppFixture f;
+    Corvane3DatabaseWindow* w = f.Open(DatedParts());
+    QVERIFY(w);
+    RecordForm* form = w->OpenRecordForm(0, false);
+    QVERIFY(Shown(form));
+    QCOMPARE(form->RowOfField(7)->dateTime->Editor()->text(), QStringLiteral("03/14/2024"));
+    f.settings.SetString(keys::kDateFormat, "%d.%m.%Y");
+    f.settings.SetString(keys::kTimeFormat, "%I:%M %p");
+    w->RefreshFormats();
+    QCOMPARE(form->RowOfField(7)->dateTime->Editor()->text(), QStringLiteral("14.03.2024"));
+    QCOMPARE(form->RowOfField(4)->dateTime->Editor()->text(), QStringLiteral("08:30 AM"));
+    // Saved unchanged: the value is the same day, whatever it looks like.
+    form->SaveButtonPressed();
+    QVERIFY(!w->Document().IsEdited());
+  }
+
   void EditorFormatsFromCalendarFormats_data() {
     QTest::addColumn<QString>("calendar");
     QTest::addColumn<bool>("time");
@@ -194,6 +211,22 @@ class RecordFormWindowTest : public QObject {
     QFETCH(QString, calendar);
     QFETCH(bool, time);
     QTEST(EditorDisplayFormat(calendar.toStdString(), time), "editor");
+  }
+
+  void ATimeShownWithoutSecondsKeepsThem() {
+    DateTimeControl control;
+    control.SetTimeType();
+    control.UseCalendarFormat("%I:%M %p");
+    control.ShowSeconds(15 * 3600 + 30 * 60 + 15);
+    QCOMPARE(control.Editor()->text(), QStringLiteral("03:30 PM"));
+    QCOMPARE(control.WhatIsTime(), 15 * 3600 + 30 * 60 + 15);
+    // Stepping the minutes keeps the seconds the format does not show.
+    control.Editor()->setCurrentSection(QDateTimeEdit::MinuteSection);
+    control.Editor()->stepUp();
+    QCOMPARE(control.WhatIsTime(), 15 * 3600 + 31 * 60 + 15);
+    // A format the editor cannot show leaves the one it has.
+    control.UseCalendarFormat("%H:%q");
+    QCOMPARE(control.Editor()->displayFormat(), QStringLiteral("hh:mm AP"));
   }
 
   void ClosingWithEditsAsks_data() {

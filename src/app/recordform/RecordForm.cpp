@@ -331,6 +331,8 @@ void RecordForm::PopupItemChosen(int field, int tag) {
 
 void RecordForm::EditPopupsDone() { menus_->ListsEdited(); }
 
+void RecordForm::FormatsChanged() { rows_->ApplyFormats(); }
+
 bool RecordForm::eventFilter(QObject* watched, QEvent* event) {
   // The rows follow the width of their view: the values stretch to it.
   if (watched == scroll_->viewport()) {

@@ -94,6 +94,9 @@ class RecordForm : public QDialog {
   void EditPopupsDone();
   // Opens the popup list editor of a field (modal).
   void ShowEditPopupsScreen(int field);
+  // The document's date and time formats changed: the date and time rows
+  // show them.
+  void FormatsChanged();
 
  Q_SIGNALS:
   // The database changed (a save, an addition, a deletion).

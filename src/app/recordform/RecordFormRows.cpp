@@ -57,18 +57,23 @@ void RecordFormRows::Build(int formWidth) {
     row.field = f;
     rows_.push_back(row);
   }
-  const FormatSettings& formats = engine_.Engine().Formats();
   for (std::size_t i = 0; i < rows_.size(); ++i) {
     RecordFormRow& row = rows_[i];
     CreateRowControls(row, page_, form_);
-    if (row.dateTime)
-      row.dateTime->UseCalendarFormat(row.field.type == kFieldTime ? formats.timeFormat : formats.dateFormat);
     if (firstText_ < 0 && (row.text || row.line)) firstText_ = static_cast<int>(i);
   }
+  ApplyFormats();
   FitLabels();
   Place(formWidth);
   scroll_->setWidget(page_);
   for (const RecordFormRow& row : rows_) ConnectRow(row);
+}
+
+void RecordFormRows::ApplyFormats() {
+  const FormatSettings& formats = engine_.Engine().Formats();
+  for (RecordFormRow& row : rows_)
+    if (row.dateTime)
+      row.dateTime->UseCalendarFormat(row.field.type == kFieldTime ? formats.timeFormat : formats.dateFormat);
 }
 
 bool RecordFormRows::FitLoadedRecord() const {

@@ -45,6 +45,8 @@ class RecordFormRows : public QObject {
   int LabelWidth() const { return labelWidth_; }
   static constexpr int kMinLabelWidth = 60;
   static constexpr int kMaxLabelWidth = 220;
+  // Shows dates and times in the document's date and time formats.
+  void ApplyFormats();
   // Whether the rows were built for the fields the loaded record shows
   // (the same fields, enciphered alike), so that they can stay.
   bool FitLoadedRecord() const;
