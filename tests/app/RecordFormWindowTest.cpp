@@ -110,6 +110,29 @@ class RecordFormWindowTest : public QObject {
     QCOMPARE(RectOf(name->label), label);
   }
 
+  void ANarrowFormScrollsSidewaysToThePicture() {
+    // A picture wider than the value column of a narrow form (at its
+    // least width, beside the widest label column) is reached by
+    // scrolling, never cut off.
+    AppFixture f;
+    TestDatabase d = PartsDatabase();
+    const std::string longName(19, 'W');
+    d.fields.front().name = longName.c_str();
+    d.fields.push_back({"Sketch", kFieldImage, 0, 0});
+    for (auto& row : d.rows) row.push_back("");
+    Corvane3DatabaseWindow* w = f.Open(d);
+    QVERIFY(w);
+    RecordForm* form = w->OpenRecordForm(0, false);
+    QVERIFY(Shown(form));
+    form->resize(form->minimumSizeHint().width(), form->height());
+    auto* scroll = form->findChild<QScrollArea*>();
+    const QWidget* picture = ValueControl(*form->RowOfField(7));
+    QVERIFY(picture);
+    QTRY_VERIFY(scroll->horizontalScrollBar()->isVisible());
+    QVERIFY(scroll->widget()->width() >= picture->geometry().right());
+    QVERIFY(RectOf(form->RowOfField(0)->text).width() >= kMinValueWidth - 40);
+  }
+
   void LongNamesAreCutWithTheirTextInATip() {
     AppFixture f;
     TestDatabase d = PartsDatabase();

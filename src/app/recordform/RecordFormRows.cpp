@@ -124,17 +124,20 @@ void RecordFormRows::Place(int formWidth) {
   placedWidth_ = formWidth;
   const FormColumns columns = ComputeWideColumns(formWidth, labelWidth_);
   int y = kFirstRowY;
+  int right = columns.W;  // the right end of the widest row
   for (RecordFormRow& row : rows_) {
     row.geometry = ComputeFormRow(row.field.type, row.field.enciphered, y, columns, kFormPictureScale);
     SetRect(row.label, row.geometry.label);
     SetRect(row.button, row.geometry.button);
     SetRect(row.pulldown, row.geometry.pulldown);
     SetRect(ValueControl(row), row.geometry.value);
+    if (const auto& v = row.geometry.value) right = std::max(right, v->x + v->w);
     y += row.geometry.height;
   }
   // The rows' page is 20 narrower than the form it stands for, or as wide
-  // as the narrowest value column wants.
-  page_->resize(std::max(formWidth - 20, columns.W + kValueRightMargin), DocumentHeight());
+  // as its rows when the form is narrower than they can be (the picture,
+  // the narrowest value column): then it scrolls sideways.
+  page_->resize(std::max(formWidth - 20, right + kValueRightMargin), DocumentHeight());
 }
 
 int RecordFormRows::DocumentHeight() const {
