@@ -42,6 +42,39 @@ class RecordFormLayoutTest : public QObject {
     QCOMPARE(*row.label, (FormRect{20, 20, 157, 20}));
   }
 
+  void WideColumnsKeepTheLabelWidth_data() {
+    QTest::addColumn<int>("formWidth");
+    QTest::addColumn<int>("labelWidth");
+    QTest::addColumn<int>("valueX");
+    QTest::addColumn<int>("V");
+    QTest::addColumn<int>("W");
+    // Values from 20 + label + 12 to 4 short of the page (the form - 20):
+    // a 560 form with 60-wide labels gives values 92 to 536.
+    QTest::newRow("first size") << 560 << 60 << 92 << 444 << 536;
+    QTest::newRow("enlarged") << 860 << 60 << 92 << 744 << 836;
+    QTest::newRow("long labels") << 560 << 220 << 252 << 284 << 536;
+    // Too narrow: the value column keeps its least width and the page
+    // grows past the form.
+    QTest::newRow("narrow") << 300 << 100 << 132 << kMinValueWidth << 132 + kMinValueWidth;
+    QTest::newRow("no labels") << 400 << 0 << 32 << 344 << 376;
+  }
+  void WideColumnsKeepTheLabelWidth() {
+    QFETCH(int, formWidth);
+    QFETCH(int, labelWidth);
+    const FormColumns c = ComputeWideColumns(formWidth, labelWidth);
+    QCOMPARE(c.L, labelWidth);
+    QTEST(c.valueX(), "valueX");
+    QTEST(c.V, "V");
+    QTEST(c.W, "W");
+    // The rows stand in these columns: label, value, and the popup button
+    // at the value column's right end.
+    const FormRow text = ComputeFormRow(1, false, 20, c);
+    QCOMPARE(*text.label, (FormRect{20, 20, labelWidth, 20}));
+    QCOMPARE(text.value->x, c.valueX());
+    QCOMPARE(text.pulldown->x + 30, c.W);
+    QVERIFY(text.value->x + text.value->w <= text.pulldown->x);
+  }
+
   void RowsOfEveryType_data() {
     QTest::addColumn<int>("type");
     QTest::addColumn<int>("height");

@@ -283,8 +283,15 @@ void Run(Corvane3Application& app, const QString& outDir, const QStringList& fil
     workshop->move(40, 40);
     RecordForm* form = workshop->OpenRecordForm(0, false);
     if (form) {
-      form->resize(640, 860);
+      // As it first opens, then enlarged: the values take the new width,
+      // the names keep theirs.
       form->move(60, 30);
+      Settle();
+      if (!Save(Compose({form}), outDir, QStringLiteral("record-form-first-size.png"), log)) ++failures;
+      form->resize(1000, 700);
+      Settle();
+      if (!Save(Compose({form}), outDir, QStringLiteral("record-form-enlarged.png"), log)) ++failures;
+      form->resize(640, 860);
       Settle();
       if (!Save(Compose({form}), outDir, QStringLiteral("record-form.png"), log)) ++failures;
       auto* editor = new PopupListEditor(workshop->Document().Engine(), 3, &workshop->Undo(), form);

@@ -385,6 +385,7 @@ void Corvane3DatabaseWindow::ReloadEverything() {
 
 void Corvane3DatabaseWindow::RefreshFormats() {
   document_->ApplyFormats(FormatsFromPreferences(settings_));
+  forms_->RefreshFormats();
   table_->View()->viewport()->update();
 }
 

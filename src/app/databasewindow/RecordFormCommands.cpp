@@ -80,6 +80,10 @@ void RecordFormCommands::CancelForm() {
   if (form_) form_->CancelButtonPressed();
 }
 
+void RecordFormCommands::RefreshFormats() {
+  if (form_) form_->FormatsChanged();
+}
+
 void RecordFormCommands::TakeLinkedDeletion(LinkedDeletion deletion) {
   for (const corvane::Database* changed : deletion.ChangedOpen())
     for (Corvane3DatabaseWindow* w : app_.DatabaseWindows())

@@ -40,6 +40,8 @@ class RecordFormCommands : public QObject {
   RecordForm* OpenRecordForm(int record, bool isNew);
   // The file was read again: an open form is dropped.
   void CancelForm();
+  // The date and time formats changed: the open form shows them.
+  void RefreshFormats();
 
   // Writes the child databases changed by linked deletes (after this file
   // was saved).

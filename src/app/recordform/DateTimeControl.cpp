@@ -5,9 +5,60 @@
 #include <QHBoxLayout>
 #include <QLabel>
 
+#include "app/common/TextConvert.h"
 #include "app/recordform/RecordEditor.h"
 
 namespace corvane::app {
+
+QString EditorDisplayFormat(const std::string& calendarFormat, bool time) {
+  QString out;
+  QString literal;  // plain text waiting to be quoted
+  bool wanted = false;
+  const auto flushLiteral = [&] {
+    if (literal.isEmpty()) return;
+    // Letters would be read as sections: quote them ('' is a quote).
+    bool letters = false;
+    for (QChar c : literal) letters = letters || c.isLetter() || c == QLatin1Char('\'');
+    if (letters)
+      out += QLatin1Char('\'') + QString(literal).replace(QStringLiteral("'"), QStringLiteral("''")) + QLatin1Char('\'');
+    else
+      out += literal;
+    literal.clear();
+  };
+  for (std::size_t i = 0; i < calendarFormat.size(); ++i) {
+    const char c = calendarFormat[i];
+    if (c != '%') {
+      // The preference is engine text (Windows-1252).
+      literal += FromEngineText(std::string_view(&calendarFormat[i], 1));
+      continue;
+    }
+    if (++i >= calendarFormat.size()) return {};
+    QString section;
+    bool timePart = false;
+    switch (calendarFormat[i]) {
+      case '%': literal += QLatin1Char('%'); continue;
+      case 'd': section = QStringLiteral("dd"); break;
+      case 'e': section = QStringLiteral("d"); break;
+      case 'm': section = QStringLiteral("MM"); break;
+      case 'b': section = QStringLiteral("MMM"); break;
+      case 'B': section = QStringLiteral("MMMM"); break;
+      case 'Y': section = QStringLiteral("yyyy"); break;
+      case 'y': section = QStringLiteral("yy"); break;
+      case 'H': section = QStringLiteral("HH"); timePart = true; break;
+      case 'I': section = QStringLiteral("hh"); timePart = true; break;
+      case 'M': section = QStringLiteral("mm"); timePart = true; break;
+      case 'S': section = QStringLiteral("ss"); timePart = true; break;
+      case 'p': section = QStringLiteral("AP"); timePart = true; break;
+      default: return {};
+    }
+    if (timePart != time) return {};
+    if (calendarFormat[i] != 'p') wanted = true;
+    flushLiteral();
+    out += section;
+  }
+  flushLiteral();
+  return wanted ? out : QString();
+}
 
 DateTimeControl::DateTimeControl(QWidget* parent)
     : QWidget(parent), check_(new QCheckBox(this)), edit_(new QDateTimeEdit(this)), noValue_(new QLabel(this)) {
@@ -49,6 +100,13 @@ void DateTimeControl::SetTimeType() {
   edit_->setTimeRange(QTime(0, 0, 0), QTime(23, 59, 59));
   noValue_->setText(QStringLiteral("No Time"));
   edit_->setAccessibleName(QStringLiteral("Time"));
+}
+
+void DateTimeControl::UseCalendarFormat(const std::string& calendarFormat) {
+  const QString format = EditorDisplayFormat(calendarFormat, isTime_);
+  if (format.isEmpty()) return;
+  const QSignalBlocker block(edit_);
+  edit_->setDisplayFormat(format);
 }
 
 void DateTimeControl::ShowValue(bool has) {

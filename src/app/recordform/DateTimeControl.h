@@ -1,16 +1,28 @@
 // The date or time of a record form row: a check box saying whether the
 // field has a value, the date (year-month-day) or time (hour-minute-second)
 // editor, and "No Date" / "No Time" in its place when there is no value.
+// The editor shows the value in the user's date or time format, as the
+// table does.
 #pragma once
 
+#include <QString>
 #include <QWidget>
 #include <cstdint>
+#include <string>
 
 class QCheckBox;
 class QDateTimeEdit;
 class QLabel;
 
 namespace corvane::app {
+
+// The editor's display format for a calendar format as the preferences
+// store it ("%d.%m.%Y", "%I:%M %p", ...): "dd.MM.yyyy", "hh:mm AP". Other
+// characters are kept as literal text. Empty when the format holds a
+// conversion the editor cannot show, or none of the kind asked for (a
+// date format needs a day, month or year; a time format an hour, minute
+// or second).
+QString EditorDisplayFormat(const std::string& calendarFormat, bool time);
 
 class DateTimeControl : public QWidget {
   Q_OBJECT
@@ -21,6 +33,10 @@ class DateTimeControl : public QWidget {
   void SetDateType();
   void SetTimeType();
   bool IsTime() const { return isTime_; }
+  // Shows values in a calendar format of the preferences (a date format
+  // for a date control, a time format for a time control); a format the
+  // editor cannot show leaves the one it has.
+  void UseCalendarFormat(const std::string& calendarFormat);
 
   void SetDateValue(int month, int day, int year);
   void SetTimeValue(int hours, int minutes, int seconds);

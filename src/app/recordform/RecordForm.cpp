@@ -1,5 +1,6 @@
 #include "app/recordform/RecordForm.h"
 
+#include <QCloseEvent>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -35,6 +36,7 @@ RecordForm::RecordForm(DocumentDatabase& engine, RecordFormHost host, QWidget* p
   scroll_->setFrameShape(QFrame::NoFrame);
   scroll_->setBackgroundRole(QPalette::Window);
   layout->addWidget(scroll_, 1);
+  scroll_->viewport()->installEventFilter(this);
   rows_ = std::make_unique<RecordFormRows>(engine_, scroll_, this, host_.alerts);
   menus_ = std::make_unique<RecordFormPopupMenus>(engine_, *rows_);
   connect(rows_.get(), &RecordFormRows::linkClicked, this, &RecordForm::FollowLink);
@@ -177,6 +179,37 @@ void RecordForm::CancelButtonPressed() { QDialog::reject(); }
 
 void RecordForm::reject() { CancelButtonPressed(); }
 
+bool RecordForm::HasUnsavedEdits() const {
+  if (engine_.Edited()) return true;
+  // A typed number the engine cannot read is not in the record yet.
+  return rows_->RefusedTypedValue(nullptr) != nullptr;
+}
+
+void RecordForm::closeEvent(QCloseEvent* event) {
+  if (!isVisible() || !host_.alerts || !HasUnsavedEdits()) {
+    QDialog::closeEvent(event);  // as Cancel
+    return;
+  }
+  enum { kSave, kDiscard, kKeepOpen };
+  const int answer = host_.alerts->Ask(
+      this, QStringLiteral("Save the changes to this record?"),
+      QStringLiteral("The record has changes that are not saved. Discarding them closes the form as Cancel does."),
+      {QStringLiteral("Save"), QStringLiteral("Discard"), QStringLiteral("Cancel")}, kKeepOpen);
+  switch (answer) {
+    case kSave:
+      SaveButtonPressed();
+      if (isVisible()) event->ignore();  // refused or failed: the user was told
+      else event->accept();
+      return;
+    case kDiscard:
+      QDialog::closeEvent(event);
+      return;
+    default:
+      event->ignore();
+      return;
+  }
+}
+
 void RecordForm::NewButtonPressed() {
   if (!SaveRecord()) return;
   if (engine_.Engine().AtRecordLimit()) {
@@ -298,7 +331,15 @@ void RecordForm::PopupItemChosen(int field, int tag) {
 
 void RecordForm::EditPopupsDone() { menus_->ListsEdited(); }
 
+void RecordForm::FormatsChanged() { rows_->ApplyFormats(); }
+
 bool RecordForm::eventFilter(QObject* watched, QEvent* event) {
+  // The rows follow the width of their view: the values stretch to it.
+  if (watched == scroll_->viewport()) {
+    if (event->type() == QEvent::Resize && !rows_->Rows().empty() && FormWidth() != rows_->PlacedWidth())
+      rows_->Place(FormWidth());
+    return QDialog::eventFilter(watched, event);
+  }
   if (event->type() == QEvent::KeyPress) {
     auto* key = static_cast<QKeyEvent*>(event);
     if (key->key() == Qt::Key_PageUp || key->key() == Qt::Key_PageDown) {
@@ -321,9 +362,6 @@ bool RecordForm::eventFilter(QObject* watched, QEvent* event) {
   return QDialog::eventFilter(watched, event);
 }
 
-void RecordForm::resizeEvent(QResizeEvent* event) {
-  QDialog::resizeEvent(event);
-  if (!rows_->Rows().empty() && FormWidth() != rows_->PlacedWidth()) rows_->Place(FormWidth());
-}
+
 
 }  // namespace corvane::app

@@ -8,6 +8,10 @@
 //
 // Keyboard: Tab moves from row to row, Enter saves, Escape cancels, Page Up
 // and Page Down go to the previous and next record.
+//
+// Closing the window (its close button, Alt+F4) with edits not saved asks
+// whether to save them, discard them (what Cancel does) or keep the form
+// open; without edits it closes as Cancel does.
 #pragma once
 
 #include <QDialog>
@@ -90,6 +94,9 @@ class RecordForm : public QDialog {
   void EditPopupsDone();
   // Opens the popup list editor of a field (modal).
   void ShowEditPopupsScreen(int field);
+  // The document's date and time formats changed: the date and time rows
+  // show them.
+  void FormatsChanged();
 
  Q_SIGNALS:
   // The database changed (a save, an addition, a deletion).
@@ -97,8 +104,8 @@ class RecordForm : public QDialog {
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
-  void resizeEvent(QResizeEvent* event) override;
   void reject() override;
+  void closeEvent(QCloseEvent* event) override;
 
  private:
   void ShowHideArrowButtons();
@@ -110,6 +117,8 @@ class RecordForm : public QDialog {
   // as its field's type is refused with the engine's words, and the box
   // gets the focus; true when every typed value is taken.
   bool TypedValuesAccepted();
+  // Whether the record holds edits that were not saved.
+  bool HasUnsavedEdits() const;
   int FormWidth() const;
 
   RecordEditor engine_;

@@ -1,5 +1,7 @@
 #include "app/recordform/RecordFormLayout.h"
 
+#include <algorithm>
+
 namespace corvane::app {
 namespace {
 
@@ -22,6 +24,17 @@ FormColumns ComputeFormColumns(int formWidth, int fieldWidth) {
   c.s = static_cast<double>(c.W) / 160.0;
   c.V = static_cast<int>((fieldWidth + 80) * c.s);
   c.L = c.W - c.V - 3;
+  return c;
+}
+
+FormColumns ComputeWideColumns(int formWidth, int labelWidth) {
+  FormColumns c;
+  c.L = std::max(0, labelWidth);
+  const int valueX = 20 + c.L + kLabelGap;
+  c.V = std::max(kMinValueWidth, formWidth - 20 - kValueRightMargin - valueX);
+  c.W = valueX + c.V;
+  c.s = static_cast<double>(c.W) / 160.0;
+  c.popupRoom = 32;
   return c;
 }
 
@@ -49,7 +62,7 @@ int CalculateFormHeight(std::span<const int> visibleTypes) {
 
 FormRow ComputeFormRow(int type, bool enciphered, int y, const FormColumns& c, int pictureScale) {
   FormRow row;
-  const int W = c.W, V = c.V, L = c.L, vx = c.valueX();
+  const int W = c.W, V = c.V, L = c.L, vx = c.valueX(), room = c.popupRoom;
   const FormRect label{20, y, L, 20};
   if (enciphered) {
     row.label = (type == kDate || type == kTime) ? FormRect{20, y, L, 25} : label;
@@ -66,13 +79,13 @@ FormRow ComputeFormRow(int type, bool enciphered, int y, const FormColumns& c, i
     case kText:
       row.label = label;
       row.pulldown = FormRect{W - 30, y - 1, 29, 23};
-      row.value = FormRect{vx, y, V - 25, 37};
+      row.value = FormRect{vx, y, V - room, 37};
       break;
     case kInteger:
     case kFloat:
       row.label = label;
       row.pulldown = FormRect{W - 30, y, 29, 22};
-      row.value = FormRect{vx, y, V - 25, 22};
+      row.value = FormRect{vx, y, V - room, 22};
       break;
     case kPopup:
       row.label = label;
@@ -93,7 +106,7 @@ FormRow ComputeFormRow(int type, bool enciphered, int y, const FormColumns& c, i
       break;
     case kDate:
       row.label = FormRect{20, y, L, 25};
-      row.value = FormRect{vx, y, V - 25, 25};
+      row.value = FormRect{vx, y, V - room, 25};
       row.pulldown = FormRect{W - 30, y + 1, 29, 23};
       break;
     case kTime:
@@ -103,7 +116,7 @@ FormRow ComputeFormRow(int type, bool enciphered, int y, const FormColumns& c, i
     case kNote:
       row.label = label;
       row.pulldown = FormRect{W - 30, y - 1, 29, 23};
-      row.value = FormRect{vx, y, V - 25, 95};
+      row.value = FormRect{vx, y, V - room, 95};
       break;
     case kHeading:
       row.label = FormRect{20, y, W, 20};
@@ -112,7 +125,7 @@ FormRow ComputeFormRow(int type, bool enciphered, int y, const FormColumns& c, i
     case kDBPopup:
       row.label = label;
       row.pulldown = FormRect{W - 30, y - 1, 29, 23};
-      row.value = FormRect{vx, y, V - 25, 40};
+      row.value = FormRect{vx, y, V - room, 40};
       break;
     default:
       break;

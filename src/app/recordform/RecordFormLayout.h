@@ -25,9 +25,30 @@ struct FormColumns {
   double s = 0;
   int V = 0;
   int L = 0;
+  // How much of the value column's right end a value box with a popup
+  // button beside it leaves to the button (the button is 29 wide, at W - 30).
+  int popupRoom = 25;
   int valueX() const { return W - V; }
 };
 FormColumns ComputeFormColumns(int formWidth, int fieldWidth);
+
+// The columns of the form on the desktop, where the window is wider than
+// the handheld's proportions want: the label column is `labelWidth` wide
+// (as wide as the longest name) whatever the form's width, and the value
+// column takes the rest, from a gap after the labels to kValueRightMargin
+// short of the page's right edge (the page is the form width - 20, and the
+// scroll bar stands beside it). It is never
+// narrower than kMinValueWidth: a form too narrow for that scrolls
+// sideways. The rows are placed from these columns as from the handheld's,
+// except that a box with a popup button beside it ends clear of the
+// button.
+FormColumns ComputeWideColumns(int formWidth, int labelWidth);
+
+// The space between the label and the value columns, and the narrowest
+// value column.
+inline constexpr int kLabelGap = 12;
+inline constexpr int kMinValueWidth = 160;
+inline constexpr int kValueRightMargin = 4;
 
 // The controls of one row. A rectangle is empty (none) when the row has no
 // such control.

@@ -1,6 +1,7 @@
 #include "app/recordform/RecordFormRows.h"
 
 #include <QCheckBox>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -11,6 +12,7 @@
 
 #include "app/common/Alerts.h"
 #include "app/common/TextConvert.h"
+#include "app/document/DocumentDatabase.h"
 #include "app/recordform/DateTimeControl.h"
 #include "app/recordform/PictureControl.h"
 #include "app/recordform/RecordEditor.h"
@@ -60,9 +62,18 @@ void RecordFormRows::Build(int formWidth) {
     CreateRowControls(row, page_, form_);
     if (firstText_ < 0 && (row.text || row.line)) firstText_ = static_cast<int>(i);
   }
+  ApplyFormats();
+  FitLabels();
   Place(formWidth);
   scroll_->setWidget(page_);
   for (const RecordFormRow& row : rows_) ConnectRow(row);
+}
+
+void RecordFormRows::ApplyFormats() {
+  const FormatSettings& formats = engine_.Engine().Formats();
+  for (RecordFormRow& row : rows_)
+    if (row.dateTime)
+      row.dateTime->UseCalendarFormat(row.field.type == kFieldTime ? formats.timeFormat : formats.dateFormat);
 }
 
 bool RecordFormRows::FitLoadedRecord() const {
@@ -79,21 +90,54 @@ RecordFormRow* RecordFormRows::RowOfField(int field) {
   return nullptr;
 }
 
+void RecordFormRows::FitLabels() {
+  // A link button stands in the label column, 30 short of its width.
+  constexpr int kButtonMargin = 30;
+  int widest = kMinLabelWidth;
+  for (const RecordFormRow& row : rows_) {
+    if (row.label && row.field.type != kFieldHeading)
+      widest = std::max(widest, row.label->fontMetrics().horizontalAdvance(row.field.name) + 4);
+    if (row.button) widest = std::max(widest, row.button->sizeHint().width() + kButtonMargin);
+  }
+  labelWidth_ = std::min(widest, kMaxLabelWidth);
+  for (RecordFormRow& row : rows_) {
+    const QString& name = row.field.name;
+    if (row.label && row.field.type != kFieldHeading) {
+      const QString shown = row.label->fontMetrics().elidedText(name, Qt::ElideRight, labelWidth_ - 4);
+      if (shown == name) continue;
+      row.label->setText(shown);
+      const QString why = row.label->toolTip();
+      row.label->setToolTip(why.isEmpty() ? name : name + QLatin1Char('\n') + why);
+    }
+    if (row.button && row.button->sizeHint().width() > labelWidth_ - kButtonMargin) {
+      // The button's frame takes what its text would: measure the text alone.
+      const int frame = row.button->sizeHint().width() - row.button->fontMetrics().horizontalAdvance(name);
+      row.button->setText(
+          row.button->fontMetrics().elidedText(name, Qt::ElideRight, labelWidth_ - kButtonMargin - frame));
+      row.button->setToolTip(name + QLatin1Char('\n') + row.button->toolTip());
+    }
+  }
+}
+
 void RecordFormRows::Place(int formWidth) {
   if (!page_) return;
   placedWidth_ = formWidth;
-  const FormColumns columns = ComputeFormColumns(formWidth, engine_.FieldWidth());
+  const FormColumns columns = ComputeWideColumns(formWidth, labelWidth_);
   int y = kFirstRowY;
+  int right = columns.W;  // the right end of the widest row
   for (RecordFormRow& row : rows_) {
     row.geometry = ComputeFormRow(row.field.type, row.field.enciphered, y, columns, kFormPictureScale);
     SetRect(row.label, row.geometry.label);
     SetRect(row.button, row.geometry.button);
     SetRect(row.pulldown, row.geometry.pulldown);
     SetRect(ValueControl(row), row.geometry.value);
+    if (const auto& v = row.geometry.value) right = std::max(right, v->x + v->w);
     y += row.geometry.height;
   }
-  // The rows' page is 20 narrower than the form it stands for.
-  page_->resize(formWidth - 20, DocumentHeight());
+  // The rows' page is 20 narrower than the form it stands for, or as wide
+  // as its rows when the form is narrower than they can be (the picture,
+  // the narrowest value column): then it scrolls sideways.
+  page_->resize(std::max(formWidth - 20, right + kValueRightMargin), DocumentHeight());
 }
 
 int RecordFormRows::DocumentHeight() const {

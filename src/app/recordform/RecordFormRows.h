@@ -39,6 +39,14 @@ class RecordFormRows : public QObject {
   void Place(int formWidth);
   // The width the rows were last laid out for (-1: never).
   int PlacedWidth() const { return placedWidth_; }
+  // The width of the label column: the longest name (with a link
+  // button's frame), at most kMaxLabelWidth; longer names are cut short
+  // with "..." and shown whole in their tooltip.
+  int LabelWidth() const { return labelWidth_; }
+  static constexpr int kMinLabelWidth = 60;
+  static constexpr int kMaxLabelWidth = 220;
+  // Shows dates and times in the document's date and time formats.
+  void ApplyFormats();
   // Whether the rows were built for the fields the loaded record shows
   // (the same fields, enciphered alike), so that they can stay.
   bool FitLoadedRecord() const;
@@ -77,6 +85,8 @@ class RecordFormRows : public QObject {
 
  private:
   void Clear();
+  // Measures the names for the label column and cuts the ones too long.
+  void FitLabels();
   void ConnectRow(const RecordFormRow& row);
   void LoadRow(RecordFormRow& row);
   void RefreshCalculatedRows();
@@ -90,6 +100,7 @@ class RecordFormRows : public QObject {
   std::vector<RecordFormRow> rows_;
   int firstText_ = -1;
   int placedWidth_ = -1;
+  int labelWidth_ = kMinLabelWidth;
   bool loading_ = false;
 };
 
