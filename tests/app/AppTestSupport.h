@@ -31,7 +31,7 @@ class ScriptedAlerts : public Alerts {
 
   int Ask(QWidget*, const QString& title, const QString& text, const QStringList& buttons,
           int escapeIndex = -1) override {
-    asked.push_back({title, text, buttons, {}});
+    asked.push_back({title, text, buttons, {}, false, {}});
     if (!answers.empty()) {
       const int a = answers.front();
       answers.pop_front();
@@ -54,10 +54,10 @@ class ScriptedAlerts : public Alerts {
     return answer;
   }
   void TellWithDetails(QWidget*, const QString& title, const QString& text, const QString& details) override {
-    asked.push_back({title, text, {QStringLiteral("OK")}, details, true});
+    asked.push_back({title, text, {QStringLiteral("OK")}, details, true, {}});
   }
   void Warn(QWidget*, const QString& title, const QString& text) override {
-    asked.push_back({title, text, {QStringLiteral("OK")}, {}, true});
+    asked.push_back({title, text, {QStringLiteral("OK")}, {}, true, {}});
     if (!answers.empty()) answers.pop_front();
   }
   // The encryption password window: the scripted passwords are tried in
