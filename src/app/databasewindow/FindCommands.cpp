@@ -2,6 +2,7 @@
 
 #include <QLineEdit>
 #include <QSignalBlocker>
+#include <algorithm>
 
 #include "app/common/Alerts.h"
 #include "app/databasewindow/DatabaseTable.h"
@@ -33,6 +34,9 @@ void FindCommands::UpdateQuickSearchBox() {
   const bool usable = engine_.HasQuickSearchField();
   quickSearch_->setEnabled(usable);
   quickSearch_->setPlaceholderText(usable ? QStringLiteral("Quick Search") : QStringLiteral("No quick search field"));
+  // Wide enough for the whole placeholder (and the clear button).
+  const int room = quickSearch_->fontMetrics().horizontalAdvance(quickSearch_->placeholderText()) + 48;
+  quickSearch_->setMinimumWidth(std::min(room, quickSearch_->maximumWidth()));
   quickSearch_->setToolTip(usable ? QStringLiteral("Shows only the records whose quick search field holds the text")
                                   : QStringLiteral("This database has no quick search field. Choose one on the "
                                                    "Views page of Database Properties, or use Find\u2026 to "
