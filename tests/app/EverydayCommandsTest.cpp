@@ -131,6 +131,25 @@ class EverydayCommandsTest : public QObject {
     QCOMPARE(Indicator(w), std::make_pair(w->Model().ColumnForField(kNameField), true));
   }
 
+  // A field that cannot be a sort key (one marked for encryption): the
+  // header says why and nothing changes (no order, no indicator, no undo
+  // step, no unsaved changes).
+  void AFieldThatCannotBeSortedSaysWhy() {
+    AppFixture f;
+    auto* w = Shown(f.Open(PartsDatabase()));
+    QVERIFY(w);
+    w->Document().Engine().EngineDocument().database().GetMasterRecord().Fields[kCountField].encrypt = 1;
+    ClickHeader(w, kCountField);
+    QCOMPARE(f.alerts.Titles(), QStringList{QStringLiteral("The records were not sorted.")});
+    QVERIFY(f.alerts.asked[0].warning);
+    QCOMPARE(f.alerts.asked[0].text,
+             QStringLiteral("This field (Count) is flagged for encrypted, and therefore cannot be sorted!"));
+    QCOMPARE(Names(w), (QStringList{"apple", "Banana", "cherry"}));
+    QCOMPARE(Indicator(w).first, -1);
+    QCOMPARE(w->Undo().Stack()->count(), 0);
+    QVERIFY(!w->Document().IsEdited());
+  }
+
   void HeaderSortKeys_data() {
     QTest::addColumn<int>("first");
     QTest::addColumn<bool>("firstForward");
