@@ -5,6 +5,7 @@
 // says why, deleting a record or a popup item that records use asks first
 // (with "Do not ask again" and the preference that brings the question
 // back), and Sync without a device says why nothing happens.
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QHeaderView>
@@ -12,6 +13,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableView>
+#include <QTimer>
 #include <QUndoStack>
 #include <QtTest>
 #include <algorithm>
@@ -275,6 +277,42 @@ class EverydayCommandsTest : public QObject {
     QCOMPARE(w->Model().rowCount(), rows);
     QCOMPARE(w->Document().IsEdited(), rows == 2);
     QCOMPARE(QString::fromStdString(f.settings.StringOr(keys::kAskBeforeDeletingRecord, "")), preference);
+  }
+
+  // The real question: its check box under the text, and the state of the
+  // box handed back with the button chosen.
+  void TheRealQuestionHandsBackItsCheckBox_data() {
+    QTest::addColumn<bool>("tick");
+    QTest::addColumn<QString>("press");
+    QTest::addColumn<int>("answer");
+    QTest::newRow("ticked, Delete") << true << "Delete" << 1;
+    QTest::newRow("not ticked, Delete") << false << "Delete" << 1;
+    QTest::newRow("ticked, Cancel") << true << "Cancel" << 0;
+  }
+  void TheRealQuestionHandsBackItsCheckBox() {
+    QFETCH(bool, tick);
+    QFETCH(QString, press);
+    QFETCH(int, answer);
+    WidgetAlerts real;
+    QString shownCheckBox;
+    // Runs once the question is up (its event loop is running).
+    QTimer::singleShot(0, [&] {
+      QWidget* box = QApplication::activeModalWidget();
+      if (!box) return;
+      if (auto* check = box->findChild<QCheckBox*>()) {
+        shownCheckBox = check->text();
+        check->setChecked(tick);
+      }
+      for (auto* button : box->findChildren<QPushButton*>())
+        if (button->text() == press) button->click();
+    });
+    bool checked = !tick;
+    const int chosen = real.AskWithCheckBox(nullptr, QStringLiteral("Delete this record?"), QStringLiteral("Sure?"),
+                                            {QStringLiteral("Cancel"), QStringLiteral("Delete")},
+                                            QStringLiteral("Do not ask again"), &checked, 0);
+    QCOMPARE(shownCheckBox, QStringLiteral("Do not ask again"));
+    QCOMPARE(chosen, answer);
+    QCOMPARE(checked, tick);
   }
 
   void ThePreferenceBringsTheQuestionBack() {
