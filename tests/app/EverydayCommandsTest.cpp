@@ -385,7 +385,7 @@ class EverydayCommandsTest : public QObject {
     QTest::addColumn<bool>("palm");
     QTest::addColumn<QString>("why");
     QTest::newRow("none set up") << false << "No handheld device is set up yet.";
-    QTest::newRow("a Palm OS device") << true << "Palm OS devices receive their files at their next HotSync";
+    QTest::newRow("a Palm OS device") << true << "Palm OS devices receive their files at their next HotSync.";
   }
   void SyncWithoutADeviceSaysWhy() {
     QFETCH(bool, palm);

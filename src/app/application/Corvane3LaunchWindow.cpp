@@ -234,7 +234,7 @@ QString WhyNoSync(const CV3HandheldDevice* device, bool anyDevice) {
                                       "choose it in the Device list.");
   if (device->deviceType == kDeviceTypeIPhone || device->deviceType == kDeviceTypeAndroid) return {};
   if (device->deviceType == kDeviceTypePalm)
-    return QStringLiteral("Palm OS devices receive their files at their next HotSync");
+    return QStringLiteral("Palm OS devices receive their files at their next HotSync.");
   return QStringLiteral("Only iPhone/iPad/iPod touch and Android devices are synced from Corvane Desktop.");
 }
 
