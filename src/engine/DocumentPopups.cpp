@@ -116,6 +116,30 @@ Result PopupListEdit::Rename(int index, std::string_view text, bool* changed) {
   return Result::Ok();
 }
 
+bool PopupListEdit::HoldsItem(int record, const VeskGUID& identity) const {
+  const Database& db = doc_.database();
+  const ByteView stored = db.GetRawRecord(record);
+  if (stored.empty() || IsFieldEncryptedByPtr(stored, field_, db.GetMasterRecord())) return false;
+  const ByteView slotBytes = RecordSlot(field_, stored);
+  if (slotBytes.size() < kGuidSize) return false;
+  VeskGUID held;
+  ReadPopupValueIntoStruct(slotBytes.data(), held);
+  return CompareGUIDs(held, identity) == 0;
+}
+
+int PopupListEdit::RecordsUsing(int index) const {
+  const std::vector<int> live = LiveIndexes();
+  if (index < 0 || index >= static_cast<int>(live.size())) return 0;
+  const Database& db = doc_.database();
+  if (db.GetMasterRecord().Fields[static_cast<std::size_t>(field_)].fieldtype != kFieldPopup) return 0;
+  const VeskGUID identity =
+      PopupIdentity(db.GetPopupList(field_)->items[static_cast<std::size_t>(live[static_cast<std::size_t>(index)])].header);
+  int count = 0;
+  for (int r = 0; r < db.GetNumRecords(); ++r)
+    if (HoldsItem(r, identity)) ++count;
+  return count;
+}
+
 Result PopupListEdit::Delete(int index, int* cleared) {
   if (cleared) *cleared = 0;
   if (Result ok = MayChange(); !ok) return ok;
@@ -132,13 +156,7 @@ Result PopupListEdit::Delete(int index, int* cleared) {
     std::uint8_t noValue[kGuidSize]{};
     ReadPopupValueIntoMemory(none, noValue);
     for (int r = 0; r < db.GetNumRecords(); ++r) {
-      const ByteView stored = db.GetRawRecord(r);
-      if (stored.empty() || IsFieldEncryptedByPtr(stored, field_, m)) continue;
-      const ByteView slotBytes = RecordSlot(field_, stored);
-      if (slotBytes.size() < kGuidSize) continue;
-      VeskGUID held;
-      ReadPopupValueIntoStruct(slotBytes.data(), held);
-      if (CompareGUIDs(held, identity) != 0) continue;
+      if (!HoldsItem(r, identity)) continue;
       auto working = db.ReadRecord(r);
       if (!working) continue;
       SetField(field_, noValue, *working, m);

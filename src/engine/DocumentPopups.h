@@ -52,6 +52,10 @@ class PopupListEdit {
   // Renames (cut to 80 characters); a changed text gets a new stamp.
   // *changed tells whether the text differed.
   Result Rename(int index, std::string_view text, bool* changed = nullptr);
+  // The records whose value in a Popup field is the item (records holding
+  // the field enciphered are not read); 0 for other fields and for no such
+  // item. Delete clears these.
+  int RecordsUsing(int index) const;
   // Deletes the item; for a Popup field every record that holds it gets no
   // value (stamped as edited). *cleared receives the number of records
   // cleared.
@@ -68,6 +72,9 @@ class PopupListEdit {
 
  private:
   std::vector<int> LiveIndexes() const;
+  // Whether record `record` holds `identity` as its value in the (Popup)
+  // field; a record holding the field enciphered is not read.
+  bool HoldsItem(int record, const VeskGUID& identity) const;
   Result NoSuchItem(int index) const;
   void Reorder(const std::vector<int>& order, const std::vector<int>* levels);
 

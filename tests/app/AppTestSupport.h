@@ -26,11 +26,12 @@ class ScriptedAlerts : public Alerts {
     QStringList buttons;
     QString details;  // of an alert with details
     bool warning = false;  // shown with the warning icon
+    QString checkBox;      // the check box under the text, if any
   };
 
   int Ask(QWidget*, const QString& title, const QString& text, const QStringList& buttons,
           int escapeIndex = -1) override {
-    asked.push_back({title, text, buttons, {}});
+    asked.push_back({title, text, buttons, {}, false, {}});
     if (!answers.empty()) {
       const int a = answers.front();
       answers.pop_front();
@@ -38,11 +39,25 @@ class ScriptedAlerts : public Alerts {
     }
     return escapeIndex >= 0 ? escapeIndex : static_cast<int>(buttons.size()) - 1;
   }
+  // The check box is ticked when the next scripted tick says so (left off
+  // when none is scripted).
+  int AskWithCheckBox(QWidget* parent, const QString& title, const QString& text, const QStringList& buttons,
+                      const QString& checkBoxText, bool* checked, int escapeIndex = -1) override {
+    const int answer = Ask(parent, title, text, buttons, escapeIndex);
+    asked.back().checkBox = checkBoxText;
+    bool tick = false;
+    if (!ticks.empty()) {
+      tick = ticks.front();
+      ticks.pop_front();
+    }
+    if (checked) *checked = tick;
+    return answer;
+  }
   void TellWithDetails(QWidget*, const QString& title, const QString& text, const QString& details) override {
-    asked.push_back({title, text, {QStringLiteral("OK")}, details, true});
+    asked.push_back({title, text, {QStringLiteral("OK")}, details, true, {}});
   }
   void Warn(QWidget*, const QString& title, const QString& text) override {
-    asked.push_back({title, text, {QStringLiteral("OK")}, {}, true});
+    asked.push_back({title, text, {QStringLiteral("OK")}, {}, true, {}});
     if (!answers.empty()) answers.pop_front();
   }
   // The encryption password window: the scripted passwords are tried in
@@ -95,6 +110,7 @@ class ScriptedAlerts : public Alerts {
 
   std::vector<Asked> asked;
   std::deque<int> answers;       // button indexes, in order
+  std::deque<bool> ticks;        // check boxes of AskWithCheckBox, in order
   std::deque<QString> paths;     // answers of the file panels
   std::deque<QString> passwords; // tried in turn in the password window
   std::deque<std::optional<QString>> entered;  // typed into EnterPassword (none: cancelled; ran out: cancelled)

@@ -205,6 +205,7 @@ class DatabaseWindowPartsTest : public QObject {
     OwnWindow o(PartsDatabase());
     QVERIFY(o.window);
     o.settings.SetString(keys::kAutoSaveOnClose, "YES");
+    o.settings.SetString(keys::kAskBeforeDeletingRecord, "NO");
     o.f.settings.SetString(keys::kAutoSaveOnClose, "NO");
     const QString exports = o.f.dir.filePath(QStringLiteral("Exports"));
     QVERIFY(QDir().mkpath(exports));

@@ -150,6 +150,7 @@ class DatabaseWindowTest : public QObject {
 
   void DeletingTheOnlyRecordLeavesNothingSelected() {
     Fixture f;
+    f.settings.SetString(keys::kAskBeforeDeletingRecord, "NO");  // deleting, not the question
     TestDatabase desc = PartsDatabase();
     desc.rows.resize(1);
     auto* w = f.Open(desc);
@@ -163,6 +164,7 @@ class DatabaseWindowTest : public QObject {
 
   void DeletingUnderQuickSearchDeletesTheRecordShown() {
     Fixture f;
+    f.settings.SetString(keys::kAskBeforeDeletingRecord, "NO");  // deleting, not the question
     auto* w = f.Open(PartsDatabase());
     w->QuickSearchBox()->setText(QStringLiteral("cher"));
     QCOMPARE(w->Model().rowCount(), 1);
@@ -177,6 +179,7 @@ class DatabaseWindowTest : public QObject {
 
   void DeletingAfterTheLastRowSelectsTheNewLast() {
     Fixture f;
+    f.settings.SetString(keys::kAskBeforeDeletingRecord, "NO");  // deleting, not the question
     auto* w = f.Open(PartsDatabase());
     w->Table()->selectRow(2);
     w->DeleteSelectedRecord();
@@ -307,6 +310,7 @@ class DatabaseWindowTest : public QObject {
     QFETCH(int, asked);
     Fixture f;
     f.settings.SetString(keys::kAutoSaveOnClose, autoSave.toStdString());
+    f.settings.SetString(keys::kAskBeforeDeletingRecord, "NO");
     auto* w = f.Open(PartsDatabase());
     const QByteArray before = ReadBytes(w->Document().FilePath());
     if (edited) {

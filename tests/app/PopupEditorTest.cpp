@@ -36,7 +36,7 @@ struct Fixture : AppFixture {
     if (!WritePopupDatabase(path, type, items, records)) return;
     window = app.OpenPath(path, std::nullopt);
     if (window)
-      editor = std::make_unique<PopupListEditor>(window->Document().Engine(), 0, &window->Undo(), window);
+      editor = std::make_unique<PopupListEditor>(window->Document().Engine(), 0, &window->Undo(), alerts, window);
   }
   Items Shown() {
     Items items;
@@ -113,6 +113,7 @@ class PopupEditorTest : public QObject {
     Fixture f(kFieldPopup, {{"Red", 0}, {"Green", 0}, {"Blue", 0}}, {1, 0, 1, -1, 2});
     const FileRecords before = *ReadDatabase(f.path);
     f.editor->Select(1);
+    f.alerts.answers = {1};  // Delete, when asked about the records that use it
     f.editor->DeletePopup();
     QCOMPARE(f.Shown(), (Items{{"Red", 0}, {"Blue", 0}}));
     const FileRecords saved = f.Saved();

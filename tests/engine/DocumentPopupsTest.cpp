@@ -150,6 +150,24 @@ TEST_F(DocumentPopupsTest, DeletingAnItemClearsOnlyTheRecordsThatHeldItAndTheSav
   EXPECT_EQ(KindOf(again.database(), 1), "Green");
 }
 
+// What the editor asks before deleting: how many records hold the item.
+TEST_F(DocumentPopupsTest, RecordsUsingCountsTheRecordsThatHoldTheItemAndChangesNothing) {
+  const std::string path = Write(CaseFile::kPlain);
+  Document doc(context_);
+  ASSERT_TRUE(doc.Open(path, {}));
+  const std::vector<Bytes> before = RecordBytes(doc.database());
+  PopupListEdit list(doc, kKind);
+  EXPECT_EQ(list.RecordsUsing(0), 1);  // Red: record 0
+  EXPECT_EQ(list.RecordsUsing(1), 1);  // Green: record 1
+  EXPECT_EQ(list.RecordsUsing(2), 0);  // no such item
+  EXPECT_EQ(list.RecordsUsing(-1), 0);
+  EXPECT_EQ(RecordBytes(doc.database()), before);
+  int cleared = -1;
+  ASSERT_TRUE(list.Delete(0, &cleared));
+  EXPECT_EQ(cleared, 1);
+  EXPECT_EQ(list.RecordsUsing(0), 1);  // Green, now first, still held by record 1
+}
+
 TEST_F(DocumentPopupsTest, AFullListTakesNoNewItemAndTextsAreCutTo80) {
   const std::string path = Write(CaseFile::kPlain);
   Document doc(context_);

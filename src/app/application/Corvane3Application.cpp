@@ -64,14 +64,14 @@ Corvane3Application::~Corvane3Application() {
 void Corvane3Application::Start(bool showLaunch) {
   RegisterPreferenceDefaults(settings_);
   folders_.MakeFolders();
-  launch_ = std::make_unique<Corvane3LaunchWindow>(*this, settings_);
+  launch_ = std::make_unique<Corvane3LaunchWindow>(*this, alerts_, settings_);
   if (showLaunch) ShowLaunchWindow();
 }
 
 Corvane3LaunchWindow* Corvane3Application::LaunchWindow() { return launch_.get(); }
 
 void Corvane3Application::ShowLaunchWindow() {
-  if (!launch_) launch_ = std::make_unique<Corvane3LaunchWindow>(*this, settings_);
+  if (!launch_) launch_ = std::make_unique<Corvane3LaunchWindow>(*this, alerts_, settings_);
   launch_->show();
   launch_->raise();
   launch_->activateWindow();

@@ -32,9 +32,10 @@ constexpr int kRescanDelayMilliseconds = 300;
 
 }  // namespace
 
-Corvane3LaunchWindow::Corvane3LaunchWindow(Corvane3Application& app, SettingsStore& settings, QWidget* parent)
+Corvane3LaunchWindow::Corvane3LaunchWindow(Corvane3Application& app, Alerts& alerts, SettingsStore& settings,
+                                           QWidget* parent)
     : QMainWindow(parent),
-      app_(app), settings_(settings),
+      app_(app), alerts_(alerts), settings_(settings),
       devicePopup_(new QComboBox(this)),
       list_(new QTableView(this)),
       listModel_(new DatabaseListModel(this)),
@@ -221,18 +222,39 @@ void Corvane3LaunchWindow::WatchFolder(const QString& folder) {
   if (!folder.isEmpty() && QFileInfo(folder).isDir()) watcher_->addPath(folder);
 }
 
+namespace {
+
+// Why the selected device (or none) cannot be synced from here; empty when
+// it can.
+QString WhyNoSync(const CV3HandheldDevice* device, bool anyDevice) {
+  if (!device)
+    return anyDevice ? QStringLiteral("No device is chosen. Choose one in the Device list, then Sync.")
+                     : QStringLiteral("No handheld device is set up yet. Set one up with Sync > "
+                                      "iPhone/iPad/iPod touch Users\u2026 or Sync > Android Users\u2026, then "
+                                      "choose it in the Device list.");
+  if (device->deviceType == kDeviceTypeIPhone || device->deviceType == kDeviceTypeAndroid) return {};
+  if (device->deviceType == kDeviceTypePalm)
+    return QStringLiteral("Palm OS devices receive their files at their next HotSync.");
+  return QStringLiteral("Only iPhone/iPad/iPod touch and Android devices are synced from Corvane Desktop.");
+}
+
+}  // namespace
+
 void Corvane3LaunchWindow::UpdateButtons() {
   openButton_->setEnabled(list_->selectionModel()->hasSelection());
-  const CV3HandheldDevice* device = SelectedDevice();
-  const bool synced = device && (device->deviceType == kDeviceTypeIPhone || device->deviceType == kDeviceTypeAndroid);
-  syncButton_->setEnabled(synced);
-  syncButton_->setToolTip(synced ? QString()
-                                 : QStringLiteral("Palm OS devices receive their files at their next HotSync"));
+  const QString why = WhyNoSync(SelectedDevice(), !devices_.empty());
+  syncButton_->setEnabled(why.isEmpty());
+  syncButton_->setToolTip(why);
 }
 
 void Corvane3LaunchWindow::SyncSelected() {
   const CV3HandheldDevice* device = SelectedDevice();
-  if (!device) return;
+  // Sync > Sync Selected Device (Ctrl+Y) works whatever the button shows:
+  // when nothing can be synced it says why.
+  if (const QString why = WhyNoSync(device, !devices_.empty()); !why.isEmpty()) {
+    alerts_.Tell(this, QStringLiteral("Nothing to Sync"), why);
+    return;
+  }
   const CV3HandheldDevice copy = *device;
   app_.SyncDevice(copy, this);
 }

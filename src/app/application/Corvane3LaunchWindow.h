@@ -21,6 +21,7 @@ class SettingsStore;
 
 namespace corvane::app {
 
+class Alerts;
 class Corvane3Application;
 class DatabaseListModel;
 
@@ -28,7 +29,9 @@ class Corvane3LaunchWindow : public QMainWindow {
   Q_OBJECT
 
  public:
-  explicit Corvane3LaunchWindow(Corvane3Application& app, SettingsStore& settings, QWidget* parent = nullptr);
+  // The alerts tell why a sync cannot start (no device, a device synced
+  // elsewhere).
+  Corvane3LaunchWindow(Corvane3Application& app, Alerts& alerts, SettingsStore& settings, QWidget* parent = nullptr);
   ~Corvane3LaunchWindow() override;
 
   // Collects the devices again and lists those shown in the list.
@@ -70,6 +73,7 @@ class Corvane3LaunchWindow : public QMainWindow {
   void UpdateButtons();
 
   Corvane3Application& app_;
+  Alerts& alerts_;
   SettingsStore& settings_;
   std::vector<CV3HandheldDevice> devices_;
   QComboBox* devicePopup_;

@@ -3,6 +3,7 @@
 #include "app/common/PasswordDialog.h"
 
 #include <QAbstractButton>
+#include <QCheckBox>
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QLineEdit>
@@ -11,8 +12,12 @@
 
 namespace corvane::app {
 
-int WidgetAlerts::Ask(QWidget* parent, const QString& title, const QString& text,
-                      const QStringList& buttons, int escapeIndex) {
+namespace {
+
+// A question with up to three buttons, the first the default, and an
+// optional check box under the text.
+int RunQuestion(QWidget* parent, const QString& title, const QString& text, const QStringList& buttons,
+                int escapeIndex, const QString* checkBoxText, bool* checked) {
   QMessageBox box(parent);
   box.setIcon(buttons.size() > 1 ? QMessageBox::Question : QMessageBox::Information);
   box.setText(title);
@@ -30,9 +35,25 @@ int WidgetAlerts::Ask(QWidget* parent, const QString& title, const QString& text
   }
   const int escape = escapeIndex >= 0 && escapeIndex < made.size() ? escapeIndex : static_cast<int>(made.size()) - 1;
   if (!made.isEmpty()) box.setEscapeButton(made[escape]);
+  QCheckBox* check = checkBoxText ? new QCheckBox(*checkBoxText, &box) : nullptr;
+  if (check) box.setCheckBox(check);  // the box takes it
   box.exec();
+  if (checked) *checked = check && check->isChecked();
   const int index = static_cast<int>(made.indexOf(box.clickedButton()));
   return index < 0 ? escape : index;
+}
+
+}  // namespace
+
+int WidgetAlerts::Ask(QWidget* parent, const QString& title, const QString& text,
+                      const QStringList& buttons, int escapeIndex) {
+  return RunQuestion(parent, title, text, buttons, escapeIndex, nullptr, nullptr);
+}
+
+int WidgetAlerts::AskWithCheckBox(QWidget* parent, const QString& title, const QString& text,
+                                  const QStringList& buttons, const QString& checkBoxText, bool* checked,
+                                  int escapeIndex) {
+  return RunQuestion(parent, title, text, buttons, escapeIndex, &checkBoxText, checked);
 }
 
 void WidgetAlerts::TellWithDetails(QWidget* parent, const QString& title, const QString& text,

@@ -20,6 +20,16 @@ class Alerts {
   // alert is dismissed with Escape (or `escapeIndex` when given).
   virtual int Ask(QWidget* parent, const QString& title, const QString& text,
                   const QStringList& buttons, int escapeIndex = -1) = 0;
+  // The same question with a check box under its text ("Do not ask
+  // again", say): the button chosen as Ask answers it, and `*checked` gets
+  // the box's state when the alert closes (it starts off).
+  virtual int AskWithCheckBox(QWidget* parent, const QString& title, const QString& text,
+                              const QStringList& buttons, const QString& checkBoxText, bool* checked,
+                              int escapeIndex = -1) {
+    if (checked) *checked = false;
+    (void)checkBoxText;
+    return Ask(parent, title, text, buttons, escapeIndex);
+  }
   // An alert with one "OK" button.
   void Tell(QWidget* parent, const QString& title, const QString& text) {
     Ask(parent, title, text, {QStringLiteral("OK")});
@@ -64,6 +74,8 @@ class WidgetAlerts : public Alerts {
  public:
   int Ask(QWidget* parent, const QString& title, const QString& text,
           const QStringList& buttons, int escapeIndex = -1) override;
+  int AskWithCheckBox(QWidget* parent, const QString& title, const QString& text, const QStringList& buttons,
+                      const QString& checkBoxText, bool* checked, int escapeIndex = -1) override;
   void TellWithDetails(QWidget* parent, const QString& title, const QString& text,
                        const QString& details) override;
   QString OpenFile(QWidget* parent, const QString& caption, const QString& folder,

@@ -122,7 +122,7 @@ void Corvane3DatabaseWindow::BuildWidgets() {
 void Corvane3DatabaseWindow::BuildParts() {
   undo_ = new DocumentUndo(document_->Engine(), this);
   undo_->Stack()->setUndoLimit(200);
-  records_ = new RecordCommands(*document_, *table_, *undo_, guard_, alerts_, this);
+  records_ = new RecordCommands(*document_, *table_, *undo_, guard_, alerts_, settings_, this);
   finds_ = new FindCommands(document_->Engine(), *table_, alerts_, quickSearch_, this);
   files_ = new FileCommands(app_, alerts_, settings_, *document_, *table_, guard_, this);
   transfers_ = new TransferCommands(alerts_, settings_, *document_, *table_, *undo_, guard_, this);
@@ -141,6 +141,7 @@ void Corvane3DatabaseWindow::WireParts() {
   connect(findButton_, &QPushButton::clicked, finds_, &FindCommands::ShowFindPanel);
   connect(table_, &DatabaseTable::selectionChanged, this, &Corvane3DatabaseWindow::UpdateDeleteButton);
   connect(table_, &DatabaseTable::recordActivated, forms_, &RecordFormCommands::EditRecord);
+  connect(table_, &DatabaseTable::headerClicked, records_, &RecordCommands::SortByHeader);
 
   // Undo: a cell edit is one step; the history goes back to the last save,
   // and a file read again starts anew.
@@ -246,10 +247,8 @@ void Corvane3DatabaseWindow::BuildMenus() {
   edit->addSeparator();
   edit->addAction(QStringLiteral("&Find\u2026"), QKeySequence::Find, finds_, &FindCommands::ShowFindPanel);
   edit->addAction(QStringLiteral("Find &Again"), QKeySequence::FindNext, finds_, &FindCommands::FindAgain);
-  edit->addAction(QStringLiteral("&Quick Search"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F), this, [this] {
-    quickSearch_->setFocus();
-    quickSearch_->selectAll();
-  });
+  edit->addAction(QStringLiteral("&Quick Search"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F), finds_,
+                  &FindCommands::FocusQuickSearch);
 
   QMenu* records = menuBar()->addMenu(QStringLiteral("&Records"));
   writingActions_ << records->addAction(QStringLiteral("&New Record"), QKeySequence::New, records_,

@@ -32,6 +32,10 @@ DatabaseTable::DatabaseTable(DocumentDatabase& engine, CommandGuard& guard, QWid
   view_->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
   view_->horizontalHeader()->setStretchLastSection(false);
   view_->horizontalHeader()->setHighlightSections(false);
+  // The header sorts through the window's Sort command, not through the
+  // view's own sorting: the engine keeps the order (and the keys).
+  view_->horizontalHeader()->setSectionsClickable(true);
+  view_->horizontalHeader()->setSortIndicatorShown(true);
   view_->verticalHeader()->setVisible(false);
   view_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
   view_->verticalHeader()->setDefaultSectionSize(view_->fontMetrics().height() + 8);
@@ -42,6 +46,21 @@ DatabaseTable::DatabaseTable(DocumentDatabase& engine, CommandGuard& guard, QWid
   });
   connect(view_->selectionModel(), &QItemSelectionModel::selectionChanged, this,
           [this] { Q_EMIT selectionChanged(); });
+  connect(view_->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int column) {
+    // The header turned its own indicator on the click; it shows the
+    // engine's keys again whatever the sort does.
+    ShowSortIndicator();
+    const int field = model_->FieldForColumn(column);
+    if (field >= 0) Q_EMIT headerClicked(field);
+  });
+  connect(model_, &QAbstractItemModel::modelReset, this, &DatabaseTable::ShowSortIndicator);
+  ShowSortIndicator();
+}
+
+void DatabaseTable::ShowSortIndicator() {
+  const SortKey first = engine_.SortKeys()[0];
+  const int column = first.field < 0 ? -1 : model_->ColumnForField(first.field);
+  view_->horizontalHeader()->setSortIndicator(column, first.forward ? Qt::AscendingOrder : Qt::DescendingOrder);
 }
 
 int DatabaseTable::SelectedRow() const {

@@ -1,6 +1,7 @@
 // The database window's table: the view of the records, its model and cell
 // delegate, the selected row, the columns' widths, whether cells may be
-// edited, and why typing into a guarded cell changes nothing.
+// edited, why typing into a guarded cell changes nothing, and the column
+// headers (a click asks for a sort, the indicator shows the first key).
 #pragma once
 
 #include <QList>
@@ -43,11 +44,16 @@ class DatabaseTable : public QObject {
 
   // The rows again, after the records or the filter changed.
   void ReloadRows();
+  // The header's sort indicator on the column of the first sort key (none
+  // when that field has no column or nothing is sorted).
+  void ShowSortIndicator();
 
  Q_SIGNALS:
   // A row was double-clicked: the record form opens the record.
   void recordActivated(int record);
   void selectionChanged();
+  // A column header was clicked: the field of that column.
+  void headerClicked(int field);
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;

@@ -2,6 +2,7 @@
 
 #include <QLineEdit>
 #include <QSignalBlocker>
+#include <algorithm>
 
 #include "app/common/Alerts.h"
 #include "app/databasewindow/DatabaseTable.h"
@@ -10,10 +11,45 @@
 
 namespace corvane::app {
 
+namespace {
+
+QString NoQuickSearchFieldText() {
+  return QStringLiteral("This Database does not have a quick search field defined.  Please define a quick "
+                        "search field before using this search box, or consider using the Find button to "
+                        "search any or all fields.");
+}
+
+}  // namespace
+
 FindCommands::FindCommands(DocumentDatabase& engine, DatabaseTable& table, Alerts& alerts, QLineEdit* quickSearch,
                            QWidget* window)
     : QObject(window), engine_(engine), table_(table), alerts_(alerts), quickSearch_(quickSearch), window_(window) {
   connect(quickSearch_, &QLineEdit::textChanged, this, &FindCommands::QuickSearchChanged);
+  UpdateQuickSearchBox();
+}
+
+void FindCommands::UpdateQuickSearchBox() {
+  // Without a quick search field the box takes no typing; its tip says
+  // why (the alert is kept for a text that reaches it another way).
+  const bool usable = engine_.HasQuickSearchField();
+  quickSearch_->setEnabled(usable);
+  quickSearch_->setPlaceholderText(usable ? QStringLiteral("Quick Search") : QStringLiteral("No quick search field"));
+  // Wide enough for the whole placeholder (and the clear button).
+  const int room = quickSearch_->fontMetrics().horizontalAdvance(quickSearch_->placeholderText()) + 48;
+  quickSearch_->setMinimumWidth(std::min(room, quickSearch_->maximumWidth()));
+  quickSearch_->setToolTip(usable ? QStringLiteral("Shows only the records whose quick search field holds the text")
+                                  : QStringLiteral("This database has no quick search field. Choose one on the "
+                                                   "Views page of Database Properties, or use Find\u2026 to "
+                                                   "search any field."));
+}
+
+void FindCommands::FocusQuickSearch() {
+  if (!engine_.HasQuickSearchField()) {
+    alerts_.Tell(window_, QStringLiteral("No Quick Search Field"), NoQuickSearchFieldText());
+    return;
+  }
+  quickSearch_->setFocus();
+  quickSearch_->selectAll();
 }
 
 FindPanel* FindCommands::Finder() {
@@ -62,10 +98,7 @@ int FindCommands::FindRecord(int startRow) {
 void FindCommands::QuickSearchChanged(const QString& text) {
   if (!engine_.HasQuickSearchField()) {
     if (text.isEmpty()) return;
-    alerts_.Tell(window_, QStringLiteral("No Quick Search Field"),
-                 QStringLiteral("This Database does not have a quick search field defined.  Please define a quick "
-                                "search field before using this search box, or consider using the Find button to "
-                                "search any or all fields."));
+    alerts_.Tell(window_, QStringLiteral("No Quick Search Field"), NoQuickSearchFieldText());
     const QSignalBlocker block(quickSearch_);
     quickSearch_->clear();
     return;
@@ -80,6 +113,7 @@ void FindCommands::Refresh() {
     const QSignalBlocker block(quickSearch_);
     quickSearch_->setText(engine_.QuickSearchText());
   }
+  UpdateQuickSearchBox();
   if (findPanel_) findPanel_->BuildFieldList(engine_);
 }
 

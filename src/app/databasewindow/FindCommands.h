@@ -1,5 +1,7 @@
 // The database window's searches: the find panel with Find and Find Again,
-// and the quick search box that shows only the records matching its text.
+// and the quick search box that shows only the records matching its text
+// (disabled, with a tip saying why, when the database has no quick search
+// field).
 #pragma once
 
 #include <QObject>
@@ -33,6 +35,9 @@ class FindCommands : public QObject {
   // The row found, or -1.
   int FindRecord(int startRow);
   void QuickSearchChanged(const QString& text);
+  // Edit > Quick Search: the focus into the box, or the alert saying the
+  // database has no quick search field.
+  void FocusQuickSearch();
 
   // After the database changed whole (reload, design): the panel's fields
   // and the quick search text as the database holds them.
@@ -42,6 +47,10 @@ class FindCommands : public QObject {
   void rowsChanged();
 
  private:
+  // The box is enabled only when the database has a quick search field;
+  // otherwise its placeholder and tip say why it takes no text.
+  void UpdateQuickSearchBox();
+
   DocumentDatabase& engine_;
   DatabaseTable& table_;
   Alerts& alerts_;

@@ -11,17 +11,19 @@
 #include "app/databasewindow/SortPanel.h"
 #include "app/document/Corvane3DatabaseDocument.h"
 #include "app/document/DocumentUndo.h"
+#include "app/preferences/Preferences.h"
 
 namespace corvane::app {
 
 RecordCommands::RecordCommands(Corvane3DatabaseDocument& document, DatabaseTable& table, DocumentUndo& undo,
-                               CommandGuard& guard, Alerts& alerts, QWidget* window)
+                               CommandGuard& guard, Alerts& alerts, SettingsStore& settings, QWidget* window)
     : QObject(window),
       document_(document),
       table_(table),
       undo_(undo),
       guard_(guard),
       alerts_(alerts),
+      settings_(settings),
       window_(window) {}
 
 void RecordCommands::TakeChange() {
@@ -82,6 +84,7 @@ void RecordCommands::DeleteRow(int row) {
   const int record = table_.Model().RecordForRow(row);
   if (record < 0) return;
   if (guard_.Refused(QStringLiteral("The record was not deleted."), document_.Engine().DeleteRefusal(record))) return;
+  if (!DeleteConfirmed()) return;
   table_.View()->clearSelection();
   QString why;
   if (!undo_.Record(QStringLiteral("Delete Record"), [&] { return document_.Engine().DeleteRecord(record, &why); })) {
@@ -93,6 +96,20 @@ void RecordCommands::DeleteRow(int row) {
   const int rows = table_.Model().rowCount();
   if (rows > 0) table_.SelectRow(std::min(row, rows - 1));
   Q_EMIT rowsChanged();
+}
+
+bool RecordCommands::DeleteConfirmed() {
+  if (settings_.StringOr(keys::kAskBeforeDeletingRecord, "YES") == "NO") return true;
+  bool dontAskAgain = false;
+  const int answer = alerts_.AskWithCheckBox(
+      window_, QStringLiteral("Delete this record?"),
+      QStringLiteral("Are you sure you want to delete this record? Edit > Undo brings it back."),
+      {QStringLiteral("Cancel"), QStringLiteral("Delete")}, QStringLiteral("Do not ask again"), &dontAskAgain, 0);
+  if (answer != 1) return false;
+  // Only a confirmed delete turns the question off; the Preferences bring
+  // it back.
+  if (dontAskAgain) SetPreferenceYes(settings_, keys::kAskBeforeDeletingRecord, false);
+  return true;
 }
 
 void RecordCommands::EditCurrentCell() {
@@ -148,6 +165,31 @@ void RecordCommands::PerformSort(const std::array<SortKey, 3>& keys) {
     return true;
   });
   TakeChange();
+}
+
+std::array<SortKey, 3> HeaderSortKeys(const std::array<SortKey, 3>& current, int field) {
+  std::array<SortKey, 3> keys;
+  keys[0].field = field;
+  keys[0].forward = current[0].field == field ? !current[0].forward : true;
+  std::size_t next = 1;
+  for (const SortKey& key : current) {
+    if (next == keys.size()) break;
+    if (key.field < 0 || key.field == field) continue;
+    keys[next++] = key;
+  }
+  return keys;
+}
+
+void RecordCommands::SortByHeader(int field) {
+  QString why;
+  if (!document_.Engine().Sortable(field, &why)) {
+    alerts_.Warn(window_, QStringLiteral("The records were not sorted."),
+                 why.isEmpty() ? QStringLiteral("The records cannot be sorted by the field \"%1\".")
+                                     .arg(document_.Engine().Field(field).name)
+                               : why);
+    return;
+  }
+  PerformSort(HeaderSortKeys(document_.Engine().SortKeys(), field));
 }
 
 void RecordCommands::RecalculateAll() {

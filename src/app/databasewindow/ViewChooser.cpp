@@ -34,7 +34,11 @@ void ViewChooser::Rebuild() {
     a->setChecked(v == engine_.ActiveView());
     group->addAction(a);
   }
+  // Without views the popup says so instead of standing empty.
+  if (names.isEmpty()) popup_->addItem(QStringLiteral("No views"), -1);
   popup_->setEnabled(!names.isEmpty());
+  popup_->setToolTip(names.isEmpty() ? QStringLiteral("This database has no views; add one in Database Properties.")
+                                     : QString());
   if (menu_) menu_->setEnabled(!names.isEmpty());
   const int active = engine_.ActiveView();
   if (active >= 0) popup_->setCurrentIndex(active);

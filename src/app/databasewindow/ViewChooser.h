@@ -1,6 +1,7 @@
 // The views of the database window: the views popup and the Records > View
 // menu list the database's views with the active one chosen; choosing one
-// shows its columns and records.
+// shows its columns and records. Without views the popup reads "No views"
+// and is disabled.
 #pragma once
 
 #include <QObject>

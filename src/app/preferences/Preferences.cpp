@@ -13,6 +13,7 @@ const std::map<std::string, std::string>& PreferenceDefaults() {
       {keys::kDelimiter, ","},
       {keys::kAutoSaveOnClose, "NO"},
       {keys::kAutoInstallWhenSaved, "NO"},
+      {keys::kAskBeforeDeletingRecord, "YES"},
       {keys::kNoteRows, "5"},
       {keys::kRescanDatabases, "NO"},
       {keys::kRescanUsers, "NO"},

@@ -21,6 +21,7 @@ inline constexpr const char* kDecimalSeparator = "cv3DecimalSeparatorFormat";
 inline constexpr const char* kDelimiter = "cv3DelimiterFormat";
 inline constexpr const char* kAutoSaveOnClose = "cv3AutoSaveWhenWindowCloses";
 inline constexpr const char* kAutoInstallWhenSaved = "cv3AutoInstallDatabaseWhenSaved";
+inline constexpr const char* kAskBeforeDeletingRecord = "cv3AskBeforeDeletingRecord";
 inline constexpr const char* kNoteRows = "cv3RowsForNoteFieldInRecordView";
 inline constexpr const char* kLastOpenSaveFolder = "cv3LastDirectoryUsedForOpenOrSave";
 inline constexpr const char* kLastImportExportFolder = "cv3LastDirectoryForImportOrExport";

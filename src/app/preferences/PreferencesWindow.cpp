@@ -55,6 +55,7 @@ QWidget* PreferencesWindow::BuildGeneralTab() {
   decimal_ = new QComboBox(page);
   delimiter_ = new QComboBox(page);
   autoSave_ = new QCheckBox(QStringLiteral("&Save a database automatically when its window closes"), page);
+  askBeforeDelete_ = new QCheckBox(QStringLiteral("As&k before deleting a record"), page);
   noteRows_ = new QSpinBox(page);
   FillChoices(date_, DateFormatChoices());
   FillChoices(time_, TimeFormatChoices());
@@ -71,6 +72,7 @@ QWidget* PreferencesWindow::BuildGeneralTab() {
   form->addRow(QStringLiteral("De&cimal separator:"), decimal_);
   form->addRow(QStringLiteral("De&limiter:"), delimiter_);
   form->addRow(QString(), autoSave_);
+  form->addRow(QString(), askBeforeDelete_);
   form->addRow(QStringLiteral("&Note field rows in the record view:"), noteRows_);
 
   connect(date_, &QComboBox::activated, this, [this] { StoreChoice(date_, keys::kDateFormat, true); });
@@ -79,6 +81,9 @@ QWidget* PreferencesWindow::BuildGeneralTab() {
   connect(delimiter_, &QComboBox::activated, this, [this] { StoreChoice(delimiter_, keys::kDelimiter, false); });
   connect(autoSave_, &QCheckBox::toggled, this, [this](bool on) {
     if (!loading_) SetPreferenceYes(settings_, keys::kAutoSaveOnClose, on);
+  });
+  connect(askBeforeDelete_, &QCheckBox::toggled, this, [this](bool on) {
+    if (!loading_) SetPreferenceYes(settings_, keys::kAskBeforeDeletingRecord, on);
   });
   connect(noteRows_, &QSpinBox::valueChanged, this, [this](int rows) {
     if (!loading_) settings_.SetString(keys::kNoteRows, std::to_string(rows));
@@ -152,6 +157,7 @@ void PreferencesWindow::LoadValues() {
   select(decimal_, DecimalSeparatorChoices(), s.StringOr(keys::kDecimalSeparator, "."));
   select(delimiter_, DelimiterChoices(), s.StringOr(keys::kDelimiter, ","));
   autoSave_->setChecked(PreferenceIsYes(s, keys::kAutoSaveOnClose));
+  askBeforeDelete_->setChecked(s.StringOr(keys::kAskBeforeDeletingRecord, "YES") != "NO");
   noteRows_->setValue(QString::fromStdString(s.StringOr(keys::kNoteRows, "5")).toInt());
 
   const QString chosen = device_->currentData().toString();

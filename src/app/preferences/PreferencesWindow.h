@@ -41,6 +41,7 @@ class PreferencesWindow : public QDialog {
   QComboBox* DecimalSeparatorPopup() const { return decimal_; }
   QComboBox* DelimiterPopup() const { return delimiter_; }
   QCheckBox* AutoSaveBox() const { return autoSave_; }
+  QCheckBox* AskBeforeDeleteBox() const { return askBeforeDelete_; }
   QSpinBox* NoteRowsField() const { return noteRows_; }
   QComboBox* DevicePopup() const { return device_; }
   QComboBox* DeviceTypePopup() const { return deviceType_; }
@@ -69,6 +70,7 @@ class PreferencesWindow : public QDialog {
   QComboBox* decimal_ = nullptr;
   QComboBox* delimiter_ = nullptr;
   QCheckBox* autoSave_ = nullptr;
+  QCheckBox* askBeforeDelete_ = nullptr;
   QSpinBox* noteRows_ = nullptr;
   QComboBox* device_ = nullptr;
   QComboBox* deviceType_ = nullptr;

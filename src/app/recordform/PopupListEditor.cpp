@@ -11,6 +11,7 @@
 #include <QVBoxLayout>
 #include <vector>
 
+#include "app/common/Alerts.h"
 #include "app/document/DocumentUndo.h"
 #include "engine/PopupOrder.h"
 
@@ -93,8 +94,9 @@ void PopupTree::dropEvent(QDropEvent* event) {
   if (dragged) Q_EMIT moveRequested(IndexOf(dragged), to);
 }
 
-PopupListEditor::PopupListEditor(DocumentDatabase& engine, int field, DocumentUndo* undo, QWidget* parent)
-    : QDialog(parent), list_(engine, field), undo_(undo) {
+PopupListEditor::PopupListEditor(DocumentDatabase& engine, int field, DocumentUndo* undo, Alerts& alerts,
+                                 QWidget* parent)
+    : QDialog(parent), list_(engine, field), undo_(undo), alerts_(alerts) {
   setObjectName(QStringLiteral("EditPopups"));
   setWindowTitle(QStringLiteral("Edit Popup List: %1").arg(list_.FieldName()));
   auto* layout = new QVBoxLayout(this);
@@ -215,6 +217,17 @@ void PopupListEditor::DeletePopup() {
   tree_->FinishEdit();
   const int selected = Selected();
   if (selected < 0) return;
+  // Records holding the item lose their value: the person decides first.
+  if (const int users = list_.RecordsUsing(selected); users > 0) {
+    const QString item = list_.Items()[static_cast<std::size_t>(selected)].text;
+    const QString records = users == 1 ? QStringLiteral("1 record uses") : QStringLiteral("%1 records use").arg(users);
+    const int answer = alerts_.Ask(
+        this, QStringLiteral("Delete this popup item?"),
+        QStringLiteral("%1 \"%2\". Deleting the item leaves %3 without a value in the field \"%4\".")
+            .arg(records, item, users == 1 ? QStringLiteral("it") : QStringLiteral("them"), list_.FieldName()),
+        {QStringLiteral("Cancel"), QStringLiteral("Delete")}, 0);
+    if (answer != 1) return;
+  }
   Change(QStringLiteral("Delete Popup Item"), [&] { return list_.Delete(selected) >= 0; });
   RefreshView(std::min(selected, list_.Count() - 1));
 }

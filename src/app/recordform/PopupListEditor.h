@@ -42,8 +42,9 @@ class PopupListEditor : public QDialog {
   Q_OBJECT
 
  public:
-  // `undo` may be null (nothing is recorded).
-  PopupListEditor(DocumentDatabase& engine, int field, DocumentUndo* undo, QWidget* parent = nullptr);
+  // `undo` may be null (nothing is recorded). The alerts ask before an
+  // item that records use is deleted.
+  PopupListEditor(DocumentDatabase& engine, int field, DocumentUndo* undo, Alerts& alerts, QWidget* parent = nullptr);
 
   PopupTree* Tree() const { return tree_; }
   QPushButton* NewButton() const { return newButton_; }
@@ -75,6 +76,7 @@ class PopupListEditor : public QDialog {
 
   PopupListEdits list_;
   DocumentUndo* undo_;
+  Alerts& alerts_;
   PopupTree* tree_;
   QPushButton* newButton_;
   QPushButton* deleteButton_;

@@ -45,6 +45,9 @@ class PopupListEdits {
   // Renames (cut to 80 characters); a changed text gets a new stamp.
   // True when the text changed.
   bool Rename(int index, const QString& text);
+  // The records that hold the item as their value (Popup fields only):
+  // deleting the item clears them.
+  int RecordsUsing(int index) const { return List().RecordsUsing(index); }
   // Deletes the item; for a Popup field every record that holds it gets no
   // value, and the records are recalculated when calculations depend on
   // the field. The number of records cleared, or -1 for no such item.

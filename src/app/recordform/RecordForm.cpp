@@ -310,7 +310,7 @@ void RecordForm::ShowEditPopupsScreen(int field) {
     return;
   }
   const int steps = host_.undo ? host_.undo->Stack()->index() : -1;
-  PopupListEditor editor(engine_.Engine(), field, host_.undo, this);
+  PopupListEditor editor(engine_.Engine(), field, host_.undo, *host_.alerts, this);
   editor.exec();
   EditPopupsDone();
   // The lists changed (or, without a history, may have).
