@@ -294,7 +294,7 @@ void Run(Corvane3Application& app, const QString& outDir, const QStringList& fil
       form->resize(640, 860);
       Settle();
       if (!Save(Compose({form}), outDir, QStringLiteral("record-form.png"), log)) ++failures;
-      auto* editor = new PopupListEditor(workshop->Document().Engine(), 3, &workshop->Undo(), form);
+      auto* editor = new PopupListEditor(workshop->Document().Engine(), 3, &workshop->Undo(), app.Ui(), form);
       editor->setAttribute(Qt::WA_DeleteOnClose);
       editor->move(700, 120);
       editor->show();
