@@ -272,11 +272,15 @@ class KeyboardTest : public QObject {
     QTest::keyClick(w, Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
     closer.stop();
     QCOMPARE(saveTitle, QStringLiteral("Save database as"));
+    w->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(w));
 
     QVERIFY(!ShownPreferences());
     QTest::keyClick(w, Qt::Key_Comma, Qt::ControlModifier);
     QVERIFY(QTest::qWaitFor([] { return ShownPreferences() != nullptr; }, 2000));
     ShownPreferences()->close();
+    w->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(w));
 
     QTest::keyClick(w, Qt::Key_F, Qt::ControlModifier);
     QVERIFY(QTest::qWaitFor([w] { return w->Finder() && w->Finder()->isVisible(); }, 2000));
@@ -310,7 +314,7 @@ class KeyboardTest : public QObject {
     auto* label = new QLabel(QStringLiteral("&Name:"), central);
     window.setCentralWidget(central);
     const QStringList repeated = RepeatedMnemonics(&window);
-    QCOMPARE(repeated, (QStringList{"f: &File | &Find", "File menu: i: &Import | &Install"}));
+    QCOMPARE(repeated, (QStringList{"f: &Find | &File", "File menu: i: &Import | &Install"}));
     QCOMPARE(LabelsWithoutBuddy(&window), QStringList{"&Name:"});
     label->setBuddy(central);
     QVERIFY(LabelsWithoutBuddy(&window).isEmpty());
