@@ -218,25 +218,33 @@ class KeyboardTest : public QObject {
   void DatabaseWindowShortcuts_data() {
     QTest::addColumn<QKeySequence>("key");
     QTest::addColumn<QString>("action");
-    QTest::newRow("Ctrl+O") << QKeySequence(Qt::CTRL | Qt::Key_O) << "&Open\u2026";
-    QTest::newRow("Ctrl+S") << QKeySequence(Qt::CTRL | Qt::Key_S) << "&Save";
-    QTest::newRow("Ctrl+Shift+S") << QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S) << "Save &As\u2026";
-    QTest::newRow("Ctrl+W") << QKeySequence(Qt::CTRL | Qt::Key_W) << "&Close";
-    QTest::newRow("Ctrl+Q") << QKeySequence(Qt::CTRL | Qt::Key_Q) << "&Quit";
-    QTest::newRow("Ctrl+F") << QKeySequence(Qt::CTRL | Qt::Key_F) << "&Find\u2026";
-    QTest::newRow("Ctrl+G") << QKeySequence(Qt::CTRL | Qt::Key_G) << "Find &Again";
-    QTest::newRow("F3") << QKeySequence(Qt::Key_F3) << "Find &Again";
-    QTest::newRow("Ctrl+N") << QKeySequence(Qt::CTRL | Qt::Key_N) << "&New Record";
-    QTest::newRow("Del") << QKeySequence(Qt::Key_Delete) << "&Delete Record";
-    QTest::newRow("F2") << QKeySequence(Qt::Key_F2) << "&Edit Cell";
-    QTest::newRow("Ctrl+Alt+S") << QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_S) << "&Sort\u2026";
-    QTest::newRow("Ctrl+Shift+F") << QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F) << "&Quick Search";
-    QTest::newRow("Ctrl+P") << QKeySequence(Qt::CTRL | Qt::Key_P) << "&Print\u2026";
-    QTest::newRow("Ctrl+,") << QKeySequence(Qt::CTRL | Qt::Key_Comma) << "Pr&eferences\u2026";
+    QTest::addColumn<bool>("enabled");  // on a database just opened
+    QTest::newRow("Ctrl+O") << QKeySequence(Qt::CTRL | Qt::Key_O) << "&Open\u2026" << true;
+    QTest::newRow("Ctrl+S") << QKeySequence(Qt::CTRL | Qt::Key_S) << "&Save" << true;
+    QTest::newRow("Ctrl+Shift+S") << QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S) << "Save &As\u2026" << true;
+    QTest::newRow("Ctrl+W") << QKeySequence(Qt::CTRL | Qt::Key_W) << "&Close" << true;
+    QTest::newRow("Ctrl+Q") << QKeySequence(Qt::CTRL | Qt::Key_Q) << "&Quit" << true;
+    QTest::newRow("Ctrl+F") << QKeySequence(Qt::CTRL | Qt::Key_F) << "&Find\u2026" << true;
+    QTest::newRow("Ctrl+G") << QKeySequence(Qt::CTRL | Qt::Key_G) << "Find &Again" << true;
+    QTest::newRow("F3") << QKeySequence(Qt::Key_F3) << "Find &Again" << true;
+    QTest::newRow("Ctrl+N") << QKeySequence(Qt::CTRL | Qt::Key_N) << "&New Record" << true;
+    QTest::newRow("Del") << QKeySequence(Qt::Key_Delete) << "&Delete Record" << true;
+    QTest::newRow("F2") << QKeySequence(Qt::Key_F2) << "&Edit Cell" << true;
+    QTest::newRow("Ctrl+Alt+S") << QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_S) << "&Sort\u2026" << true;
+    QTest::newRow("Ctrl+Shift+F") << QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F) << "&Quick Search" << true;
+    QTest::newRow("Ctrl+P") << QKeySequence(Qt::CTRL | Qt::Key_P) << "&Print\u2026" << true;
+    QTest::newRow("Ctrl+,") << QKeySequence(Qt::CTRL | Qt::Key_Comma) << "Pr&eferences\u2026" << true;
+    QTest::newRow("Ctrl+Z") << QKeySequence(Qt::CTRL | Qt::Key_Z) << "&Undo" << false;
+    QTest::newRow("Ctrl+Shift+Z") << QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z) << "&Redo" << false;
+    QTest::newRow("Ctrl+E") << QKeySequence(Qt::CTRL | Qt::Key_E) << "&Open Record\u2026" << true;
+    QTest::newRow("Ctrl+I") << QKeySequence(Qt::CTRL | Qt::Key_I) << "Database &Properties\u2026" << true;
+    QTest::newRow("Ctrl+Shift+L") << QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_L) << "Show &Launch Window" << true;
+    QTest::newRow("F1") << QKeySequence(Qt::Key_F1) << "Corvane Desktop &Help" << true;
   }
   void DatabaseWindowShortcuts() {
     QFETCH(QKeySequence, key);
     QFETCH(QString, action);
+    QFETCH(bool, enabled);
     Fixture f;
     auto* w = OpenParts(f);
     QVERIFY(w);
@@ -245,7 +253,7 @@ class KeyboardTest : public QObject {
     QVERIFY2(a, qPrintable(key.toString()));
     QCOMPARE(count, 1);
     QCOMPARE(a->text(), action);
-    QVERIFY(a->isEnabled());
+    QCOMPARE(a->isEnabled(), enabled);
   }
 
   // Keys pressed in the window, as a person would: the command runs.

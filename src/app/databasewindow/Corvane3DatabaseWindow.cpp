@@ -237,9 +237,9 @@ void Corvane3DatabaseWindow::BuildMenus() {
 
   QMenu* edit = menuBar()->addMenu(QStringLiteral("&Edit"));
   QAction* undo = undo_->Stack()->createUndoAction(edit, QStringLiteral("&Undo"));
-  undo->setShortcuts(QKeySequence::Undo);
+  undo->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
   QAction* redo = undo_->Stack()->createRedoAction(edit, QStringLiteral("&Redo"));
-  redo->setShortcuts(QKeySequence::Redo);
+  redo->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z));
   edit->addAction(undo);
   edit->addAction(redo);
   edit->addSeparator();
