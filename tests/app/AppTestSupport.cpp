@@ -1,9 +1,12 @@
 #include "AppTestSupport.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QFile>
 #include <QLabel>
 #include <QMap>
+#include <QMenu>
+#include <QMenuBar>
 #include <QTabBar>
 #include <QPointer>
 #include <QTest>
@@ -102,20 +105,96 @@ QChar MnemonicOf(const QString& text) {
 
 }  // namespace
 
-QStringList RepeatedMnemonics(QWidget* window) {
-  QMap<QChar, QStringList> claims;
-  const auto claim = [&claims](const QString& text) {
-    const QChar c = MnemonicOf(text);
-    if (!c.isNull()) claims[c] << text;
-  };
-  for (const QLabel* l : window->findChildren<QLabel*>()) claim(l->text());
-  for (const QAbstractButton* b : window->findChildren<QAbstractButton*>()) claim(b->text());
-  for (const QTabBar* t : window->findChildren<QTabBar*>())
-    for (int i = 0; i < t->count(); ++i) claim(t->tabText(i));
-  QStringList repeated;
+namespace {
+
+using Claims = QMap<QChar, QStringList>;
+
+void Claim(Claims& claims, const QString& text) {
+  const QChar c = MnemonicOf(text);
+  if (!c.isNull()) claims[c] << text;
+}
+
+void AddRepeated(const Claims& claims, const QString& where, QStringList& repeated) {
   for (auto it = claims.cbegin(); it != claims.cend(); ++it)
-    if (it.value().size() > 1) repeated << QStringLiteral("%1: %2").arg(it.key(), it.value().join(QStringLiteral(" | ")));
+    if (it.value().size() > 1)
+      repeated << where + QStringLiteral("%1: %2").arg(it.key(), it.value().join(QStringLiteral(" | ")));
+}
+
+QString MenuName(const QMenu* menu) {
+  QString title = menu->title();
+  title.remove(QLatin1Char('&'));
+  return title.isEmpty() ? menu->objectName() : title;
+}
+
+}  // namespace
+
+QStringList RepeatedMnemonics(QWidget* window) {
+  // A letter belongs to one window: the controls of a panel or dialog
+  // that the window owns count in their own window.
+  const auto here = [window](const QWidget* w) { return w->window() == window; };
+  Claims claims;
+  for (const QLabel* l : window->findChildren<QLabel*>())
+    if (here(l)) Claim(claims, l->text());
+  for (const QAbstractButton* b : window->findChildren<QAbstractButton*>())
+    if (here(b)) Claim(claims, b->text());
+  for (const QTabBar* t : window->findChildren<QTabBar*>())
+    if (here(t))
+      for (int i = 0; i < t->count(); ++i) Claim(claims, t->tabText(i));
+  // Alt+letter opens a menu of the bar as it presses a button: the bar's
+  // titles share the window's letters.
+  for (const QMenuBar* bar : window->findChildren<QMenuBar*>())
+    if (here(bar))
+      for (const QAction* a : bar->actions())
+        if (a->isVisible()) Claim(claims, a->text());
+  QStringList repeated;
+  AddRepeated(claims, QString(), repeated);
+  // Within an open menu a letter picks an item of that menu only.
+  for (const QMenu* menu : window->findChildren<QMenu*>()) {
+    Claims items;
+    for (const QAction* a : menu->actions())
+      if (!a->isSeparator() && a->isVisible()) Claim(items, a->text());
+    AddRepeated(items, MenuName(menu) + QStringLiteral(" menu: "), repeated);
+  }
   return repeated;
+}
+
+QStringList LabelsWithoutBuddy(QWidget* window) {
+  QStringList found;
+  for (const QLabel* l : window->findChildren<QLabel*>())
+    if (l->window() == window && !MnemonicOf(l->text()).isNull() && !l->buddy() && l->textFormat() != Qt::RichText)
+      found << l->text();
+  return found;
+}
+
+namespace {
+
+QString FocusName(const QWidget* w) {
+  if (!w) return QStringLiteral("(no focus)");
+  if (!w->accessibleName().isEmpty()) return w->accessibleName();
+  if (!w->objectName().isEmpty() && !w->objectName().startsWith(QLatin1String("qt_"))) return w->objectName();
+  if (const auto* b = qobject_cast<const QAbstractButton*>(w); b && !b->text().isEmpty())
+    return QString(b->text()).remove(QLatin1Char('&'));
+  return QString::fromLatin1(w->metaObject()->className());
+}
+
+}  // namespace
+
+QStringList TabChain(QWidget* window, int limit) {
+  window->show();
+  window->raise();
+  window->activateWindow();
+  if (!QTest::qWaitForWindowActive(window)) return {};
+  QWidget* start = QApplication::focusWidget();
+  QStringList chain{FocusName(start)};
+  if (!start) return chain;
+  for (int i = 0; i < limit; ++i) {
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QWidget* now = QApplication::focusWidget();
+    if (now == start) break;
+    chain << FocusName(now);
+    if (!now) break;
+  }
+  return chain;
 }
 
 }  // namespace corvane::app::test

@@ -163,7 +163,21 @@ bool EscapeCloses(QWidget* window);
 
 // The Alt+letter mnemonics that more than one label, button or tab of
 // `window` claims (a letter in lower case, with the texts that claim it);
-// empty when each is unique. Every page of a tab widget counts.
+// empty when each is unique. Every page of a tab widget counts, and so do
+// the titles of the menu bar's menus; the items of each menu count among
+// themselves ("File menu: i: ...").
 QStringList RepeatedMnemonics(QWidget* window);
+
+// Labels of `window` with a mnemonic but no buddy: they show the '&'
+// itself and Alt+letter goes nowhere.
+QStringList LabelsWithoutBuddy(QWidget* window);
+
+// Shows `window`, makes it active and presses Tab from the control that
+// has the focus, again and again, until the focus comes back to where it
+// started (at most `limit` presses). Each control is named by its
+// accessible name, else its object name, else its text, else its class;
+// the first entry is the starting control. Empty when the window does not
+// become active; the last entry is "(no focus)" when the focus is lost.
+QStringList TabChain(QWidget* window, int limit = 80);
 
 }  // namespace corvane::app::test

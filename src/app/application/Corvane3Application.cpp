@@ -318,11 +318,11 @@ bool Corvane3Application::QuitCheck(QWidget* parent) {
 }
 
 void Corvane3Application::AddPreferencesAndQuit(QMenu* file) {
-  QAction* prefs = file->addAction(QStringLiteral("Pr&eferences\u2026"), QKeySequence::Preferences, this,
+  QAction* prefs = file->addAction(QStringLiteral("Pr&eferences\u2026"), QKeySequence(Qt::CTRL | Qt::Key_Comma), this,
                                    [this] { ShowPreferences(); });
   prefs->setMenuRole(QAction::PreferencesRole);
   file->addSeparator();
-  QAction* quit = file->addAction(QStringLiteral("&Quit"), QKeySequence::Quit, this, [this] { Quit(); });
+  QAction* quit = file->addAction(QStringLiteral("&Quit"), QKeySequence(Qt::CTRL | Qt::Key_Q), this, [this] { Quit(); });
   quit->setMenuRole(QAction::QuitRole);
 }
 

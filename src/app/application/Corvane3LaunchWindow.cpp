@@ -40,7 +40,7 @@ Corvane3LaunchWindow::Corvane3LaunchWindow(Corvane3Application& app, Alerts& ale
       list_(new QTableView(this)),
       listModel_(new DatabaseListModel(this)),
       openButton_(new QPushButton(QStringLiteral("&Open"), this)),
-      syncButton_(new QPushButton(QStringLiteral("&Sync"), this)),
+      syncButton_(new QPushButton(QStringLiteral("S&ync"), this)),
       usersButton_(new QPushButton(QStringLiteral("&Users\u2026"), this)),
       emptyHint_(new QLabel(this)),
       watcher_(new QFileSystemWatcher(this)),
@@ -101,7 +101,9 @@ Corvane3LaunchWindow::Corvane3LaunchWindow(Corvane3Application& app, Alerts& ale
   buttons->addWidget(openButton_);
   layout->addLayout(buttons);
   setCentralWidget(central);
-  setTabOrder(devicePopup_, list_);
+  setTabOrder(devicePopup_, syncButton_);
+  setTabOrder(syncButton_, usersButton_);
+  setTabOrder(usersButton_, list_);
   setTabOrder(list_, browse);
   setTabOrder(browse, prefs);
   setTabOrder(prefs, quit);
@@ -138,7 +140,7 @@ Corvane3LaunchWindow::~Corvane3LaunchWindow() = default;
 
 void Corvane3LaunchWindow::BuildMenus() {
   QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
-  file->addAction(QStringLiteral("&Open\u2026"), QKeySequence::Open, this, &Corvane3LaunchWindow::BrowseForDatabase);
+  file->addAction(QStringLiteral("&Open\u2026"), QKeySequence(Qt::CTRL | Qt::Key_O), this, &Corvane3LaunchWindow::BrowseForDatabase);
   QMenu* recent = file->addMenu(QStringLiteral("Open &Recent"));
   connect(recent, &QMenu::aboutToShow, this, [this, recent] { app_.FillRecentMenu(recent); });
   QMenu* importNew = file->addMenu(QStringLiteral("&New Database from"));

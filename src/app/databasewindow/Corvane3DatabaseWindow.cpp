@@ -77,7 +77,7 @@ void Corvane3DatabaseWindow::BuildWidgets() {
   viewLabel->setBuddy(viewPopup_);
   sortButton_ = new QPushButton(QStringLiteral("S&ort\u2026"), central);
   sortButton_->setAccessibleName(QStringLiteral("Sort"));
-  findButton_ = new QPushButton(QStringLiteral("&Find\u2026"), central);
+  findButton_ = new QPushButton(QStringLiteral("F&ind\u2026"), central);
   findButton_->setAccessibleName(QStringLiteral("Find"));
   quickSearch_ = new QLineEdit(central);
   quickSearch_->setPlaceholderText(QStringLiteral("Quick Search"));
@@ -192,21 +192,22 @@ void Corvane3DatabaseWindow::WireParts() {
 
 void Corvane3DatabaseWindow::BuildFileMenu() {
   QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
-  file->addAction(QStringLiteral("&Open\u2026"), QKeySequence::Open, this, [this] { app_.BrowseForDatabase(this); });
+  file->addAction(QStringLiteral("&Open\u2026"), QKeySequence(Qt::CTRL | Qt::Key_O), this, [this] { app_.BrowseForDatabase(this); });
   QMenu* recent = file->addMenu(QStringLiteral("Open &Recent"));
   connect(recent, &QMenu::aboutToShow, this, [this, recent] { app_.FillRecentMenu(recent); });
   file->addAction(QStringLiteral("Show &Launch Window"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_L), this,
                   [this] { app_.ShowLaunchWindow(); });
   file->addSeparator();
-  file->addAction(QStringLiteral("&Close"), QKeySequence::Close, this, &QWidget::close);
-  writingActions_ << file->addAction(QStringLiteral("&Save"), QKeySequence::Save, files_,
+  file->addAction(QStringLiteral("&Close"), QKeySequence(Qt::CTRL | Qt::Key_W), this, &QWidget::close);
+  writingActions_ << file->addAction(QStringLiteral("&Save"), QKeySequence(Qt::CTRL | Qt::Key_S), files_,
                                      [this] { files_->SaveDocument(); });
-  writingActions_ << file->addAction(QStringLiteral("Save &As\u2026"), QKeySequence::SaveAs, files_,
+  writingActions_ << file->addAction(QStringLiteral("Save &As\u2026"),
+                                     QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S), files_,
                                      &FileCommands::SaveDocumentAs);
   writingActions_ << file->addAction(QStringLiteral("&Install to Handheld\u2026"), files_,
                                      &FileCommands::InstallToHandheld);
   file->addSeparator();
-  QMenu* import = file->addMenu(QStringLiteral("&Import"));
+  QMenu* import = file->addMenu(QStringLiteral("I&mport"));
   writingActions_ << import->menuAction();
   import->addAction(QStringLiteral("Comma-Delimited File\u2026"), transfers_,
                     [this] { transfers_->ImportWithDelimiter(','); });
@@ -217,7 +218,7 @@ void Corvane3DatabaseWindow::BuildFileMenu() {
   QMenu* importNew = file->addMenu(QStringLiteral("&New Database from"));
   importNew->addAction(QStringLiteral("Comma-Delimited File\u2026"), this, [this] { app_.ShowImportNewDatabasePanel(','); });
   importNew->addAction(QStringLiteral("Tab-Delimited File\u2026"), this, [this] { app_.ShowImportNewDatabasePanel('\t'); });
-  QMenu* exportMenu = file->addMenu(QStringLiteral("&Export"));
+  QMenu* exportMenu = file->addMenu(QStringLiteral("E&xport"));
   writingActions_ << exportMenu->menuAction();
   exportMenu->addAction(QStringLiteral("Comma-Delimited File\u2026"), transfers_,
                         [this] { transfers_->ExportWithDelimiter(','); });
@@ -227,7 +228,7 @@ void Corvane3DatabaseWindow::BuildFileMenu() {
                         [this] { transfers_->ExportWithDelimiter(PreferredDelimiter(settings_)); });
   file->addSeparator();
   file->addAction(QStringLiteral("Print Pre&view\u2026"), files_, &FileCommands::PrintPreview);
-  file->addAction(QStringLiteral("&Print\u2026"), QKeySequence::Print, files_, &FileCommands::Print);
+  file->addAction(QStringLiteral("&Print\u2026"), QKeySequence(Qt::CTRL | Qt::Key_P), files_, &FileCommands::Print);
   file->addSeparator();
   app_.AddPreferencesAndQuit(file);
 }
@@ -237,21 +238,22 @@ void Corvane3DatabaseWindow::BuildMenus() {
 
   QMenu* edit = menuBar()->addMenu(QStringLiteral("&Edit"));
   QAction* undo = undo_->Stack()->createUndoAction(edit, QStringLiteral("&Undo"));
-  undo->setShortcuts(QKeySequence::Undo);
+  undo->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
   QAction* redo = undo_->Stack()->createRedoAction(edit, QStringLiteral("&Redo"));
-  redo->setShortcuts(QKeySequence::Redo);
+  redo->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z));
   edit->addAction(undo);
   edit->addAction(redo);
   edit->addSeparator();
   edit->addAction(QStringLiteral("&Edit Cell"), QKeySequence(Qt::Key_F2), records_, &RecordCommands::EditCurrentCell);
   edit->addSeparator();
-  edit->addAction(QStringLiteral("&Find\u2026"), QKeySequence::Find, finds_, &FindCommands::ShowFindPanel);
-  edit->addAction(QStringLiteral("Find &Again"), QKeySequence::FindNext, finds_, &FindCommands::FindAgain);
+  edit->addAction(QStringLiteral("&Find\u2026"), QKeySequence(Qt::CTRL | Qt::Key_F), finds_, &FindCommands::ShowFindPanel);
+  QAction* again = edit->addAction(QStringLiteral("Find &Again"), finds_, &FindCommands::FindAgain);
+  again->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_G), QKeySequence(Qt::Key_F3)});
   edit->addAction(QStringLiteral("&Quick Search"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F), finds_,
                   &FindCommands::FocusQuickSearch);
 
   QMenu* records = menuBar()->addMenu(QStringLiteral("&Records"));
-  writingActions_ << records->addAction(QStringLiteral("&New Record"), QKeySequence::New, records_,
+  writingActions_ << records->addAction(QStringLiteral("&New Record"), QKeySequence(Qt::CTRL | Qt::Key_N), records_,
                                         &RecordCommands::AddNewRecord);
   records->addAction(QStringLiteral("&Open Record\u2026"), QKeySequence(Qt::CTRL | Qt::Key_E), this, [this] {
     const int record = table_->SelectedRecord();
@@ -259,7 +261,7 @@ void Corvane3DatabaseWindow::BuildMenus() {
   });
   records->addAction(QStringLiteral("Show &All Records"), this, [this] { links_->ShowLinkedRecords(std::nullopt); });
   QAction* del = records->addAction(QStringLiteral("&Delete Record"), records_, &RecordCommands::DeleteSelectedRecord);
-  del->setShortcuts({QKeySequence::Delete, QKeySequence(Qt::CTRL | Qt::Key_Backspace)});
+  del->setShortcuts({QKeySequence(Qt::Key_Delete), QKeySequence(Qt::CTRL | Qt::Key_Backspace)});
   del->setShortcutContext(Qt::WidgetWithChildrenShortcut);
   table_->View()->addAction(del);
   records->addSeparator();

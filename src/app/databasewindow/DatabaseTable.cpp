@@ -27,6 +27,9 @@ DatabaseTable::DatabaseTable(DocumentDatabase& engine, CommandGuard& guard, QWid
   view_->setAlternatingRowColors(true);
   view_->setWordWrap(false);
   view_->setEditTriggers(QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
+  // Tab moves on to the next control of the window; the arrows move
+  // between cells.
+  view_->setTabKeyNavigation(false);
   view_->installEventFilter(this);
   view_->horizontalHeader()->setMinimumSectionSize(0);
   view_->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);

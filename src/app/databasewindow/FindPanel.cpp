@@ -14,10 +14,10 @@ namespace corvane::app {
 FindPanel::FindPanel(QWidget* parent)
     : QDialog(parent, Qt::Tool),
       text_(new QLineEdit(this)),
-      allFields_(new QCheckBox(QStringLiteral("Search all fields"), this)),
+      allFields_(new QCheckBox(QStringLiteral("Search &all fields"), this)),
       field_(new QComboBox(this)),
-      caseSensitive_(new QCheckBox(QStringLiteral("Case sensitive"), this)),
-      beginsWith_(new QCheckBox(QStringLiteral("Field begins with the text"), this)) {
+      caseSensitive_(new QCheckBox(QStringLiteral("&Case sensitive"), this)),
+      beginsWith_(new QCheckBox(QStringLiteral("Field &begins with the text"), this)) {
   setWindowTitle(QStringLiteral("Find"));
   setObjectName(QStringLiteral("findPanel"));
   auto* layout = new QVBoxLayout(this);
@@ -30,7 +30,7 @@ FindPanel::FindPanel(QWidget* parent)
   form->addRow(QString(), allFields_);
   field_->setAccessibleName(QStringLiteral("Field to search"));
   field_->setEnabled(false);
-  auto* fieldLabel = new QLabel(QStringLiteral("In &field:"), this);
+  auto* fieldLabel = new QLabel(QStringLiteral("&In field:"), this);
   fieldLabel->setBuddy(field_);
   form->addRow(fieldLabel, field_);
   form->addRow(QString(), caseSensitive_);

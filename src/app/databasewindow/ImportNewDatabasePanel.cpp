@@ -49,7 +49,11 @@ ImportNewDatabasePanel::ImportNewDatabasePanel(Corvane3Application& app, Alerts&
   fileRow->addWidget(file_, 1);
   fileRow->addWidget(browse);
   form->addRow(QStringLiteral("Database &name:"), name_);
-  form->addRow(QStringLiteral("Text &file:"), fileRow);
+  // A row of a layout gets a label without a buddy, which would show the
+  // '&' itself: the label is made here with the text box as its buddy.
+  auto* fileLabel = new QLabel(QStringLiteral("Text &file:"), this);
+  fileLabel->setBuddy(file_);
+  form->addRow(fileLabel, fileRow);
   form->addRow(QString(), names_);
   names_->setChecked(true);
   layout->addLayout(form);
@@ -58,6 +62,9 @@ ImportNewDatabasePanel::ImportNewDatabasePanel(Corvane3Application& app, Alerts&
   buttons->addButton(QDialogButtonBox::Cancel);
   go->setDefault(true);
   layout->addWidget(buttons);
+  setTabOrder(name_, file_);
+  setTabOrder(file_, browse);
+  setTabOrder(browse, names_);
   connect(browse, &QPushButton::clicked, this, &ImportNewDatabasePanel::Browse);
   connect(buttons, &QDialogButtonBox::accepted, this, [this] { Import(true); });
   connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::hide);

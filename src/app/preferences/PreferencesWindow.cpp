@@ -37,7 +37,7 @@ PreferencesWindow::PreferencesWindow(Corvane3Application& app, Alerts& ui, Setti
   tabs_->addTab(BuildGeneralTab(), QStringLiteral("&General"));
   QWidget* users = BuildUsersTab();
   users->setObjectName(QStringLiteral("Users"));
-  tabs_->addTab(users, QStringLiteral("&Devices"));
+  tabs_->addTab(users, QStringLiteral("D&evices"));
   layout->addWidget(tabs_);
   auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, this);
   connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::close);
@@ -67,7 +67,7 @@ QWidget* PreferencesWindow::BuildGeneralTab() {
   decimal_->setAccessibleName(QStringLiteral("Decimal separator"));
   delimiter_->setAccessibleName(QStringLiteral("Delimiter"));
   noteRows_->setAccessibleName(QStringLiteral("Rows for note fields in the record view"));
-  form->addRow(QStringLiteral("Date &format:"), date_);
+  form->addRow(QStringLiteral("&Date format:"), date_);
   form->addRow(QStringLiteral("&Time format:"), time_);
   form->addRow(QStringLiteral("De&cimal separator:"), decimal_);
   form->addRow(QStringLiteral("De&limiter:"), delimiter_);

@@ -53,6 +53,8 @@ PropertiesFieldsPage::PropertiesFieldsPage(DatabasePropertiesWindow& owner, QWid
   table_->setSelectionBehavior(QAbstractItemView::SelectRows);
   table_->setSelectionMode(QAbstractItemView::SingleSelection);
   table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  table_->setTabKeyNavigation(false);  // Tab goes on to the buttons
+  table_->setAccessibleName(QStringLiteral("Fields"));
   table_->verticalHeader()->setVisible(false);
   table_->horizontalHeader()->setStretchLastSection(true);
   left->addWidget(table_, 1);

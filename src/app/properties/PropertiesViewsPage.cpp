@@ -30,6 +30,8 @@ PropertiesViewsPage::PropertiesViewsPage(DatabasePropertiesWindow& owner, QWidge
   table_->setSelectionBehavior(QAbstractItemView::SelectRows);
   table_->setSelectionMode(QAbstractItemView::SingleSelection);
   table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  table_->setTabKeyNavigation(false);  // Tab goes on to the buttons
+  table_->setAccessibleName(QStringLiteral("Views"));
   table_->verticalHeader()->setVisible(false);
   table_->horizontalHeader()->setStretchLastSection(true);
   layout->addWidget(table_, 1);

@@ -52,6 +52,8 @@ ViewSortBox::ViewSortBox(DatabasePropertiesWindow& owner, QWidget* parent)
   table_->setSelectionBehavior(QAbstractItemView::SelectRows);
   table_->setSelectionMode(QAbstractItemView::SingleSelection);
   table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  table_->setTabKeyNavigation(false);  // Tab goes on to the buttons
+  table_->setAccessibleName(QStringLiteral("Sort keys"));
   table_->verticalHeader()->setVisible(true);
   table_->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
   table_->horizontalHeader()->setSectionResizeMode(1, QHeaderView::ResizeToContents);

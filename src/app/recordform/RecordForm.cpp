@@ -35,6 +35,8 @@ RecordForm::RecordForm(DocumentDatabase& engine, RecordFormHost host, QWidget* p
   scroll_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   scroll_->setFrameShape(QFrame::NoFrame);
   scroll_->setBackgroundRole(QPalette::Window);
+  // Tab goes from field to field; the area itself takes no stop.
+  scroll_->setFocusPolicy(Qt::NoFocus);
   layout->addWidget(scroll_, 1);
   scroll_->viewport()->installEventFilter(this);
   rows_ = std::make_unique<RecordFormRows>(engine_, scroll_, this, host_.alerts);
@@ -108,7 +110,21 @@ bool RecordForm::Open(int record, bool isNew) {
   rows_->Build(FormWidth());
   rows_->Load();
   ShowHideArrowButtons();
+  FocusFirstField();
   return true;
+}
+
+void RecordForm::FocusFirstField() {
+  // The first control that takes typing or a key press, not the buttons
+  // below: a read-only box or a disabled control is passed over.
+  for (const Row& row : rows_->Rows()) {
+    QWidget* control = ValueControl(row);
+    if (!control || !control->isEnabled() || !(control->focusPolicy() & Qt::TabFocus)) continue;
+    if (const auto* line = qobject_cast<QLineEdit*>(control); line && line->isReadOnly()) continue;
+    if (const auto* text = qobject_cast<QPlainTextEdit*>(control); text && text->isReadOnly()) continue;
+    control->setFocus(Qt::TabFocusReason);
+    return;
+  }
 }
 
 bool RecordForm::LoadRecord(int record, bool isNew) {

@@ -113,6 +113,8 @@ class RecordForm : public QDialog {
   void FollowLink(int field);
   void ContinueDeleteRecord();
   bool LoadRecord(int record, bool isNew);
+  // Puts the focus on the first field that can be edited.
+  void FocusFirstField();
   // Text typed into an Integer or Float box that the engine cannot read
   // as its field's type is refused with the engine's words, and the box
   // gets the focus; true when every typed value is taken.
