@@ -135,7 +135,7 @@ class KeyboardTest : public QObject {
       const QString path = f.File("Lists.pdb");
       if (!WritePopupDatabase(path, kFieldPopup, {{"Red", 0}, {"Blue", 0}})) return nullptr;
       auto* w = f.app.OpenPath(path, std::nullopt);
-      return w ? f.Own(new PopupListEditor(w->Document().Engine(), 0, &w->Undo(), w)) : nullptr;
+      return w ? f.Own(new PopupListEditor(w->Document().Engine(), 0, &w->Undo(), f.alerts, w)) : nullptr;
     }) << QStringList{};
     QTest::newRow("partnership wizard") << MakeWindow([](Fixture& f) -> QWidget* {
       return f.Own(new PartnershipWizard(f.app, f.app.Ui(), f.app.Settings(), PartnershipWizard::Kind::kIPhone));

@@ -194,8 +194,8 @@ class UndoLinkTest : public QObject {
     for (QAction* menu : w->menuBar()->actions())
       if (menu->menu() && menu->text() == QStringLiteral("&Edit"))
         for (QAction* a : menu->menu()->actions()) {
-          if (a->shortcut() == QKeySequence(QKeySequence::Undo)) undo = a;
-          if (a->shortcut() == QKeySequence(QKeySequence::Redo)) redo = a;
+          if (a->shortcut() == QKeySequence(Qt::CTRL | Qt::Key_Z)) undo = a;
+          if (a->shortcut() == QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)) redo = a;
         }
     QVERIFY(undo && redo);
     QVERIFY(!undo->isEnabled());
