@@ -1,6 +1,7 @@
 #include "engine/TextEncoding.h"
 
 #include <cstdio>
+#include <vector>
 
 #include "engine/Cp1252.h"
 
@@ -33,12 +34,20 @@ std::string DescribeUnmappable(const UnmappableCharacters& found) {
                      (found.count == 1 ? " character that Windows-1252 cannot hold, on "
                                        : " characters that Windows-1252 cannot hold, on ");
   const long more = found.count - static_cast<long>(found.first.size());
+  // One entry a line: "line 2 (U+0416, U+0443)".
+  std::vector<std::string> lines;
   for (std::size_t i = 0; i < found.first.size(); ++i) {
-    if (i > 0) text += (i + 1 == found.first.size() && more == 0) ? " and " : ", ";
-    char at[64];
-    std::snprintf(at, sizeof at, "line %ld (U+%04lX)", found.first[i].line,
-                  static_cast<unsigned long>(found.first[i].character));
-    text += at;
+    char code[16];
+    std::snprintf(code, sizeof code, "U+%04lX", static_cast<unsigned long>(found.first[i].character));
+    if (i > 0 && found.first[i].line == found.first[i - 1].line) {
+      lines.back().insert(lines.back().size() - 1, std::string(", ") + code);
+      continue;
+    }
+    lines.push_back("line " + std::to_string(found.first[i].line) + " (" + code + ")");
+  }
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    if (i > 0) text += (i + 1 == lines.size() && more == 0) ? " and " : ", ";
+    text += lines[i];
   }
   if (more > 0) text += " and " + std::to_string(more) + " more";
   return text;

@@ -97,7 +97,7 @@ class TransferEncodingTest : public QObject {
       QCOMPARE(asked.title, QStringLiteral("Characters the handheld cannot show"));
       QCOMPARE(asked.buttons, (QStringList{QStringLiteral("Replace with \u201C?\u201D"), QStringLiteral("Stop")}));
       QVERIFY2(asked.text.contains(QStringLiteral("\u201Cwide.csv\u201D holds 3 characters that Windows-1252 cannot "
-                                                  "hold, on line 2 (\u201C\u0416\u201D U+0416), line 2 (\u201C\u4E2D\u201D "
+                                                  "hold, on line 2 (\u201C\u0416\u201D U+0416, \u201C\u4E2D\u201D "
                                                   "U+4E2D) and line 4 (\u201C\U0001F600\u201D U+1F600)")),
                qPrintable(asked.text));
       if (replace) {

@@ -144,7 +144,7 @@ TEST_F(CliDelimited, UnmappableCharactersAreNamedAndReplacedOnlyWhenAsked) {
     };
     const CliResult refused = run(false);
     EXPECT_EQ(refused.exitCode, 1);
-    for (const char* said : {"3 characters that Windows-1252 cannot hold", "line 2 (U+0416), line 2 (U+4E2D) and line 4 (U+1F600)",
+    for (const char* said : {"3 characters that Windows-1252 cannot hold", "line 2 (U+0416, U+4E2D) and line 4 (U+1F600)",
                              "--replace-unmappable", "Line 2"})
       EXPECT_NE(refused.err.find(said), std::string::npos) << said << "\n" << refused.err;
     EXPECT_EQ(refused.out, "");

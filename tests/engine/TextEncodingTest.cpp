@@ -118,8 +118,8 @@ TEST(Unmappable, ScanCountsEveryOneAndDescribesThem) {
       {"\xE4\xB8\xAD\n\xF0\x9F\x98\x80\n",
        "2 characters that Windows-1252 cannot hold, on line 1 (U+4E2D) and line 2 (U+1F600)"},
       {kUnmappable[4].text,
-       "6 characters that Windows-1252 cannot hold, on line 1 (U+0416), line 1 (U+0416), line 2 (U+0416), "
-       "line 3 (U+0416), line 3 (U+0416) and 1 more"},
+       "6 characters that Windows-1252 cannot hold, on line 1 (U+0416, U+0416), line 2 (U+0416), "
+       "line 3 (U+0416, U+0416) and 1 more"},
   };
   for (const auto& c : cases) {
     MemoryTextSource inner(c.text);

@@ -1,6 +1,7 @@
 #include "app/databasewindow/UnmappableQuestion.h"
 
 #include <QFileInfo>
+#include <QStringList>
 
 #include "app/common/Alerts.h"
 
@@ -13,13 +14,22 @@ QString Described(const UnmappableCharacters& found) {
   QString text = found.count == 1 ? QStringLiteral("1 character that Windows-1252 cannot hold, on ")
                                   : QStringLiteral("%1 characters that Windows-1252 cannot hold, on ").arg(found.count);
   const long more = found.count - static_cast<long>(found.first.size());
+  // One entry a line: "line 2 (“Ж” U+0416, “у” U+0443)".
+  QStringList lines;
   for (std::size_t i = 0; i < found.first.size(); ++i) {
-    if (i > 0) text += (i + 1 == found.first.size() && more == 0) ? QStringLiteral(" and ") : QStringLiteral(", ");
     const char32_t c = found.first[i].character;
-    text += QStringLiteral("line %1 (\u201C%2\u201D U+%3)")
-                .arg(found.first[i].line)
-                .arg(QString::fromUcs4(&c, 1))
-                .arg(QString::number(static_cast<unsigned>(c), 16).toUpper().rightJustified(4, QLatin1Char('0')));
+    const QString shown = QStringLiteral("\u201C%1\u201D U+%2")
+                              .arg(QString::fromUcs4(&c, 1))
+                              .arg(QString::number(static_cast<unsigned>(c), 16).toUpper().rightJustified(4, QLatin1Char('0')));
+    if (i > 0 && found.first[i].line == found.first[i - 1].line) {
+      lines.back().insert(lines.back().size() - 1, QStringLiteral(", ") + shown);
+      continue;
+    }
+    lines << QStringLiteral("line %1 (%2)").arg(found.first[i].line).arg(shown);
+  }
+  for (qsizetype i = 0; i < lines.size(); ++i) {
+    if (i > 0) text += (i + 1 == lines.size() && more == 0) ? QStringLiteral(" and ") : QStringLiteral(", ");
+    text += lines[i];
   }
   if (more > 0) text += QStringLiteral(" and %1 more").arg(more);
   return text;
