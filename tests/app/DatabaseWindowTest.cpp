@@ -325,7 +325,7 @@ class DatabaseWindowTest : public QObject {
                QStringLiteral("The database named \"Parts\" has unsaved changes.  Do you wish to save the database?"));
       QCOMPARE(f.alerts.asked[0].text, QStringLiteral("If you do not save before closing, all changes will be lost."));
       QCOMPARE(f.alerts.asked[0].buttons,
-               (QStringList{"Save Database...", "Discard Changes", "Cancel"}));
+               (QStringList{"Save Database", "Discard Changes", "Cancel"}));
     }
     QCOMPARE(ReadBytes(w->Document().FilePath()) != before, saved);
   }

@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPushButton>
 #include <QtTest>
 
 #include "SyncTestWorld.h"
@@ -43,6 +44,7 @@ class PartnershipWindowsTest : public QObject {
     wizard->PressContinue();
     QCOMPARE(wizard->Step(), 1);
     QCOMPARE(wizard->StepTitle()->text(), QStringLiteral("Step 2 - Create a Name for your device"));
+    QCOMPARE(wizard->CancelButton()->text(), QStringLiteral("Cancel"));
     QVERIFY(wizard->Field()->isVisibleTo(wizard));
 
     struct Refused {
@@ -67,6 +69,8 @@ class PartnershipWindowsTest : public QObject {
     QCOMPARE(wizard->Step(), 2);
     QCOMPARE(wizard->StepTitle()->text(), QStringLiteral("Step 3 - Connecting to Android device"));
     QVERIFY(wizard->GotIt());
+    QVERIFY(wizard->StepText()->text().endsWith(QStringLiteral("\n\nDevice: My Tab")));
+    QCOMPARE(wizard->CancelButton()->text(), QStringLiteral("Close"));
     QCOMPARE(w.settings.StringOr("NumAndroidUsers", ""), std::string("1"));
     QCOMPARE(w.settings.StringOr("NameForAndroidUser1", ""), std::string("My Tab"));
     QCOMPARE(w.settings.StringOr("PinForAndroidUser1", ""), w.identity);
@@ -79,7 +83,9 @@ class PartnershipWindowsTest : public QObject {
     QCOMPARE(wizard->Step(), 3);
     QCOMPARE(wizard->StepTitle()->text(), QStringLiteral("Step 4 - Perform First Sync"));
     QCOMPARE(wizard->StepText()->text(),
-             QStringLiteral("A Partnership has been created between this Android device and this computer."));
+             QStringLiteral("A Partnership has been created between this Android device and this computer.\n\n"
+                            "Device: My Tab"));
+    QCOMPARE(wizard->CancelButton()->text(), QStringLiteral("Close"));
     QCOMPARE(w.app->Sessions().Windows().size(), 1);
     SyncSessionWindow* s = w.app->Sessions().Windows().first();
     QVERIFY(SyncTestWorld::WaitFinished(s));

@@ -292,7 +292,7 @@ class TransferTest : public QObject {
     QCOMPARE(alerts.asked[0].title, QStringLiteral("Include field names on the first line?"));
     QCOMPARE(alerts.asked[1].title, QStringLiteral("Surround data with quotes?"));
     QCOMPARE(alerts.asked[1].text,
-             QStringLiteral("Do you want the exported data to be surrounded by quotes, like this?\n\b\"data1\"\t\"data2\"\t\"data3\""));
+             QStringLiteral("Do you want the exported data to be surrounded by quotes, like this?\n\n\"data1\"\t\"data2\"\t\"data3\""));
     QVERIFY(alerts.proposedPaths.first().endsWith(QStringLiteral("Window.txt")));
     QVERIFY(ReadBytes(out).startsWith("\"apple\"\t"));
     QVERIFY(!w->Document().IsEdited());

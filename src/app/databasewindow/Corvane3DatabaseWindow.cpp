@@ -339,7 +339,7 @@ bool Corvane3DatabaseWindow::CloseCheck() {
       QStringLiteral("The database named \"%1\" has unsaved changes.  Do you wish to save the database?")
           .arg(document_->DatabaseName()),
       QStringLiteral("If you do not save before closing, all changes will be lost."),
-      {QStringLiteral("Save Database..."), QStringLiteral("Discard Changes"), QStringLiteral("Cancel")});
+      {QStringLiteral("Save Database"), QStringLiteral("Discard Changes"), QStringLiteral("Cancel")});
   if (answer == 0) return SaveDocument();
   return answer == 1;
 }

@@ -76,7 +76,7 @@ void TransferCommands::ExportWithDelimiter(char delimiter) {
   if (names == 2) return;
   const int quotes =
       alerts_.Ask(window_, QStringLiteral("Surround data with quotes?"),
-                  QStringLiteral("Do you want the exported data to be surrounded by quotes, like this?\n\b") +
+                  QStringLiteral("Do you want the exported data to be surrounded by quotes, like this?\n\n") +
                       QuotedSample(delimiter),
                   yesNo);
   if (quotes == 2) return;
@@ -141,7 +141,7 @@ void TransferCommands::ImportWithDelimiter(char delimiter) {
   // Quotes are always recognised; the answer only matters to the user.
   const int quotes =
       alerts_.Ask(window_, QStringLiteral("Data surrounded by quotes?"),
-                  QStringLiteral("Is the data that you are importing surrounded by quotes, like this?\n\n\b") +
+                  QStringLiteral("Is the data that you are importing surrounded by quotes, like this?\n\n") +
                       QuotedSample(delimiter),
                   {QStringLiteral("Yes"), QStringLiteral("No"), QStringLiteral("Cancel")});
   if (quotes == 2) return;

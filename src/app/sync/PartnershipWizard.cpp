@@ -80,7 +80,7 @@ PartnershipWizard::PartnershipWizard(Corvane3Application& app, Alerts& ui, Setti
   field_->setAccessibleName(kind_ == Kind::kIPhone ? QStringLiteral("Device address") : QStringLiteral("Device name"));
   auto* box = new QDialogButtonBox(this);
   box->addButton(continue_, QDialogButtonBox::ActionRole);
-  box->addButton(QDialogButtonBox::Cancel);
+  cancel_ = box->addButton(QDialogButtonBox::Cancel);
   continue_->setDefault(true);
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(stepsLine_);
@@ -112,7 +112,11 @@ void PartnershipWizard::ShowScreen() {
   }
   stepsLine_->setText(steps.join(QStringLiteral(" &nbsp;\u203a&nbsp; ")));
   title_->setText(QString::fromStdString(screen.title));
-  text_->setText(QString::fromStdString(screen.text));
+  // Once the partnership exists, each step names the device it is with.
+  QString text = QString::fromStdString(screen.text);
+  if (GotIt() && !UserName().isEmpty()) text += QStringLiteral("\n\nDevice: %1").arg(UserName());
+  text_->setText(text);
+  cancel_->setText(GotIt() ? QStringLiteral("Close") : QStringLiteral("Cancel"));
   const bool wasShown = field_->isVisibleTo(this);
   field_->setVisible(screen.fieldShown);
   if (screen.fieldShown && !wasShown) {

@@ -42,6 +42,8 @@ class PartnershipWizard : public QDialog {
   QLabel* StepText() const { return text_; }
   QLineEdit* Field() const { return field_; }
   QPushButton* ContinueButton() const { return continue_; }
+  // "Cancel" until the partnership exists, then "Close" (closing keeps it).
+  QPushButton* CancelButton() const { return cancel_; }
 
  Q_SIGNALS:
   // A partnership was made (the users lists change).
@@ -61,6 +63,7 @@ class PartnershipWizard : public QDialog {
   QLabel* text_;
   QLineEdit* field_;
   QPushButton* continue_;
+  QPushButton* cancel_ = nullptr;
 };
 
 }  // namespace corvane::app
