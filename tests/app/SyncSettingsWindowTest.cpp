@@ -274,6 +274,15 @@ class SyncSettingsWindowTest : public QObject {
       if (auto* i = qobject_cast<InstallWindow*>(top); i && i->isVisible()) offered = i;
     QVERIFY(offered);
     QCOMPARE(offered->DeviceList()->count(), 1);
+
+    // Once for a file: the next save does not offer it again, unless the
+    // preferences ask for it after every save.
+    offered->close();
+    QVERIFY(loose->SaveDocument());
+    QVERIFY(!offered->isVisible());
+    SetPreferenceYes(w.settings, keys::kOfferInstallAfterEverySave, true);
+    QVERIFY(loose->SaveDocument());
+    QVERIFY(offered->isVisible());
     loose->close();
   }
 };

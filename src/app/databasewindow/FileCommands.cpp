@@ -74,8 +74,11 @@ void FileCommands::InstallAfterSave() {
     InstallPDBFileToPalmDevice(PathToEngine(document_.FilePath()), palm);  // failures are silent
     return;
   }
-  // Nothing to choose from without handheld users.
+  // Nothing to choose from without handheld users; and the window comes
+  // once for a file unless the preferences ask for it after every save
+  // (File > Install to Handheld offers it at any time).
   if (CollectDevices(settings_, app_.Folders()).empty()) return;
+  if (!TakeInstallOffer(settings_, document_.FilePath())) return;
   app_.InstallFileToUsers(document_.DatabaseName(), document_.FilePath(), window_);
 }
 

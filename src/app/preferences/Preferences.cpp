@@ -14,6 +14,7 @@ const std::map<std::string, std::string>& PreferenceDefaults() {
       {keys::kAutoSaveOnClose, "NO"},
       {keys::kAutoInstallWhenSaved, "NO"},
       {keys::kAskBeforeDeletingRecord, "YES"},
+      {keys::kOfferInstallAfterEverySave, "NO"},
       {keys::kNoteRows, "5"},
       {keys::kRescanDatabases, "NO"},
       {keys::kRescanUsers, "NO"},
@@ -140,6 +141,19 @@ void AddRecentFile(SettingsStore& store, const QString& path) {
 }
 
 void ClearRecentFiles(SettingsStore& store) { store.Remove(keys::kRecentFiles); }
+
+bool TakeInstallOffer(SettingsStore& store, const QString& path) {
+  if (PreferenceIsYes(store, keys::kOfferInstallAfterEverySave)) return true;
+  constexpr std::size_t kKept = 500;
+  const std::string file = QFileInfo(path).absoluteFilePath().toStdString();
+  SettingsArray offered = store.GetArray(keys::kInstallOfferedFiles).value_or(SettingsArray{});
+  for (const std::string& f : offered)
+    if (f == file) return false;
+  offered.push_back(file);
+  if (offered.size() > kKept) offered.erase(offered.begin(), offered.begin() + static_cast<long>(offered.size() - kKept));
+  store.SetArray(keys::kInstallOfferedFiles, offered);
+  return true;
+}
 
 QString FolderPreference(const SettingsStore& store, const char* key) {
   const QString folder = QString::fromStdString(store.StringOr(key, ""));

@@ -22,6 +22,10 @@ inline constexpr const char* kDelimiter = "cv3DelimiterFormat";
 inline constexpr const char* kAutoSaveOnClose = "cv3AutoSaveWhenWindowCloses";
 inline constexpr const char* kAutoInstallWhenSaved = "cv3AutoInstallDatabaseWhenSaved";
 inline constexpr const char* kAskBeforeDeletingRecord = "cv3AskBeforeDeletingRecord";
+// "YES": the install window comes after every save of a file from no
+// device; otherwise once for each file (those offered are remembered).
+inline constexpr const char* kOfferInstallAfterEverySave = "cv3OfferInstallAfterEverySave";
+inline constexpr const char* kInstallOfferedFiles = "cv3InstallOfferedFiles";
 inline constexpr const char* kNoteRows = "cv3RowsForNoteFieldInRecordView";
 inline constexpr const char* kLastOpenSaveFolder = "cv3LastDirectoryUsedForOpenOrSave";
 inline constexpr const char* kLastImportExportFolder = "cv3LastDirectoryForImportOrExport";
@@ -78,6 +82,11 @@ inline constexpr int kMaxRecentFiles = 10;
 QStringList RecentFiles(const SettingsStore& store);
 void AddRecentFile(SettingsStore& store, const QString& path);
 void ClearRecentFiles(SettingsStore& store);
+
+// Whether saving `path` should offer the install window now: always with
+// kOfferInstallAfterEverySave, else only the first time for the file (this
+// call remembers it; at most 500 files are kept, the oldest dropped).
+bool TakeInstallOffer(SettingsStore& store, const QString& path);
 
 // A folder preference, or the home folder when unset or gone.
 QString FolderPreference(const SettingsStore& store, const char* key);

@@ -56,6 +56,7 @@ QWidget* PreferencesWindow::BuildGeneralTab() {
   delimiter_ = new QComboBox(page);
   autoSave_ = new QCheckBox(QStringLiteral("&Save a database automatically when its window closes"), page);
   askBeforeDelete_ = new QCheckBox(QStringLiteral("As&k before deleting a record"), page);
+  installEverySave_ = new QCheckBox(QStringLiteral("Offer the install window after eve&ry save (not once a file)"), page);
   noteRows_ = new QSpinBox(page);
   FillChoices(date_, DateFormatChoices());
   FillChoices(time_, TimeFormatChoices());
@@ -73,6 +74,7 @@ QWidget* PreferencesWindow::BuildGeneralTab() {
   form->addRow(QStringLiteral("De&limiter:"), delimiter_);
   form->addRow(QString(), autoSave_);
   form->addRow(QString(), askBeforeDelete_);
+  form->addRow(QString(), installEverySave_);
   form->addRow(QStringLiteral("&Note field rows in the record view:"), noteRows_);
 
   connect(date_, &QComboBox::activated, this, [this] { StoreChoice(date_, keys::kDateFormat, true); });
@@ -84,6 +86,9 @@ QWidget* PreferencesWindow::BuildGeneralTab() {
   });
   connect(askBeforeDelete_, &QCheckBox::toggled, this, [this](bool on) {
     if (!loading_) SetPreferenceYes(settings_, keys::kAskBeforeDeletingRecord, on);
+  });
+  connect(installEverySave_, &QCheckBox::toggled, this, [this](bool on) {
+    if (!loading_) SetPreferenceYes(settings_, keys::kOfferInstallAfterEverySave, on);
   });
   connect(noteRows_, &QSpinBox::valueChanged, this, [this](int rows) {
     if (!loading_) settings_.SetString(keys::kNoteRows, std::to_string(rows));
@@ -158,6 +163,7 @@ void PreferencesWindow::LoadValues() {
   select(delimiter_, DelimiterChoices(), s.StringOr(keys::kDelimiter, ","));
   autoSave_->setChecked(PreferenceIsYes(s, keys::kAutoSaveOnClose));
   askBeforeDelete_->setChecked(s.StringOr(keys::kAskBeforeDeletingRecord, "YES") != "NO");
+  installEverySave_->setChecked(PreferenceIsYes(s, keys::kOfferInstallAfterEverySave));
   noteRows_->setValue(QString::fromStdString(s.StringOr(keys::kNoteRows, "5")).toInt());
 
   const QString chosen = device_->currentData().toString();

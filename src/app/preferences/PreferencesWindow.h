@@ -42,6 +42,7 @@ class PreferencesWindow : public QDialog {
   QComboBox* DelimiterPopup() const { return delimiter_; }
   QCheckBox* AutoSaveBox() const { return autoSave_; }
   QCheckBox* AskBeforeDeleteBox() const { return askBeforeDelete_; }
+  QCheckBox* InstallEverySaveBox() const { return installEverySave_; }
   QSpinBox* NoteRowsField() const { return noteRows_; }
   QComboBox* DevicePopup() const { return device_; }
   QComboBox* DeviceTypePopup() const { return deviceType_; }
@@ -71,6 +72,7 @@ class PreferencesWindow : public QDialog {
   QComboBox* delimiter_ = nullptr;
   QCheckBox* autoSave_ = nullptr;
   QCheckBox* askBeforeDelete_ = nullptr;
+  QCheckBox* installEverySave_ = nullptr;
   QSpinBox* noteRows_ = nullptr;
   QComboBox* device_ = nullptr;
   QComboBox* deviceType_ = nullptr;
