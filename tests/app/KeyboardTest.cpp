@@ -24,6 +24,7 @@
 #include "AppTestSupport.h"
 #include "FormTestSupport.h"
 #include "app/application/Corvane3LaunchWindow.h"
+#include "app/databasewindow/DatabaseTableModel.h"
 #include "app/databasewindow/FindPanel.h"
 #include "app/databasewindow/ImportNewDatabasePanel.h"
 #include "app/databasewindow/SortPanel.h"
@@ -211,6 +212,23 @@ class KeyboardTest : public QObject {
     QVERIFY(QApplication::focusWidget() != table);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ShiftModifier);
     QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(table));
+  }
+
+  void ReturnOnARowOpensItsRecord() {
+    Fixture f;
+    auto* w = OpenParts(f);
+    QVERIFY(w);
+    auto* table = w->findChild<QTableView*>(QStringLiteral("databaseTableView"));
+    QVERIFY(table);
+    w->show();
+    w->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(w));
+    table->setFocus();
+    table->setCurrentIndex(w->Model().index(1, 0));
+    QVERIFY(!w->Form());
+    QTest::keyClick(table, Qt::Key_Return);
+    QTRY_VERIFY(w->Form());
+    QCOMPARE(w->Form()->RowOfField(0)->text->toPlainText(), w->Model().index(1, 0).data().toString());
   }
 
   // The shortcuts the user guide lists: one action each, enabled, with

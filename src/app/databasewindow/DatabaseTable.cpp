@@ -2,6 +2,7 @@
 
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QShortcut>
 #include <QTableView>
 #include <QTimer>
 #include <algorithm>
@@ -47,6 +48,17 @@ DatabaseTable::DatabaseTable(DocumentDatabase& engine, CommandGuard& guard, QWid
     const int record = model_->RecordForRow(index.row());
     if (record >= 0) Q_EMIT recordActivated(record);
   });
+  // Return (or Enter) on a row opens it as a double click does; while a
+  // cell is being edited the editor takes the key first.
+  for (const int key : {int(Qt::Key_Return), int(Qt::Key_Enter)}) {
+    auto* open = new QShortcut(QKeySequence(key), view_);
+    open->setContext(Qt::WidgetShortcut);
+    connect(open, &QShortcut::activated, this, [this] {
+      const QModelIndex current = view_->currentIndex();
+      const int record = current.isValid() ? model_->RecordForRow(current.row()) : -1;
+      if (record >= 0) Q_EMIT recordActivated(record);
+    });
+  }
   connect(view_->selectionModel(), &QItemSelectionModel::selectionChanged, this,
           [this] { Q_EMIT selectionChanged(); });
   connect(view_->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int column) {
