@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
 # scripts/fuzz.sh [SECONDS [SYNC_SECONDS]]: builds the libFuzzer targets with
-# clang in build-fuzz and runs each for SECONDS seconds (60 by default), one
-# after the other; the targets of synchronisation (settings file, device
-# lists, web service answers, volume identity, simulator uploads) run for
-# SYNC_SECONDS seconds each (60 by default). Inputs that reach new code are kept in
-# build-fuzz/fuzz-corpus/<target> (and used again by the next run), the
-# output of each run goes to build-fuzz/fuzz-logs/<target>.log and anything
-# found (crash, hang, leak, undefined behaviour, failed check) to
-# build-fuzz/fuzz-findings/<target>/. Exits 1 when any target found something.
+# clang in build-fuzz and runs each for SECONDS seconds (60 by default); the
+# targets of synchronisation (settings file, device lists, web service
+# answers, volume identity, simulator uploads) run for SYNC_SECONDS seconds
+# each (60 by default). As many targets run at once as there are processors.
+# Inputs that reach new code are kept in build-fuzz/fuzz-corpus/<target> (and
+# used again by the next run), the output of each run goes to
+# build-fuzz/fuzz-logs/<target>.log and anything found (crash, hang, leak,
+# undefined behaviour, failed check) to build-fuzz/fuzz-findings/<target>/.
+# Exits 1 when any target found something.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-60}
@@ -29,8 +30,12 @@ targets=(database_file_fuzz popup_record_fuzz forms_file_fuzz delimited_reader_f
          csv_import_fuzz record_layout_fuzz row_header_fuzz field_text_fuzz)
 sync_targets=(settings_file_fuzz device_list_fuzz wayfold_client_fuzz volume_identity_fuzz
               simulator_upload_fuzz)
-found=()
-# run_target TARGET SECONDS
+status_dir="$dir/fuzz-status"
+rm -rf "$status_dir"
+mkdir -p "$status_dir"
+# run_target TARGET SECONDS: runs one target and writes its summary (and, on
+# a finding, the first lines of what it found) to $status_dir/TARGET, whose
+# first line is its exit status.
 run_target() {
   local target=$1 time=$2
   local corpus="$dir/fuzz-corpus/$target"
@@ -40,7 +45,6 @@ run_target() {
   local inputs=("$corpus" "$dir/fuzz-seeds/$target")
   # Inputs that once found a fault are run first.
   [ -d "tests/data/fuzz/$target" ] && inputs+=("tests/data/fuzz/$target")
-  echo "== $target ($time s)"
   "$dir/fuzz/$target" -max_total_time="$time" -timeout=10 -rss_limit_mb=2048 \
     -print_final_stats=1 -artifact_prefix="$findings/" "${inputs[@]}" >"$log" 2>&1 &
   local pid=$!
@@ -48,15 +52,41 @@ run_target() {
   wait "$pid" || status=$?
   # A target that stopped on a finding leaves its scratch folder behind.
   rm -rf "/tmp/corvane-fuzz-$pid-"*
-  grep -E "^stat::number_of_executed_units|^Done [0-9]+ runs" "$log" | tail -2 || true
-  if [ "$status" -ne 0 ]; then
-    echo "$target: found something (exit $status); see $log and $findings/" >&2
-    grep -E "ERROR: |runtime error|check failed|SUMMARY" "$log" | head -5 >&2 || true
-    found+=("$target")
-  fi
+  {
+    echo "$status"
+    echo "== $target ($time s)"
+    grep -E "^stat::number_of_executed_units|^Done [0-9]+ runs" "$log" | tail -2 || true
+    if [ "$status" -ne 0 ]; then
+      echo "$target: found something (exit $status); see $log and $findings/"
+      grep -E "ERROR: |runtime error|check failed|SUMMARY" "$log" | head -5 || true
+    fi
+  } >"$status_dir/$target"
 }
-for target in "${targets[@]}"; do run_target "$target" "$seconds"; done
-for target in "${sync_targets[@]}"; do run_target "$target" "$sync_seconds"; done
+# The targets run side by side, one a processor; each still gets its full
+# time.
+parallel=$(nproc)
+running=0
+start_target() {
+  if [ "$running" -ge "$parallel" ]; then
+    wait -n || true
+    running=$((running - 1))
+  fi
+  run_target "$1" "$2" &
+  running=$((running + 1))
+}
+for target in "${sync_targets[@]}"; do start_target "$target" "$sync_seconds"; done
+for target in "${targets[@]}"; do start_target "$target" "$seconds"; done
+wait
+found=()
+for target in "${targets[@]}" "${sync_targets[@]}"; do
+  if [ ! -f "$status_dir/$target" ]; then
+    echo "$target: did not report" >&2
+    found+=("$target")
+    continue
+  fi
+  tail -n +2 "$status_dir/$target"
+  [ "$(head -1 "$status_dir/$target")" = 0 ] || found+=("$target")
+done
 
 if [ ${#found[@]} -gt 0 ]; then
   echo "fuzzing found faults in: ${found[*]}" >&2
