@@ -2,6 +2,7 @@
 // runs per user: a later start hands its files to the running one, which
 // opens them and comes to the front, and ends. --new-instance starts one
 // of its own.
+#include <QCoreApplication>
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QFileInfo>
@@ -26,6 +27,7 @@ namespace {
 bool AnswersWithoutDisplay(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
     const QByteArray arg(argv[i]);
+    // Data, not interface: the command line's output stays English.
     if (arg == "--version" || arg == "-v") {
       std::printf("corvane-desktop %s\n", CORVANE_VERSION);
       return true;
@@ -75,6 +77,8 @@ int main(int argc, char** argv) {
   QApplication::setOrganizationName(QStringLiteral("Corvane"));
   QApplication::setQuitOnLastWindowClosed(false);
 
+  // Data, not interface: the application's names key the settings, and the
+  // command line's texts stay English.
   QCommandLineParser parser;
   parser.setApplicationDescription(QStringLiteral("Open, browse and edit Corvane handheld databases."));
   parser.addPositionalArgument(QStringLiteral("FILE"), QStringLiteral("Database files (.pdb) to open."),
@@ -110,12 +114,15 @@ int main(int argc, char** argv) {
   if (!ownInstance) {
     QObject::connect(&instance, &corvane::app::SingleInstance::filesReceived, &app,
                      [&app](const QStringList& paths) { BringForward(app, paths); });
+    // Data, not interface: written to the system log, stays English.
     if (QString why; !instance.Listen(&why))
       corvane::SystemLog("corvane-desktop: later starts open their own windows: " + why.toStdString());
   }
   app.Start(true);
+  // The settings store words its notices itself (English, as in the system
+  // log); only the alert's title is translated.
   for (const std::string& notice : settingsNotices)
-    alerts.Tell(nullptr, QStringLiteral("Settings"), QString::fromStdString(notice));
+    alerts.Tell(nullptr, QCoreApplication::translate("main", "Settings"), QString::fromStdString(notice));
   if (!files.isEmpty()) app.OpenPaths(files);
   return QApplication::exec();
 }

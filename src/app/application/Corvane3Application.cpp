@@ -108,13 +108,13 @@ Corvane3DatabaseWindow* Corvane3Application::OpenPath(const QString& path,
     return open;
   }
   if (!QFileInfo::exists(path)) {
-    alerts_.Tell(parent, QStringLiteral("Could not open the file."),
-                 QStringLiteral("There is no file at %1.").arg(QDir::toNativeSeparators(path)));
+    alerts_.Tell(parent, tr("Could not open the file."),
+                 tr("There is no file at %1.").arg(QDir::toNativeSeparators(path)));
     return nullptr;
   }
   if (!IsCorvaneDatabaseFile(path)) {
-    alerts_.Tell(parent, QStringLiteral("Not a Corvane database file."),
-                 QStringLiteral("The selected file is not a Corvane database file."));
+    alerts_.Tell(parent, tr("Not a Corvane database file."),
+                 tr("The selected file is not a Corvane database file."));
     return nullptr;
   }
   // The engine checks the open permission; a guarded open asks for the
@@ -151,13 +151,13 @@ Corvane3DatabaseWindow* Corvane3Application::OpenPath(const QString& path,
     case DocumentDatabase::OpenOutcome::kCancelled:
       return nullptr;
     case DocumentDatabase::OpenOutcome::kDenied:
-      alerts_.Tell(parent, QStringLiteral("Access Denied"), why);
+      alerts_.Tell(parent, tr("Access Denied"), why);
       return nullptr;
     case DocumentDatabase::OpenOutcome::kWrongPassword:
-      alerts_.Tell(parent, QStringLiteral("Password Value Incorrect"), why);
+      alerts_.Tell(parent, tr("Password Value Incorrect"), why);
       return nullptr;
     case DocumentDatabase::OpenOutcome::kUnreadable:
-      alerts_.Tell(parent, QStringLiteral("Could not open the file."), why);
+      alerts_.Tell(parent, tr("Could not open the file."), why);
       return nullptr;
   }
   document->SetOwningDevice(device);
@@ -183,13 +183,15 @@ void Corvane3Application::OpenDroppedFiles(QDropEvent* event) {
 void Corvane3Application::TellDamaged(Corvane3DatabaseWindow* window) {
   const QStringList problems = window->Document().Engine().Problems();
   constexpr int kListed = 8;
-  QString text = QStringLiteral("The file check found %1 problem%2:\n").arg(problems.size()).arg(problems.size() == 1 ? "" : "s");
+  QString text = problems.size() == 1
+                     ? tr("The file check found 1 problem:\n")
+                     : tr("The file check found %n problems:\n", nullptr, static_cast<int>(problems.size()));
   for (int i = 0; i < std::min<int>(kListed, static_cast<int>(problems.size())); ++i)
     text += QStringLiteral("\u2022 ") + problems[i] + QLatin1Char('\n');
-  if (problems.size() > kListed) text += QStringLiteral("\u2026 and %1 more (see the details).\n").arg(problems.size() - kListed);
-  text += QStringLiteral("\nThe database was opened read-only: its records cannot be changed, and it is never saved "
+  if (problems.size() > kListed) text += tr("\u2026 and %1 more (see the details).\n").arg(problems.size() - kListed);
+  text += tr("\nThe database was opened read-only: its records cannot be changed, and it is never saved "
                          "over. Save As and export are off too, because a copy would lose what cannot be read.");
-  alerts_.TellWithDetails(window, QStringLiteral("This database file is damaged."), text, problems.join(QLatin1Char('\n')));
+  alerts_.TellWithDetails(window, tr("This database file is damaged."), text, problems.join(QLatin1Char('\n')));
 }
 
 void Corvane3Application::OpenPaths(const QStringList& paths) {
@@ -219,9 +221,9 @@ void Corvane3Application::PlaceDatabaseWindow(QWidget* window) {
 }
 
 void Corvane3Application::BrowseForDatabase(QWidget* parent) {
-  const QString path = alerts_.OpenFile(parent, QStringLiteral("Open a Corvane database"),
+  const QString path = alerts_.OpenFile(parent, tr("Open a Corvane database"),
                                         FolderPreference(settings_, keys::kLastOpenSaveFolder),
-                                        QStringLiteral("Corvane databases (*.pdb *.PDB);;All files (*)"));
+                                        tr("Corvane databases (*.pdb *.PDB);;All files (*)"));
   if (path.isEmpty()) return;
   SetFolderPreference(settings_, keys::kLastOpenSaveFolder, QFileInfo(path).absolutePath());
   OpenPath(path, std::nullopt, parent);
@@ -251,18 +253,18 @@ void Corvane3Application::ShowHelp(QWidget* parent) {
   const QUrl guide = UserGuideUrl();
   if (guide.isValid()) {
     if (!QDesktopServices::openUrl(guide))
-      alerts_.Tell(parent, QStringLiteral("The user guide could not be opened."),
-                   QStringLiteral("No web browser opened %1. Open it in a browser of your choice.")
+      alerts_.Tell(parent, tr("The user guide could not be opened."),
+                   tr("No web browser opened %1. Open it in a browser of your choice.")
                        .arg(guide.toLocalFile()));
     return;
   }
-  alerts_.Tell(parent, QStringLiteral("Documentation File Missing."),
-               QStringLiteral("Please check the Vesk Software website for the latest documentation for this program."));
+  alerts_.Tell(parent, tr("Documentation File Missing."),
+               tr("Please check the Vesk Software website for the latest documentation for this program."));
 }
 
 void Corvane3Application::ShowAbout(QWidget* parent) {
-  QMessageBox::about(parent, QStringLiteral("About Corvane Desktop"),
-                     QStringLiteral("<b>Corvane Desktop %1</b><p>The desktop companion of Corvane: open, browse and "
+  QMessageBox::about(parent, tr("About Corvane Desktop"),
+                     tr("<b>Corvane Desktop %1</b><p>The desktop companion of Corvane: open, browse and "
                                     "edit handheld databases.</p>")
                          .arg(QStringLiteral(CORVANE_VERSION)));
 }
@@ -277,33 +279,33 @@ void Corvane3Application::FillRecentMenu(QMenu* menu) {
     a->setToolTip(path);
     a->setStatusTip(path);
   }
-  if (recent.isEmpty()) menu->addAction(QStringLiteral("No Recent Files"))->setEnabled(false);
+  if (recent.isEmpty()) menu->addAction(tr("No Recent Files"))->setEnabled(false);
   menu->addSeparator();
-  menu->addAction(QStringLiteral("Clear Menu"), this, [this] { ClearRecentFiles(settings_); })
+  menu->addAction(tr("Clear Menu"), this, [this] { ClearRecentFiles(settings_); })
       ->setEnabled(!recent.isEmpty());
 }
 
 bool Corvane3Application::QuitCheck(QWidget* parent) {
   if (sessions_->AnyRunning()) {
     const int answer = alerts_.Ask(
-        parent, QStringLiteral("A synchronization is in progress."),
-        QStringLiteral("Quitting now cancels it: the database being transferred keeps its last complete copy and "
+        parent, tr("A synchronization is in progress."),
+        tr("Quitting now cancels it: the database being transferred keeps its last complete copy and "
                        "the remaining databases are not synchronized.  Quit anyway?"),
-        {QStringLiteral("Cancel"), QStringLiteral("Quit")}, 0);
+        {tr("Cancel"), tr("Quit")}, 0);
     if (answer != 1) return false;
   }
   QList<Corvane3DatabaseWindow*> edited;
   for (Corvane3DatabaseWindow* w : DatabaseWindows())
     if (w->Document().IsEdited()) edited << w;
   if (edited.isEmpty()) return true;
-  const QString count = edited.size() == 1 ? QStringLiteral("1 document")
-                                            : QStringLiteral("%1 documents").arg(edited.size());
+  const QString count = edited.size() == 1 ? tr("1 document")
+                                            : tr("%n documents", nullptr, static_cast<int>(edited.size()));
   const int answer = alerts_.Ask(
       parent ? parent : edited.first(),
-      QStringLiteral("You have %1 with unsaved changes. Do you want to review these changes before quitting?")
+      tr("You have %1 with unsaved changes. Do you want to review these changes before quitting?")
           .arg(count),
-      QStringLiteral("If you do not review your documents, all your changes will be lost."),
-      {QStringLiteral("Review Changes?"), QStringLiteral("Discard Changes"), QStringLiteral("Cancel")});
+      tr("If you do not review your documents, all your changes will be lost."),
+      {tr("Review Changes?"), tr("Discard Changes"), tr("Cancel")});
   if (answer == 1) return true;
   if (answer == 0) {
     // Every window with changes comes forward, the first on top with the
@@ -318,11 +320,11 @@ bool Corvane3Application::QuitCheck(QWidget* parent) {
 }
 
 void Corvane3Application::AddPreferencesAndQuit(QMenu* file) {
-  QAction* prefs = file->addAction(QStringLiteral("Pr&eferences\u2026"), QKeySequence(Qt::CTRL | Qt::Key_Comma), this,
+  QAction* prefs = file->addAction(tr("Pr&eferences\u2026"), QKeySequence(Qt::CTRL | Qt::Key_Comma), this,
                                    [this] { ShowPreferences(); });
   prefs->setMenuRole(QAction::PreferencesRole);
   file->addSeparator();
-  QAction* quit = file->addAction(QStringLiteral("&Quit"), QKeySequence(Qt::CTRL | Qt::Key_Q), this, [this] { Quit(); });
+  QAction* quit = file->addAction(tr("&Quit"), QKeySequence(Qt::CTRL | Qt::Key_Q), this, [this] { Quit(); });
   quit->setMenuRole(QAction::QuitRole);
 }
 

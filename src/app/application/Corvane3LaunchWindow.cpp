@@ -1,5 +1,6 @@
 #include "app/application/Corvane3LaunchWindow.h"
 
+#include <QCoreApplication>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDir>
@@ -39,18 +40,18 @@ Corvane3LaunchWindow::Corvane3LaunchWindow(Corvane3Application& app, Alerts& ale
       devicePopup_(new QComboBox(this)),
       list_(new QTableView(this)),
       listModel_(new DatabaseListModel(this)),
-      openButton_(new QPushButton(QStringLiteral("&Open"), this)),
-      syncButton_(new QPushButton(QStringLiteral("S&ync"), this)),
-      usersButton_(new QPushButton(QStringLiteral("&Users\u2026"), this)),
+      openButton_(new QPushButton(tr("&Open"), this)),
+      syncButton_(new QPushButton(tr("S&ync"), this)),
+      usersButton_(new QPushButton(tr("&Users\u2026"), this)),
       emptyHint_(new QLabel(this)),
       watcher_(new QFileSystemWatcher(this)),
       rescan_(new QTimer(this)) {
   setObjectName(QStringLiteral("Corvane3LaunchWindow"));
-  setWindowTitle(QStringLiteral("Corvane Desktop"));
+  setWindowTitle(tr("Corvane Desktop"));
   setAcceptDrops(true);
   auto* central = new QWidget(this);
   auto* layout = new QVBoxLayout(central);
-  auto* title = new QLabel(QStringLiteral("Choose a database to open"), central);
+  auto* title = new QLabel(tr("Choose a database to open"), central);
   QFont big = title->font();
   big.setPointSizeF(big.pointSizeF() * 1.3);
   big.setBold(true);
@@ -58,21 +59,21 @@ Corvane3LaunchWindow::Corvane3LaunchWindow(Corvane3Application& app, Alerts& ale
   layout->addWidget(title);
 
   auto* deviceRow = new QHBoxLayout();
-  auto* deviceLabel = new QLabel(QStringLiteral("&Device:"), central);
+  auto* deviceLabel = new QLabel(tr("&Device:"), central);
   deviceLabel->setBuddy(devicePopup_);
-  devicePopup_->setAccessibleName(QStringLiteral("Handheld device"));
+  devicePopup_->setAccessibleName(tr("Handheld device"));
   devicePopup_->setMinimumContentsLength(30);
   devicePopup_->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
   deviceRow->addWidget(deviceLabel);
   deviceRow->addWidget(devicePopup_, 1);
-  syncButton_->setAccessibleName(QStringLiteral("Sync the selected device"));
-  usersButton_->setAccessibleName(QStringLiteral("The users of the selected kind of device"));
+  syncButton_->setAccessibleName(tr("Sync the selected device"));
+  usersButton_->setAccessibleName(tr("The users of the selected kind of device"));
   deviceRow->addWidget(syncButton_);
   deviceRow->addWidget(usersButton_);
   layout->addLayout(deviceRow);
 
   list_->setModel(listModel_);
-  list_->setAccessibleName(QStringLiteral("Database files"));
+  list_->setAccessibleName(tr("Database files"));
   list_->setSelectionBehavior(QAbstractItemView::SelectRows);
   list_->setSelectionMode(QAbstractItemView::SingleSelection);
   list_->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -88,11 +89,11 @@ Corvane3LaunchWindow::Corvane3LaunchWindow(Corvane3Application& app, Alerts& ale
   layout->addWidget(emptyHint_);
 
   auto* buttons = new QHBoxLayout();
-  auto* browse = new QPushButton(QStringLiteral("&Browse\u2026"), central);
-  browse->setAccessibleName(QStringLiteral("Browse for a database file"));
-  auto* prefs = new QPushButton(QStringLiteral("&Preferences\u2026"), central);
-  auto* quit = new QPushButton(QStringLiteral("&Quit"), central);
-  openButton_->setAccessibleName(QStringLiteral("Open the selected database"));
+  auto* browse = new QPushButton(tr("&Browse\u2026"), central);
+  browse->setAccessibleName(tr("Browse for a database file"));
+  auto* prefs = new QPushButton(tr("&Preferences\u2026"), central);
+  auto* quit = new QPushButton(tr("&Quit"), central);
+  openButton_->setAccessibleName(tr("Open the selected database"));
   openButton_->setDefault(true);
   buttons->addWidget(browse);
   buttons->addWidget(prefs);
@@ -139,28 +140,29 @@ Corvane3LaunchWindow::Corvane3LaunchWindow(Corvane3Application& app, Alerts& ale
 Corvane3LaunchWindow::~Corvane3LaunchWindow() = default;
 
 void Corvane3LaunchWindow::BuildMenus() {
-  QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
-  file->addAction(QStringLiteral("&Open\u2026"), QKeySequence(Qt::CTRL | Qt::Key_O), this, &Corvane3LaunchWindow::BrowseForDatabase);
-  QMenu* recent = file->addMenu(QStringLiteral("Open &Recent"));
+  QMenu* file = menuBar()->addMenu(tr("&File"));
+  file->addAction(tr("&Open\u2026"), QKeySequence(Qt::CTRL | Qt::Key_O), this,
+                  &Corvane3LaunchWindow::BrowseForDatabase);
+  QMenu* recent = file->addMenu(tr("Open &Recent"));
   connect(recent, &QMenu::aboutToShow, this, [this, recent] { app_.FillRecentMenu(recent); });
-  QMenu* importNew = file->addMenu(QStringLiteral("&New Database from"));
-  importNew->addAction(QStringLiteral("Comma-Delimited File\u2026"), this, [this] { app_.ShowImportNewDatabasePanel(','); });
-  importNew->addAction(QStringLiteral("Tab-Delimited File\u2026"), this, [this] { app_.ShowImportNewDatabasePanel('\t'); });
+  QMenu* importNew = file->addMenu(tr("&New Database from"));
+  importNew->addAction(tr("Comma-Delimited File\u2026"), this, [this] { app_.ShowImportNewDatabasePanel(','); });
+  importNew->addAction(tr("Tab-Delimited File\u2026"), this, [this] { app_.ShowImportNewDatabasePanel('\t'); });
   file->addSeparator();
-  file->addAction(QStringLiteral("Re&scan"), QKeySequence::Refresh, this, [this] {
+  file->addAction(tr("Re&scan"), QKeySequence::Refresh, this, [this] {
     ReloadUserList();
   });
   file->addSeparator();
   app_.AddPreferencesAndQuit(file);
-  QMenu* sync = menuBar()->addMenu(QStringLiteral("&Sync"));
-  sync->addAction(QStringLiteral("&Sync Selected Device"), QKeySequence(Qt::CTRL | Qt::Key_Y), this,
+  QMenu* sync = menuBar()->addMenu(tr("&Sync"));
+  sync->addAction(tr("&Sync Selected Device"), QKeySequence(Qt::CTRL | Qt::Key_Y), this,
                   &Corvane3LaunchWindow::SyncSelected);
   sync->addSeparator();
-  sync->addAction(QStringLiteral("&iPhone/iPad/iPod touch Users\u2026"), this, [this] { app_.ShowIPhoneUsers(); });
-  sync->addAction(QStringLiteral("&Android Users\u2026"), this, [this] { app_.ShowAndroidUsers(); });
-  QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
-  help->addAction(QStringLiteral("Corvane Desktop &Help"), QKeySequence::HelpContents, this, [this] { app_.ShowHelp(this); });
-  help->addAction(QStringLiteral("&About Corvane Desktop"), this, [this] { app_.ShowAbout(this); });
+  sync->addAction(tr("&iPhone/iPad/iPod touch Users\u2026"), this, [this] { app_.ShowIPhoneUsers(); });
+  sync->addAction(tr("&Android Users\u2026"), this, [this] { app_.ShowAndroidUsers(); });
+  QMenu* help = menuBar()->addMenu(tr("&Help"));
+  help->addAction(tr("Corvane Desktop &Help"), QKeySequence::HelpContents, this, [this] { app_.ShowHelp(this); });
+  help->addAction(tr("&About Corvane Desktop"), this, [this] { app_.ShowAbout(this); });
 }
 
 void Corvane3LaunchWindow::ReloadUserList() {
@@ -207,12 +209,12 @@ void Corvane3LaunchWindow::PopulateDatabaseListForSelectedDevice() {
   listModel_->Populate(folder);
   WatchFolder(folder);
   if (!device)
-    emptyHint_->setText(QStringLiteral("No handheld devices are set up yet. Use Browse to open any database file, "
+    emptyHint_->setText(tr("No handheld devices are set up yet. Use Browse to open any database file, "
                                        "or drop one onto this window."));
   else if (!QFileInfo(folder).isDir())
-    emptyHint_->setText(QStringLiteral("The folder of this device does not exist yet: %1").arg(folder));
+    emptyHint_->setText(tr("The folder of this device does not exist yet: %1").arg(folder));
   else if (listModel_->rowCount() == 0)
-    emptyHint_->setText(QStringLiteral("There are no database files in %1.").arg(folder));
+    emptyHint_->setText(tr("There are no database files in %1.").arg(folder));
   else
     emptyHint_->clear();
   emptyHint_->setVisible(!emptyHint_->text().isEmpty());
@@ -230,14 +232,19 @@ namespace {
 // it can.
 QString WhyNoSync(const CV3HandheldDevice* device, bool anyDevice) {
   if (!device)
-    return anyDevice ? QStringLiteral("No device is chosen. Choose one in the Device list, then Sync.")
-                     : QStringLiteral("No handheld device is set up yet. Set one up with Sync > "
-                                      "iPhone/iPad/iPod touch Users\u2026 or Sync > Android Users\u2026, then "
-                                      "choose it in the Device list.");
+    return anyDevice
+               ? QCoreApplication::translate("Corvane3LaunchWindow",
+                                             "No device is chosen. Choose one in the Device list, then Sync.")
+               : QCoreApplication::translate("Corvane3LaunchWindow",
+                                             "No handheld device is set up yet. Set one up with Sync > "
+                                             "iPhone/iPad/iPod touch Users\u2026 or Sync > Android Users\u2026, then "
+                                             "choose it in the Device list.");
   if (device->deviceType == kDeviceTypeIPhone || device->deviceType == kDeviceTypeAndroid) return {};
   if (device->deviceType == kDeviceTypePalm)
-    return QStringLiteral("Palm OS devices receive their files at their next HotSync.");
-  return QStringLiteral("Only iPhone/iPad/iPod touch and Android devices are synced from Corvane Desktop.");
+    return QCoreApplication::translate("Corvane3LaunchWindow",
+                                       "Palm OS devices receive their files at their next HotSync.");
+  return QCoreApplication::translate(
+      "Corvane3LaunchWindow", "Only iPhone/iPad/iPod touch and Android devices are synced from Corvane Desktop.");
 }
 
 }  // namespace
@@ -254,7 +261,7 @@ void Corvane3LaunchWindow::SyncSelected() {
   // Sync > Sync Selected Device (Ctrl+Y) works whatever the button shows:
   // when nothing can be synced it says why.
   if (const QString why = WhyNoSync(device, !devices_.empty()); !why.isEmpty()) {
-    alerts_.Tell(this, QStringLiteral("Nothing to Sync"), why);
+    alerts_.Tell(this, tr("Nothing to Sync"), why);
     return;
   }
   const CV3HandheldDevice copy = *device;

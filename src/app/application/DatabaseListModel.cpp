@@ -40,13 +40,13 @@ int DatabaseListModel::columnCount(const QModelIndex& parent) const { return par
 QString DatabaseListModel::ColumnIdentifier(int column) {
   switch (column) {
     case kDatabaseName:
-      return QStringLiteral("database name");
+      return tr("database name");
     case kNumberOfRecords:
-      return QStringLiteral("number of records");
+      return tr("number of records");
     case kDateModified:
-      return QStringLiteral("date modified");
+      return tr("date modified");
     case kPathAndFileName:
-      return QStringLiteral("path and file name");
+      return tr("path and file name");
     default:
       return {};
   }
@@ -77,13 +77,13 @@ QVariant DatabaseListModel::headerData(int section, Qt::Orientation orientation,
   if (orientation != Qt::Horizontal || role != Qt::DisplayRole) return {};
   switch (section) {
     case kDatabaseName:
-      return QStringLiteral("Database Name");
+      return tr("Database Name");
     case kNumberOfRecords:
-      return QStringLiteral("Records");
+      return tr("Records");
     case kDateModified:
-      return QStringLiteral("Date Modified");
+      return tr("Date Modified");
     case kPathAndFileName:
-      return QStringLiteral("Path and File Name");
+      return tr("Path and File Name");
     default:
       return {};
   }

@@ -119,6 +119,7 @@ bool SingleInstance::Listen(QString* why) {
     QLocalSocket probe;
     probe.connectToServer(name_);
     if (probe.waitForConnected(1000)) {
+      // Data, not interface: goes to the system log, stays English.
       if (why) *why = QStringLiteral("another instance listens on ") + name_;
       return false;
     }

@@ -64,7 +64,7 @@ void WidgetAlerts::TellWithDetails(QWidget* parent, const QString& title, const 
   box.setInformativeText(text);
   box.setDetailedText(details);
   box.setWindowTitle(title);
-  box.setDefaultButton(box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole));
+  box.setDefaultButton(box.addButton(tr("OK"), QMessageBox::AcceptRole));
   box.exec();
 }
 
@@ -111,7 +111,7 @@ void WidgetAlerts::Warn(QWidget* parent, const QString& title, const QString& te
   box.setText(title);
   box.setInformativeText(text);
   box.setWindowTitle(title);
-  box.setDefaultButton(box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole));
+  box.setDefaultButton(box.addButton(tr("OK"), QMessageBox::AcceptRole));
   box.exec();
 }
 

@@ -3,6 +3,7 @@
 // own and are shown exactly as given.
 #pragma once
 
+#include <QCoreApplication>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -13,6 +14,8 @@ class QWidget;
 namespace corvane::app {
 
 class Alerts {
+  Q_DECLARE_TR_FUNCTIONS(Alerts)
+
  public:
   virtual ~Alerts() = default;
   // An alert with a title, a message and up to three buttons, the first
@@ -32,7 +35,7 @@ class Alerts {
   }
   // An alert with one "OK" button.
   void Tell(QWidget* parent, const QString& title, const QString& text) {
-    Ask(parent, title, text, {QStringLiteral("OK")});
+    Ask(parent, title, text, {tr("OK")});
   }
   // An alert with one "OK" button and the warning icon: something the
   // user just tried was refused, and why.
@@ -71,6 +74,8 @@ class Alerts {
 
 // The real alerts and panels.
 class WidgetAlerts : public Alerts {
+  Q_DECLARE_TR_FUNCTIONS(WidgetAlerts)
+
  public:
   int Ask(QWidget* parent, const QString& title, const QString& text,
           const QStringList& buttons, int escapeIndex = -1) override;

@@ -1,5 +1,6 @@
 #include "app/common/PasswordDialog.h"
 
+#include <QCoreApplication>
 #include <QDialogButtonBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -13,7 +14,7 @@ namespace corvane::app {
 PasswordDialog::PasswordDialog(Alerts& alerts, Mode mode, Checker matches, const QString& prompt,
                                      QWidget* parent)
     : QDialog(parent), alerts_(alerts), mode_(mode), matches_(std::move(matches)), field_(new QLineEdit(this)) {
-  setWindowTitle(QStringLiteral("Password"));
+  setWindowTitle(tr("Password"));
   setObjectName(QStringLiteral("Password"));
   auto* layout = new QVBoxLayout(this);
   auto* label = new QLabel(prompt, this);
@@ -21,7 +22,7 @@ PasswordDialog::PasswordDialog(Alerts& alerts, Mode mode, Checker matches, const
   label->setBuddy(field_);
   layout->addWidget(label);
   field_->setEchoMode(QLineEdit::Password);
-  field_->setAccessibleName(QStringLiteral("Password"));
+  field_->setAccessibleName(tr("Password"));
   field_->setMinimumWidth(260);
   layout->addWidget(field_);
   buttons_ = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
@@ -33,7 +34,7 @@ PasswordDialog::PasswordDialog(Alerts& alerts, Mode mode, Checker matches, const
 
 void PasswordDialog::OfferOpenLocked() {
   if (openLocked_) return;
-  openLocked_ = buttons_->addButton(QStringLiteral("Open Locked"), QDialogButtonBox::ActionRole);
+  openLocked_ = buttons_->addButton(tr("Open Locked"), QDialogButtonBox::ActionRole);
   connect(openLocked_, &QPushButton::clicked, this, [this] { done(kOpenLockedResult); });
 }
 
@@ -42,15 +43,15 @@ QString PasswordDialog::EnteredText() const { return field_->text(); }
 void PasswordDialog::accept() {
   if (mode_ == kChecking) {
     if (!matches_ || !matches_(field_->text())) {
-      alerts_.Tell(this, QStringLiteral("Password Value Incorrect"),
-                   QStringLiteral("You must enter the correct password to continue."));
+      alerts_.Tell(this, tr("Password Value Incorrect"),
+                   tr("You must enter the correct password to continue."));
       field_->selectAll();
       field_->setFocus();
       return;
     }
   } else if (field_->text().isEmpty()) {
-    alerts_.Tell(this, QStringLiteral("Password Value Required"),
-                 QStringLiteral("You must enter a valid password to continue."));
+    alerts_.Tell(this, tr("Password Value Required"),
+                 tr("You must enter a valid password to continue."));
     return;
   }
   QDialog::accept();
@@ -63,19 +64,25 @@ void PasswordDialog::done(int result) {
 }
 
 QString PasswordPrompt(PasswordPurpose purpose, const QString& databaseName) {
-  const QString name = databaseName.isEmpty() ? QStringLiteral("This database") : QStringLiteral("\u201C%1\u201D").arg(databaseName);
+  const QString name = databaseName.isEmpty() ? QCoreApplication::translate("PasswordDialog", "This database")
+                                              : QStringLiteral("\u201C%1\u201D").arg(databaseName);
   switch (purpose) {
     case PasswordPurpose::kOpen:
-      return QStringLiteral("%1 asks for its password before it is opened.").arg(name);
+      return QCoreApplication::translate("PasswordDialog", "%1 asks for its password before it is opened.").arg(name);
     case PasswordPurpose::kAdd:
-      return QStringLiteral("%1 asks for its password before records are added.").arg(name);
+      return QCoreApplication::translate("PasswordDialog", "%1 asks for its password before records are added.")
+          .arg(name);
     case PasswordPurpose::kEdit:
-      return QStringLiteral("%1 asks for its password before records are edited.").arg(name);
+      return QCoreApplication::translate("PasswordDialog", "%1 asks for its password before records are edited.")
+          .arg(name);
     case PasswordPurpose::kDelete:
-      return QStringLiteral("%1 asks for its password before records are deleted.").arg(name);
+      return QCoreApplication::translate("PasswordDialog", "%1 asks for its password before records are deleted.")
+          .arg(name);
     case PasswordPurpose::kDecipher:
-      return QStringLiteral("%1 holds enciphered records. Enter its encryption password to show and change them, "
-                            "or open it locked: enciphered values are then marked and cannot be changed.")
+      return QCoreApplication::translate(
+                 "PasswordDialog",
+                 "%1 holds enciphered records. Enter its encryption password to show and change them, "
+                 "or open it locked: enciphered values are then marked and cannot be changed.")
           .arg(name);
   }
   return {};

@@ -10,7 +10,9 @@
 
 namespace corvane::app {
 
-// Engine text as shown.
+// Engine text as shown. Texts that come from the engine (its messages,
+// field type names, filter descriptions) reach the windows here and are not
+// translated: they are shown in the engine's own English words.
 QString FromEngineText(std::string_view cp1252);
 
 // Shown text as engine text; none when it holds a character that a

@@ -38,7 +38,7 @@ std::optional<QString> FloatCellWriteText(const QString& typed, int sizealloc, b
 
 QString TimeCellText(const std::array<std::uint8_t, 4>& stored, const std::string& timeFormat) {
   const int second = stored[0], minute = stored[1], hour = stored[2];
-  if (hour >= 24 || minute >= 60 || second >= 60) return kNoTimeText;
+  if (hour >= 24 || minute >= 60 || second >= 60) return NoTimeText();
   std::tm tm{};
   tm.tm_year = 2001 - 1900;
   tm.tm_mon = 0;
@@ -51,7 +51,7 @@ QString TimeCellText(const std::array<std::uint8_t, 4>& stored, const std::strin
   // AM and PM whatever the system's language: the engine reads them back.
   for (std::size_t at = format.find("%p"); at != std::string::npos; at = format.find("%p", at))
     format.replace(at, 2, hour < 12 ? "AM" : "PM");
-  if (std::strftime(text, sizeof text, format.c_str(), &tm) == 0) return kNoTimeText;
+  if (std::strftime(text, sizeof text, format.c_str(), &tm) == 0) return NoTimeText();
   return QString::fromLatin1(text);
 }
 

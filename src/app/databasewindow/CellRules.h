@@ -4,6 +4,7 @@
 // Checkbox values.
 #pragma once
 
+#include <QCoreApplication>
 #include <QString>
 #include <array>
 #include <cstdint>
@@ -31,7 +32,7 @@ std::optional<QString> FloatCellWriteText(const QString& typed, int sizealloc, b
 // the time of day in the time preference's calendar format ("%H:%M:%S",
 // "%I:%M %p", ...).
 QString TimeCellText(const std::array<std::uint8_t, 4>& stored, const std::string& timeFormat);
-inline const QString kNoTimeText = QStringLiteral("No Time");
+inline QString NoTimeText() { return QCoreApplication::translate("CellRules", "No Time"); }
 
 // The text a Checkbox cell writes.
 inline QString CheckboxCellText(bool checked) { return checked ? QStringLiteral("1") : QStringLiteral("0"); }

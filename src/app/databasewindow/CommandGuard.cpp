@@ -13,22 +13,24 @@ bool CommandGuard::Granted(RecordOperation op) {
     const char* denied;
     PasswordPurpose purpose;
   };
-  const Texts texts = op == RecordOperation::kAdd ? Texts{"This Database does not permit records being added.", PasswordPurpose::kAdd}
-                      : op == RecordOperation::kEdit
-                          ? Texts{"This Database does not permit records being edited.", PasswordPurpose::kEdit}
-                          : Texts{"This Database does not permit records being deleted.", PasswordPurpose::kDelete};
+  const Texts texts =
+      op == RecordOperation::kAdd
+          ? Texts{QT_TR_NOOP("This Database does not permit records being added."), PasswordPurpose::kAdd}
+      : op == RecordOperation::kEdit
+          ? Texts{QT_TR_NOOP("This Database does not permit records being edited."), PasswordPurpose::kEdit}
+          : Texts{QT_TR_NOOP("This Database does not permit records being deleted."), PasswordPurpose::kDelete};
   switch (engine_.PermissionFor(op)) {
     case Permission::kAllowed:
       return true;
     case Permission::kViewOnly:
       if (op == RecordOperation::kEdit) {
-        alerts_.Tell(parent_, QStringLiteral("Access Temporarily Denied"),
-                     QStringLiteral("View Only Support still in Development.."));
+        alerts_.Tell(parent_, tr("Access Temporarily Denied"),
+                     tr("View Only Support still in Development.."));
         return false;
       }
       [[fallthrough]];
     case Permission::kDenied:
-      alerts_.Tell(parent_, QStringLiteral("Access Denied"), QString::fromLatin1(texts.denied));
+      alerts_.Tell(parent_, tr("Access Denied"), tr(texts.denied));
       return false;
     case Permission::kPasswordRequired: {
       DocumentDatabase& engine = engine_;
@@ -47,7 +49,7 @@ bool CommandGuard::Refused(const QString& title, const QString& why) {
 
 QString CommandGuard::CopyRefusal() const {
   if (engine_.CopyLosesNothing()) return {};
-  return QStringLiteral("This database file is damaged: a copy would lose what cannot be read, so Save As and "
+  return tr("This database file is damaged: a copy would lose what cannot be read, so Save As and "
                         "export are off. Keep the file as it is and repair it with a copy you trust.");
 }
 

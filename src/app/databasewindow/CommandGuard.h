@@ -3,6 +3,7 @@
 // is refused, told in a warning.
 #pragma once
 
+#include <QCoreApplication>
 #include <QString>
 
 #include "app/document/DocumentDatabase.h"
@@ -14,6 +15,8 @@ namespace corvane::app {
 class Alerts;
 
 class CommandGuard {
+  Q_DECLARE_TR_FUNCTIONS(CommandGuard)
+
  public:
   // The alerts are shown over `parent`.
   CommandGuard(DocumentDatabase& engine, Alerts& alerts, QWidget* parent);

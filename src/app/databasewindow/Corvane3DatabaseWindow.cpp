@@ -63,25 +63,25 @@ void Corvane3DatabaseWindow::BuildWidgets() {
   layout->setContentsMargins(8, 8, 8, 4);
   auto* bar = new QHBoxLayout();
 
-  addButton_ = new QPushButton(QStringLiteral("&New Record"), central);
-  addButton_->setAccessibleName(QStringLiteral("New record"));
-  addButton_->setToolTip(QStringLiteral("Add a record (Ctrl+N)"));
-  deleteButton_ = new QPushButton(QStringLiteral("&Delete"), central);
-  deleteButton_->setAccessibleName(QStringLiteral("Delete record"));
-  deleteButton_->setToolTip(QStringLiteral("Delete the selected record (Del)"));
-  auto* viewLabel = new QLabel(QStringLiteral("&View:"), central);
+  addButton_ = new QPushButton(tr("&New Record"), central);
+  addButton_->setAccessibleName(tr("New record"));
+  addButton_->setToolTip(tr("Add a record (Ctrl+N)"));
+  deleteButton_ = new QPushButton(tr("&Delete"), central);
+  deleteButton_->setAccessibleName(tr("Delete record"));
+  deleteButton_->setToolTip(tr("Delete the selected record (Del)"));
+  auto* viewLabel = new QLabel(tr("&View:"), central);
   viewPopup_ = new QComboBox(central);
-  viewPopup_->setAccessibleName(QStringLiteral("View"));
+  viewPopup_->setAccessibleName(tr("View"));
   viewPopup_->setMinimumContentsLength(14);
   viewPopup_->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
   viewLabel->setBuddy(viewPopup_);
-  sortButton_ = new QPushButton(QStringLiteral("S&ort\u2026"), central);
-  sortButton_->setAccessibleName(QStringLiteral("Sort"));
-  findButton_ = new QPushButton(QStringLiteral("F&ind\u2026"), central);
-  findButton_->setAccessibleName(QStringLiteral("Find"));
+  sortButton_ = new QPushButton(tr("S&ort\u2026"), central);
+  sortButton_->setAccessibleName(tr("Sort"));
+  findButton_ = new QPushButton(tr("F&ind\u2026"), central);
+  findButton_->setAccessibleName(tr("Find"));
   quickSearch_ = new QLineEdit(central);
-  quickSearch_->setPlaceholderText(QStringLiteral("Quick Search"));
-  quickSearch_->setAccessibleName(QStringLiteral("Quick search"));
+  quickSearch_->setPlaceholderText(tr("Quick Search"));
+  quickSearch_->setAccessibleName(tr("Quick search"));
   quickSearch_->setClearButtonEnabled(true);
   quickSearch_->setMaximumWidth(240);
 
@@ -101,10 +101,10 @@ void Corvane3DatabaseWindow::BuildWidgets() {
   setCentralWidget(central);
 
   countLabel_ = new QLabel(this);
-  countLabel_->setAccessibleName(QStringLiteral("Record count"));
+  countLabel_->setAccessibleName(tr("Record count"));
   pathLabel_ = new QLabel(this);
   pathLabel_->setObjectName(QStringLiteral("fileLocationTextField"));
-  pathLabel_->setAccessibleName(QStringLiteral("File location"));
+  pathLabel_->setAccessibleName(tr("File location"));
   pathLabel_->setTextInteractionFlags(Qt::TextSelectableByMouse);
   statusBar()->addWidget(countLabel_);
   statusBar()->addPermanentWidget(pathLabel_);
@@ -148,7 +148,7 @@ void Corvane3DatabaseWindow::WireParts() {
   connect(undo_, &DocumentUndo::restored, this, &Corvane3DatabaseWindow::AfterUndo);
   connect(undo_, &DocumentUndo::changed, this, [document] { document->SetEdited(true); });
   connect(model, &DatabaseTableModel::cellAboutToBeEdited, undo_, &DocumentUndo::Begin);
-  connect(model, &DatabaseTableModel::cellEdited, undo_, [this] { undo_->Commit(QStringLiteral("Edit Cell")); });
+  connect(model, &DatabaseTableModel::cellEdited, undo_, [this] { undo_->Commit(tr("Edit Cell")); });
   connect(model, &DatabaseTableModel::cellEditDropped, undo_, &DocumentUndo::Cancel);
   connect(document, &Corvane3DatabaseDocument::saved, undo_, [this] {
     forms_->SavePendingChildren();
@@ -177,7 +177,7 @@ void Corvane3DatabaseWindow::WireParts() {
   connect(document, &Corvane3DatabaseDocument::editedChanged, this, [this](bool edited) { setWindowModified(edited); });
   connect(document, &Corvane3DatabaseDocument::fileChangedOnDisk, files_, &FileCommands::OnFileChangedOnDisk);
   connect(document, &Corvane3DatabaseDocument::fileRemovedFromDisk, this, [this] {
-    statusBar()->showMessage(QStringLiteral("The file was removed from the disk; Save writes it again."));
+    statusBar()->showMessage(tr("The file was removed from the disk; Save writes it again."));
     document_->SetEdited(true);
   });
   connect(model, &DatabaseTableModel::cellEdited, this, [this] { document_->SetEdited(true); });
@@ -185,50 +185,51 @@ void Corvane3DatabaseWindow::WireParts() {
   // editor commits again when it loses the focus to the alert).
   connect(model, &DatabaseTableModel::cellRefused, this, [this](const QString& why) {
     statusBar()->showMessage(why, 6000);
-    QTimer::singleShot(0, this, [this, why] { alerts_.Warn(this, QStringLiteral("The value was not stored."), why); });
+    QTimer::singleShot(0, this, [this, why] { alerts_.Warn(this, tr("The value was not stored."), why); });
   });
   connect(model, &QAbstractItemModel::modelReset, this, &Corvane3DatabaseWindow::UpdateStatus);
 }
 
 void Corvane3DatabaseWindow::BuildFileMenu() {
-  QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
-  file->addAction(QStringLiteral("&Open\u2026"), QKeySequence(Qt::CTRL | Qt::Key_O), this, [this] { app_.BrowseForDatabase(this); });
-  QMenu* recent = file->addMenu(QStringLiteral("Open &Recent"));
+  QMenu* file = menuBar()->addMenu(tr("&File"));
+  file->addAction(tr("&Open\u2026"), QKeySequence(Qt::CTRL | Qt::Key_O), this,
+                  [this] { app_.BrowseForDatabase(this); });
+  QMenu* recent = file->addMenu(tr("Open &Recent"));
   connect(recent, &QMenu::aboutToShow, this, [this, recent] { app_.FillRecentMenu(recent); });
-  file->addAction(QStringLiteral("Show &Launch Window"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_L), this,
+  file->addAction(tr("Show &Launch Window"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_L), this,
                   [this] { app_.ShowLaunchWindow(); });
   file->addSeparator();
-  file->addAction(QStringLiteral("&Close"), QKeySequence(Qt::CTRL | Qt::Key_W), this, &QWidget::close);
-  writingActions_ << file->addAction(QStringLiteral("&Save"), QKeySequence(Qt::CTRL | Qt::Key_S), files_,
+  file->addAction(tr("&Close"), QKeySequence(Qt::CTRL | Qt::Key_W), this, &QWidget::close);
+  writingActions_ << file->addAction(tr("&Save"), QKeySequence(Qt::CTRL | Qt::Key_S), files_,
                                      [this] { files_->SaveDocument(); });
-  writingActions_ << file->addAction(QStringLiteral("Save &As\u2026"),
+  writingActions_ << file->addAction(tr("Save &As\u2026"),
                                      QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S), files_,
                                      &FileCommands::SaveDocumentAs);
-  writingActions_ << file->addAction(QStringLiteral("&Install to Handheld\u2026"), files_,
+  writingActions_ << file->addAction(tr("&Install to Handheld\u2026"), files_,
                                      &FileCommands::InstallToHandheld);
   file->addSeparator();
-  QMenu* import = file->addMenu(QStringLiteral("I&mport"));
+  QMenu* import = file->addMenu(tr("I&mport"));
   writingActions_ << import->menuAction();
-  import->addAction(QStringLiteral("Comma-Delimited File\u2026"), transfers_,
+  import->addAction(tr("Comma-Delimited File\u2026"), transfers_,
                     [this] { transfers_->ImportWithDelimiter(','); });
-  import->addAction(QStringLiteral("Tab-Delimited File\u2026"), transfers_,
+  import->addAction(tr("Tab-Delimited File\u2026"), transfers_,
                     [this] { transfers_->ImportWithDelimiter('\t'); });
-  import->addAction(QStringLiteral("File with the Preferred Delimiter\u2026"), transfers_,
+  import->addAction(tr("File with the Preferred Delimiter\u2026"), transfers_,
                     [this] { transfers_->ImportWithDelimiter(PreferredDelimiter(settings_)); });
-  QMenu* importNew = file->addMenu(QStringLiteral("&New Database from"));
-  importNew->addAction(QStringLiteral("Comma-Delimited File\u2026"), this, [this] { app_.ShowImportNewDatabasePanel(','); });
-  importNew->addAction(QStringLiteral("Tab-Delimited File\u2026"), this, [this] { app_.ShowImportNewDatabasePanel('\t'); });
-  QMenu* exportMenu = file->addMenu(QStringLiteral("E&xport"));
+  QMenu* importNew = file->addMenu(tr("&New Database from"));
+  importNew->addAction(tr("Comma-Delimited File\u2026"), this, [this] { app_.ShowImportNewDatabasePanel(','); });
+  importNew->addAction(tr("Tab-Delimited File\u2026"), this, [this] { app_.ShowImportNewDatabasePanel('\t'); });
+  QMenu* exportMenu = file->addMenu(tr("E&xport"));
   writingActions_ << exportMenu->menuAction();
-  exportMenu->addAction(QStringLiteral("Comma-Delimited File\u2026"), transfers_,
+  exportMenu->addAction(tr("Comma-Delimited File\u2026"), transfers_,
                         [this] { transfers_->ExportWithDelimiter(','); });
-  exportMenu->addAction(QStringLiteral("Tab-Delimited File\u2026"), transfers_,
+  exportMenu->addAction(tr("Tab-Delimited File\u2026"), transfers_,
                         [this] { transfers_->ExportWithDelimiter('\t'); });
-  exportMenu->addAction(QStringLiteral("File with the Preferred Delimiter\u2026"), transfers_,
+  exportMenu->addAction(tr("File with the Preferred Delimiter\u2026"), transfers_,
                         [this] { transfers_->ExportWithDelimiter(PreferredDelimiter(settings_)); });
   file->addSeparator();
-  file->addAction(QStringLiteral("Print Pre&view\u2026"), files_, &FileCommands::PrintPreview);
-  file->addAction(QStringLiteral("&Print\u2026"), QKeySequence(Qt::CTRL | Qt::Key_P), files_, &FileCommands::Print);
+  file->addAction(tr("Print Pre&view\u2026"), files_, &FileCommands::PrintPreview);
+  file->addAction(tr("&Print\u2026"), QKeySequence(Qt::CTRL | Qt::Key_P), files_, &FileCommands::Print);
   file->addSeparator();
   app_.AddPreferencesAndQuit(file);
 }
@@ -236,50 +237,50 @@ void Corvane3DatabaseWindow::BuildFileMenu() {
 void Corvane3DatabaseWindow::BuildMenus() {
   BuildFileMenu();
 
-  QMenu* edit = menuBar()->addMenu(QStringLiteral("&Edit"));
-  QAction* undo = undo_->Stack()->createUndoAction(edit, QStringLiteral("&Undo"));
+  QMenu* edit = menuBar()->addMenu(tr("&Edit"));
+  QAction* undo = undo_->Stack()->createUndoAction(edit, tr("&Undo"));
   undo->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
-  QAction* redo = undo_->Stack()->createRedoAction(edit, QStringLiteral("&Redo"));
+  QAction* redo = undo_->Stack()->createRedoAction(edit, tr("&Redo"));
   redo->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z));
   edit->addAction(undo);
   edit->addAction(redo);
   edit->addSeparator();
-  edit->addAction(QStringLiteral("&Edit Cell"), QKeySequence(Qt::Key_F2), records_, &RecordCommands::EditCurrentCell);
+  edit->addAction(tr("&Edit Cell"), QKeySequence(Qt::Key_F2), records_, &RecordCommands::EditCurrentCell);
   edit->addSeparator();
-  edit->addAction(QStringLiteral("&Find\u2026"), QKeySequence(Qt::CTRL | Qt::Key_F), finds_, &FindCommands::ShowFindPanel);
-  QAction* again = edit->addAction(QStringLiteral("Find &Again"), finds_, &FindCommands::FindAgain);
+  edit->addAction(tr("&Find\u2026"), QKeySequence(Qt::CTRL | Qt::Key_F), finds_, &FindCommands::ShowFindPanel);
+  QAction* again = edit->addAction(tr("Find &Again"), finds_, &FindCommands::FindAgain);
   again->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_G), QKeySequence(Qt::Key_F3)});
-  edit->addAction(QStringLiteral("&Quick Search"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F), finds_,
+  edit->addAction(tr("&Quick Search"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F), finds_,
                   &FindCommands::FocusQuickSearch);
 
-  QMenu* records = menuBar()->addMenu(QStringLiteral("&Records"));
-  writingActions_ << records->addAction(QStringLiteral("&New Record"), QKeySequence(Qt::CTRL | Qt::Key_N), records_,
+  QMenu* records = menuBar()->addMenu(tr("&Records"));
+  writingActions_ << records->addAction(tr("&New Record"), QKeySequence(Qt::CTRL | Qt::Key_N), records_,
                                         &RecordCommands::AddNewRecord);
-  records->addAction(QStringLiteral("&Open Record\u2026"), QKeySequence(Qt::CTRL | Qt::Key_E), this, [this] {
+  records->addAction(tr("&Open Record\u2026"), QKeySequence(Qt::CTRL | Qt::Key_E), this, [this] {
     const int record = table_->SelectedRecord();
     if (record >= 0) forms_->EditRecord(record);
   });
-  records->addAction(QStringLiteral("Show &All Records"), this, [this] { links_->ShowLinkedRecords(std::nullopt); });
-  QAction* del = records->addAction(QStringLiteral("&Delete Record"), records_, &RecordCommands::DeleteSelectedRecord);
+  records->addAction(tr("Show &All Records"), this, [this] { links_->ShowLinkedRecords(std::nullopt); });
+  QAction* del = records->addAction(tr("&Delete Record"), records_, &RecordCommands::DeleteSelectedRecord);
   del->setShortcuts({QKeySequence(Qt::Key_Delete), QKeySequence(Qt::CTRL | Qt::Key_Backspace)});
   del->setShortcutContext(Qt::WidgetWithChildrenShortcut);
   table_->View()->addAction(del);
   records->addSeparator();
   // Database design: the properties window (fields, views, protection).
-  records->addAction(QStringLiteral("Database &Properties\u2026"), QKeySequence(Qt::CTRL | Qt::Key_I), this,
+  records->addAction(tr("Database &Properties\u2026"), QKeySequence(Qt::CTRL | Qt::Key_I), this,
                      [this] { ShowDatabaseProperties(*this, alerts_); });
-  records->addAction(QStringLiteral("&Sort\u2026"), QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_S), records_,
+  records->addAction(tr("&Sort\u2026"), QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_S), records_,
                      &RecordCommands::ShowSortPanel);
-  records->addAction(QStringLiteral("Re&calculate All Records"), records_, &RecordCommands::RecalculateAll);
-  views_->SetMenu(records->addMenu(QStringLiteral("&View")));
+  records->addAction(tr("Re&calculate All Records"), records_, &RecordCommands::RecalculateAll);
+  views_->SetMenu(records->addMenu(tr("&View")));
 
-  QMenu* window = menuBar()->addMenu(QStringLiteral("&Window"));
-  window->addAction(QStringLiteral("&Minimize"), QKeySequence(Qt::CTRL | Qt::Key_M), this, &QWidget::showMinimized);
-  window->addAction(QStringLiteral("&Launch Window"), this, [this] { app_.ShowLaunchWindow(); });
+  QMenu* window = menuBar()->addMenu(tr("&Window"));
+  window->addAction(tr("&Minimize"), QKeySequence(Qt::CTRL | Qt::Key_M), this, &QWidget::showMinimized);
+  window->addAction(tr("&Launch Window"), this, [this] { app_.ShowLaunchWindow(); });
 
-  QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
-  help->addAction(QStringLiteral("Corvane Desktop &Help"), QKeySequence::HelpContents, this, [this] { app_.ShowHelp(this); });
-  help->addAction(QStringLiteral("&About Corvane Desktop"), this, [this] { app_.ShowAbout(this); });
+  QMenu* help = menuBar()->addMenu(tr("&Help"));
+  help->addAction(tr("Corvane Desktop &Help"), QKeySequence::HelpContents, this, [this] { app_.ShowHelp(this); });
+  help->addAction(tr("&About Corvane Desktop"), this, [this] { app_.ShowAbout(this); });
 }
 
 QString Corvane3DatabaseWindow::TitleText() const { return document_->DatabaseName(); }
@@ -294,9 +295,10 @@ void Corvane3DatabaseWindow::UpdateStatus() {
   const DocumentDatabase& engine = document_->Engine();
   const int shown = engine.RowCount();
   const int total = engine.RecordCount();
-  const QString records = total == 1 ? QStringLiteral("record") : QStringLiteral("records");
-  countLabel_->setText(shown == total ? QStringLiteral("%1 %2").arg(total).arg(records)
-                                      : QStringLiteral("%1 of %2 %3 shown").arg(shown).arg(total).arg(records));
+  const QString all = total == 1 ? tr("1 record") : tr("%n records", nullptr, total);
+  countLabel_->setText(shown == total ? all
+                       : total == 1   ? tr("%1 of 1 record shown").arg(shown)
+                                      : tr("%1 of %n records shown", nullptr, total).arg(shown));
   UpdateDeleteButton();
 }
 
@@ -323,7 +325,7 @@ void Corvane3DatabaseWindow::AfterUndo() {
 void Corvane3DatabaseWindow::DisableWritingCommands() {
   for (QAction* a : writingActions_) a->setEnabled(false);
   addButton_->setEnabled(false);
-  auto* readOnly = new QLabel(QStringLiteral("Damaged file: read-only"), this);
+  auto* readOnly = new QLabel(tr("Damaged file: read-only"), this);
   readOnly->setObjectName(QStringLiteral("readOnlyLabel"));
   statusBar()->addPermanentWidget(readOnly);
 }
@@ -336,10 +338,10 @@ bool Corvane3DatabaseWindow::CloseCheck() {
   activateWindow();
   const int answer = alerts_.Ask(
       this,
-      QStringLiteral("The database named \"%1\" has unsaved changes.  Do you wish to save the database?")
+      tr("The database named \"%1\" has unsaved changes.  Do you wish to save the database?")
           .arg(document_->DatabaseName()),
-      QStringLiteral("If you do not save before closing, all changes will be lost."),
-      {QStringLiteral("Save Database"), QStringLiteral("Discard Changes"), QStringLiteral("Cancel")});
+      tr("If you do not save before closing, all changes will be lost."),
+      {tr("Save Database"), tr("Discard Changes"), tr("Cancel")});
   if (answer == 0) return SaveDocument();
   return answer == 1;
 }

@@ -20,7 +20,7 @@ DatabaseTable::DatabaseTable(DocumentDatabase& engine, CommandGuard& guard, QWid
       model_(new DatabaseTableModel(engine, this)),
       view_(new QTableView(viewParent)) {
   view_->setObjectName(QStringLiteral("databaseTableView"));
-  view_->setAccessibleName(QStringLiteral("Records"));
+  view_->setAccessibleName(tr("Records"));
   view_->setModel(model_);
   view_->setItemDelegate(new CellDelegate(*model_, engine, view_));
   view_->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -133,7 +133,7 @@ bool DatabaseTable::eventFilter(QObject* watched, QEvent* event) {
       // Told once the key has been handled: an alert shown from inside
       // the table's key handling is not drawn on some displays.
       QTimer::singleShot(0, this,
-                         [this, why] { guard_.Refused(QStringLiteral("This value cannot be changed."), why); });
+                         [this, why] { guard_.Refused(tr("This value cannot be changed."), why); });
       return true;
     }
   }

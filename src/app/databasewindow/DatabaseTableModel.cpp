@@ -75,7 +75,7 @@ QString DatabaseTableModel::DisplayText(int row, int column) const {
   if (record < 0 || column < 0 || column >= static_cast<int>(columns_.size())) return {};
   const FieldInfo& f = columns_[static_cast<std::size_t>(column)];
   // An enciphered value is marked, never shown as its cipher bytes.
-  if (engine_.CellEnciphered(record, f.number)) return kEncipheredText;
+  if (engine_.CellEnciphered(record, f.number)) return EncipheredText();
   switch (f.kind) {
     case CellKind::kHidden:
       return {};

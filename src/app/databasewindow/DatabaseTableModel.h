@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QAbstractTableModel>
+#include <QCoreApplication>
 #include <vector>
 
 #include "app/document/DocumentDatabase.h"
@@ -11,7 +12,7 @@
 namespace corvane::app {
 
 // What a cell shows instead of an enciphered value.
-inline const QString kEncipheredText = QStringLiteral("[enciphered]");
+inline QString EncipheredText() { return QCoreApplication::translate("DatabaseTableModel", "[enciphered]"); }
 
 class DatabaseTableModel : public QAbstractTableModel {
   Q_OBJECT

@@ -35,22 +35,22 @@ FileCommands::FileCommands(Corvane3Application& app, Alerts& alerts, SettingsSto
       window_(window) {}
 
 bool FileCommands::SaveDocument() {
-  if (guard_.Refused(QStringLiteral("Could not save the file."), document_.Engine().SaveRefusal())) return false;
+  if (guard_.Refused(tr("Could not save the file."), document_.Engine().SaveRefusal())) return false;
   QString why;
   if (document_.Save(&why)) {
-    Q_EMIT statusMessage(QStringLiteral("Saved."), 3000);
+    Q_EMIT statusMessage(tr("Saved."), 3000);
     InstallAfterSave();
     return true;
   }
-  alerts_.Warn(window_, QStringLiteral("Could not save the file."), why);
+  alerts_.Warn(window_, tr("Could not save the file."), why);
   return false;
 }
 
 bool FileCommands::SaveDocumentAsPath(const QString& path, const std::optional<QString>& newName) {
-  if (guard_.Refused(QStringLiteral("Could not save the file."), guard_.CopyRefusal())) return false;
+  if (guard_.Refused(tr("Could not save the file."), guard_.CopyRefusal())) return false;
   QString why;
   if (!document_.SaveAs(path, newName, &why)) {
-    alerts_.Tell(window_, QStringLiteral("Could not save the file."), why);
+    alerts_.Tell(window_, tr("Could not save the file."), why);
     return false;
   }
   SetFolderPreference(settings_, keys::kLastImportExportFolder, QFileInfo(path).absolutePath());
@@ -83,31 +83,31 @@ void FileCommands::InstallAfterSave() {
 }
 
 void FileCommands::InstallToHandheld() {
-  if (guard_.Refused(QStringLiteral("Could not save the file."), document_.Engine().SaveRefusal())) return;
+  if (guard_.Refused(tr("Could not save the file."), document_.Engine().SaveRefusal())) return;
   QString why;
   if (!document_.Save(&why)) {
-    alerts_.Tell(window_, QStringLiteral("Could not save the file."), why);
+    alerts_.Tell(window_, tr("Could not save the file."), why);
     return;
   }
   app_.InstallFileToUsers(document_.DatabaseName(), document_.FilePath(), window_);
 }
 
 void FileCommands::SaveDocumentAs() {
-  if (guard_.Refused(QStringLiteral("Could not save the file."), guard_.CopyRefusal())) return;
-  QFileDialog dialog(window_, QStringLiteral("Save database as"));
+  if (guard_.Refused(tr("Could not save the file."), guard_.CopyRefusal())) return;
+  QFileDialog dialog(window_, tr("Save database as"));
   dialog.setOption(QFileDialog::DontUseNativeDialog, true);
   dialog.setAcceptMode(QFileDialog::AcceptSave);
   dialog.setFileMode(QFileDialog::AnyFile);
-  dialog.setNameFilter(QStringLiteral("Corvane databases (*.pdb *.PDB)"));
+  dialog.setNameFilter(tr("Corvane databases (*.pdb *.PDB)"));
   dialog.setDefaultSuffix(QStringLiteral("pdb"));
   dialog.setDirectory(FolderPreference(settings_, keys::kLastOpenSaveFolder));
   dialog.selectFile(QFileInfo(document_.FilePath()).fileName());
   // The accessory: a new database name, used only when the box is on.
-  auto* box = new QCheckBox(QStringLiteral("Change the database name to:"), &dialog);
+  auto* box = new QCheckBox(tr("Change the database name to:"), &dialog);
   auto* name = new QLineEdit(document_.DatabaseName(), &dialog);
   name->setMaxLength(kMaxDatabaseName);
   name->setEnabled(false);
-  name->setAccessibleName(QStringLiteral("New database name"));
+  name->setAccessibleName(tr("New database name"));
   connect(box, &QCheckBox::toggled, name, &QWidget::setEnabled);
   if (auto* grid = qobject_cast<QGridLayout*>(dialog.layout())) {
     auto* row = new QHBoxLayout();
@@ -145,22 +145,22 @@ void FileCommands::OnFileChangedOnDisk() {
   if (document_.IsEdited()) {
     askingAboutDisk_ = true;
     const int answer = alerts_.Ask(
-        window_, QStringLiteral("The database file changed on disk."),
-        QStringLiteral("Another program (a synchronisation, perhaps) changed \u201C%1\u201D while it has unsaved "
+        window_, tr("The database file changed on disk."),
+        tr("Another program (a synchronisation, perhaps) changed \u201C%1\u201D while it has unsaved "
                        "changes here. Reload it from disk and lose those changes, or keep them (saving will "
                        "replace the file on disk)?")
             .arg(QFileInfo(document_.FilePath()).fileName()),
-        {QStringLiteral("Keep My Changes"), QStringLiteral("Reload from Disk")}, 0);
+        {tr("Keep My Changes"), tr("Reload from Disk")}, 0);
     askingAboutDisk_ = false;
     if (answer != 1) return;
   }
   QString why;
   if (!document_.Reload(&why)) {
-    Q_EMIT statusMessage(QStringLiteral("The changed file could not be read: %1").arg(why), 8000);
+    Q_EMIT statusMessage(tr("The changed file could not be read: %1").arg(why), 8000);
     return;
   }
   Q_EMIT documentReread();
-  Q_EMIT statusMessage(QStringLiteral("The file changed on disk and was read again."), 6000);
+  Q_EMIT statusMessage(tr("The file changed on disk and was read again."), 6000);
 }
 
 }  // namespace corvane::app

@@ -1,5 +1,6 @@
 #include "app/databasewindow/FindCommands.h"
 
+#include <QCoreApplication>
 #include <QLineEdit>
 #include <QSignalBlocker>
 #include <algorithm>
@@ -14,9 +15,10 @@ namespace corvane::app {
 namespace {
 
 QString NoQuickSearchFieldText() {
-  return QStringLiteral("This Database does not have a quick search field defined.  Please define a quick "
-                        "search field before using this search box, or consider using the Find button to "
-                        "search any or all fields.");
+  return QCoreApplication::translate("FindCommands",
+                                     "This Database does not have a quick search field defined.  Please define a quick "
+                                     "search field before using this search box, or consider using the Find button to "
+                                     "search any or all fields.");
 }
 
 }  // namespace
@@ -33,19 +35,19 @@ void FindCommands::UpdateQuickSearchBox() {
   // why (the alert is kept for a text that reaches it another way).
   const bool usable = engine_.HasQuickSearchField();
   quickSearch_->setEnabled(usable);
-  quickSearch_->setPlaceholderText(usable ? QStringLiteral("Quick Search") : QStringLiteral("No quick search field"));
+  quickSearch_->setPlaceholderText(usable ? tr("Quick Search") : tr("No quick search field"));
   // Wide enough for the whole placeholder (and the clear button).
   const int room = quickSearch_->fontMetrics().horizontalAdvance(quickSearch_->placeholderText()) + 48;
   quickSearch_->setMinimumWidth(std::min(room, quickSearch_->maximumWidth()));
-  quickSearch_->setToolTip(usable ? QStringLiteral("Shows only the records whose quick search field holds the text")
-                                  : QStringLiteral("This database has no quick search field. Choose one on the "
+  quickSearch_->setToolTip(usable ? tr("Shows only the records whose quick search field holds the text")
+                                  : tr("This database has no quick search field. Choose one on the "
                                                    "Views page of Database Properties, or use Find\u2026 to "
                                                    "search any field."));
 }
 
 void FindCommands::FocusQuickSearch() {
   if (!engine_.HasQuickSearchField()) {
-    alerts_.Tell(window_, QStringLiteral("No Quick Search Field"), NoQuickSearchFieldText());
+    alerts_.Tell(window_, tr("No Quick Search Field"), NoQuickSearchFieldText());
     return;
   }
   quickSearch_->setFocus();
@@ -87,8 +89,8 @@ void FindCommands::FindAgain() {
 int FindCommands::FindRecord(int startRow) {
   const int row = engine_.Find(Finder()->Request(), startRow);
   if (row < 0) {
-    alerts_.Tell(window_, QStringLiteral("No Matches Found"),
-                 QStringLiteral("No Matches Found.  Please adjust your search terms as required."));
+    alerts_.Tell(window_, tr("No Matches Found"),
+                 tr("No Matches Found.  Please adjust your search terms as required."));
     return -1;
   }
   table_.SelectRow(row);
@@ -98,7 +100,7 @@ int FindCommands::FindRecord(int startRow) {
 void FindCommands::QuickSearchChanged(const QString& text) {
   if (!engine_.HasQuickSearchField()) {
     if (text.isEmpty()) return;
-    alerts_.Tell(window_, QStringLiteral("No Quick Search Field"), NoQuickSearchFieldText());
+    alerts_.Tell(window_, tr("No Quick Search Field"), NoQuickSearchFieldText());
     const QSignalBlocker block(quickSearch_);
     quickSearch_->clear();
     return;

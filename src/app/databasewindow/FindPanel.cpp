@@ -14,23 +14,23 @@ namespace corvane::app {
 FindPanel::FindPanel(QWidget* parent)
     : QDialog(parent, Qt::Tool),
       text_(new QLineEdit(this)),
-      allFields_(new QCheckBox(QStringLiteral("Search &all fields"), this)),
+      allFields_(new QCheckBox(tr("Search &all fields"), this)),
       field_(new QComboBox(this)),
-      caseSensitive_(new QCheckBox(QStringLiteral("&Case sensitive"), this)),
-      beginsWith_(new QCheckBox(QStringLiteral("Field &begins with the text"), this)) {
-  setWindowTitle(QStringLiteral("Find"));
+      caseSensitive_(new QCheckBox(tr("&Case sensitive"), this)),
+      beginsWith_(new QCheckBox(tr("Field &begins with the text"), this)) {
+  setWindowTitle(tr("Find"));
   setObjectName(QStringLiteral("findPanel"));
   auto* layout = new QVBoxLayout(this);
   auto* form = new QFormLayout();
-  text_->setAccessibleName(QStringLiteral("Find text"));
+  text_->setAccessibleName(tr("Find text"));
   text_->setMaxLength(kMaxFindText);
   text_->setMinimumWidth(260);
-  form->addRow(QStringLiteral("&Find:"), text_);
+  form->addRow(tr("&Find:"), text_);
   allFields_->setChecked(true);
   form->addRow(QString(), allFields_);
-  field_->setAccessibleName(QStringLiteral("Field to search"));
+  field_->setAccessibleName(tr("Field to search"));
   field_->setEnabled(false);
-  auto* fieldLabel = new QLabel(QStringLiteral("&In field:"), this);
+  auto* fieldLabel = new QLabel(tr("&In field:"), this);
   fieldLabel->setBuddy(field_);
   form->addRow(fieldLabel, field_);
   form->addRow(QString(), caseSensitive_);
@@ -39,8 +39,8 @@ FindPanel::FindPanel(QWidget* parent)
   connect(allFields_, &QCheckBox::toggled, field_, [this](bool all) { field_->setEnabled(!all); });
 
   auto* buttons = new QDialogButtonBox(this);
-  QPushButton* find = buttons->addButton(QStringLiteral("Find"), QDialogButtonBox::AcceptRole);
-  QPushButton* again = buttons->addButton(QStringLiteral("Find Again"), QDialogButtonBox::ActionRole);
+  QPushButton* find = buttons->addButton(tr("Find"), QDialogButtonBox::AcceptRole);
+  QPushButton* again = buttons->addButton(tr("Find Again"), QDialogButtonBox::ActionRole);
   buttons->addButton(QDialogButtonBox::Close);
   find->setDefault(true);
   connect(find, &QPushButton::clicked, this, [this] {
@@ -57,7 +57,7 @@ void FindPanel::BuildFieldList(const DocumentDatabase& engine) {
   field_->clear();
   const QStringList names = engine.AllFieldNames();
   for (int f = 0; f < names.size(); ++f) {
-    const QString name = names[f].isEmpty() ? QStringLiteral("Field %1").arg(f + 1) : names[f];
+    const QString name = names[f].isEmpty() ? tr("Field %1").arg(f + 1) : names[f];
     field_->addItem(name, f);
   }
   // Used fields first would reorder the tags; the list keeps field order

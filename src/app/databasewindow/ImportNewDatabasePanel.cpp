@@ -33,32 +33,32 @@ ImportNewDatabasePanel::ImportNewDatabasePanel(Corvane3Application& app, Alerts&
       intro_(new QLabel(this)),
       name_(new QLineEdit(this)),
       file_(new QLineEdit(this)),
-      names_(new QCheckBox(QStringLiteral("First line has field names"), this)) {
-  setWindowTitle(QStringLiteral("New Database from Delimited Text"));
+      names_(new QCheckBox(tr("First line has field names"), this)) {
+  setWindowTitle(tr("New Database from Delimited Text"));
   setObjectName(QStringLiteral("importNewDatabasePanel"));
   auto* layout = new QVBoxLayout(this);
   intro_->setWordWrap(true);
   layout->addWidget(intro_);
   auto* form = new QFormLayout();
   name_->setMaxLength(20);
-  name_->setAccessibleName(QStringLiteral("Database name"));
-  file_->setAccessibleName(QStringLiteral("Text file"));
+  name_->setAccessibleName(tr("Database name"));
+  file_->setAccessibleName(tr("Text file"));
   file_->setMinimumWidth(320);
-  auto* browse = new QPushButton(QStringLiteral("&Browse\u2026"), this);
+  auto* browse = new QPushButton(tr("&Browse\u2026"), this);
   auto* fileRow = new QHBoxLayout();
   fileRow->addWidget(file_, 1);
   fileRow->addWidget(browse);
-  form->addRow(QStringLiteral("Database &name:"), name_);
+  form->addRow(tr("Database &name:"), name_);
   // A row of a layout gets a label without a buddy, which would show the
   // '&' itself: the label is made here with the text box as its buddy.
-  auto* fileLabel = new QLabel(QStringLiteral("Text &file:"), this);
+  auto* fileLabel = new QLabel(tr("Text &file:"), this);
   fileLabel->setBuddy(file_);
   form->addRow(fileLabel, fileRow);
   form->addRow(QString(), names_);
   names_->setChecked(true);
   layout->addLayout(form);
   auto* buttons = new QDialogButtonBox(this);
-  QPushButton* go = buttons->addButton(QStringLiteral("Import\u2026"), QDialogButtonBox::AcceptRole);
+  QPushButton* go = buttons->addButton(tr("Import\u2026"), QDialogButtonBox::AcceptRole);
   buttons->addButton(QDialogButtonBox::Cancel);
   go->setDefault(true);
   layout->addWidget(buttons);
@@ -73,15 +73,15 @@ ImportNewDatabasePanel::ImportNewDatabasePanel(Corvane3Application& app, Alerts&
 
 void ImportNewDatabasePanel::SetDelimiter(char delimiter) {
   delimiter_ = delimiter;
-  intro_->setText(QStringLiteral("A new database is made from a %1-delimited text file: one field for each "
+  intro_->setText(tr("A new database is made from a %1-delimited text file: one field for each "
                                  "column, named by the first line when it holds field names.")
                       .arg(DelimiterName(delimiter)));
 }
 
 void ImportNewDatabasePanel::Browse() {
-  const QString path = alerts_.OpenFile(this, QStringLiteral("Choose the text file"),
+  const QString path = alerts_.OpenFile(this, tr("Choose the text file"),
                                         FolderPreference(settings_, keys::kLastImportExportFolder),
-                                        QStringLiteral("Delimited text (*.csv *.CSV *.TXT *.txt);;All files (*)"));
+                                        tr("Delimited text (*.csv *.CSV *.TXT *.txt);;All files (*)"));
   if (path.isEmpty()) return;
   SetFolderPreference(settings_, keys::kLastImportExportFolder, QFileInfo(path).absolutePath());
   file_->setText(path);
@@ -91,20 +91,20 @@ void ImportNewDatabasePanel::Browse() {
 bool ImportNewDatabasePanel::Import(bool askPreview) {
   const QString path = file_->text().trimmed();
   if (path.isEmpty() || !QFileInfo(path).isFile()) {
-    alerts_.Tell(this, QStringLiteral("Choose a text file."), QStringLiteral("The file to import does not exist."));
+    alerts_.Tell(this, tr("Choose a text file."), tr("The file to import does not exist."));
     return false;
   }
   bool names = names_->isChecked();
   TextEncoding encoding = GuessTextEncoding(path);
   if (askPreview) {
-    ImportPreviewDialog preview(path, delimiter_, names, {}, QStringLiteral("Making a new database from"), this);
+    ImportPreviewDialog preview(path, delimiter_, names, {}, tr("Making a new database from"), this);
     if (preview.exec() != QDialog::Accepted) return false;
     names = preview.FirstLineHasFieldNames();
     encoding = preview.Encoding();
   }
   const TextReading reading = AskHowToRead(alerts_, this, path, encoding);
   hide();
-  QProgressDialog progressDialog(QStringLiteral("Importing\u2026"), QStringLiteral("Cancel"), 0, 1000, parentWidget());
+  QProgressDialog progressDialog(tr("Importing\u2026"), tr("Cancel"), 0, 1000, parentWidget());
   progressDialog.setWindowModality(Qt::ApplicationModal);
   progressDialog.setMinimumDuration(400);
   progressDialog.setAutoClose(false);
@@ -118,21 +118,21 @@ bool ImportNewDatabasePanel::Import(bool askPreview) {
                                   });
   progressDialog.close();
   if (!engine) {
-    if (!result.cancelled) alerts_.Tell(parentWidget(), QStringLiteral("Could not import the file."), result.why);
+    if (!result.cancelled) alerts_.Tell(parentWidget(), tr("Could not import the file."), result.why);
     return false;
   }
   TellImportReport(alerts_, parentWidget(), result);
   const QString name = name_->text().trimmed().isEmpty() ? QFileInfo(path).completeBaseName() : name_->text().trimmed();
   engine->SetDatabaseName(name);
   const QString folder = FolderPreference(settings_, keys::kLastOpenSaveFolder);
-  QString target = alerts_.SaveFile(parentWidget(), QStringLiteral("Save the new database"), folder + QLatin1Char('/'),
-                                    QStringLiteral("Corvane databases (*.pdb *.PDB)"));
+  QString target = alerts_.SaveFile(parentWidget(), tr("Save the new database"), folder + QLatin1Char('/'),
+                                    tr("Corvane databases (*.pdb *.PDB)"));
   if (target.isEmpty()) return false;
   if (!target.endsWith(QLatin1String(".pdb"), Qt::CaseInsensitive)) target += QStringLiteral(".pdb");
   SetFolderPreference(settings_, keys::kLastImportExportFolder, QFileInfo(target).absolutePath());
   QString why;
   if (!engine->SaveAs(QFileInfo(target).absoluteFilePath(), &why)) {
-    alerts_.Tell(parentWidget(), QStringLiteral("Could not save the file."), why);
+    alerts_.Tell(parentWidget(), tr("Could not save the file."), why);
     return false;
   }
   return app_.OpenPath(target, std::nullopt, parentWidget()) != nullptr;

@@ -1,5 +1,6 @@
 #include "app/databasewindow/ImportPreviewDialog.h"
 
+#include <QCoreApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -16,11 +17,11 @@ namespace corvane::app {
 QString DelimiterName(char delimiter) {
   switch (delimiter) {
     case ',':
-      return QStringLiteral("comma");
+      return QCoreApplication::translate("ImportPreviewDialog", "comma");
     case '\t':
-      return QStringLiteral("tab");
+      return QCoreApplication::translate("ImportPreviewDialog", "tab");
     case ';':
-      return QStringLiteral("semicolon");
+      return QCoreApplication::translate("ImportPreviewDialog", "semicolon");
     default:
       return QStringLiteral("\u201C%1\u201D").arg(QLatin1Char(delimiter));
   }
@@ -32,14 +33,14 @@ ImportPreviewDialog::ImportPreviewDialog(const QString& path, char delimiter, bo
       path_(path),
       delimiter_(delimiter),
       targets_(targetFields),
-      names_(new QCheckBox(QStringLiteral("First line has field names"), this)),
+      names_(new QCheckBox(tr("First line has field names"), this)),
       encoding_(new QComboBox(this)),
       summary_(new QLabel(this)),
       table_(new QTableWidget(this)) {
-  setWindowTitle(QStringLiteral("Import Preview"));
+  setWindowTitle(tr("Import Preview"));
   setObjectName(QStringLiteral("importPreview"));
   auto* layout = new QVBoxLayout(this);
-  auto* intro = new QLabel(QStringLiteral("%1 \u201C%2\u201D, %3-delimited. The first records as they will be read:")
+  auto* intro = new QLabel(tr("%1 \u201C%2\u201D, %3-delimited. The first records as they will be read:")
                                .arg(what, QFileInfo(path).fileName(), DelimiterName(delimiter)),
                            this);
   intro->setWordWrap(true);
@@ -48,16 +49,16 @@ ImportPreviewDialog::ImportPreviewDialog(const QString& path, char delimiter, bo
   names_->setChecked(firstLineHasFieldNames);
   options->addWidget(names_);
   options->addStretch(1);
-  auto* encodingLabel = new QLabel(QStringLiteral("&Encoding:"), this);
+  auto* encodingLabel = new QLabel(tr("&Encoding:"), this);
   encodingLabel->setBuddy(encoding_);
-  encoding_->addItem(QStringLiteral("Western (Windows-1252)"), static_cast<int>(TextEncoding::kWindows1252));
-  encoding_->addItem(QStringLiteral("Unicode (UTF-8)"), static_cast<int>(TextEncoding::kUtf8));
-  encoding_->setAccessibleName(QStringLiteral("Encoding"));
+  encoding_->addItem(tr("Western (Windows-1252)"), static_cast<int>(TextEncoding::kWindows1252));
+  encoding_->addItem(tr("Unicode (UTF-8)"), static_cast<int>(TextEncoding::kUtf8));
+  encoding_->setAccessibleName(tr("Encoding"));
   encoding_->setCurrentIndex(GuessTextEncoding(path) == TextEncoding::kUtf8 ? 1 : 0);
   options->addWidget(encodingLabel);
   options->addWidget(encoding_);
   layout->addLayout(options);
-  table_->setAccessibleName(QStringLiteral("Preview of the records"));
+  table_->setAccessibleName(tr("Preview of the records"));
   table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
   table_->setAlternatingRowColors(true);
   table_->setWordWrap(false);
@@ -66,7 +67,7 @@ ImportPreviewDialog::ImportPreviewDialog(const QString& path, char delimiter, bo
   summary_->setWordWrap(true);
   layout->addWidget(summary_);
   auto* buttons = new QDialogButtonBox(this);
-  QPushButton* go = buttons->addButton(QStringLiteral("Import"), QDialogButtonBox::AcceptRole);
+  QPushButton* go = buttons->addButton(tr("Import"), QDialogButtonBox::AcceptRole);
   buttons->addButton(QDialogButtonBox::Cancel);
   go->setDefault(true);
   connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
@@ -100,9 +101,9 @@ void ImportPreviewDialog::Refresh() {
   for (int c = 0; c < columns; ++c) {
     QString h;
     if (!targets_.isEmpty())
-      h = c < targets_.size() ? QStringLiteral("\u2192 %1").arg(targets_[c]) : QStringLiteral("(not imported)");
+      h = c < targets_.size() ? QStringLiteral("\u2192 %1").arg(targets_[c]) : tr("(not imported)");
     else
-      h = c < p.header.size() && !p.header[c].isEmpty() ? p.header[c] : QStringLiteral("Field %1").arg(c + 1);
+      h = c < p.header.size() && !p.header[c].isEmpty() ? p.header[c] : tr("Field %1").arg(c + 1);
     if (!targets_.isEmpty() && c < p.header.size() && !p.header[c].isEmpty()) h = p.header[c] + QLatin1Char('\n') + h;
     headers << h;
   }
@@ -116,17 +117,17 @@ void ImportPreviewDialog::Refresh() {
     }
   table_->resizeColumnsToContents();
   for (int c = 0; c < columns; ++c) table_->setColumnWidth(c, std::min(table_->columnWidth(c), 240));
-  QString summary = p.rows.empty() ? QStringLiteral("The text holds no records.")
-                                   : QStringLiteral("Showing the first %1 record%2.")
-                                         .arg(p.rows.size())
-                                         .arg(p.rows.size() == 1 ? QString() : QStringLiteral("s"));
+  QString summary = p.rows.empty() ? tr("The text holds no records.")
+                   : p.rows.size() == 1 ? tr("Showing the first 1 record.")
+                                        : tr("Showing the first %n records.", nullptr, static_cast<int>(p.rows.size()));
   if (!targets_.isEmpty() && p.columns > targets_.size())
-    summary += QStringLiteral(" The database has %1 fields: the last %2 column%3 will not be imported.")
-                   .arg(targets_.size())
-                   .arg(p.columns - targets_.size())
-                   .arg(p.columns - targets_.size() == 1 ? QString() : QStringLiteral("s"));
+    summary += (p.columns - targets_.size() == 1
+                    ? tr(" The database has %1 fields: the last 1 column will not be imported.")
+                    : tr(" The database has %1 fields: the last %n columns will not be imported.", nullptr,
+                         static_cast<int>(p.columns - targets_.size())))
+                   .arg(targets_.size());
   if (p.replaced > 0)
-    summary += QStringLiteral(" Characters that Windows-1252 cannot hold are shown as \u201C?\u201D; you will be "
+    summary += tr(" Characters that Windows-1252 cannot hold are shown as \u201C?\u201D; you will be "
                               "asked what to do with them.");
   summary_->setText(summary);
 }

@@ -33,7 +33,7 @@ bool LinkCommands::FollowLinkFrom(int record, int field) {
   RecordForm* form = forms_.Form();
   QWidget* parent = form ? static_cast<QWidget*>(form) : window_;
   if (!target) {
-    alerts_.Tell(parent, QStringLiteral("Link"), why);
+    alerts_.Tell(parent, tr("Link"), why);
     return false;
   }
   Corvane3DatabaseWindow* other = app_.OpenPath(target->path, document_.OwningDevice(), parent);
@@ -45,8 +45,8 @@ bool LinkCommands::FollowLinkFrom(int record, int field) {
   if (target->record) {
     const int parentRecord = RecordWithIdentity(other->Document().Engine(), *target->record);
     if (parentRecord < 0) {
-      alerts_.Tell(other, QStringLiteral("Link"),
-                   QStringLiteral("The record this one is linked to is not in \"%1\".").arg(other->TitleText()));
+      alerts_.Tell(other, tr("Link"),
+                   tr("The record this one is linked to is not in \"%1\".").arg(other->TitleText()));
       return false;
     }
     other->ShowLinkedRecords(std::nullopt);
@@ -62,8 +62,8 @@ void LinkCommands::ShowLinkedRecords(const std::optional<LinkFilter>& filter) {
   table_.ReloadRows();
   Q_EMIT rowsChanged();
   if (filter) {
-    label_->setText(filter->parentText.isEmpty() ? QStringLiteral("Linked records")
-                                                 : QStringLiteral("Linked to \u201c%1\u201d").arg(filter->parentText));
+    label_->setText(filter->parentText.isEmpty() ? tr("Linked records")
+                                                 : tr("Linked to \u201c%1\u201d").arg(filter->parentText));
     label_->show();
   } else {
     label_->hide();

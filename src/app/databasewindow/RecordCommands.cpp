@@ -34,8 +34,8 @@ void RecordCommands::TakeChange() {
 
 void RecordCommands::AddNewRecord() {
   if (document_.Engine().AtRecordLimit()) {
-    alerts_.Tell(window_, QStringLiteral("Error"),
-                 QStringLiteral("Sorry, You have reached the maximum allowed records for a database!"));
+    alerts_.Tell(window_, tr("Error"),
+                 tr("Sorry, You have reached the maximum allowed records for a database!"));
     return;
   }
   if (guard_.Granted(RecordOperation::kAdd)) ContinueAddNewRecord();
@@ -44,20 +44,20 @@ void RecordCommands::AddNewRecord() {
 void RecordCommands::ContinueAddNewRecord() {
   int record = -1;
   QString why;
-  undo_.Record(QStringLiteral("New Record"), [&] {
+  undo_.Record(tr("New Record"), [&] {
     record = document_.Engine().AddNewRecord(&why);
     return record >= 0;
   });
   if (record < 0) {
-    alerts_.Warn(window_, QStringLiteral("The record could not be added."),
-                 why.isEmpty() ? QStringLiteral("The record could not be added.") : why);
+    alerts_.Warn(window_, tr("The record could not be added."),
+                 why.isEmpty() ? tr("The record could not be added.") : why);
     return;
   }
   document_.SetEdited(true);
   table_.ReloadRows();
   const int row = document_.Engine().RowForRecord(record);
   if (row < 0) {
-    Q_EMIT statusMessage(QStringLiteral("The new record is not shown by this view."), 6000);
+    Q_EMIT statusMessage(tr("The new record is not shown by this view."), 6000);
     return;
   }
   table_.SelectRow(row);
@@ -83,12 +83,12 @@ void RecordCommands::DeleteSelectedRecord() {
 void RecordCommands::DeleteRow(int row) {
   const int record = table_.Model().RecordForRow(row);
   if (record < 0) return;
-  if (guard_.Refused(QStringLiteral("The record was not deleted."), document_.Engine().DeleteRefusal(record))) return;
+  if (guard_.Refused(tr("The record was not deleted."), document_.Engine().DeleteRefusal(record))) return;
   if (!DeleteConfirmed()) return;
   table_.View()->clearSelection();
   QString why;
-  if (!undo_.Record(QStringLiteral("Delete Record"), [&] { return document_.Engine().DeleteRecord(record, &why); })) {
-    guard_.Refused(QStringLiteral("The record was not deleted."), why);
+  if (!undo_.Record(tr("Delete Record"), [&] { return document_.Engine().DeleteRecord(record, &why); })) {
+    guard_.Refused(tr("The record was not deleted."), why);
     return;
   }
   document_.SetEdited(true);
@@ -102,9 +102,9 @@ bool RecordCommands::DeleteConfirmed() {
   if (settings_.StringOr(keys::kAskBeforeDeletingRecord, "YES") == "NO") return true;
   bool dontAskAgain = false;
   const int answer = alerts_.AskWithCheckBox(
-      window_, QStringLiteral("Delete this record?"),
-      QStringLiteral("Are you sure you want to delete this record? Edit > Undo brings it back."),
-      {QStringLiteral("Cancel"), QStringLiteral("Delete")}, QStringLiteral("Do not ask again"), &dontAskAgain, 0);
+      window_, tr("Delete this record?"),
+      tr("Are you sure you want to delete this record? Edit > Undo brings it back."),
+      {tr("Cancel"), tr("Delete")}, tr("Do not ask again"), &dontAskAgain, 0);
   if (answer != 1) return false;
   // Only a confirmed delete turns the question off; the Preferences bring
   // it back.
@@ -124,10 +124,10 @@ void RecordCommands::EditCurrentCell() {
     if (!guard_.Granted(RecordOperation::kEdit)) return;
     table_.UnlockEditing();
   }
-  if (guard_.Refused(QStringLiteral("This value cannot be changed."), model.CellRefusal(index))) return;
+  if (guard_.Refused(tr("This value cannot be changed."), model.CellRefusal(index))) return;
   if (!model.CellEditable(index)) {
-    alerts_.Warn(window_, QStringLiteral("This value cannot be changed."),
-                 QStringLiteral("This field is not edited in the table."));
+    alerts_.Warn(window_, tr("This value cannot be changed."),
+                 tr("This field is not edited in the table."));
     return;
   }
   view->setCurrentIndex(index);
@@ -160,7 +160,7 @@ void RecordCommands::HideSortPanel() {
 }
 
 void RecordCommands::PerformSort(const std::array<SortKey, 3>& keys) {
-  undo_.Record(QStringLiteral("Sort"), [&] {
+  undo_.Record(tr("Sort"), [&] {
     document_.Engine().Sort(keys);
     return true;
   });
@@ -183,8 +183,8 @@ std::array<SortKey, 3> HeaderSortKeys(const std::array<SortKey, 3>& current, int
 void RecordCommands::SortByHeader(int field) {
   QString why;
   if (!document_.Engine().Sortable(field, &why)) {
-    alerts_.Warn(window_, QStringLiteral("The records were not sorted."),
-                 why.isEmpty() ? QStringLiteral("The records cannot be sorted by the field \"%1\".")
+    alerts_.Warn(window_, tr("The records were not sorted."),
+                 why.isEmpty() ? tr("The records cannot be sorted by the field \"%1\".")
                                      .arg(document_.Engine().Field(field).name)
                                : why);
     return;
@@ -195,8 +195,8 @@ void RecordCommands::SortByHeader(int field) {
 void RecordCommands::RecalculateAll() {
   DocumentDatabase& engine = document_.Engine();
   if (!engine.HasCalculations()) {
-    alerts_.Tell(window_, QStringLiteral("Nothing to Recalculate"),
-                 QStringLiteral("This database has no Calculated or Conditional field."));
+    alerts_.Tell(window_, tr("Nothing to Recalculate"),
+                 tr("This database has no Calculated or Conditional field."));
     return;
   }
   if (!guard_.Granted(RecordOperation::kEdit)) return;
@@ -205,14 +205,14 @@ void RecordCommands::RecalculateAll() {
   // this is the one place a person asks for it.
   const bool pending = engine.RecalculationPending();
   int changed = 0;
-  const bool recorded = undo_.Record(QStringLiteral("Recalculate"), [&] {
+  const bool recorded = undo_.Record(tr("Recalculate"), [&] {
     changed = engine.RecalculateAll();
     return changed > 0 || pending;
   });
   if (recorded) TakeChange();
-  const QString done = changed == 0   ? QStringLiteral("Every calculated value was up to date.")
-                       : changed == 1 ? QStringLiteral("Recalculated: 1 record changed.")
-                                      : QStringLiteral("Recalculated: %1 records changed.").arg(changed);
+  const QString done = changed == 0   ? tr("Every calculated value was up to date.")
+                       : changed == 1 ? tr("Recalculated: 1 record changed.")
+                                      : tr("Recalculated: %n records changed.", nullptr, changed);
   Q_EMIT statusMessage(done, 6000);
 }
 

@@ -46,7 +46,7 @@ void RecordFormCommands::EditRecord(int record) {
   if (!guard_.Granted(RecordOperation::kEdit)) return;
   // A record enciphered whole shows nothing in the form, and a damaged
   // file is read-only: the form is not opened for them.
-  if (guard_.Refused(QStringLiteral("This record cannot be opened."), document_.Engine().EditRefusal(record, -1)))
+  if (guard_.Refused(tr("This record cannot be opened."), document_.Engine().EditRefusal(record, -1)))
     return;
   OpenRecordForm(record, false);
 }
@@ -92,7 +92,7 @@ void RecordFormCommands::TakeLinkedDeletion(LinkedDeletion deletion) {
         w->ReloadRows();
       }
   if (deletion.Deleted() > 0)
-    Q_EMIT statusMessage(QStringLiteral("%1 linked records deleted; they are written when this database is saved.")
+    Q_EMIT statusMessage(tr("%1 linked records deleted; they are written when this database is saved.")
                              .arg(deletion.Deleted()),
                          8000);
   if (deletion.AnyChildren()) pendingChildren_.emplace_back(undo_.Stack()->index(), std::move(deletion));
@@ -103,8 +103,8 @@ void RecordFormCommands::SavePendingChildren() {
   for (auto& [step, deletion] : pendingChildren_) failed << deletion.SaveChildren();
   pendingChildren_.clear();
   if (!failed.isEmpty())
-    alerts_.Tell(window_, QStringLiteral("Could not save the file."),
-                 QStringLiteral("The linked records could not be deleted in:\n%1").arg(failed.join(QLatin1Char('\n'))));
+    alerts_.Tell(window_, tr("Could not save the file."),
+                 tr("The linked records could not be deleted in:\n%1").arg(failed.join(QLatin1Char('\n'))));
 }
 
 void RecordFormCommands::DropUndoneChildren(int undoIndex) {

@@ -1,5 +1,6 @@
 #include "app/databasewindow/SortPanel.h"
 
+#include <QCoreApplication>
 #include <QButtonGroup>
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -13,24 +14,27 @@
 
 namespace corvane::app {
 
-QString NoFieldTitle(int key) { return QStringLiteral("No field") + QString(key, QLatin1Char(' ')); }
+QString NoFieldTitle(int key) {
+  return QCoreApplication::translate("SortPanel", "No field") + QString(key, QLatin1Char(' '));
+}
 
 SortPanel::SortPanel(QWidget* parent) : QDialog(parent, Qt::Tool) {
-  setWindowTitle(QStringLiteral("Sort"));
+  setWindowTitle(tr("Sort"));
   setObjectName(QStringLiteral("sortPanel"));
   auto* layout = new QVBoxLayout(this);
   auto* form = new QFormLayout();
-  const char* labels[3] = {"Sort by:", "Then by:", "Then by:"};
-  const char* names[3] = {"Primary sort field", "Secondary sort field", "Tertiary sort field"};
+  const char* labels[3] = {QT_TR_NOOP("Sort by:"), QT_TR_NOOP("Then by:"), QT_TR_NOOP("Then by:")};
+  const char* names[3] = {QT_TR_NOOP("Primary sort field"), QT_TR_NOOP("Secondary sort field"),
+                          QT_TR_NOOP("Tertiary sort field")};
   for (int k = 0; k < 3; ++k) {
     auto* row = new QHBoxLayout();
     auto* popup = new QComboBox(this);
-    popup->setAccessibleName(QString::fromLatin1(names[k]));
+    popup->setAccessibleName(tr(names[k]));
     popup->setMinimumWidth(200);
-    auto* forward = new QRadioButton(QStringLiteral("Forward"), this);
-    auto* reverse = new QRadioButton(QStringLiteral("Reverse"), this);
-    forward->setAccessibleName(QString::fromLatin1(names[k]) + QStringLiteral(" forward"));
-    reverse->setAccessibleName(QString::fromLatin1(names[k]) + QStringLiteral(" reverse"));
+    auto* forward = new QRadioButton(tr("Forward"), this);
+    auto* reverse = new QRadioButton(tr("Reverse"), this);
+    forward->setAccessibleName(tr(names[k]) + tr(" forward"));
+    reverse->setAccessibleName(tr(names[k]) + tr(" reverse"));
     auto* group = new QButtonGroup(this);
     group->addButton(forward);
     group->addButton(reverse);
@@ -38,7 +42,7 @@ SortPanel::SortPanel(QWidget* parent) : QDialog(parent, Qt::Tool) {
     row->addWidget(popup, 1);
     row->addWidget(forward);
     row->addWidget(reverse);
-    auto* label = new QLabel(QString::fromLatin1(labels[k]), this);
+    auto* label = new QLabel(tr(labels[k]), this);
     label->setBuddy(popup);
     form->addRow(label, row);
     popups_[static_cast<std::size_t>(k)] = popup;
@@ -47,7 +51,7 @@ SortPanel::SortPanel(QWidget* parent) : QDialog(parent, Qt::Tool) {
   }
   layout->addLayout(form);
   auto* buttons = new QDialogButtonBox(this);
-  QPushButton* sort = buttons->addButton(QStringLiteral("Sort"), QDialogButtonBox::AcceptRole);
+  QPushButton* sort = buttons->addButton(tr("Sort"), QDialogButtonBox::AcceptRole);
   buttons->addButton(QDialogButtonBox::Cancel);
   sort->setDefault(true);
   connect(buttons, &QDialogButtonBox::accepted, this, [this] {

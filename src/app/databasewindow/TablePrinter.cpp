@@ -41,7 +41,7 @@ void TablePrinter::Print(QPrinter* printer, const QList<int>& widths) const {
     painter.drawText(QRectF(area.left(), y, area.width(), lineHeight), Qt::AlignLeft | Qt::AlignVCenter, title_);
     painter.setFont(font);
     painter.drawText(QRectF(area.left(), y, area.width(), lineHeight), Qt::AlignRight | Qt::AlignVCenter,
-                     QStringLiteral("%1   Page %2").arg(stamp).arg(page_number));
+                     tr("%1   Page %2").arg(stamp).arg(page_number));
     y += lineHeight * 1.4;
     painter.setFont(bold);
     qreal x = area.left();

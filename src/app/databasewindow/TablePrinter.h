@@ -3,6 +3,7 @@
 // (scaled down when the columns are wider than the page).
 #pragma once
 
+#include <QCoreApplication>
 #include <QString>
 
 class QPrinter;
@@ -12,6 +13,8 @@ namespace corvane::app {
 class DatabaseTableModel;
 
 class TablePrinter {
+  Q_DECLARE_TR_FUNCTIONS(TablePrinter)
+
  public:
   TablePrinter(const DatabaseTableModel& model, QString title) : model_(model), title_(std::move(title)) {}
   // `widths`: each column's width in the window.

@@ -19,16 +19,18 @@ namespace corvane::app {
 namespace {
 
 // The sample line of the quotes questions: data1, data2 and data3 quoted
-// and separated by the delimiter.
+// and separated by the delimiter (data, not interface: stays as it is).
 QString QuotedSample(char delimiter) {
   const QString d = QString(QLatin1Char(delimiter));
   return QStringLiteral("\"data1\"") + d + QStringLiteral("\"data2\"") + d + QStringLiteral("\"data3\"");
 }
 
 QString ImportFilter(char delimiter) {
-  if (delimiter == '\t') return QStringLiteral("Tab-delimited text (*.tab *.TAB *.TXT *.txt)");
-  if (delimiter == ',') return QStringLiteral("Comma-delimited text (*.csv *.CSV *.TXT *.txt)");
-  return QStringLiteral("Text (*.TXT *.txt)");
+  if (delimiter == '\t')
+    return QCoreApplication::translate("TransferCommands", "Tab-delimited text (*.tab *.TAB *.TXT *.txt)");
+  if (delimiter == ',')
+    return QCoreApplication::translate("TransferCommands", "Comma-delimited text (*.csv *.CSV *.TXT *.txt)");
+  return QCoreApplication::translate("TransferCommands", "Text (*.TXT *.txt)");
 }
 
 }  // namespace
@@ -45,7 +47,7 @@ TransferCommands::TransferCommands(Alerts& alerts, SettingsStore& settings, Corv
       window_(window) {}
 
 ProgressFn TransferCommands::MakeProgress(const QString& label, std::shared_ptr<void>& keepAlive) {
-  auto dialog = std::make_shared<QProgressDialog>(label, QStringLiteral("Cancel"), 0, 1000, window_);
+  auto dialog = std::make_shared<QProgressDialog>(label, tr("Cancel"), 0, 1000, window_);
   dialog->setWindowModality(Qt::WindowModal);
   dialog->setMinimumDuration(400);
   dialog->setAutoClose(false);
@@ -62,55 +64,55 @@ ProgressFn TransferCommands::MakeProgress(const QString& label, std::shared_ptr<
 TransferResult TransferCommands::RunExport(const QString& path, char delimiter, bool fieldNames, bool quotes,
                                            TextEncoding encoding) {
   std::shared_ptr<void> progressDialog;
-  const ProgressFn progress = MakeProgress(QStringLiteral("Exporting\u2026"), progressDialog);
+  const ProgressFn progress = MakeProgress(tr("Exporting\u2026"), progressDialog);
   return ExportDocument(document_.Engine(), path, delimiter, fieldNames, quotes, encoding, progress);
 }
 
 void TransferCommands::ExportWithDelimiter(char delimiter) {
-  if (guard_.Refused(QStringLiteral("Could not export the records."), guard_.CopyRefusal())) return;
-  const QStringList yesNo = {QStringLiteral("Yes"), QStringLiteral("No"), QStringLiteral("Cancel")};
-  const int names = alerts_.Ask(window_, QStringLiteral("Include field names on the first line?"),
-                                QStringLiteral("Do you want the first line of the exported data to have the name of "
+  if (guard_.Refused(tr("Could not export the records."), guard_.CopyRefusal())) return;
+  const QStringList yesNo = {tr("Yes"), tr("No"), tr("Cancel")};
+  const int names = alerts_.Ask(window_, tr("Include field names on the first line?"),
+                                tr("Do you want the first line of the exported data to have the name of "
                                                "the fields in the database?"),
                                 yesNo);
   if (names == 2) return;
   const int quotes =
-      alerts_.Ask(window_, QStringLiteral("Surround data with quotes?"),
-                  QStringLiteral("Do you want the exported data to be surrounded by quotes, like this?\n\n") +
+      alerts_.Ask(window_, tr("Surround data with quotes?"),
+                  tr("Do you want the exported data to be surrounded by quotes, like this?\n\n") +
                       QuotedSample(delimiter),
                   yesNo);
   if (quotes == 2) return;
   // The handheld reads Windows-1252; other programs often expect UTF-8.
   const int encoding =
-      alerts_.Ask(window_, QStringLiteral("Which character set?"),
-                  QStringLiteral("Write the text in Windows-1252, the character set the handheld reads, or in "
+      alerts_.Ask(window_, tr("Which character set?"),
+                  tr("Write the text in Windows-1252, the character set the handheld reads, or in "
                                  "UTF-8 for other programs?"),
-                  {QStringLiteral("Windows-1252"), QStringLiteral("UTF-8"), QStringLiteral("Cancel")});
+                  {tr("Windows-1252"), tr("UTF-8"), tr("Cancel")});
   if (encoding == 2) return;
   const QString folder = FolderPreference(settings_, keys::kLastImportExportFolder);
   const QString proposed = QDir(folder).filePath(ProposedExportName(document_.FilePath(), delimiter));
-  const QString path = alerts_.SaveFile(window_, QStringLiteral("Export"), proposed,
-                                        delimiter == ',' ? QStringLiteral("Comma-delimited text (*.csv)")
-                                                         : QStringLiteral("Text (*.txt)"));
+  const QString path = alerts_.SaveFile(window_, tr("Export"), proposed,
+                                        delimiter == ',' ? tr("Comma-delimited text (*.csv)")
+                                                         : tr("Text (*.txt)"));
   if (path.isEmpty()) return;
   SetFolderPreference(settings_, keys::kLastImportExportFolder, QFileInfo(path).absolutePath());
   const TransferResult r = RunExport(path, delimiter, names == 0, quotes == 0,
                                      encoding == 1 ? TextEncoding::kUtf8 : TextEncoding::kWindows1252);
   if (r.ok)
     Q_EMIT statusMessage(
-        QStringLiteral("Exported %1 records to %2.").arg(r.records).arg(QFileInfo(path).fileName()), 6000);
+        tr("Exported %1 records to %2.").arg(r.records).arg(QFileInfo(path).fileName()), 6000);
   else if (r.cancelled)
-    Q_EMIT statusMessage(QStringLiteral("Export cancelled; nothing was written."), 6000);
+    Q_EMIT statusMessage(tr("Export cancelled; nothing was written."), 6000);
   else
-    alerts_.Tell(window_, QStringLiteral("Could not export the database."), r.why);
+    alerts_.Tell(window_, tr("Could not export the database."), r.why);
 }
 
 TransferResult TransferCommands::RunImport(const QString& path, char delimiter, bool firstLineHasFieldNames,
                                            ImportInto mode, TextReading reading) {
   std::shared_ptr<void> progressDialog;
-  const ProgressFn progress = MakeProgress(QStringLiteral("Importing\u2026"), progressDialog);
+  const ProgressFn progress = MakeProgress(tr("Importing\u2026"), progressDialog);
   TransferResult r;
-  undo_.Record(QStringLiteral("Import"), [&] {
+  undo_.Record(tr("Import"), [&] {
     r = ImportIntoDocument(document_.Engine(), path, delimiter, firstLineHasFieldNames, mode, reading, progress);
     return r.ok;
   });
@@ -124,54 +126,54 @@ TransferResult TransferCommands::RunImport(const QString& path, char delimiter, 
 }
 
 void TransferCommands::ImportWithDelimiter(char delimiter) {
-  if (guard_.Refused(QStringLiteral("Could not import into this database."), document_.Engine().ImportRefusal()))
+  if (guard_.Refused(tr("Could not import into this database."), document_.Engine().ImportRefusal()))
     return;
-  const int mode = alerts_.Ask(window_, QStringLiteral("Append or replace?"),
-                               QStringLiteral("Do you want to append the imported data to the data that is already "
+  const int mode = alerts_.Ask(window_, tr("Append or replace?"),
+                               tr("Do you want to append the imported data to the data that is already "
                                               "in the database, or do you want to replace the existing data in the "
                                               "database?"),
-                               {QStringLiteral("Append"), QStringLiteral("Replace"), QStringLiteral("Cancel")});
+                               {tr("Append"), tr("Replace"), tr("Cancel")});
   if (mode == 2) return;
   const int names =
-      alerts_.Ask(window_, QStringLiteral("First line has field names?"),
-                  QStringLiteral("Does the first line of the imported data have the name of the fields in "
+      alerts_.Ask(window_, tr("First line has field names?"),
+                  tr("Does the first line of the imported data have the name of the fields in "
                                  "the database?  Or, is the first line a record of data?"),
-                  {QStringLiteral("Field names"), QStringLiteral("Record of data"), QStringLiteral("Cancel")});
+                  {tr("Field names"), tr("Record of data"), tr("Cancel")});
   if (names == 2) return;
   // Quotes are always recognised; the answer only matters to the user.
   const int quotes =
-      alerts_.Ask(window_, QStringLiteral("Data surrounded by quotes?"),
-                  QStringLiteral("Is the data that you are importing surrounded by quotes, like this?\n\n") +
+      alerts_.Ask(window_, tr("Data surrounded by quotes?"),
+                  tr("Is the data that you are importing surrounded by quotes, like this?\n\n") +
                       QuotedSample(delimiter),
-                  {QStringLiteral("Yes"), QStringLiteral("No"), QStringLiteral("Cancel")});
+                  {tr("Yes"), tr("No"), tr("Cancel")});
   if (quotes == 2) return;
-  const QString path = alerts_.OpenFile(window_, QStringLiteral("Import"),
+  const QString path = alerts_.OpenFile(window_, tr("Import"),
                                         FolderPreference(settings_, keys::kLastImportExportFolder),
-                                        ImportFilter(delimiter) + QStringLiteral(";;All files (*)"));
+                                        ImportFilter(delimiter) + tr(";;All files (*)"));
   if (path.isEmpty()) return;
   SetFolderPreference(settings_, keys::kLastImportExportFolder, QFileInfo(path).absolutePath());
 
   QStringList targets;
   for (int f : document_.Engine().ImportColumnFields()) targets << document_.Engine().Field(f).name;
   ImportPreviewDialog preview(path, delimiter, names == 0, targets,
-                              mode == 0 ? QStringLiteral("Appending") : QStringLiteral("Replacing every record with"),
+                              mode == 0 ? tr("Appending") : tr("Replacing every record with"),
                               window_);
   if (preview.exec() != QDialog::Accepted) return;
   const TextReading reading = AskHowToRead(alerts_, window_, path, preview.Encoding());
   const TransferResult r = RunImport(path, delimiter, preview.FirstLineHasFieldNames(),
                                      mode == 0 ? ImportInto::kAppend : ImportInto::kReplace, reading);
   if (r.ok && r.replaced > 0)
-    Q_EMIT statusMessage(QStringLiteral("Imported %1 records; %2 characters replaced by \u201C%3\u201D.")
+    Q_EMIT statusMessage(tr("Imported %1 records; %2 characters replaced by \u201C%3\u201D.")
                              .arg(r.records)
                              .arg(r.replaced)
                              .arg(QLatin1Char(reading.replacement)),
                          6000);
   else if (r.ok)
-    Q_EMIT statusMessage(QStringLiteral("Imported %1 records.").arg(r.records), 6000);
+    Q_EMIT statusMessage(tr("Imported %1 records.").arg(r.records), 6000);
   else if (r.cancelled)
-    Q_EMIT statusMessage(QStringLiteral("Import cancelled; the database is as it was."), 6000);
+    Q_EMIT statusMessage(tr("Import cancelled; the database is as it was."), 6000);
   else
-    alerts_.Tell(window_, QStringLiteral("Could not import the file."), r.why);
+    alerts_.Tell(window_, tr("Could not import the file."), r.why);
 }
 
 }  // namespace corvane::app

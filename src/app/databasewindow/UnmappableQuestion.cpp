@@ -1,5 +1,6 @@
 #include "app/databasewindow/UnmappableQuestion.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QStringList>
 
@@ -11,8 +12,11 @@ namespace {
 // "3 characters ... on line 2 (“Ж” U+0416), ... and 1 more": the engine's
 // count and lines, each character shown as well as named.
 QString Described(const UnmappableCharacters& found) {
-  QString text = found.count == 1 ? QStringLiteral("1 character that Windows-1252 cannot hold, on ")
-                                  : QStringLiteral("%1 characters that Windows-1252 cannot hold, on ").arg(found.count);
+  QString text =
+      found.count == 1
+          ? QCoreApplication::translate("UnmappableQuestion", "1 character that Windows-1252 cannot hold, on ")
+          : QCoreApplication::translate("UnmappableQuestion", "%n characters that Windows-1252 cannot hold, on ",
+                                        nullptr, static_cast<int>(found.count));
   const long more = found.count - static_cast<long>(found.first.size());
   // One entry a line: "line 2 (“Ж” U+0416, “у” U+0443)".
   QStringList lines;
@@ -25,13 +29,15 @@ QString Described(const UnmappableCharacters& found) {
       lines.back().insert(lines.back().size() - 1, QStringLiteral(", ") + shown);
       continue;
     }
-    lines << QStringLiteral("line %1 (%2)").arg(found.first[i].line).arg(shown);
+    lines << QCoreApplication::translate("UnmappableQuestion", "line %1 (%2)").arg(found.first[i].line).arg(shown);
   }
   for (qsizetype i = 0; i < lines.size(); ++i) {
-    if (i > 0) text += (i + 1 == lines.size() && more == 0) ? QStringLiteral(" and ") : QStringLiteral(", ");
+    if (i > 0)
+      text += (i + 1 == lines.size() && more == 0) ? QCoreApplication::translate("UnmappableQuestion", " and ")
+                                                   : QStringLiteral(", ");
     text += lines[i];
   }
-  if (more > 0) text += QStringLiteral(" and %1 more").arg(more);
+  if (more > 0) text += QCoreApplication::translate("UnmappableQuestion", " and %1 more").arg(more);
   return text;
 }
 
@@ -43,12 +49,15 @@ TextReading AskHowToRead(Alerts& alerts, QWidget* parent, const QString& path, T
   // Text that is not UTF-8 at all is refused by the import itself.
   if (!scan.ok || scan.found.count == 0) return TextReading(encoding);
   const QString replacement = QString(QLatin1Char(kUnmappableReplacement));
-  const QString text =
-      QStringLiteral("\u201C%1\u201D holds %2.\n\nReplace each of them with \u201C%3\u201D and import, or stop "
-                     "the import?")
-          .arg(QFileInfo(path).fileName(), Described(scan.found), replacement);
-  const int answer = alerts.Ask(parent, QStringLiteral("Characters the handheld cannot show"), text,
-                                {QStringLiteral("Replace with \u201C%1\u201D").arg(replacement), QStringLiteral("Stop")});
+  const QString text = QCoreApplication::translate(
+                           "UnmappableQuestion",
+                           "\u201C%1\u201D holds %2.\n\nReplace each of them with \u201C%3\u201D and import, or stop "
+                           "the import?")
+                           .arg(QFileInfo(path).fileName(), Described(scan.found), replacement);
+  const int answer =
+      alerts.Ask(parent, QCoreApplication::translate("UnmappableQuestion", "Characters the handheld cannot show"), text,
+                 {QCoreApplication::translate("UnmappableQuestion", "Replace with \u201C%1\u201D").arg(replacement),
+                  QCoreApplication::translate("UnmappableQuestion", "Stop")});
   return answer == 0 ? TextReading(encoding, kUnmappableReplacement) : TextReading(encoding);
 }
 

@@ -26,7 +26,7 @@ void ViewChooser::Rebuild() {
   if (menu_) menu_->clear();
   auto* group = menu_ ? new QActionGroup(menu_) : nullptr;
   for (int v = 0; v < names.size(); ++v) {
-    const QString name = names[v].isEmpty() ? QStringLiteral("View %1").arg(v + 1) : names[v];
+    const QString name = names[v].isEmpty() ? tr("View %1").arg(v + 1) : names[v];
     popup_->addItem(name, v);
     if (!menu_) continue;
     QAction* a = menu_->addAction(name, this, [this, v] { SelectView(v); });
@@ -35,9 +35,9 @@ void ViewChooser::Rebuild() {
     group->addAction(a);
   }
   // Without views the popup says so instead of standing empty.
-  if (names.isEmpty()) popup_->addItem(QStringLiteral("No views"), -1);
+  if (names.isEmpty()) popup_->addItem(tr("No views"), -1);
   popup_->setEnabled(!names.isEmpty());
-  popup_->setToolTip(names.isEmpty() ? QStringLiteral("This database has no views; add one in Database Properties.")
+  popup_->setToolTip(names.isEmpty() ? tr("This database has no views; add one in Database Properties.")
                                      : QString());
   if (menu_) menu_->setEnabled(!names.isEmpty());
   const int active = engine_.ActiveView();

@@ -11,6 +11,8 @@
 
 namespace corvane::app {
 
+// Data, not interface: the device types are kept in the settings store
+// and compared as they are.
 inline const QString kDeviceTypeIPhone = QStringLiteral("iPhone/iPad/iPod touch");
 inline const QString kDeviceTypeAndroid = QStringLiteral("Android");
 inline const QString kDeviceTypePalm = QStringLiteral("Palm OS");

@@ -49,6 +49,7 @@ DocumentDatabase::OpenOutcome Corvane3DatabaseDocument::OpenFile(const QString& 
                                                                const DocumentDatabase::OpenQuestions& questions,
                                                                QString* why) {
   engine_->SetFormats(FormatsFromPreferences(settings_));
+  // Data, not interface: system log lines stay English.
   SystemLog("openPDBFileWithPath");
   const auto outcome = engine_->OpenAsUser(CleanedUpPath(path), questions, why);
   if (outcome != DocumentDatabase::OpenOutcome::kOpened) return outcome;

@@ -24,6 +24,8 @@
 #include "engine/TypedText.h"
 #include "engine/Views.h"
 
+#include <QCoreApplication>
+
 namespace corvane::app {
 namespace {
 
@@ -62,7 +64,7 @@ int ViewCount(const MasterRecord& m) { return std::clamp<int>(m.numviews, 0, kNu
 QString Refusal(const Result& r) {
   if (r) return {};
   QString text = FromEngineText(r.message).trimmed();
-  if (text.isEmpty()) return QStringLiteral("This cannot be done here.");
+  if (text.isEmpty()) return QCoreApplication::translate("DocumentDatabase", "This cannot be done here.");
   text[0] = text[0].toUpper();
   if (!text.endsWith(QLatin1Char('.')) && !text.endsWith(QLatin1Char('!'))) text += QLatin1Char('.');
   return text;
@@ -132,13 +134,13 @@ QStringList DocumentDatabase::Problems() const {
 
 QString DocumentDatabase::SaveRefusal() const {
   if (!Damaged()) return {};
-  return QStringLiteral("This database file is damaged, so it was opened read-only; it is never saved over.");
+  return tr("This database file is damaged, so it was opened read-only; it is never saved over.");
 }
 
 QString DocumentDatabase::ImportRefusal() const {
   if (Damaged()) return SaveRefusal();
   if (document_->WholeRecordsEnciphered() && !document_->HoldsEncryptionPassword())
-    return QStringLiteral("The records of this database are enciphered whole; records are imported only with the "
+    return tr("The records of this database are enciphered whole; records are imported only with the "
                           "encryption password, so that none is stored in clear beside them.");
   return {};
 }
@@ -179,7 +181,7 @@ bool DocumentDatabase::SaveAnswer(const Result& saved, QString* why) const {
     if (Damaged())
       *why = SaveRefusal();
     else
-      *why = saved.message.empty() ? QStringLiteral("The file could not be written.") : Refusal(saved);
+      *why = saved.message.empty() ? tr("The file could not be written.") : Refusal(saved);
   }
   return false;
 }
@@ -190,7 +192,7 @@ DocumentDatabase::CellWrite DocumentDatabase::SetCellText(int* record, int field
     return CellWrite::kRefused;
   };
   const auto engineText = ToEngineText(text);
-  if (!engineText) return refuse(QStringLiteral("The text holds characters that a database cannot store."));
+  if (!engineText) return refuse(tr("The text holds characters that a database cannot store."));
   Document::Edit edit;
   const Result set = document_->SetFieldText(record, field, *engineText, Document::Fit::kRefuseLonger, &edit);
   if (!set) return refuse(Refusal(set));
@@ -351,7 +353,7 @@ bool DocumentDatabase::RecordEnciphered(int record) const { return document_->Re
 bool DocumentDatabase::CheckTypedText(int field, const QString& text, QString* stored, QString* why) const {
   const auto engineText = ToEngineText(text);
   if (!engineText) {
-    if (why) *why = QStringLiteral("The text holds characters that a database cannot store.");
+    if (why) *why = tr("The text holds characters that a database cannot store.");
     return false;
   }
   std::string out;

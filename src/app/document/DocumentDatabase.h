@@ -7,6 +7,7 @@
 // class's own file reaches the database object itself.
 #pragma once
 
+#include <QCoreApplication>
 #include <QString>
 #include <QStringList>
 #include <array>
@@ -89,6 +90,8 @@ inline constexpr int kMaxFindText = 34;
 inline constexpr int kMaxDatabaseName = 20;
 
 class DocumentDatabase {
+  Q_DECLARE_TR_FUNCTIONS(DocumentDatabase)
+
  public:
   DocumentDatabase();
   ~DocumentDatabase();

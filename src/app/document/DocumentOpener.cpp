@@ -4,6 +4,8 @@
 #include "engine/Document.h"
 #include "engine/EngineContext.h"
 
+#include <QCoreApplication>
+
 namespace corvane::app {
 
 // The passwords given while the file was opened: a reading again answers
@@ -25,12 +27,13 @@ namespace {
 QString UnreadableText(const Result& opened) {
   switch (opened.code) {
     case kCannotOpen:
-      return QStringLiteral("The file cannot be opened for reading.");
+      return QCoreApplication::translate("DocumentOpener", "The file cannot be opened for reading.");
     case kHeaderWrong:
-      return QStringLiteral("The selected file is not a Corvane database file.");
+      return QCoreApplication::translate("DocumentOpener", "The selected file is not a Corvane database file.");
     default:
-      return opened.message.empty() ? QStringLiteral("The file cannot be read (error %1).").arg(opened.code)
-                                    : FromEngineText(opened.message).trimmed();
+      return opened.message.empty()
+                 ? QCoreApplication::translate("DocumentOpener", "The file cannot be read (error %1).").arg(opened.code)
+                 : FromEngineText(opened.message).trimmed();
   }
 }
 
@@ -98,13 +101,13 @@ OpenOutcome DocumentOpener::Open(EngineContext& context, const QString& path, co
       if (opened) *opened = std::move(document);
       return OpenOutcome::kOpened;
     case kOpenDenied:
-      if (why) *why = QStringLiteral("This Database does not permit being opened directly.");
+      if (why) *why = tr("This Database does not permit being opened directly.");
       return OpenOutcome::kDenied;
     case kPermissionPasswordMissing:
       return OpenOutcome::kCancelled;
     case kPermissionPasswordWrong:
     case kEncryptionPasswordWrong:
-      if (why) *why = QStringLiteral("You must enter the correct password to continue.");
+      if (why) *why = tr("You must enter the correct password to continue.");
       return OpenOutcome::kWrongPassword;
     default:
       if (why) *why = UnreadableText(result);

@@ -8,6 +8,7 @@
 // operation's permission password is added once it was checked.
 #pragma once
 
+#include <QCoreApplication>
 #include <QString>
 #include <functional>
 #include <memory>
@@ -39,6 +40,8 @@ struct OpenQuestions {
 };
 
 class DocumentOpener {
+  Q_DECLARE_TR_FUNCTIONS(DocumentOpener)
+
  public:
   DocumentOpener();
   ~DocumentOpener();

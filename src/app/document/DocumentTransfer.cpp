@@ -1,5 +1,6 @@
 #include "app/document/DocumentTransfer.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 
@@ -68,7 +69,7 @@ TransferResult ExportDocument(DocumentDatabase& engine, const QString& path, cha
   const char delimiterText[2] = {delimiter, '\0'};
   if (!ExportDocumentText(engine.EngineDocument(), quoteEveryValue, fieldNamesFirst, delimiterText, text,
                           &result.records)) {
-    result.why = QStringLiteral("Some records could not be read.");
+    result.why = QCoreApplication::translate("DocumentTransfer", "Some records could not be read.");
     return result;
   }
   text = EncodeText(std::move(text), encoding);
@@ -108,7 +109,7 @@ ImportPreview PreviewDelimitedFile(const QString& path, char delimiter, bool fir
   ImportPreview preview;
   ImportSource in(path, TextReading(encoding, '?'));
   if (!in.IsOpen()) {
-    preview.why = QStringLiteral("The file cannot be opened for reading.");
+    preview.why = QCoreApplication::translate("DocumentTransfer", "The file cannot be opened for reading.");
     return preview;
   }
   bool first = true;
@@ -151,7 +152,7 @@ TransferResult ImportIntoDocument(DocumentDatabase& engine, const QString& path,
   TransferResult result;
   ImportSource in(path, reading);
   if (!in.IsOpen()) {
-    result.why = QStringLiteral("The file cannot be opened for reading.");
+    result.why = QCoreApplication::translate("DocumentTransfer", "The file cannot be opened for reading.");
     return result;
   }
   // A failed or cancelled import leaves the database as it was.
@@ -166,7 +167,8 @@ TransferResult ImportIntoDocument(DocumentDatabase& engine, const QString& path,
     result.cancelled = adapter.Cancelled();
     if (!result.cancelled)
       result.why = imported.message.empty()
-                       ? QStringLiteral("The text could not be imported (%1).").arg(QLatin1String(ModeText(importMode)))
+                       ? QCoreApplication::translate("DocumentTransfer", "The text could not be imported (%1).")
+                             .arg(QLatin1String(ModeText(importMode)))
                        : FromEngineText(imported.message).trimmed();
     result.records = 0;
     return result;
@@ -183,7 +185,7 @@ std::unique_ptr<DocumentDatabase> ImportNewDatabase(const QString& path, char de
   result = TransferResult{};
   ImportSource in(path, reading);
   if (!in.IsOpen()) {
-    result.why = QStringLiteral("The file cannot be opened for reading.");
+    result.why = QCoreApplication::translate("DocumentTransfer", "The file cannot be opened for reading.");
     return nullptr;
   }
   auto engine = std::make_unique<DocumentDatabase>();
@@ -195,8 +197,9 @@ std::unique_ptr<DocumentDatabase> ImportNewDatabase(const QString& path, char de
   if (!imported || adapter.Cancelled()) {
     result.cancelled = adapter.Cancelled();
     if (!result.cancelled)
-      result.why = imported.message.empty() ? QStringLiteral("The text could not be imported.")
-                                            : FromEngineText(imported.message).trimmed();
+      result.why = imported.message.empty()
+                       ? QCoreApplication::translate("DocumentTransfer", "The text could not be imported.")
+                       : FromEngineText(imported.message).trimmed();
     result.records = 0;
     return nullptr;
   }

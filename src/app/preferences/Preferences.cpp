@@ -47,6 +47,9 @@ char PreferredDelimiter(const SettingsStore& store) {
   return stored.front();
 }
 
+// Data, not interface: the labels of these choices are the values kept in
+// the settings store and read by the value transformer, so they stay as
+// they are.
 const std::vector<PreferenceChoice>& DateFormatChoices() {
   static const std::vector<PreferenceChoice> choices = {
       {QStringLiteral("MM/DD/YYYY"), "%m/%d/%Y"}, {QStringLiteral("DD/MM/YYYY"), "%d/%m/%Y"},

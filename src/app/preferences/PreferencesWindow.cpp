@@ -30,14 +30,14 @@ void FillChoices(QComboBox* popup, const std::vector<PreferenceChoice>& choices)
 
 PreferencesWindow::PreferencesWindow(Corvane3Application& app, Alerts& ui, SettingsStore& settings, QWidget* parent)
     : QDialog(parent), app_(app), ui_(ui), settings_(settings) {
-  setWindowTitle(QStringLiteral("Preferences"));
+  setWindowTitle(tr("Preferences"));
   setObjectName(QStringLiteral("Preferences"));
   auto* layout = new QVBoxLayout(this);
   tabs_ = new QTabWidget(this);
-  tabs_->addTab(BuildGeneralTab(), QStringLiteral("&General"));
+  tabs_->addTab(BuildGeneralTab(), tr("&General"));
   QWidget* users = BuildUsersTab();
   users->setObjectName(QStringLiteral("Users"));
-  tabs_->addTab(users, QStringLiteral("D&evices"));
+  tabs_->addTab(users, tr("D&evices"));
   layout->addWidget(tabs_);
   auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, this);
   connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::close);
@@ -54,28 +54,28 @@ QWidget* PreferencesWindow::BuildGeneralTab() {
   time_ = new QComboBox(page);
   decimal_ = new QComboBox(page);
   delimiter_ = new QComboBox(page);
-  autoSave_ = new QCheckBox(QStringLiteral("&Save a database automatically when its window closes"), page);
-  askBeforeDelete_ = new QCheckBox(QStringLiteral("As&k before deleting a record"), page);
-  installEverySave_ = new QCheckBox(QStringLiteral("Offer the install window after eve&ry save (not once a file)"), page);
+  autoSave_ = new QCheckBox(tr("&Save a database automatically when its window closes"), page);
+  askBeforeDelete_ = new QCheckBox(tr("As&k before deleting a record"), page);
+  installEverySave_ = new QCheckBox(tr("Offer the install window after eve&ry save (not once a file)"), page);
   noteRows_ = new QSpinBox(page);
   FillChoices(date_, DateFormatChoices());
   FillChoices(time_, TimeFormatChoices());
   FillChoices(decimal_, DecimalSeparatorChoices());
   FillChoices(delimiter_, DelimiterChoices());
   noteRows_->setRange(1, 50);
-  date_->setAccessibleName(QStringLiteral("Date format"));
-  time_->setAccessibleName(QStringLiteral("Time format"));
-  decimal_->setAccessibleName(QStringLiteral("Decimal separator"));
-  delimiter_->setAccessibleName(QStringLiteral("Delimiter"));
-  noteRows_->setAccessibleName(QStringLiteral("Rows for note fields in the record view"));
-  form->addRow(QStringLiteral("&Date format:"), date_);
-  form->addRow(QStringLiteral("&Time format:"), time_);
-  form->addRow(QStringLiteral("De&cimal separator:"), decimal_);
-  form->addRow(QStringLiteral("De&limiter:"), delimiter_);
+  date_->setAccessibleName(tr("Date format"));
+  time_->setAccessibleName(tr("Time format"));
+  decimal_->setAccessibleName(tr("Decimal separator"));
+  delimiter_->setAccessibleName(tr("Delimiter"));
+  noteRows_->setAccessibleName(tr("Rows for note fields in the record view"));
+  form->addRow(tr("&Date format:"), date_);
+  form->addRow(tr("&Time format:"), time_);
+  form->addRow(tr("De&cimal separator:"), decimal_);
+  form->addRow(tr("De&limiter:"), delimiter_);
   form->addRow(QString(), autoSave_);
   form->addRow(QString(), askBeforeDelete_);
   form->addRow(QString(), installEverySave_);
-  form->addRow(QStringLiteral("&Note field rows in the record view:"), noteRows_);
+  form->addRow(tr("&Note field rows in the record view:"), noteRows_);
 
   connect(date_, &QComboBox::activated, this, [this] { StoreChoice(date_, keys::kDateFormat, true); });
   connect(time_, &QComboBox::activated, this, [this] { StoreChoice(time_, keys::kTimeFormat, true); });
@@ -100,21 +100,21 @@ QWidget* PreferencesWindow::BuildUsersTab() {
   auto* page = new QWidget(this);
   auto* form = new QFormLayout(page);
   device_ = new QComboBox(page);
-  device_->setAccessibleName(QStringLiteral("Device"));
+  device_->setAccessibleName(tr("Device"));
   deviceType_ = new QComboBox(page);
   deviceType_->addItems(DeviceTypeChoices());
-  deviceType_->setAccessibleName(QStringLiteral("Device type"));
-  displayInList_ = new QCheckBox(QStringLiteral("Show this device in the launch &window"), page);
+  deviceType_->setAccessibleName(tr("Device type"));
+  displayInList_ = new QCheckBox(tr("Show this device in the launch &window"), page);
   installFolder_ = new QLineEdit(page);
   installFolder_->setReadOnly(true);
-  installFolder_->setAccessibleName(QStringLiteral("Install folder"));
+  installFolder_->setAccessibleName(tr("Install folder"));
   backupFolder_ = new QLineEdit(page);
   backupFolder_->setReadOnly(true);
-  backupFolder_->setAccessibleName(QStringLiteral("Folder of the database files"));
-  changeInstall_ = new QPushButton(QStringLiteral("C&hange\u2026"), page);
-  changeInstall_->setAccessibleName(QStringLiteral("Change the install folder"));
-  changeBackup_ = new QPushButton(QStringLiteral("Ch&ange\u2026"), page);
-  changeBackup_->setAccessibleName(QStringLiteral("Change the folder of the database files"));
+  backupFolder_->setAccessibleName(tr("Folder of the database files"));
+  changeInstall_ = new QPushButton(tr("C&hange\u2026"), page);
+  changeInstall_->setAccessibleName(tr("Change the install folder"));
+  changeBackup_ = new QPushButton(tr("Ch&ange\u2026"), page);
+  changeBackup_->setAccessibleName(tr("Change the folder of the database files"));
   auto row = [page](QLineEdit* field, QPushButton* button) {
     auto* w = new QWidget(page);
     auto* l = new QHBoxLayout(w);
@@ -123,12 +123,12 @@ QWidget* PreferencesWindow::BuildUsersTab() {
     l->addWidget(button);
     return w;
   };
-  form->addRow(QStringLiteral("De&vice:"), device_);
-  form->addRow(QStringLiteral("T&ype:"), deviceType_);
+  form->addRow(tr("De&vice:"), device_);
+  form->addRow(tr("T&ype:"), deviceType_);
   form->addRow(QString(), displayInList_);
-  form->addRow(QStringLiteral("&Install folder:"), row(installFolder_, changeInstall_));
-  form->addRow(QStringLiteral("Database f&older:"), row(backupFolder_, changeBackup_));
-  auto* note = new QLabel(QStringLiteral("Devices are added when a handheld is first synchronised."), page);
+  form->addRow(tr("&Install folder:"), row(installFolder_, changeInstall_));
+  form->addRow(tr("Database f&older:"), row(backupFolder_, changeBackup_));
+  auto* note = new QLabel(tr("Devices are added when a handheld is first synchronised."), page);
   note->setWordWrap(true);
   form->addRow(note);
 
@@ -140,11 +140,11 @@ QWidget* PreferencesWindow::BuildUsersTab() {
     if (!loading_) EditDevice([on](CV3HandheldDevice& d) { d.displayInUserList = on; });
   });
   connect(changeInstall_, &QPushButton::clicked, this, [this] {
-    const QString folder = ui_.ChooseFolder(this, QStringLiteral("Install folder"), installFolder_->text());
+    const QString folder = ui_.ChooseFolder(this, tr("Install folder"), installFolder_->text());
     if (!folder.isEmpty()) EditDevice([&folder](CV3HandheldDevice& d) { d.deviceInstallFolder = folder; });
   });
   connect(changeBackup_, &QPushButton::clicked, this, [this] {
-    const QString folder = ui_.ChooseFolder(this, QStringLiteral("Database folder"), backupFolder_->text());
+    const QString folder = ui_.ChooseFolder(this, tr("Database folder"), backupFolder_->text());
     if (!folder.isEmpty()) EditDevice([&folder](CV3HandheldDevice& d) { d.deviceBackupDirectory = folder; });
   });
   return page;

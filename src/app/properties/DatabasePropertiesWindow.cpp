@@ -1,5 +1,6 @@
 #include "app/properties/DatabasePropertiesWindow.h"
 
+#include <QCoreApplication>
 #include <QBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -34,16 +35,16 @@ QPushButton* AddPropertiesButton(QBoxLayout* layout, const QString& text, QWidge
 DatabasePropertiesWindow::DatabasePropertiesWindow(Corvane3DatabaseWindow& window, Alerts& alerts)
     : QDialog(&window), window_(window), document_(window.Document()), alerts_(alerts),
       undo_(DesignUndoStack(window.Document())) {
-  setWindowTitle(QStringLiteral("Database Properties \u2013 %1").arg(document_.DatabaseName()));
+  setWindowTitle(tr("Database Properties \u2013 %1").arg(document_.DatabaseName()));
   setAttribute(Qt::WA_DeleteOnClose);
   auto* layout = new QVBoxLayout(this);
   tabs_ = new QTabWidget(this);
   fields_ = new PropertiesFieldsPage(*this, tabs_);
   views_ = new PropertiesViewsPage(*this, tabs_);
   protection_ = new PropertiesProtectionPage(*this, tabs_);
-  tabs_->addTab(fields_, QStringLiteral("Fields"));
-  tabs_->addTab(views_, QStringLiteral("Views"));
-  tabs_->addTab(protection_, QStringLiteral("Protection"));
+  tabs_->addTab(fields_, tr("Fields"));
+  tabs_->addTab(views_, tr("Views"));
+  tabs_->addTab(protection_, tr("Protection"));
   layout->addWidget(tabs_);
   auto* statusRow = new QHBoxLayout;
   statusIcon_ = new QLabel(this);
@@ -57,8 +58,8 @@ DatabasePropertiesWindow::DatabasePropertiesWindow(Corvane3DatabaseWindow& windo
   statusRow->addWidget(status_, 1);
   layout->addLayout(statusRow);
   auto* bottom = new QHBoxLayout;
-  QPushButton* undo = AddPropertiesButton(bottom, QStringLiteral("Undo"), this, [this] { undo_->undo(); });
-  QPushButton* redo = AddPropertiesButton(bottom, QStringLiteral("Redo"), this, [this] { undo_->redo(); });
+  QPushButton* undo = AddPropertiesButton(bottom, tr("Undo"), this, [this] { undo_->undo(); });
+  QPushButton* redo = AddPropertiesButton(bottom, tr("Redo"), this, [this] { undo_->redo(); });
   undo->setShortcut(QKeySequence::Undo);
   redo->setShortcut(QKeySequence::Redo);
   undo->setEnabled(undo_->canUndo());
@@ -66,10 +67,10 @@ DatabasePropertiesWindow::DatabasePropertiesWindow(Corvane3DatabaseWindow& windo
   connect(undo_, &QUndoStack::canUndoChanged, undo, &QWidget::setEnabled);
   connect(undo_, &QUndoStack::canRedoChanged, redo, &QWidget::setEnabled);
   connect(undo_, &QUndoStack::undoTextChanged, undo, [undo](const QString& t) {
-    undo->setToolTip(t.isEmpty() ? QString() : QStringLiteral("Undo %1").arg(t));
+    undo->setToolTip(t.isEmpty() ? QString() : tr("Undo %1").arg(t));
   });
   bottom->addStretch();
-  AddPropertiesButton(bottom, QStringLiteral("Close"), this, [this] { close(); });
+  AddPropertiesButton(bottom, tr("Close"), this, [this] { close(); });
   layout->addLayout(bottom);
   connect(undo_, &QUndoStack::indexChanged, this, [this] {
     if (!applying_) ShowStatus({});
@@ -135,7 +136,7 @@ void DatabasePropertiesWindow::ShowStatus(const DesignReport& report) {
   if (lines.size() > shown) {
     const qsizetype more = lines.size() - (shown - 1);
     lines.erase(lines.begin() + (shown - 1), lines.end());
-    lines << QStringLiteral("\u2026 and %1 more").arg(more);
+    lines << tr("\u2026 and %1 more").arg(more);
   }
   status_->setText(lines.join(QLatin1Char('\n')));
   statusIcon_->setVisible(warned);
@@ -161,15 +162,18 @@ DatabasePropertiesWindow* ShowDatabaseProperties(Corvane3DatabaseWindow& window,
     case kPermAllowed:
       break;
     case kPermPassword:
-      if (!alerts.CheckPassword(&window,
-                                QStringLiteral("\u201c%1\u201d asks for its password before its properties are changed.")
-                                    .arg(engine.DatabaseName()),
-                                [&engine](const QString& entered) { return engine.PermissionPasswordMatches(entered); }))
+      if (!alerts.CheckPassword(
+              &window,
+              QCoreApplication::translate("DatabasePropertiesWindow",
+                                          "\u201c%1\u201d asks for its password before its properties are changed.")
+                  .arg(engine.DatabaseName()),
+              [&engine](const QString& entered) { return engine.PermissionPasswordMatches(entered); }))
         return nullptr;
       break;
     default:
-      alerts.Tell(&window, QStringLiteral("Access Denied"),
-                  QStringLiteral("This Database does not permit its properties being changed."));
+      alerts.Tell(&window, QCoreApplication::translate("DatabasePropertiesWindow", "Access Denied"),
+                  QCoreApplication::translate("DatabasePropertiesWindow",
+                                              "This Database does not permit its properties being changed."));
       return nullptr;
   }
   auto* properties = new DatabasePropertiesWindow(window, alerts);

@@ -20,8 +20,8 @@ FieldDialog::FieldDialog(const Database& db, int field, std::function<bool(Field
     : QDialog(parent), db_(db), field_(field), commit_(std::move(commit)) {
   setAttribute(Qt::WA_DeleteOnClose);
   const MasterRecord& m = db.GetMasterRecord();
-  setWindowTitle(field < 0 ? QStringLiteral("Add Field")
-                           : QStringLiteral("Change Type of \u201c%1\u201d").arg(FromEngineText(FieldName(field, m))));
+  setWindowTitle(field < 0 ? tr("Add Field")
+                           : tr("Change Type of \u201c%1\u201d").arg(FromEngineText(FieldName(field, m))));
   auto* layout = new QVBoxLayout(this);
   layout->setSizeConstraint(QLayout::SetFixedSize);  // as tall as the type's settings
   name_ = new QLineEdit(this);
@@ -30,13 +30,13 @@ FieldDialog::FieldDialog(const Database& db, int field, std::function<bool(Field
   type_->addItems(DesignableFieldTypeNames());
   // Name and type above the settings, in the same columns.
   settings_ = new FieldReferenceBox(this);
-  settings_->Form()->insertRow(0, field < 0 ? QStringLiteral("Type:") : QStringLiteral("New type:"), type_);
+  settings_->Form()->insertRow(0, field < 0 ? tr("Type:") : tr("New type:"), type_);
   if (field >= 0) {
     const int at = type_->findText(QString::fromLatin1(FieldTypeName(FieldType(field, m))));
     type_->setCurrentIndex(at < 0 ? 0 : at);
     name_->hide();
   } else {
-    settings_->Form()->insertRow(0, QStringLiteral("Name:"), name_);
+    settings_->Form()->insertRow(0, tr("Name:"), name_);
   }
   settings_->setMinimumWidth(420);
   layout->addWidget(settings_);

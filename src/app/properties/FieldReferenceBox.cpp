@@ -1,5 +1,6 @@
 #include "app/properties/FieldReferenceBox.h"
 
+#include <QCoreApplication>
 #include <QComboBox>
 #include <QFormLayout>
 #include <QLabel>
@@ -19,15 +20,18 @@ bool NamesDatabase(int type) { return type == kFieldLink || type == kFieldLinked
 
 // "Customer (field 11)".
 QString FieldItem(const MasterRecord& m, int field) {
-  return QStringLiteral("%1 (field %2)").arg(FromEngineText(FieldName(field, m))).arg(field + 1);
+  return QCoreApplication::translate("FieldReferenceBox", "%1 (field %2)")
+      .arg(FromEngineText(FieldName(field, m)))
+      .arg(field + 1);
 }
 
 // The kind of field the other database must have, for the note that it has none.
 QString FittingKind(int type) {
   switch (type) {
-    case kFieldLinked: return QStringLiteral("Link field");
-    case kFieldDBPopup: return QStringLiteral("Text, Note, DB Popup or Conditional field");
-    default: return QStringLiteral("Linked field");
+    case kFieldLinked: return QCoreApplication::translate("FieldReferenceBox", "Link field");
+    case kFieldDBPopup:
+      return QCoreApplication::translate("FieldReferenceBox", "Text, Note, DB Popup or Conditional field");
+    default: return QCoreApplication::translate("FieldReferenceBox", "Linked field");
   }
 }
 
@@ -46,12 +50,12 @@ FieldReferenceBox::FieldReferenceBox(QWidget* parent) : QWidget(parent) {
   database_->setEditable(true);
   database_->setInsertPolicy(QComboBox::NoInsert);
   database_->lineEdit()->setMaxLength(static_cast<int>(design::kMaxReferredNameChars));
-  database_->lineEdit()->setPlaceholderText(QStringLiteral("a database in this folder, or its name"));
+  database_->lineEdit()->setPlaceholderText(tr("a database in this folder, or its name"));
   fieldStack_ = new QStackedWidget(this);
   field_ = new QComboBox(fieldStack_);
   number_ = new QSpinBox(fieldStack_);
   number_->setRange(1, kNumFields);
-  number_->setPrefix(QStringLiteral("field "));
+  number_->setPrefix(tr("field "));
   fieldStack_->addWidget(field_);
   fieldStack_->addWidget(number_);
   fieldStack_->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
@@ -60,11 +64,11 @@ FieldReferenceBox::FieldReferenceBox(QWidget* parent) : QWidget(parent) {
   note_ = new QLabel(this);
   note_->setWordWrap(true);
   note_->setForegroundRole(QPalette::PlaceholderText);
-  form_->addRow(QStringLiteral("Through Link field:"), through_);
-  form_->addRow(QStringLiteral("Database:"), database_);
-  form_->addRow(QStringLiteral("Field:"), fieldStack_);
+  form_->addRow(tr("Through Link field:"), through_);
+  form_->addRow(tr("Database:"), database_);
+  form_->addRow(tr("Field:"), fieldStack_);
   form_->addRow(QString(), note_);
-  form_->addRow(QStringLiteral("Size:"), size_);
+  form_->addRow(tr("Size:"), size_);
   connect(database_, &QComboBox::currentTextChanged, this, [this] {
     if (filling_) return;
     FillFields();
@@ -101,13 +105,13 @@ void FieldReferenceBox::Show(const Database& db, int type, int field) {
   const auto label = [this](QWidget* w, const QString& text) {
     if (auto* l = qobject_cast<QLabel*>(form_->labelForField(w))) l->setText(text);
   };
-  label(database_, type == kFieldLink || relationship ? QStringLiteral("Child database:")
-                   : type == kFieldLinked             ? QStringLiteral("Parent database:")
-                                                      : QStringLiteral("Database:"));
-  label(fieldStack_, type == kFieldLinked     ? QStringLiteral("Its Link field:")
-                     : type == kFieldDBPopup ? QStringLiteral("Values of field:")
-                                             : QStringLiteral("Its Linked field:"));
-  label(size_, type == kFieldExternal ? QStringLiteral("Size in bytes:") : QStringLiteral("Most characters:"));
+  label(database_, type == kFieldLink || relationship ? tr("Child database:")
+                   : type == kFieldLinked             ? tr("Parent database:")
+                                                      : tr("Database:"));
+  label(fieldStack_, type == kFieldLinked     ? tr("Its Link field:")
+                     : type == kFieldDBPopup ? tr("Values of field:")
+                                             : tr("Its Linked field:"));
+  label(size_, type == kFieldExternal ? tr("Size in bytes:") : tr("Most characters:"));
 
   // The databases of this folder, this one included even before it is saved.
   database_->clear();
@@ -190,22 +194,23 @@ void FieldReferenceBox::FillFields() {
   QString note;
   const std::optional<std::string> engineName = ToEngineText(name);
   if (type_ == kFieldRelationship && through_->count() == 0) {
-    note = QStringLiteral("This database has no Link field to go through; add one first.");
+    note = tr("This database has no Link field to go through; add one first.");
   } else if (name.isEmpty()) {
-    note = type_ == kFieldLink         ? QStringLiteral("No child database yet: its records link to nothing until one is set.")
-           : type_ == kFieldRelationship ? QStringLiteral("Its Link field names no child database yet; set that first.")
-                                         : QStringLiteral("Choose the database.");
+    note = type_ == kFieldLink         ? tr("No child database yet: its records link to nothing until one is set.")
+           : type_ == kFieldRelationship ? tr("Its Link field names no child database yet; set that first.")
+                                         : tr("Choose the database.");
   } else if (!engineName) {
-    note = QStringLiteral("A database name cannot hold some of these characters.");
+    note = tr("A database name cannot hold some of these characters.");
   } else if (auto schema = design::ReferredSchema(*db_, *engineName)) {
     for (int f : design::FieldsToName(*schema, type_)) field_->addItem(FieldItem(*schema, f), f);
     const int at = field_->findData(preferred);
     field_->setCurrentIndex(at >= 0 ? at : 0);
-    if (field_->count() == 0) note = QStringLiteral("\u201c%1\u201d has no %2.").arg(name, FittingKind(type_));
+    if (field_->count() == 0) note = tr("\u201c%1\u201d has no %2.").arg(name, FittingKind(type_));
   } else {
     fieldStack_->setCurrentWidget(number_);
     number_->setValue(preferred >= 0 ? preferred + 1 : 1);
-    note = QStringLiteral("\u201c%1\u201d is not in this folder; the handheld may hold it. Give the number of its field.").arg(name);
+    note =
+        tr("\u201c%1\u201d is not in this folder; the handheld may hold it. Give the number of its field.").arg(name);
   }
   field_->setEnabled(field_->count() > 0);
   SetNote(note);
@@ -226,7 +231,7 @@ std::optional<FieldReferenceBox::Settings> FieldReferenceBox::Wanted(QString* wh
   const QString name = EnteredDatabase();
   const std::optional<std::string> engineName = ToEngineText(name);
   if (!engineName) {
-    if (why) *why = QStringLiteral("\u201c%1\u201d holds a character that a database name cannot hold.").arg(name);
+    if (why) *why = tr("\u201c%1\u201d holds a character that a database name cannot hold.").arg(name);
     return std::nullopt;
   }
   s.reference.database = *engineName;

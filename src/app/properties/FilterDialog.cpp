@@ -54,7 +54,7 @@ FilterDialog::FilterDialog(const Database& db, const FilterSpec& start, bool fir
   for (int f : design::UsedInOrder(m.fieldorder, m))
     if (FilterKindOf(m, f) != FilterKind::kNone && !design::FieldEnciphered(m, f))
       field_->addItem(FromEngineText(FieldName(f, m)), f);
-  form->addRow(QStringLiteral("Field:"), field_);
+  form->addRow(tr("Field:"), field_);
 
   tests_ = new QStackedWidget(this);
   // contains
@@ -63,8 +63,10 @@ FilterDialog::FilterDialog(const Database& db, const FilterSpec& start, bool fir
   containsLayout->setContentsMargins(0, 0, 0, 0);
   contains_ = new QLineEdit(containsPage);
   contains_->setMaxLength(39);
-  containsLayout->addWidget(Row(containsPage, {Words(QStringLiteral("contains"), containsPage), contains_}));
-  auto* containsNote = Words(QStringLiteral("Capitals and small letters count the same. Left empty, it keeps the records whose value is empty."), containsPage);
+  containsLayout->addWidget(Row(containsPage, {Words(tr("contains"), containsPage), contains_}));
+  auto* containsNote =
+      Words(tr("Capitals and small letters count the same. Left empty, it keeps the records whose value is empty."),
+            containsPage);
   containsNote->setWordWrap(true);
   containsLayout->addWidget(containsNote);
   containsLayout->addStretch();
@@ -75,28 +77,28 @@ FilterDialog::FilterDialog(const Database& db, const FilterSpec& start, bool fir
   high_ = new QLineEdit(betweenPage);
   auto* betweenLayout = new QVBoxLayout(betweenPage);
   betweenLayout->setContentsMargins(0, 0, 0, 0);
-  betweenLayout->addWidget(Row(betweenPage, {Words(QStringLiteral("is between"), betweenPage), low_,
-                                             Words(QStringLiteral("and"), betweenPage), high_}));
-  betweenLayout->addWidget(Words(QStringLiteral("Both ends are included."), betweenPage));
+  betweenLayout->addWidget(Row(betweenPage, {Words(tr("is between"), betweenPage), low_,
+                                             Words(tr("and"), betweenPage), high_}));
+  betweenLayout->addWidget(Words(tr("Both ends are included."), betweenPage));
   betweenLayout->addStretch();
   tests_->addWidget(betweenPage);
   // dates
   auto* datePage = new QWidget(tests_);
   auto* dateLayout = new QVBoxLayout(datePage);
   dateLayout->setContentsMargins(0, 0, 0, 0);
-  dateBetween_ = new QRadioButton(QStringLiteral("is between"), datePage);
-  dateRange_ = new QRadioButton(QStringLiteral("is in"), datePage);
+  dateBetween_ = new QRadioButton(tr("is between"), datePage);
+  dateRange_ = new QRadioButton(tr("is in"), datePage);
   dateLow_ = new QLineEdit(datePage);
   dateHigh_ = new QLineEdit(datePage);
-  const QString example = QStringLiteral("e.g. %1").arg(FromEngineText(Date2Str(db.Formats(), 12, 31, 2024)));
+  const QString example = tr("e.g. %1").arg(FromEngineText(Date2Str(db.Formats(), 12, 31, 2024)));
   dateLow_->setPlaceholderText(example);
   dateHigh_->setPlaceholderText(example);
   preset_ = new QComboBox(datePage);
-  for (const DateRangeChoice& c : DateRangeChoices()) preset_->addItem(QString::fromLatin1(c.words), c.preset);
+  for (const DateRangeChoice& c : DateRangeChoices()) preset_->addItem(tr(c.words), c.preset);
   count_ = new QSpinBox(datePage);
   count_->setRange(1, 9999);
-  count_->setPrefix(QStringLiteral("n = "));
-  dateLayout->addWidget(Row(datePage, {dateBetween_, dateLow_, Words(QStringLiteral("and"), datePage), dateHigh_}));
+  count_->setPrefix(tr("n = "));
+  dateLayout->addWidget(Row(datePage, {dateBetween_, dateLow_, Words(tr("and"), datePage), dateHigh_}));
   auto* presetRow = Row(datePage, {dateRange_, preset_, count_});
   static_cast<QHBoxLayout*>(presetRow->layout())->addStretch();
   dateLayout->addWidget(presetRow);
@@ -111,30 +113,30 @@ FilterDialog::FilterDialog(const Database& db, const FilterSpec& start, bool fir
   choice_ = new QComboBox(choicePage);
   auto* choiceLayout = new QVBoxLayout(choicePage);
   choiceLayout->setContentsMargins(0, 0, 0, 0);
-  auto* choiceRow = Row(choicePage, {Words(QStringLiteral("is"), choicePage), choice_});
+  auto* choiceRow = Row(choicePage, {Words(tr("is"), choicePage), choice_});
   static_cast<QHBoxLayout*>(choiceRow->layout())->setStretch(1, 1);
   choiceLayout->addWidget(choiceRow);
   tests_->addWidget(choicePage);
-  form->addRow(QStringLiteral("Test:"), tests_);
+  form->addRow(tr("Test:"), tests_);
 
-  not_ = new QCheckBox(QStringLiteral("NOT \u2013 keep the records that fail the test"), this);
+  not_ = new QCheckBox(tr("NOT \u2013 keep the records that fail the test"), this);
   form->addRow(QString(), not_);
-  and_ = new QRadioButton(QStringLiteral("AND"), this);
-  or_ = new QRadioButton(QStringLiteral("OR"), this);
-  auto* joinRow = Row(this, {and_, or_, Words(first ? QStringLiteral("(the first filter joins nothing)")
-                                                     : QStringLiteral("the filters before it"), this)});
+  and_ = new QRadioButton(tr("AND"), this);
+  or_ = new QRadioButton(tr("OR"), this);
+  auto* joinRow = Row(this, {and_, or_, Words(first ? tr("(the first filter joins nothing)")
+                                                     : tr("the filters before it"), this)});
   static_cast<QHBoxLayout*>(joinRow->layout())->addStretch();
   auto* joinGroup = new QButtonGroup(this);
   joinGroup->addButton(and_);
   joinGroup->addButton(or_);
   and_->setEnabled(!first);
   or_->setEnabled(!first);
-  form->addRow(QStringLiteral("Joined to:"), joinRow);
-  open_ = new QCheckBox(QStringLiteral("\u201c(\u201d before this filter"), this);
-  close_ = new QCheckBox(QStringLiteral("\u201c)\u201d after it"), this);
+  form->addRow(tr("Joined to:"), joinRow);
+  open_ = new QCheckBox(tr("\u201c(\u201d before this filter"), this);
+  close_ = new QCheckBox(tr("\u201c)\u201d after it"), this);
   auto* parenRow = Row(this, {open_, close_});
   static_cast<QHBoxLayout*>(parenRow->layout())->addStretch();
-  form->addRow(QStringLiteral("Parentheses:"), parenRow);
+  form->addRow(tr("Parentheses:"), parenRow);
 
   problem_ = new QLabel(this);
   problem_->setWordWrap(true);
@@ -186,7 +188,7 @@ FilterDialog::FilterDialog(const Database& db, const FilterSpec& start, bool fir
   close_->setChecked(start.closeParen);
   FollowPreset();
   if (at < 0 && design::FieldEnciphered(m, start.field))
-    ShowProblem(QStringLiteral("\u201c%1\u201d is enciphered; a filter cannot test it. Choose another field.")
+    ShowProblem(tr("\u201c%1\u201d is enciphered; a filter cannot test it. Choose another field.")
                     .arg(FromEngineText(FieldName(start.field, m))));
   setMinimumWidth(520);
 }
@@ -197,13 +199,13 @@ void FilterDialog::ShowField(int field) {
   if (FilterKindOf(m, field) == FilterKind::kChoice) {
     choice_->clear();
     if (FieldType(field, m) == kFieldCheckbox) {
-      choice_->addItem(QStringLiteral("checked"), EngineBytes("checked"));
-      choice_->addItem(QStringLiteral("not checked"), EngineBytes("unchecked"));
+      choice_->addItem(tr("checked"), EngineBytes("checked"));
+      choice_->addItem(tr("not checked"), EngineBytes("unchecked"));
     } else {
       if (const PopupField* list = db_.GetPopupList(field))
         for (const PopupItem& item : list->items)
           if (!item.emptySlot) choice_->addItem(FromEngineText(item.text), EngineBytes(item.text));
-      choice_->addItem(QStringLiteral("No Value"), EngineBytes("No Value"));
+      choice_->addItem(tr("No Value"), EngineBytes("No Value"));
     }
   }
 }
@@ -226,8 +228,8 @@ void FilterDialog::ShowTest(int field) {
       } else {
         example = QStringLiteral("10");
       }
-      low_->setPlaceholderText(QStringLiteral("e.g. %1").arg(example));
-      high_->setPlaceholderText(QStringLiteral("e.g. %1").arg(example));
+      low_->setPlaceholderText(tr("e.g. %1").arg(example));
+      high_->setPlaceholderText(tr("e.g. %1").arg(example));
       break;
     }
   }
@@ -256,13 +258,13 @@ std::optional<FilterSpec> FilterDialog::Wanted() {
   FilterSpec wanted;
   wanted.field = field_->currentData().toInt();
   if (field_->currentIndex() < 0) {
-    ShowProblem(QStringLiteral("This database has no field a filter can test."));
+    ShowProblem(tr("This database has no field a filter can test."));
     return std::nullopt;
   }
   auto engine = [this](const QLineEdit* edit, std::string& out) {
     const auto text = ToEngineText(edit->text().trimmed());
     if (!text) {
-      ShowProblem(QStringLiteral("\u201c%1\u201d holds a character that a database cannot store.").arg(edit->text()));
+      ShowProblem(tr("\u201c%1\u201d holds a character that a database cannot store.").arg(edit->text()));
       return false;
     }
     out = *text;

@@ -5,6 +5,8 @@
 #include "engine/FormulaText.h"
 #include "engine/design/DesignLinks.h"
 
+#include <QCoreApplication>
+
 namespace corvane::app {
 namespace {
 
@@ -42,23 +44,29 @@ QString FieldSettingText(const Database& db, int field) {
       return items.join(QStringLiteral(", "));
     }
     case kFieldDate:
-      return d.behavior == 1 ? QStringLiteral("today when created") : d.behavior == 2 ? QStringLiteral("today when saved")
-             : d.behavior == 3 ? QStringLiteral("today when opened") : QString();
+      return d.behavior == 1   ? QCoreApplication::translate("PropertiesFieldTypes", "today when created")
+             : d.behavior == 2 ? QCoreApplication::translate("PropertiesFieldTypes", "today when saved")
+             : d.behavior == 3 ? QCoreApplication::translate("PropertiesFieldTypes", "today when opened")
+                               : QString();
     case kFieldTime:
-      return d.behavior == 1 ? QStringLiteral("now when created") : d.behavior == 2 ? QStringLiteral("now when saved") : QString();
+      return d.behavior == 1   ? QCoreApplication::translate("PropertiesFieldTypes", "now when created")
+             : d.behavior == 2 ? QCoreApplication::translate("PropertiesFieldTypes", "now when saved")
+                               : QString();
     case kFieldLink:
     case kFieldLinked:
     case kFieldDBPopup:
     case kFieldRelationship:
       return FromEngineText(design::FieldReferenceText(m, field));
     case kFieldExternal:
-      return QStringLiteral("%1 bytes").arg(d.sizealloc);
+      return QCoreApplication::translate("PropertiesFieldTypes", "%1 bytes").arg(d.sizealloc);
     default:
       if (d.operatefieldnums[1] != kNoField && d.operatefieldnums[1] < kNumFields)
-        return QStringLiteral("default: previous %1").arg(FromEngineText(FieldName(d.operatefieldnums[1], m)));
+        return QCoreApplication::translate("PropertiesFieldTypes", "default: previous %1")
+            .arg(FromEngineText(FieldName(d.operatefieldnums[1], m)));
       if (d.defaultval[0] && (d.fieldtype == kFieldText || d.fieldtype == kFieldInteger || d.fieldtype == kFieldFloat ||
                               d.fieldtype == kFieldNote))
-        return QStringLiteral("default: %1").arg(FromEngineText(FixedText(d.defaultval)));
+        return QCoreApplication::translate("PropertiesFieldTypes", "default: %1")
+            .arg(FromEngineText(FixedText(d.defaultval)));
       return QString();
   }
 }

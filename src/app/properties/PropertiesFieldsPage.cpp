@@ -1,5 +1,6 @@
 #include "app/properties/PropertiesFieldsPage.h"
 
+#include <QCoreApplication>
 #include <QBoxLayout>
 #include <QGroupBox>
 #include <QHeaderView>
@@ -37,7 +38,7 @@ bool AcceptLosses(Alerts& ui, QWidget* parent, const QString& title, const QStri
   for (int i = 0; i < static_cast<int>(problems.size()) && i < 10; ++i)
     text += QStringLiteral("\n\u2022 ") + FromEngineText(problems[static_cast<std::size_t>(i)]);
   if (problems.size() > 10) text += QStringLiteral("\n\u2026");
-  return ui.Ask(parent, title, text, {goOn, QStringLiteral("Cancel")}) == 0;
+  return ui.Ask(parent, title, text, {goOn, QCoreApplication::translate("PropertiesFieldsPage", "Cancel")}) == 0;
 }
 
 }  // namespace
@@ -47,14 +48,14 @@ PropertiesFieldsPage::PropertiesFieldsPage(DatabasePropertiesWindow& owner, QWid
   auto* layout = new QHBoxLayout(this);
   auto* left = new QVBoxLayout;
   table_ = new QTableWidget(0, 7, this);
-  table_->setHorizontalHeaderLabels({QStringLiteral("Name"), QStringLiteral("Type"), QStringLiteral("Size"),
-                                     QStringLiteral("Width"), QStringLiteral("Shown"), QStringLiteral("Exported"),
-                                     QStringLiteral("Settings")});
+  table_->setHorizontalHeaderLabels({tr("Name"), tr("Type"), tr("Size"),
+                                     tr("Width"), tr("Shown"), tr("Exported"),
+                                     tr("Settings")});
   table_->setSelectionBehavior(QAbstractItemView::SelectRows);
   table_->setSelectionMode(QAbstractItemView::SingleSelection);
   table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
   table_->setTabKeyNavigation(false);  // Tab goes on to the buttons
-  table_->setAccessibleName(QStringLiteral("Fields"));
+  table_->setAccessibleName(tr("Fields"));
   table_->verticalHeader()->setVisible(false);
   table_->horizontalHeader()->setStretchLastSection(true);
   left->addWidget(table_, 1);
@@ -67,8 +68,8 @@ PropertiesFieldsPage::PropertiesFieldsPage(DatabasePropertiesWindow& owner, QWid
   group->addWidget(settings_, 1);
   auto* settingsButtons = new QVBoxLayout;
   settingsButtons->addStretch();
-  apply_ = AddPropertiesButton(settingsButtons, QStringLiteral("Apply"), this, [this] { ApplySettings(); });
-  revert_ = AddPropertiesButton(settingsButtons, QStringLiteral("Revert"), this, [this] { ShowSettings(); });
+  apply_ = AddPropertiesButton(settingsButtons, tr("Apply"), this, [this] { ApplySettings(); });
+  revert_ = AddPropertiesButton(settingsButtons, tr("Revert"), this, [this] { ShowSettings(); });
   group->addSpacing(12);
   group->addLayout(settingsButtons);
   group->addStretch();
@@ -83,19 +84,19 @@ PropertiesFieldsPage::PropertiesFieldsPage(DatabasePropertiesWindow& owner, QWid
   connect(table_, &QTableWidget::itemSelectionChanged, this, [this] { ShowSettings(); });
   auto* buttons = new QVBoxLayout;
   auto button = [&](const QString& text, std::function<void()> fn) { AddPropertiesButton(buttons, text, this, std::move(fn)); };
-  button(QStringLiteral("Add Field\u2026"), [this] { AddField(); });
-  button(QStringLiteral("Rename\u2026"), [this] { RenameField(); });
-  button(QStringLiteral("Change Type\u2026"), [this] { RetypeField(); });
-  button(QStringLiteral("Delete"), [this] { DeleteField(); });
-  button(QStringLiteral("Move Up"), [this] { MoveField(-1); });
-  button(QStringLiteral("Move Down"), [this] { MoveField(1); });
-  button(QStringLiteral("Size\u2026"), [this] { SetSize(); });
-  button(QStringLiteral("Column Width\u2026"), [this] { SetWidth(); });
-  button(QStringLiteral("Show/Hide on Form"), [this] { ToggleVisible(); });
-  button(QStringLiteral("Export On/Off"), [this] { ToggleExport(); });
-  button(QStringLiteral("Popup Items\u2026"), [this] { EditPopupItems(); });
-  button(QStringLiteral("Default\u2026"), [this] { SetDefault(); });
-  button(QStringLiteral("Formula\u2026"), [this] { SetFormula(); });
+  button(tr("Add Field\u2026"), [this] { AddField(); });
+  button(tr("Rename\u2026"), [this] { RenameField(); });
+  button(tr("Change Type\u2026"), [this] { RetypeField(); });
+  button(tr("Delete"), [this] { DeleteField(); });
+  button(tr("Move Up"), [this] { MoveField(-1); });
+  button(tr("Move Down"), [this] { MoveField(1); });
+  button(tr("Size\u2026"), [this] { SetSize(); });
+  button(tr("Column Width\u2026"), [this] { SetWidth(); });
+  button(tr("Show/Hide on Form"), [this] { ToggleVisible(); });
+  button(tr("Export On/Off"), [this] { ToggleExport(); });
+  button(tr("Popup Items\u2026"), [this] { EditPopupItems(); });
+  button(tr("Default\u2026"), [this] { SetDefault(); });
+  button(tr("Formula\u2026"), [this] { SetFormula(); });
   buttons->addStretch();
   layout->addLayout(buttons);
 }
@@ -125,11 +126,11 @@ void PropertiesFieldsPage::Refresh(const Database& db) {
                        d.fieldtype == kFieldExternal;
     const QStringList cells{FromEngineText(FieldName(f, m)),
                             QString::fromLatin1(FieldTypeName(d.fieldtype)) +
-                                (d.encrypt && m.encryptionsetting != kNoEncryption ? QStringLiteral(" (enciphered)") : QString()),
+                                (d.encrypt && m.encryptionsetting != kNoEncryption ? tr(" (enciphered)") : QString()),
                             sized ? QString::number(d.sizealloc) : QString(),
                             QString::number(GetPixelsShown(f, m)),
-                            d.visible ? QStringLiteral("yes") : QStringLiteral("no"),
-                            d.exportable ? QStringLiteral("yes") : QStringLiteral("no"),
+                            d.visible ? tr("yes") : tr("no"),
+                            d.exportable ? tr("yes") : tr("no"),
                             FieldSettingText(db, f)};
     for (int c = 0; c < cells.size(); ++c) {
       auto* item = new QTableWidgetItem(cells[c]);
@@ -153,7 +154,7 @@ void PropertiesFieldsPage::ShowSettings() {
   settingsField_ = FieldReferenceBox::HasSettings(type) ? f : -1;
   settingsGroup_->setVisible(settingsField_ >= 0);
   if (settingsField_ < 0) return;
-  settingsGroup_->setTitle(QStringLiteral("%1 field \u201c%2\u201d").arg(QString::fromLatin1(FieldTypeName(type)),
+  settingsGroup_->setTitle(tr("%1 field \u201c%2\u201d").arg(QString::fromLatin1(FieldTypeName(type)),
                                                                        FromEngineText(FieldName(f, m))));
   settings_->Show(db, type, f);
   apply_->setEnabled(false);
@@ -164,7 +165,7 @@ void PropertiesFieldsPage::ShowSettings() {
 void PropertiesFieldsPage::ApplySettings() {
   const int f = settingsField_;
   if (f < 0 || FieldType(f, owner_.Db().GetMasterRecord()) != settings_->Type()) return;
-  if (ChangeSettings(f, *settings_, QStringLiteral("Field Settings"))) SelectField(f);
+  if (ChangeSettings(f, *settings_, tr("Field Settings"))) SelectField(f);
 }
 
 bool PropertiesFieldsPage::ChangeSettings(int f, const FieldReferenceBox& box, const QString& what) {
@@ -183,8 +184,8 @@ bool PropertiesFieldsPage::ChangeSettings(int f, const FieldReferenceBox& box, c
     options.dryRun = true;
     if (owner_.Try([&](Database& db, DesignReport& r) { return design::SetFieldSize(db, f, wanted->size, options, r); },
                    trial) &&
-        !AcceptLosses(owner_.Ui(), this, what, QStringLiteral("%1 value(s) would be cut:"), trial.problems,
-                      QStringLiteral("Cut Them")))
+        !AcceptLosses(owner_.Ui(), this, what, tr("%1 value(s) would be cut:"), trial.problems,
+                      tr("Cut Them")))
       return false;
     options.dryRun = false;
     options.force = true;
@@ -203,9 +204,9 @@ FieldDialog* PropertiesFieldsPage::AddField() {
 }
 
 bool PropertiesFieldsPage::CommitAdd(FieldDialog& dialog) {
-  const QString title = QStringLiteral("Add Field");
+  const QString title = tr("Add Field");
   if (dialog.Name().isEmpty()) {
-    owner_.Ui().Tell(&dialog, title, QStringLiteral("Give the new field a name."));
+    owner_.Ui().Tell(&dialog, title, tr("Give the new field a name."));
     return false;
   }
   NewField field;
@@ -232,22 +233,23 @@ void PropertiesFieldsPage::RenameField() {
   const int f = SelectedField();
   if (f < 0) return;
   bool ok = false;
-  const QString name = QInputDialog::getText(this, QStringLiteral("Rename Field"), QStringLiteral("New name:"), QLineEdit::Normal,
+  const QString name = QInputDialog::getText(this, tr("Rename Field"), tr("New name:"), QLineEdit::Normal,
                                              FromEngineText(FieldName(f, owner_.Db().GetMasterRecord())), &ok);
   if (!ok) return;
   const std::string engineName = ToEngineTextLossy(name);
-  owner_.Apply(QStringLiteral("Rename Field"), [&](Database& db, DesignReport& r) { return design::RenameField(db, f, engineName, r); });
+  owner_.Apply(tr("Rename Field"),
+               [&](Database& db, DesignReport& r) { return design::RenameField(db, f, engineName, r); });
 }
 
 void PropertiesFieldsPage::DeleteField() {
   const int f = SelectedField();
   if (f < 0) return;
   const QString name = FromEngineText(FieldName(f, owner_.Db().GetMasterRecord()));
-  if (owner_.Ui().Ask(this, QStringLiteral("Delete Field"),
-                  QStringLiteral("Delete the field \u201c%1\u201d and every value it holds?").arg(name),
-                  {QStringLiteral("Delete"), QStringLiteral("Cancel")}) != 0)
+  if (owner_.Ui().Ask(this, tr("Delete Field"),
+                  tr("Delete the field \u201c%1\u201d and every value it holds?").arg(name),
+                  {tr("Delete"), tr("Cancel")}) != 0)
     return;
-  owner_.Apply(QStringLiteral("Delete Field"), [&](Database& db, DesignReport& r) { return design::DeleteField(db, f, {}, r); });
+  owner_.Apply(tr("Delete Field"), [&](Database& db, DesignReport& r) { return design::DeleteField(db, f, {}, r); });
 }
 
 void PropertiesFieldsPage::MoveField(int by) {
@@ -255,7 +257,7 @@ void PropertiesFieldsPage::MoveField(int by) {
   if (f < 0) return;
   const int position = table_->currentRow() + 1 + by;
   if (position < 1 || position > table_->rowCount()) return;
-  if (owner_.Apply(QStringLiteral("Move Field"),
+  if (owner_.Apply(tr("Move Field"),
             [&](Database& db, DesignReport& r) { return design::MoveField(db, f, position, kCurrentView, r); }))
     SelectField(f);
 }
@@ -269,7 +271,7 @@ FieldDialog* PropertiesFieldsPage::RetypeField() {
 }
 
 bool PropertiesFieldsPage::CommitRetype(int f, FieldDialog& dialog) {
-  const QString title = QStringLiteral("Change Type");
+  const QString title = tr("Change Type");
   const int t = dialog.Type();
   const bool settings = FieldReferenceBox::HasSettings(t);
   if (t == FieldType(f, owner_.Db().GetMasterRecord()))  // the same type: only its settings can change
@@ -299,16 +301,16 @@ bool PropertiesFieldsPage::CommitRetype(int f, FieldDialog& dialog) {
   options.dryRun = false;
   if (!trial.problems.empty()) {
     if (!AcceptLosses(owner_.Ui(), &dialog, title,
-                      QStringLiteral("%1 value(s) do not convert to %2 and would be left empty:")
+                      tr("%1 value(s) do not convert to %2 and would be left empty:")
                           .arg(QStringLiteral("%1"), QString::fromLatin1(FieldTypeName(t))),
-                      trial.problems, QStringLiteral("Convert Anyway")))
+                      trial.problems, tr("Convert Anyway")))
       return false;
     options.force = true;
   }
   std::string rule;
   if (t == kFieldConditional) {
     bool ok = false;
-    const QString text = QInputDialog::getText(&dialog, title, QStringLiteral("Rule, e.g. If Qty > 10 then \"bulk\" else \"few\":"),
+    const QString text = QInputDialog::getText(&dialog, title, tr("Rule, e.g. If Qty > 10 then \"bulk\" else \"few\":"),
                                                QLineEdit::Normal, QString(), &ok);
     if (!ok) return false;
     rule = ToEngineTextLossy(text);
@@ -326,10 +328,10 @@ void PropertiesFieldsPage::SetSize() {
   const bool places = d.fieldtype == kFieldFloat;
   const bool bytes = d.fieldtype == kFieldExternal;
   bool ok = false;
-  const int size = QInputDialog::getInt(this, QStringLiteral("Size"),
-                                        places ? QStringLiteral("Decimal places:")
-                                        : bytes ? QStringLiteral("Size in bytes:")
-                                                : QStringLiteral("Most characters:"),
+  const int size = QInputDialog::getInt(this, tr("Size"),
+                                        places ? tr("Decimal places:")
+                                        : bytes ? tr("Size in bytes:")
+                                                : tr("Most characters:"),
                                         d.sizealloc, places ? 0 : 1,
                                         places ? kMaxFloatPlaces : bytes ? kMaxExternalSize : kMaxTextSize, 1, &ok);
   if (!ok) return;
@@ -337,22 +339,23 @@ void PropertiesFieldsPage::SetSize() {
   DesignOptions options;
   options.dryRun = true;
   if (owner_.Try([&](Database& db, DesignReport& r) { return design::SetFieldSize(db, f, size, options, r); }, trial) &&
-      !AcceptLosses(owner_.Ui(), this, QStringLiteral("Size"), QStringLiteral("%1 value(s) would be cut:"), trial.problems,
-                    QStringLiteral("Cut Them")))
+      !AcceptLosses(owner_.Ui(), this, tr("Size"), tr("%1 value(s) would be cut:"), trial.problems,
+                    tr("Cut Them")))
     return;
   options.dryRun = false;
   options.force = true;
-  owner_.Apply(QStringLiteral("Size"), [&](Database& db, DesignReport& r) { return design::SetFieldSize(db, f, size, options, r); });
+  owner_.Apply(tr("Size"),
+               [&](Database& db, DesignReport& r) { return design::SetFieldSize(db, f, size, options, r); });
 }
 
 void PropertiesFieldsPage::SetWidth() {
   const int f = SelectedField();
   if (f < 0) return;
   bool ok = false;
-  const int width = QInputDialog::getInt(this, QStringLiteral("Column Width"), QStringLiteral("Width in pixels (0 hides the column):"),
+  const int width = QInputDialog::getInt(this, tr("Column Width"), tr("Width in pixels (0 hides the column):"),
                                          owner_.Db().GetMasterRecord().Fields[static_cast<std::size_t>(f)].pixelsshown, 0, 999, 1, &ok);
   if (!ok) return;
-  owner_.Apply(QStringLiteral("Column Width"),
+  owner_.Apply(tr("Column Width"),
         [&](Database& db, DesignReport& r) { return SetFieldWidth(db, f, width, kCurrentView, r); });
 }
 
@@ -360,14 +363,16 @@ void PropertiesFieldsPage::ToggleVisible() {
   const int f = SelectedField();
   if (f < 0) return;
   const bool now = owner_.Db().GetMasterRecord().Fields[static_cast<std::size_t>(f)].visible != 0;
-  owner_.Apply(QStringLiteral("Show on Form"), [&](Database& db, DesignReport& r) { return SetFieldVisible(db, f, !now, kCurrentView, r); });
+  owner_.Apply(tr("Show on Form"),
+               [&](Database& db, DesignReport& r) { return SetFieldVisible(db, f, !now, kCurrentView, r); });
 }
 
 void PropertiesFieldsPage::ToggleExport() {
   const int f = SelectedField();
   if (f < 0) return;
   const bool now = owner_.Db().GetMasterRecord().Fields[static_cast<std::size_t>(f)].exportable != 0;
-  owner_.Apply(QStringLiteral("Export"), [&](Database& db, DesignReport& r) { return SetFieldExportable(db, f, !now, kCurrentView, r); });
+  owner_.Apply(tr("Export"),
+               [&](Database& db, DesignReport& r) { return SetFieldExportable(db, f, !now, kCurrentView, r); });
 }
 
 void PropertiesFieldsPage::EditPopupItems() {
@@ -376,15 +381,15 @@ void PropertiesFieldsPage::EditPopupItems() {
   QStringList items;
   for (const auto& i : owner_.Db().GetPopupList(f)->items) items << FromEngineText(i.text);
   bool ok = false;
-  const QString text = QInputDialog::getMultiLineText(this, QStringLiteral("Popup Items"),
-                                                      QStringLiteral("One item a line (at most 60):"), items.join(QLatin1Char('\n')), &ok);
+  const QString text = QInputDialog::getMultiLineText(this, tr("Popup Items"), tr("One item a line (at most 60):"),
+                                                      items.join(QLatin1Char('\n')), &ok);
   if (!ok) return;
   std::vector<std::string> wanted, removed;
   const QStringList lines = text.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
   for (const QString& line : lines) wanted.push_back(ToEngineTextLossy(line.trimmed()));
   for (const QString& old : items)
     if (!lines.contains(old)) removed.push_back(ToEngineTextLossy(old));
-  owner_.Apply(QStringLiteral("Popup Items"), [&](Database& db, DesignReport& r) {
+  owner_.Apply(tr("Popup Items"), [&](Database& db, DesignReport& r) {
     if (!removed.empty())
       if (Result a = RemovePopupItems(db, f, removed, {}, r); !a) return a;
     return AddPopupItems(db, f, wanted, r);
@@ -395,11 +400,11 @@ void PropertiesFieldsPage::SetDefault() {
   const int f = SelectedField();
   if (f < 0) return;
   bool ok = false;
-  const QString value = QInputDialog::getText(this, QStringLiteral("Default"), QStringLiteral("Value of a new record (empty for none):"),
+  const QString value = QInputDialog::getText(this, tr("Default"), tr("Value of a new record (empty for none):"),
                                               QLineEdit::Normal, QString(), &ok);
   if (!ok) return;
   const std::string text = ToEngineTextLossy(value);
-  owner_.Apply(QStringLiteral("Default"), [&](Database& db, DesignReport& r) { return SetFieldDefault(db, f, text, r); });
+  owner_.Apply(tr("Default"), [&](Database& db, DesignReport& r) { return SetFieldDefault(db, f, text, r); });
 }
 
 void PropertiesFieldsPage::SetFormula() {
@@ -408,7 +413,7 @@ void PropertiesFieldsPage::SetFormula() {
   const Database& db = owner_.Db();
   const int type = FieldType(f, db.GetMasterRecord());
   if (type != kFieldCalculated && type != kFieldConditional) {
-    owner_.Ui().Tell(this, QStringLiteral("Formula"), QStringLiteral("Only Calculated and Conditional fields have a formula."));
+    owner_.Ui().Tell(this, tr("Formula"), tr("Only Calculated and Conditional fields have a formula."));
     return;
   }
   const bool calc = type == kFieldCalculated;
@@ -416,13 +421,13 @@ void PropertiesFieldsPage::SetFormula() {
                          : FromEngineText(ConditionalFieldToText(f, db.GetMasterRecord()));
   if (!calc) current = current.left(current.lastIndexOf(QStringLiteral(" (")));
   bool ok = false;
-  const QString text = QInputDialog::getText(this, QStringLiteral("Formula"),
-                                             calc ? QStringLiteral("Formula, e.g. (Price * Qty) + 5:")
-                                                  : QStringLiteral("Rule, e.g. If Status = \"Yes\" then \"Paid\" else \"Open\":"),
+  const QString text = QInputDialog::getText(this, tr("Formula"),
+                                             calc ? tr("Formula, e.g. (Price * Qty) + 5:")
+                                                  : tr("Rule, e.g. If Status = \"Yes\" then \"Paid\" else \"Open\":"),
                                              QLineEdit::Normal, current, &ok);
   if (!ok) return;
   const std::string engineText = ToEngineTextLossy(text);
-  owner_.Apply(QStringLiteral("Formula"), [&](Database& d, DesignReport& r) {
+  owner_.Apply(tr("Formula"), [&](Database& d, DesignReport& r) {
     return calc ? SetFieldFormula(d, f, engineText, -1, r) : SetFieldCondition(d, f, engineText, r);
   });
 }

@@ -23,9 +23,18 @@ using namespace design;
 
 namespace {
 
-const char* const kPermissionOps[] = {"Open the database", "Add records", "Edit records",
-                                      "Delete records", "Change properties", "Delete the database"};
-const char* const kPermissionValues[] = {"Allowed", "Password required", "Not allowed", "View only"};
+const char* const kPermissionOps[] = {
+    QT_TRANSLATE_NOOP("corvane::app::PropertiesProtectionPage", "Open the database"),
+    QT_TRANSLATE_NOOP("corvane::app::PropertiesProtectionPage", "Add records"),
+    QT_TRANSLATE_NOOP("corvane::app::PropertiesProtectionPage", "Edit records"),
+    QT_TRANSLATE_NOOP("corvane::app::PropertiesProtectionPage", "Delete records"),
+    QT_TRANSLATE_NOOP("corvane::app::PropertiesProtectionPage", "Change properties"),
+    QT_TRANSLATE_NOOP("corvane::app::PropertiesProtectionPage", "Delete the database")};
+const char* const kPermissionValues[] = {
+    QT_TRANSLATE_NOOP("corvane::app::PropertiesProtectionPage", "Allowed"),
+    QT_TRANSLATE_NOOP("corvane::app::PropertiesProtectionPage", "Password required"),
+    QT_TRANSLATE_NOOP("corvane::app::PropertiesProtectionPage", "Not allowed"),
+    QT_TRANSLATE_NOOP("corvane::app::PropertiesProtectionPage", "View only")};
 
 // Headings and relationships store no value: there is nothing to encipher.
 bool HoldsAValue(int type) { return type != kFieldUnused && type != kFieldHeading && type != kFieldRelationship; }
@@ -35,51 +44,51 @@ bool HoldsAValue(int type) { return type != kFieldUnused && type != kFieldHeadin
 PropertiesProtectionPage::PropertiesProtectionPage(DatabasePropertiesWindow& owner, QWidget* parent)
     : QWidget(parent), owner_(owner) {
   auto* layout = new QVBoxLayout(this);
-  auto* enc = new QGroupBox(QStringLiteral("Encryption"), this);
+  auto* enc = new QGroupBox(tr("Encryption"), this);
   auto* encLayout = new QFormLayout(enc);
   encryption_ = new QLabel(enc);
   encryption_->setWordWrap(true);
-  encLayout->addRow(QStringLiteral("Now:"), encryption_);
+  encLayout->addRow(tr("Now:"), encryption_);
   encryptionSetting_ = new QComboBox(enc);
-  encryptionSetting_->addItem(QStringLiteral("Whole records"), kEncipherWholeRecords);
-  encryptionSetting_->addItem(QStringLiteral("The fields checked below, deciphered all at once"), kEncipherFieldsAtOnce);
-  encryptionSetting_->addItem(QStringLiteral("The fields checked below, deciphered when a record is opened"),
+  encryptionSetting_->addItem(tr("Whole records"), kEncipherWholeRecords);
+  encryptionSetting_->addItem(tr("The fields checked below, deciphered all at once"), kEncipherFieldsAtOnce);
+  encryptionSetting_->addItem(tr("The fields checked below, deciphered when a record is opened"),
                               kEncipherFieldsOnDemand);
-  encLayout->addRow(QStringLiteral("Encipher:"), encryptionSetting_);
+  encLayout->addRow(tr("Encipher:"), encryptionSetting_);
   picker_ = new QListWidget(enc);
   picker_->setFlow(QListView::TopToBottom);
   picker_->setWrapping(true);
   picker_->setResizeMode(QListView::Adjust);
   picker_->setMinimumHeight(84);
   picker_->setMaximumHeight(120);
-  encLayout->addRow(QStringLiteral("Fields:"), picker_);
+  encLayout->addRow(tr("Fields:"), picker_);
   auto* encButtons = new QHBoxLayout;
-  AddPropertiesButton(encButtons, QStringLiteral("Set Password\u2026"), enc, [this] { SetEncryptionPassword(); });
-  turnOff_ = AddPropertiesButton(encButtons, QStringLiteral("Turn Off"), enc, [this] { RemoveEncryption(); });
-  auto* note = new QLabel(QStringLiteral("The setting and the fields take effect with the password."), enc);
+  AddPropertiesButton(encButtons, tr("Set Password\u2026"), enc, [this] { SetEncryptionPassword(); });
+  turnOff_ = AddPropertiesButton(encButtons, tr("Turn Off"), enc, [this] { RemoveEncryption(); });
+  auto* note = new QLabel(tr("The setting and the fields take effect with the password."), enc);
   note->setWordWrap(true);
   encButtons->addWidget(note, 1);
   encLayout->addRow(encButtons);
   connect(encryptionSetting_, &QComboBox::currentIndexChanged, this, [this] { FollowSetting(); });
   layout->addWidget(enc);
 
-  auto* perm = new QGroupBox(QStringLiteral("Permissions"), this);
+  auto* perm = new QGroupBox(tr("Permissions"), this);
   auto* permLayout = new QFormLayout(perm);
   permissionPassword_ = new QLabel(perm);
   auto* pwRow = new QHBoxLayout;
   pwRow->addWidget(permissionPassword_);
-  AddPropertiesButton(pwRow, QStringLiteral("Set Password\u2026"), perm, [this] { SetPermissionPassword(); });
-  AddPropertiesButton(pwRow, QStringLiteral("Clear Password"), perm, [this] { ClearPermissionPassword(); });
+  AddPropertiesButton(pwRow, tr("Set Password\u2026"), perm, [this] { SetPermissionPassword(); });
+  AddPropertiesButton(pwRow, tr("Clear Password"), perm, [this] { ClearPermissionPassword(); });
   pwRow->addStretch();
-  permLayout->addRow(QStringLiteral("Permission password:"), pwRow);
+  permLayout->addRow(tr("Permission password:"), pwRow);
   for (int op = 0; op < 6; ++op) {
     auto* box = new QComboBox(perm);
-    for (const char* v : kPermissionValues) box->addItem(QString::fromLatin1(v));
-    permLayout->addRow(QString::fromLatin1(kPermissionOps[op]) + QStringLiteral(":"), box);
+    for (const char* v : kPermissionValues) box->addItem(tr(v));
+    permLayout->addRow(tr("%1:").arg(tr(kPermissionOps[op])), box);
     permissions_[static_cast<std::size_t>(op)] = box;
     connect(box, &QComboBox::activated, this, [this, op](int value) {
       if (refreshing_) return;
-      owner_.Apply(QStringLiteral("Permission"),
+      owner_.Apply(tr("Permission"),
                    [op, value](Database& db, DesignReport& r) { return SetPermission(db, op, value, r); });
     });
   }
@@ -93,19 +102,19 @@ void PropertiesProtectionPage::Refresh(const Database& db) {
   const int setting = m.encryptionsetting;
   QString enc;
   if (setting == kNoEncryption) {
-    enc = QStringLiteral("No encryption");
+    enc = tr("No encryption");
   } else if (setting == kEncipherWholeRecords) {
-    enc = QStringLiteral("Whole records enciphered");
+    enc = tr("Whole records enciphered");
   } else {
     QStringList names;
     for (int f : UsedInOrder(m.fieldorder, m))
       if (m.Fields[static_cast<std::size_t>(f)].encrypt) names << FromEngineText(FieldName(f, m));
-    enc = QStringLiteral("Enciphered: %1 (deciphered %2)")
+    enc = tr("Enciphered: %1 (deciphered %2)")
               .arg(names.join(QStringLiteral(", ")),
-                   setting == kEncipherFieldsAtOnce ? QStringLiteral("all at once") : QStringLiteral("when a record is opened"));
+                   setting == kEncipherFieldsAtOnce ? tr("all at once") : tr("when a record is opened"));
   }
   if (setting != kNoEncryption && AnyRecordHeldEnciphered(db))
-    enc += QStringLiteral(" \u2013 the records are locked (open the database with its password to change this)");
+    enc += tr(" \u2013 the records are locked (open the database with its password to change this)");
   encryption_->setText(enc);
   // The setting and the ticks are applied with the password: what the user
   // chose and has not applied yet stays through any other change. Only a
@@ -139,18 +148,18 @@ void PropertiesProtectionPage::Refresh(const Database& db) {
   picker_->setGridSize(QSize(widest + 48, picker_->fontMetrics().height() + 8));
   turnOff_->setEnabled(setting != kNoEncryption);
   FollowSetting();
-  permissionPassword_->setText(FixedText(m.Password).empty() ? QStringLiteral("not set") : QStringLiteral("set"));
+  permissionPassword_->setText(FixedText(m.Password).empty() ? tr("not set") : tr("set"));
   for (int op = 0; op < 6; ++op) permissions_[static_cast<std::size_t>(op)]->setCurrentIndex(CheckPermissions(m, op));
   refreshing_ = false;
 }
 
 std::optional<QString> PropertiesProtectionPage::AskNewPassword(const QString& title) {
-  const std::optional<QString> first = owner_.Ui().EnterPassword(this, title, QStringLiteral("New password:"));
+  const std::optional<QString> first = owner_.Ui().EnterPassword(this, title, tr("New password:"));
   if (!first || first->isEmpty()) return std::nullopt;
-  const std::optional<QString> again = owner_.Ui().EnterPassword(this, title, QStringLiteral("The same again:"));
+  const std::optional<QString> again = owner_.Ui().EnterPassword(this, title, tr("The same again:"));
   if (!again) return std::nullopt;
   if (*again != *first) {
-    owner_.Ui().Tell(this, title, QStringLiteral("The two passwords differ; nothing was changed."));
+    owner_.Ui().Tell(this, title, tr("The two passwords differ; nothing was changed."));
     return std::nullopt;
   }
   return first;
@@ -179,21 +188,21 @@ std::optional<std::string> PropertiesProtectionPage::EnginePassword(const QStrin
   auto engine = ToEngineText(password);
   if (!engine)
     owner_.Ui().Tell(this, title,
-                     QStringLiteral("The password holds a character that a database cannot store; nothing was changed."));
+                     tr("The password holds a character that a database cannot store; nothing was changed."));
   return engine;
 }
 
 void PropertiesProtectionPage::SetEncryptionPassword() {
   const int setting = encryptionSetting_->currentData().toInt();
   if (setting != kEncipherWholeRecords && PickedFields().empty()) {
-    owner_.Ui().Tell(this, QStringLiteral("Encryption Password"), QStringLiteral("Check the fields to encipher first."));
+    owner_.Ui().Tell(this, tr("Encryption Password"), tr("Check the fields to encipher first."));
     return;
   }
-  if (const auto password = AskNewPassword(QStringLiteral("Encryption Password"))) EncipherWith(*password);
+  if (const auto password = AskNewPassword(tr("Encryption Password"))) EncipherWith(*password);
 }
 
 bool PropertiesProtectionPage::EncipherWith(const QString& password) {
-  const QString title = QStringLiteral("Encryption Password");
+  const QString title = tr("Encryption Password");
   const auto engine = EnginePassword(title, password);
   if (!engine) return false;
   const int setting = encryptionSetting_->currentData().toInt();
@@ -202,22 +211,23 @@ bool PropertiesProtectionPage::EncipherWith(const QString& password) {
 }
 
 void PropertiesProtectionPage::RemoveEncryption() {
-  owner_.Apply(QStringLiteral("Turn Off Encryption"), [](Database& db, DesignReport& r) { return design::RemoveEncryption(db, r); });
+  owner_.Apply(tr("Turn Off Encryption"),
+               [](Database& db, DesignReport& r) { return design::RemoveEncryption(db, r); });
 }
 
 void PropertiesProtectionPage::SetPermissionPassword() {
-  if (const auto password = AskNewPassword(QStringLiteral("Permission Password"))) SetPermissionPasswordTo(*password);
+  if (const auto password = AskNewPassword(tr("Permission Password"))) SetPermissionPasswordTo(*password);
 }
 
 bool PropertiesProtectionPage::SetPermissionPasswordTo(const QString& password) {
-  const QString title = QStringLiteral("Permission Password");
+  const QString title = tr("Permission Password");
   const auto engine = EnginePassword(title, password);
   if (!engine) return false;
   return owner_.Apply(title, [&](Database& db, DesignReport& r) { return design::SetPermissionPassword(db, *engine, r); });
 }
 
 void PropertiesProtectionPage::ClearPermissionPassword() {
-  owner_.Apply(QStringLiteral("Clear Permission Password"),
+  owner_.Apply(tr("Clear Permission Password"),
                [](Database& db, DesignReport& r) { return design::SetPermissionPassword(db, "", r); });
 }
 

@@ -26,22 +26,22 @@ PropertiesViewsPage::PropertiesViewsPage(DatabasePropertiesWindow& owner, QWidge
   auto* outer = new QVBoxLayout(this);
   auto* layout = new QHBoxLayout;
   table_ = new QTableWidget(0, 3, this);
-  table_->setHorizontalHeaderLabels({QStringLiteral("View"), QStringLiteral("Filters"), QStringLiteral("Sorted by")});
+  table_->setHorizontalHeaderLabels({tr("View"), tr("Filters"), tr("Sorted by")});
   table_->setSelectionBehavior(QAbstractItemView::SelectRows);
   table_->setSelectionMode(QAbstractItemView::SingleSelection);
   table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
   table_->setTabKeyNavigation(false);  // Tab goes on to the buttons
-  table_->setAccessibleName(QStringLiteral("Views"));
+  table_->setAccessibleName(tr("Views"));
   table_->verticalHeader()->setVisible(false);
   table_->horizontalHeader()->setStretchLastSection(true);
   layout->addWidget(table_, 1);
   auto* buttons = new QVBoxLayout;
   auto button = [&](const QString& text, std::function<void()> fn) { AddPropertiesButton(buttons, text, this, std::move(fn)); };
-  button(QStringLiteral("Add View\u2026"), [this] { AddView(); });
-  button(QStringLiteral("Rename\u2026"), [this] { RenameView(); });
-  button(QStringLiteral("Copy\u2026"), [this] { CopyView(); });
-  button(QStringLiteral("Delete"), [this] { DeleteView(); });
-  button(QStringLiteral("Make Active"), [this] { ActivateView(); });
+  button(tr("Add View\u2026"), [this] { AddView(); });
+  button(tr("Rename\u2026"), [this] { RenameView(); });
+  button(tr("Copy\u2026"), [this] { CopyView(); });
+  button(tr("Delete"), [this] { DeleteView(); });
+  button(tr("Make Active"), [this] { ActivateView(); });
   buttons->addStretch();
   layout->addLayout(buttons);
   outer->addLayout(layout, 2);
@@ -56,12 +56,12 @@ PropertiesViewsPage::PropertiesViewsPage(DatabasePropertiesWindow& owner, QWidge
   });
   auto* quickRow = new QFormLayout;
   quick_ = new QComboBox(this);
-  quickRow->addRow(QStringLiteral("Quick search field:"), quick_);
+  quickRow->addRow(tr("Quick search field:"), quick_);
   outer->addLayout(quickRow);
   connect(quick_, &QComboBox::activated, this, [this](int index) {
     if (refreshing_) return;
     const int field = quick_->itemData(index).toInt();
-    owner_.Apply(QStringLiteral("Quick Search Field"),
+    owner_.Apply(tr("Quick Search Field"),
                  [field](Database& db, DesignReport& r) { return SetQuickSearchField(db, field, r); });
   });
 }
@@ -85,7 +85,7 @@ void PropertiesViewsPage::Refresh(const Database& db) {
   table_->setRowCount(views);
   for (int v = 0; v < views; ++v) {
     const ViewType& vt = m.views[static_cast<std::size_t>(v)];
-    const QString name = FromEngineText(FixedText(vt.viewname)) + (v == m.activeview ? QStringLiteral("  (active)") : QString());
+    const QString name = FromEngineText(FixedText(vt.viewname)) + (v == m.activeview ? tr("  (active)") : QString());
     table_->setItem(v, 0, new QTableWidgetItem(name));
     table_->setItem(v, 1, new QTableWidgetItem(FromEngineText(text::FiltersText(db, vt.Filters))));
     table_->setItem(v, 2, new QTableWidgetItem(FromEngineText(text::SortText(db, vt.Sorts))));
@@ -97,7 +97,7 @@ void PropertiesViewsPage::Refresh(const Database& db) {
   ShowChosenView(db);
 
   quick_->clear();
-  quick_->addItem(QStringLiteral("None"), -1);
+  quick_->addItem(tr("None"), -1);
   for (int f : UsedInOrder(m.fieldorder, m)) {
     const int t = m.Fields[static_cast<std::size_t>(f)].fieldtype;
     if (IsSearchableType(t) && t != kFieldHeading) quick_->addItem(FromEngineText(FieldName(f, m)), f);
@@ -109,46 +109,46 @@ void PropertiesViewsPage::Refresh(const Database& db) {
 
 void PropertiesViewsPage::AddView() {
   bool ok = false;
-  const QString name = QInputDialog::getText(this, QStringLiteral("Add View"),
-                                             QStringLiteral("Name of the new view (it holds what the database shows now):"),
+  const QString name = QInputDialog::getText(this, tr("Add View"),
+                                             tr("Name of the new view (it holds what the database shows now):"),
                                              QLineEdit::Normal, QString(), &ok);
   if (!ok || name.isEmpty()) return;
   const std::string n = ToEngineTextLossy(name);
-  owner_.Apply(QStringLiteral("Add View"), [&](Database& db, DesignReport& r) { return design::AddView(db, n, nullptr, r); });
+  owner_.Apply(tr("Add View"), [&](Database& db, DesignReport& r) { return design::AddView(db, n, nullptr, r); });
 }
 
 void PropertiesViewsPage::RenameView() {
   const int v = SelectedView();
   if (v < 0) return;
   bool ok = false;
-  const QString name = QInputDialog::getText(this, QStringLiteral("Rename View"), QStringLiteral("New name:"), QLineEdit::Normal,
+  const QString name = QInputDialog::getText(this, tr("Rename View"), tr("New name:"), QLineEdit::Normal,
                                              FromEngineText(FixedText(owner_.Db().GetMasterRecord().views[static_cast<std::size_t>(v)].viewname)), &ok);
   if (!ok) return;
   const std::string n = ToEngineTextLossy(name);
-  owner_.Apply(QStringLiteral("Rename View"), [&](Database& db, DesignReport& r) { return design::RenameView(db, v, n, r); });
+  owner_.Apply(tr("Rename View"), [&](Database& db, DesignReport& r) { return design::RenameView(db, v, n, r); });
 }
 
 void PropertiesViewsPage::CopyView() {
   const int v = SelectedView();
   if (v < 0) return;
   bool ok = false;
-  const QString name = QInputDialog::getText(this, QStringLiteral("Copy View"), QStringLiteral("Name of the copy:"), QLineEdit::Normal,
+  const QString name = QInputDialog::getText(this, tr("Copy View"), tr("Name of the copy:"), QLineEdit::Normal,
                                              QString(), &ok);
   if (!ok || name.isEmpty()) return;
   const std::string n = ToEngineTextLossy(name);
-  owner_.Apply(QStringLiteral("Copy View"), [&](Database& db, DesignReport& r) { return design::CopyView(db, v, n, nullptr, r); });
+  owner_.Apply(tr("Copy View"), [&](Database& db, DesignReport& r) { return design::CopyView(db, v, n, nullptr, r); });
 }
 
 void PropertiesViewsPage::DeleteView() {
   const int v = SelectedView();
   if (v < 0) return;
-  owner_.Apply(QStringLiteral("Delete View"), [&](Database& db, DesignReport& r) { return design::DeleteView(db, v, r); });
+  owner_.Apply(tr("Delete View"), [&](Database& db, DesignReport& r) { return design::DeleteView(db, v, r); });
 }
 
 void PropertiesViewsPage::ActivateView() {
   const int v = SelectedView();
   if (v < 0) return;
-  owner_.Apply(QStringLiteral("Make View Active"), [&](Database& db, DesignReport& r) { return design::ActivateView(db, v, r); });
+  owner_.Apply(tr("Make View Active"), [&](Database& db, DesignReport& r) { return design::ActivateView(db, v, r); });
 }
 
 

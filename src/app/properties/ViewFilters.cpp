@@ -1,5 +1,6 @@
 #include "app/properties/ViewFilters.h"
 
+#include <QCoreApplication>
 #include <cstring>
 
 #include "engine/DateTimeText.h"
@@ -176,27 +177,27 @@ std::string OneFilterText(const Database& db, const FilterType& f) {
 namespace {
 
 constexpr DateRangeChoice kDateRangeChoices[] = {
-    {kPresetToday, "today"},
-    {kPresetYesterday, "yesterday"},
-    {kPresetTomorrow, "tomorrow"},
-    {kPresetThisWeek, "this week (from Sunday)"},
-    {kPresetThisMonth, "this month"},
-    {kPresetThisYear, "this year"},
-    {kPresetLastWeek, "last week"},
-    {kPresetLastMonth, "last month"},
-    {kPresetLastYear, "last year"},
-    {kPresetPast7Days, "the past 7 days"},
-    {kPresetPastMonth, "the past month"},
-    {kPresetPastYear, "the past year"},
-    {kPresetNext7Days, "the next 7 days"},
-    {kPresetNextMonth, "the next month"},
-    {kPresetNextYear, "the next year"},
-    {kPresetPastNDays, "the past n days"},
-    {kPresetPastNMonths, "the past n months"},
-    {kPresetPastNYears, "the past n years"},
-    {kPresetNextNDays, "the next n days"},
-    {kPresetNextNMonths, "the next n months"},
-    {kPresetNextNYears, "the next n years"},
+    {kPresetToday, QT_TRANSLATE_NOOP("corvane::app::FilterDialog", "today")},
+    {kPresetYesterday, QT_TRANSLATE_NOOP("corvane::app::FilterDialog", "yesterday")},
+    {kPresetTomorrow, QT_TRANSLATE_NOOP("corvane::app::FilterDialog", "tomorrow")},
+    {kPresetThisWeek, QT_TRANSLATE_NOOP("corvane::app::FilterDialog", "this week (from Sunday)")},
+    {kPresetThisMonth, QT_TRANSLATE_NOOP("corvane::app::FilterDialog", "this month")},
+    {kPresetThisYear, QT_TRANSLATE_NOOP("corvane::app::FilterDialog", "this year")},
+    {kPresetLastWeek, QT_TRANSLATE_NOOP("corvane::app::FilterDialog", "last week")},
+    {kPresetLastMonth, QT_TRANSLATE_NOOP("corvane::app::FilterDialog", "last month")},
+    {kPresetLastYear, QT_TRANSLATE_NOOP("corvane::app::FilterDialog", "last year")},
+    {kPresetPast7Days, QT_TRANSLATE_NOOP("corvane::app::FilterDialog", "the past 7 days")},
+    {kPresetPastMonth, QT_TRANSLATE_NOOP("corvane::app::FilterDialog", "the past month")},
+    {kPresetPastYear, QT_TRANSLATE_NOOP("corvane::app::FilterDialog", "the past year")},
+    {kPresetNext7Days, QT_TRANSLATE_NOOP("corvane::app::FilterDialog", "the next 7 days")},
+    {kPresetNextMonth, QT_TRANSLATE_NOOP("corvane::app::FilterDialog", "the next month")},
+    {kPresetNextYear, QT_TRANSLATE_NOOP("corvane::app::FilterDialog", "the next year")},
+    {kPresetPastNDays, QT_TRANSLATE_NOOP("corvane::app::FilterDialog", "the past n days")},
+    {kPresetPastNMonths, QT_TRANSLATE_NOOP("corvane::app::FilterDialog", "the past n months")},
+    {kPresetPastNYears, QT_TRANSLATE_NOOP("corvane::app::FilterDialog", "the past n years")},
+    {kPresetNextNDays, QT_TRANSLATE_NOOP("corvane::app::FilterDialog", "the next n days")},
+    {kPresetNextNMonths, QT_TRANSLATE_NOOP("corvane::app::FilterDialog", "the next n months")},
+    {kPresetNextNYears, QT_TRANSLATE_NOOP("corvane::app::FilterDialog", "the next n years")},
 };
 
 }  // namespace

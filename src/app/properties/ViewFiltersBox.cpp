@@ -31,15 +31,15 @@ std::vector<FilterType> ViewFilters(const Database& db, int view) {
 }  // namespace
 
 ViewFiltersBox::ViewFiltersBox(DatabasePropertiesWindow& owner, QWidget* parent)
-    : QGroupBox(QStringLiteral("Filters"), parent), owner_(owner) {
+    : QGroupBox(tr("Filters"), parent), owner_(owner) {
   auto* layout = new QVBoxLayout(this);
   table_ = new QTableWidget(0, 2, this);
-  table_->setHorizontalHeaderLabels({QStringLiteral("Join"), QStringLiteral("Filter")});
+  table_->setHorizontalHeaderLabels({tr("Join"), tr("Filter")});
   table_->setSelectionBehavior(QAbstractItemView::SelectRows);
   table_->setSelectionMode(QAbstractItemView::SingleSelection);
   table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
   table_->setTabKeyNavigation(false);  // Tab goes on to the buttons
-  table_->setAccessibleName(QStringLiteral("Filters"));
+  table_->setAccessibleName(tr("Filters"));
   table_->verticalHeader()->setVisible(false);
   table_->horizontalHeader()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
   table_->horizontalHeader()->setStretchLastSection(true);
@@ -49,11 +49,11 @@ ViewFiltersBox::ViewFiltersBox(DatabasePropertiesWindow& owner, QWidget* parent)
   words_->setTextInteractionFlags(Qt::TextSelectableByMouse);
   layout->addWidget(words_);
   auto* buttons = new QHBoxLayout;
-  add_ = AddPropertiesButton(buttons, QStringLiteral("Add\u2026"), this, [this] { AddFilter(); });
-  change_ = AddPropertiesButton(buttons, QStringLiteral("Change\u2026"), this, [this] { ChangeFilter(); });
-  remove_ = AddPropertiesButton(buttons, QStringLiteral("Remove"), this, [this] { RemoveFilter(); });
-  up_ = AddPropertiesButton(buttons, QStringLiteral("Up"), this, [this] { MoveFilter(-1); });
-  down_ = AddPropertiesButton(buttons, QStringLiteral("Down"), this, [this] { MoveFilter(1); });
+  add_ = AddPropertiesButton(buttons, tr("Add\u2026"), this, [this] { AddFilter(); });
+  change_ = AddPropertiesButton(buttons, tr("Change\u2026"), this, [this] { ChangeFilter(); });
+  remove_ = AddPropertiesButton(buttons, tr("Remove"), this, [this] { RemoveFilter(); });
+  up_ = AddPropertiesButton(buttons, tr("Up"), this, [this] { MoveFilter(-1); });
+  down_ = AddPropertiesButton(buttons, tr("Down"), this, [this] { MoveFilter(1); });
   buttons->addStretch();
   layout->addLayout(buttons);
   connect(table_, &QTableWidget::cellDoubleClicked, this, [this] { ChangeFilter(); });
@@ -89,7 +89,7 @@ FilterDialog* ViewFiltersBox::OpenFilter(int row) {
   start.field = -1;
   if (row >= 0 && row < static_cast<int>(filters.size())) start = FilterSpecOf(db, filters[static_cast<std::size_t>(row)]);
   auto* dialog = new FilterDialog(db, start, row < 0 ? filters.empty() : row == 0, this);
-  dialog->setWindowTitle(row < 0 ? QStringLiteral("Add Filter") : QStringLiteral("Change Filter"));
+  dialog->setWindowTitle(row < 0 ? tr("Add Filter") : tr("Change Filter"));
   const int view = view_;
   connect(dialog, &QDialog::accepted, this, [this, dialog, row, view] {
     const auto wanted = dialog->Wanted();
@@ -103,7 +103,7 @@ FilterDialog* ViewFiltersBox::OpenFilter(int row) {
         return;
     }
     int at = row;
-    if (owner_.Apply(row < 0 ? QStringLiteral("Add Filter") : QStringLiteral("Change Filter"),
+    if (owner_.Apply(row < 0 ? tr("Add Filter") : tr("Change Filter"),
                      [&](Database& db, DesignReport& r) {
                        FilterType filter;
                        std::string why;
@@ -127,7 +127,7 @@ void ViewFiltersBox::RemoveFilter() {
   const int row = SelectedFilter();
   if (view_ < 0 || row < 0) return;
   const int view = view_;
-  if (owner_.Apply(QStringLiteral("Remove Filter"), [&](Database& db, DesignReport& r) {
+  if (owner_.Apply(tr("Remove Filter"), [&](Database& db, DesignReport& r) {
         std::vector<FilterType> list = ViewFilters(db, view);
         if (row < static_cast<int>(list.size())) list.erase(list.begin() + row);
         return SetViewFilters(db, view, list, r);
@@ -140,7 +140,7 @@ void ViewFiltersBox::MoveFilter(int by) {
   const int to = row + by;
   if (view_ < 0 || row < 0 || to < 0 || to >= table_->rowCount()) return;
   const int view = view_;
-  if (owner_.Apply(QStringLiteral("Move Filter"), [&](Database& db, DesignReport& r) {
+  if (owner_.Apply(tr("Move Filter"), [&](Database& db, DesignReport& r) {
         std::vector<FilterType> list = ViewFilters(db, view);
         if (to < static_cast<int>(list.size()))
           std::swap(list[static_cast<std::size_t>(row)], list[static_cast<std::size_t>(to)]);
@@ -156,20 +156,20 @@ void ViewFiltersBox::ShowView(const Database& db, int view) {
   table_->setRowCount(static_cast<int>(filters.size()));
   for (int r = 0; r < static_cast<int>(filters.size()); ++r) {
     const FilterType& f = filters[static_cast<std::size_t>(r)];
-    const QString join = r == 0 ? QString() : (f.filtermode & kFilterOr) ? QStringLiteral("OR") : QStringLiteral("AND");
+    const QString join = r == 0 ? QString() : (f.filtermode & kFilterOr) ? tr("OR") : tr("AND");
     table_->setItem(r, 0, new QTableWidgetItem(join));
     table_->setItem(r, 1, new QTableWidgetItem(FromEngineText(OneFilterText(db, f))));
   }
   const bool some = view >= 0 && view < design::ViewCount(db.GetMasterRecord());
   setEnabled(some);
-  setTitle(some ? QStringLiteral("%1 of \u201c%2\u201d")
-                      .arg(QStringLiteral("Filters"),
+  setTitle(some ? tr("%1 of \u201c%2\u201d")
+                      .arg(tr("Filters"),
                            FromEngineText(FixedText(db.GetMasterRecord().views[static_cast<std::size_t>(view)].viewname)))
-               : QStringLiteral("Filters"));
-  if (!some) words_->setText(QStringLiteral("Add a view to give it filters and sort keys."));
-  else if (filters.empty()) words_->setText(QStringLiteral("No filters: the view shows every record."));
+               : tr("Filters"));
+  if (!some) words_->setText(tr("Add a view to give it filters and sort keys."));
+  else if (filters.empty()) words_->setText(tr("No filters: the view shows every record."));
   else
-    words_->setText(QStringLiteral("Shows the records where %1.")
+    words_->setText(tr("Shows the records where %1.")
                         .arg(FromEngineText(text::FiltersText(db, db.GetMasterRecord().views[static_cast<std::size_t>(view)].Filters))));
   add_->setEnabled(some && filters.size() < static_cast<std::size_t>(kNumFilters));
   table_->setCurrentCell(-1, -1);

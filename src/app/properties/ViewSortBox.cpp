@@ -45,15 +45,15 @@ bool Offered(const MasterRecord& m, int field) {
 }  // namespace
 
 ViewSortBox::ViewSortBox(DatabasePropertiesWindow& owner, QWidget* parent)
-    : QGroupBox(QStringLiteral("Sort keys"), parent), owner_(owner) {
+    : QGroupBox(tr("Sort keys"), parent), owner_(owner) {
   auto* layout = new QVBoxLayout(this);
   table_ = new QTableWidget(0, 2, this);
-  table_->setHorizontalHeaderLabels({QStringLiteral("Field"), QStringLiteral("Order")});
+  table_->setHorizontalHeaderLabels({tr("Field"), tr("Order")});
   table_->setSelectionBehavior(QAbstractItemView::SelectRows);
   table_->setSelectionMode(QAbstractItemView::SingleSelection);
   table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
   table_->setTabKeyNavigation(false);  // Tab goes on to the buttons
-  table_->setAccessibleName(QStringLiteral("Sort keys"));
+  table_->setAccessibleName(tr("Sort keys"));
   table_->verticalHeader()->setVisible(true);
   table_->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
   table_->horizontalHeader()->setSectionResizeMode(1, QHeaderView::ResizeToContents);
@@ -63,13 +63,13 @@ ViewSortBox::ViewSortBox(DatabasePropertiesWindow& owner, QWidget* parent)
                          kNumSorts * table_->verticalHeader()->defaultSectionSize() + 2 * table_->frameWidth());
   layout->addWidget(table_);
   auto* buttons = new QHBoxLayout;
-  add_ = AddPropertiesButton(buttons, QStringLiteral("Add Key"), this, [this] { AddKey(); });
-  remove_ = AddPropertiesButton(buttons, QStringLiteral("Remove"), this, [this] { RemoveKey(); });
-  up_ = AddPropertiesButton(buttons, QStringLiteral("Up"), this, [this] { MoveKey(-1); });
-  down_ = AddPropertiesButton(buttons, QStringLiteral("Down"), this, [this] { MoveKey(1); });
+  add_ = AddPropertiesButton(buttons, tr("Add Key"), this, [this] { AddKey(); });
+  remove_ = AddPropertiesButton(buttons, tr("Remove"), this, [this] { RemoveKey(); });
+  up_ = AddPropertiesButton(buttons, tr("Up"), this, [this] { MoveKey(-1); });
+  down_ = AddPropertiesButton(buttons, tr("Down"), this, [this] { MoveKey(1); });
   buttons->addStretch();
   layout->addLayout(buttons);
-  auto* hint = new QLabel(QStringLiteral("The first key orders the records; each key after it orders those that "
+  auto* hint = new QLabel(tr("The first key orders the records; each key after it orders those that "
                                          "the keys before it leave tied."),
                           this);
   hint->setWordWrap(true);
@@ -118,7 +118,7 @@ void ViewSortBox::AddKey() {
   });
   if (unused == offered_.end()) return;
   keys.push_back({*unused, true});
-  SetKeys(QStringLiteral("Add Sort Key"), keys, static_cast<int>(keys.size()) - 1);
+  SetKeys(tr("Add Sort Key"), keys, static_cast<int>(keys.size()) - 1);
 }
 
 void ViewSortBox::RemoveKey() {
@@ -126,7 +126,7 @@ void ViewSortBox::RemoveKey() {
   std::vector<SortKey> keys = ShownKeys();
   if (row < 0 || row >= static_cast<int>(keys.size())) return;
   keys.erase(keys.begin() + row);
-  SetKeys(QStringLiteral("Remove Sort Key"), keys, std::min(row, static_cast<int>(keys.size()) - 1));
+  SetKeys(tr("Remove Sort Key"), keys, std::min(row, static_cast<int>(keys.size()) - 1));
 }
 
 void ViewSortBox::MoveKey(int by) {
@@ -135,7 +135,7 @@ void ViewSortBox::MoveKey(int by) {
   const int to = row + by;
   if (row < 0 || to < 0 || to >= static_cast<int>(keys.size())) return;
   std::swap(keys[static_cast<std::size_t>(row)], keys[static_cast<std::size_t>(to)]);
-  SetKeys(QStringLiteral("Move Sort Key"), keys, to);
+  SetKeys(tr("Move Sort Key"), keys, to);
 }
 
 void ViewSortBox::ShowView(const Database& db, int view) {
@@ -161,24 +161,24 @@ void ViewSortBox::ShowView(const Database& db, int view) {
       field->addItem(FromEngineText(FieldName(key.field, m)), key.field);
     field->setCurrentIndex(field->findData(key.field));
     auto* order = new QComboBox(table_);
-    order->addItems({QStringLiteral("Ascending"), QStringLiteral("Descending")});
+    order->addItems({tr("Ascending"), tr("Descending")});
     order->setCurrentIndex(key.ascending ? 0 : 1);
     table_->setCellWidget(r, 0, field);
     table_->setCellWidget(r, 1, order);
-    table_->setVerticalHeaderItem(r, new QTableWidgetItem(r == 0 ? QStringLiteral("Sort by") : QStringLiteral("then")));
+    table_->setVerticalHeaderItem(r, new QTableWidgetItem(r == 0 ? tr("Sort by") : tr("then")));
     auto changed = [this, r] {
       if (refreshing_) return;
-      SetKeys(QStringLiteral("Sort Keys"), ShownKeys(), r);
+      SetKeys(tr("Sort Keys"), ShownKeys(), r);
     };
     connect(field, &QComboBox::activated, this, changed);
     connect(order, &QComboBox::activated, this, changed);
   }
   const bool some = view >= 0 && view < design::ViewCount(m);
   setEnabled(some);
-  setTitle(some ? QStringLiteral("%1 of \u201c%2\u201d")
-                      .arg(QStringLiteral("Sort keys"),
+  setTitle(some ? tr("%1 of \u201c%2\u201d")
+                      .arg(tr("Sort keys"),
                            FromEngineText(FixedText(db.GetMasterRecord().views[static_cast<std::size_t>(view)].viewname)))
-               : QStringLiteral("Sort keys"));
+               : tr("Sort keys"));
   add_->setEnabled(some && keys.size() < static_cast<std::size_t>(kNumSorts) && keys.size() < offered_.size());
   table_->setCurrentCell(-1, -1);
   SelectKey(std::min(selected, static_cast<int>(keys.size()) - 1));

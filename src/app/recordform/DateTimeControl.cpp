@@ -37,6 +37,7 @@ QString EditorDisplayFormat(const std::string& calendarFormat, bool time) {
     bool timePart = false;
     switch (calendarFormat[i]) {
       case '%': literal += QLatin1Char('%'); continue;
+      // Data, not interface: sections of a display format pattern.
       case 'd': section = QStringLiteral("dd"); break;
       case 'e': section = QStringLiteral("d"); break;
       case 'm': section = QStringLiteral("MM"); break;
@@ -65,8 +66,8 @@ DateTimeControl::DateTimeControl(QWidget* parent)
   auto* layout = new QHBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(6);
-  check_->setAccessibleName(QStringLiteral("Has a value"));
-  check_->setToolTip(QStringLiteral("Whether the field has a value"));
+  check_->setAccessibleName(tr("Has a value"));
+  check_->setToolTip(tr("Whether the field has a value"));
   layout->addWidget(check_);
   layout->addWidget(edit_, 1);
   layout->addWidget(noValue_, 1);
@@ -88,8 +89,8 @@ void DateTimeControl::SetDateType() {
   edit_->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
   edit_->setDateRange(QDate(1904, 1, 2), QDate(2031, 12, 31));
   edit_->setCalendarPopup(true);
-  noValue_->setText(QStringLiteral("No Date"));
-  edit_->setAccessibleName(QStringLiteral("Date"));
+  noValue_->setText(tr("No Date"));
+  edit_->setAccessibleName(tr("Date"));
 }
 
 void DateTimeControl::SetTimeType() {
@@ -98,8 +99,8 @@ void DateTimeControl::SetTimeType() {
   edit_->setCalendarPopup(false);
   edit_->setDisplayFormat(QStringLiteral("HH:mm:ss"));
   edit_->setTimeRange(QTime(0, 0, 0), QTime(23, 59, 59));
-  noValue_->setText(QStringLiteral("No Time"));
-  edit_->setAccessibleName(QStringLiteral("Time"));
+  noValue_->setText(tr("No Time"));
+  edit_->setAccessibleName(tr("Time"));
 }
 
 void DateTimeControl::UseCalendarFormat(const std::string& calendarFormat) {

@@ -14,8 +14,8 @@ PictureControl::PictureControl(int scale, QWidget* parent)
   setFocusPolicy(Qt::StrongFocus);
   setCursor(Qt::CrossCursor);
   setFixedSize(sizeHint());
-  setAccessibleName(QStringLiteral("Picture"));
-  setToolTip(QStringLiteral("Draw with the mouse; the right button (or Delete) clears the picture"));
+  setAccessibleName(tr("Picture"));
+  setToolTip(tr("Draw with the mouse; the right button (or Delete) clears the picture"));
 }
 
 QSize PictureControl::sizeHint() const { return {kPictureWidth * scale_ + 2, kPictureHeight * scale_ + 2}; }

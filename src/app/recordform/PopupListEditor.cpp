@@ -41,7 +41,7 @@ PopupTree::PopupTree(QWidget* parent) : QTreeWidget(parent) {
   setDefaultDropAction(Qt::MoveAction);
   setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
                   QAbstractItemView::SelectedClicked);
-  setAccessibleName(QStringLiteral("Popup list"));
+  setAccessibleName(tr("Popup list"));
 }
 
 void PopupTree::FinishEdit() {
@@ -98,29 +98,29 @@ PopupListEditor::PopupListEditor(DocumentDatabase& engine, int field, DocumentUn
                                  QWidget* parent)
     : QDialog(parent), list_(engine, field), undo_(undo), alerts_(alerts) {
   setObjectName(QStringLiteral("EditPopups"));
-  setWindowTitle(QStringLiteral("Edit Popup List: %1").arg(list_.FieldName()));
+  setWindowTitle(tr("Edit Popup List: %1").arg(list_.FieldName()));
   auto* layout = new QVBoxLayout(this);
-  auto* hint = new QLabel(QStringLiteral("Double-click an item to rename it; drag items to reorder them."), this);
+  auto* hint = new QLabel(tr("Double-click an item to rename it; drag items to reorder them."), this);
   hint->setWordWrap(true);
   layout->addWidget(hint);
   tree_ = new PopupTree(this);
   layout->addWidget(tree_, 1);
 
   auto* bar = new QHBoxLayout();
-  newButton_ = new QPushButton(QStringLiteral("&New"), this);
-  deleteButton_ = new QPushButton(QStringLiteral("&Delete"), this);
-  sortButton_ = new QPushButton(QStringLiteral("&Sort"), this);
+  newButton_ = new QPushButton(tr("&New"), this);
+  deleteButton_ = new QPushButton(tr("&Delete"), this);
+  sortButton_ = new QPushButton(tr("&Sort"), this);
   leftButton_ = new QToolButton(this);
   leftButton_->setArrowType(Qt::LeftArrow);
-  leftButton_->setToolTip(QStringLiteral("Outdent: one level up (Ctrl+Left)"));
-  leftButton_->setAccessibleName(QStringLiteral("Outdent"));
+  leftButton_->setToolTip(tr("Outdent: one level up (Ctrl+Left)"));
+  leftButton_->setAccessibleName(tr("Outdent"));
   leftButton_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Left));
   rightButton_ = new QToolButton(this);
   rightButton_->setArrowType(Qt::RightArrow);
-  rightButton_->setToolTip(QStringLiteral("Indent: under the item above (Ctrl+Right)"));
-  rightButton_->setAccessibleName(QStringLiteral("Indent"));
+  rightButton_->setToolTip(tr("Indent: under the item above (Ctrl+Right)"));
+  rightButton_->setAccessibleName(tr("Indent"));
   rightButton_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Right));
-  doneButton_ = new QPushButton(QStringLiteral("Done"), this);
+  doneButton_ = new QPushButton(tr("Done"), this);
   doneButton_->setDefault(true);
   for (QWidget* w : std::initializer_list<QWidget*>{newButton_, deleteButton_, sortButton_, leftButton_, rightButton_})
     bar->addWidget(w);
@@ -204,7 +204,7 @@ void PopupListEditor::NewPopup() {
   if (list_.Count() >= kMaxPopupItems) return;
   const int selected = Selected();
   int added = -1;
-  Change(QStringLiteral("New Popup Item"), [&] {
+  Change(tr("New Popup Item"), [&] {
     added = list_.New(selected);
     return added >= 0;
   });
@@ -220,21 +220,23 @@ void PopupListEditor::DeletePopup() {
   // Records holding the item lose their value: the person decides first.
   if (const int users = list_.RecordsUsing(selected); users > 0) {
     const QString item = list_.Items()[static_cast<std::size_t>(selected)].text;
-    const QString records = users == 1 ? QStringLiteral("1 record uses") : QStringLiteral("%1 records use").arg(users);
+    const QString records = users == 1 ? tr("1 record uses") : tr("%n records use", nullptr, users);
     const int answer = alerts_.Ask(
-        this, QStringLiteral("Delete this popup item?"),
-        QStringLiteral("%1 \"%2\". Deleting the item leaves %3 without a value in the field \"%4\".")
-            .arg(records, item, users == 1 ? QStringLiteral("it") : QStringLiteral("them"), list_.FieldName()),
-        {QStringLiteral("Cancel"), QStringLiteral("Delete")}, 0);
+        this, tr("Delete this popup item?"),
+        (users == 1
+             ? tr("%1 \"%2\". Deleting the item leaves it without a value in the field \"%3\".")
+             : tr("%1 \"%2\". Deleting the item leaves them without a value in the field \"%3\".", nullptr, users))
+            .arg(records, item, list_.FieldName()),
+        {tr("Cancel"), tr("Delete")}, 0);
     if (answer != 1) return;
   }
-  Change(QStringLiteral("Delete Popup Item"), [&] { return list_.Delete(selected) >= 0; });
+  Change(tr("Delete Popup Item"), [&] { return list_.Delete(selected) >= 0; });
   RefreshView(std::min(selected, list_.Count() - 1));
 }
 
 void PopupListEditor::SortPopups() {
   tree_->FinishEdit();
-  Change(QStringLiteral("Sort Popup List"), [&] {
+  Change(tr("Sort Popup List"), [&] {
     const auto before = list_.Items();
     list_.Sort();
     const auto after = list_.Items();
@@ -248,26 +250,26 @@ void PopupListEditor::SortPopups() {
 void PopupListEditor::LeftClick() {
   tree_->FinishEdit();
   const int selected = Selected();
-  Change(QStringLiteral("Outdent Popup Item"), [&] { return list_.Outdent(selected); });
+  Change(tr("Outdent Popup Item"), [&] { return list_.Outdent(selected); });
   RefreshView(selected);
 }
 
 void PopupListEditor::RightClick() {
   tree_->FinishEdit();
   const int selected = Selected();
-  Change(QStringLiteral("Indent Popup Item"), [&] { return list_.Indent(selected); });
+  Change(tr("Indent Popup Item"), [&] { return list_.Indent(selected); });
   RefreshView(selected);
 }
 
 void PopupListEditor::RenameItem(int index, const QString& text) {
-  Change(QStringLiteral("Rename Popup Item"), [&] { return list_.Rename(index, text); });
+  Change(tr("Rename Popup Item"), [&] { return list_.Rename(index, text); });
   // The tree shows the stored text (cut to its length) once the edit ends.
   QTimer::singleShot(0, this, [this, index] { RefreshView(index); });
 }
 
 void PopupListEditor::MoveItem(int from, int to) {
   int at = from;
-  Change(QStringLiteral("Move Popup Item"), [&] {
+  Change(tr("Move Popup Item"), [&] {
     const std::vector<int> levels = list_.Levels();
     at = list_.Move(from, to);
     return at != from || list_.Levels() != levels;

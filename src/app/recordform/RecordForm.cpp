@@ -50,23 +50,23 @@ RecordForm::RecordForm(DocumentDatabase& engine, RecordFormHost host, QWidget* p
 
   auto* bar = new QHBoxLayout();
   bar->setContentsMargins(20, 0, 20, 0);
-  saveButton_ = new QPushButton(QStringLiteral("Save"), this);
-  cancelButton_ = new QPushButton(QStringLiteral("Cancel"), this);
-  deleteButton_ = new QPushButton(QStringLiteral("Delete"), this);
-  newButton_ = new QPushButton(QStringLiteral("New"), this);
+  saveButton_ = new QPushButton(tr("Save"), this);
+  cancelButton_ = new QPushButton(tr("Cancel"), this);
+  deleteButton_ = new QPushButton(tr("Delete"), this);
+  newButton_ = new QPushButton(tr("New"), this);
   saveButton_->setDefault(true);
   for (QPushButton* b : {cancelButton_, deleteButton_, newButton_}) b->setAutoDefault(false);
-  saveButton_->setToolTip(QStringLiteral("Save the record and close the form (Enter)"));
-  cancelButton_->setToolTip(QStringLiteral("Close the form without saving (Escape)"));
-  newButton_->setToolTip(QStringLiteral("Save the record and start a new one"));
+  saveButton_->setToolTip(tr("Save the record and close the form (Enter)"));
+  cancelButton_->setToolTip(tr("Close the form without saving (Escape)"));
+  newButton_->setToolTip(tr("Save the record and start a new one"));
   previousButton_ = new QToolButton(this);
   previousButton_->setArrowType(Qt::LeftArrow);
-  previousButton_->setAccessibleName(QStringLiteral("Previous record"));
-  previousButton_->setToolTip(QStringLiteral("Save and go to the previous record (Page Up)"));
+  previousButton_->setAccessibleName(tr("Previous record"));
+  previousButton_->setToolTip(tr("Save and go to the previous record (Page Up)"));
   nextButton_ = new QToolButton(this);
   nextButton_->setArrowType(Qt::RightArrow);
-  nextButton_->setAccessibleName(QStringLiteral("Next record"));
-  nextButton_->setToolTip(QStringLiteral("Save and go to the next record (Page Down)"));
+  nextButton_->setAccessibleName(tr("Next record"));
+  nextButton_->setToolTip(tr("Save and go to the next record (Page Down)"));
   positionLabel_ = new QLabel(this);
   bar->addWidget(saveButton_);
   bar->addWidget(cancelButton_);
@@ -142,13 +142,13 @@ void RecordForm::ShowHideArrowButtons() {
   nextButton_->setEnabled(engine_.Neighbour(false) >= 0);
   const DocumentDatabase& db = engine_.Engine();
   if (engine_.IsNew()) {
-    positionLabel_->setText(QStringLiteral("New record"));
-    setWindowTitle(QStringLiteral("%1: New Record").arg(db.DatabaseName()));
+    positionLabel_->setText(tr("New record"));
+    setWindowTitle(tr("%1: New Record").arg(db.DatabaseName()));
   } else {
     const int row = db.RowForRecord(engine_.RecordNumber());
-    positionLabel_->setText(row >= 0 ? QStringLiteral("Record %1 of %2").arg(row + 1).arg(db.RowCount())
-                                     : QStringLiteral("Record %1").arg(engine_.RecordNumber() + 1));
-    setWindowTitle(QStringLiteral("%1: Record").arg(db.DatabaseName()));
+    positionLabel_->setText(row >= 0 ? tr("Record %1 of %2").arg(row + 1).arg(db.RowCount())
+                                     : tr("Record %1").arg(engine_.RecordNumber() + 1));
+    setWindowTitle(tr("%1: Record").arg(db.DatabaseName()));
   }
 }
 
@@ -156,7 +156,7 @@ bool RecordForm::TypedValuesAccepted() {
   QString why;
   Row* refused = rows_->RefusedTypedValue(&why);
   if (!refused) return true;
-  if (host_.alerts) host_.alerts->Warn(this, QStringLiteral("The record was not saved."), why);
+  if (host_.alerts) host_.alerts->Warn(this, tr("The record was not saved."), why);
   refused->line->setFocus();
   refused->line->selectAll();
   return false;
@@ -173,13 +173,13 @@ bool RecordForm::SaveRecord() {
     return result > 0;
   };
   if (host_.undo)
-    host_.undo->Record(wasNew ? QStringLiteral("Add Record") : QStringLiteral("Save Record"), save);
+    host_.undo->Record(wasNew ? tr("Add Record") : tr("Save Record"), save);
   else
     save();
   if (result < 0) {
     if (host_.alerts)
-      host_.alerts->Warn(this, QStringLiteral("The record could not be saved."),
-                         why.isEmpty() ? QStringLiteral("The record could not be stored.") : why);
+      host_.alerts->Warn(this, tr("The record could not be saved."),
+                         why.isEmpty() ? tr("The record could not be stored.") : why);
     return false;
   }
   rows_->MarkSaved();
@@ -208,9 +208,9 @@ void RecordForm::closeEvent(QCloseEvent* event) {
   }
   enum { kSave, kDiscard, kKeepOpen };
   const int answer = host_.alerts->Ask(
-      this, QStringLiteral("Save the changes to this record?"),
-      QStringLiteral("The record has changes that are not saved. Discarding them closes the form as Cancel does."),
-      {QStringLiteral("Save"), QStringLiteral("Discard"), QStringLiteral("Cancel")}, kKeepOpen);
+      this, tr("Save the changes to this record?"),
+      tr("The record has changes that are not saved. Discarding them closes the form as Cancel does."),
+      {tr("Save"), tr("Discard"), tr("Cancel")}, kKeepOpen);
   switch (answer) {
     case kSave:
       SaveButtonPressed();
@@ -230,13 +230,13 @@ void RecordForm::NewButtonPressed() {
   if (!SaveRecord()) return;
   if (engine_.Engine().AtRecordLimit()) {
     if (host_.alerts)
-      host_.alerts->Tell(this, QStringLiteral("Error"),
-                         QStringLiteral("Sorry, You have reached the maximum allowed records for a database!"));
+      host_.alerts->Tell(this, tr("Error"),
+                         tr("Sorry, You have reached the maximum allowed records for a database!"));
     return;
   }
   if (host_.permission && !host_.permission(RecordOperation::kAdd)) return;
   if (const QString refused = engine_.Engine().AddRefusal(); !refused.isEmpty()) {
-    if (host_.alerts) host_.alerts->Warn(this, QStringLiteral("The record could not be added."), refused);
+    if (host_.alerts) host_.alerts->Warn(this, tr("The record could not be added."), refused);
     return;
   }
   LoadRecord(kNewRecordNumber, true);
@@ -256,7 +256,7 @@ void RecordForm::MoveTo(bool previous) {
   }
   // A record enciphered whole is not shown in the form.
   if (const QString refused = engine_.Engine().EditRefusal(record, -1); !refused.isEmpty()) {
-    if (host_.alerts) host_.alerts->Warn(this, QStringLiteral("This record cannot be opened."), refused);
+    if (host_.alerts) host_.alerts->Warn(this, tr("This record cannot be opened."), refused);
     return;
   }
   LoadRecord(record, false);
@@ -275,9 +275,9 @@ void RecordForm::NextButtonPressed() { MoveTo(false); }
 
 void RecordForm::DeleteButtonPressed() {
   if (!host_.alerts) return;
-  const int answer = host_.alerts->Ask(this, QStringLiteral("Delete this record?"),
-                                       QStringLiteral("Are you sure you want to delete this record?"),
-                                       {QStringLiteral("Dismiss"), QStringLiteral("Delete")}, 0);
+  const int answer = host_.alerts->Ask(this, tr("Delete this record?"),
+                                       tr("Are you sure you want to delete this record?"),
+                                       {tr("Dismiss"), tr("Delete")}, 0);
   if (answer != 1) return;
   if (engine_.IsNew()) {
     CancelButtonPressed();
@@ -285,7 +285,7 @@ void RecordForm::DeleteButtonPressed() {
   }
   if (host_.permission && !host_.permission(RecordOperation::kDelete)) return;
   if (const QString refused = engine_.Engine().DeleteRefusal(engine_.RecordNumber()); !refused.isEmpty()) {
-    host_.alerts->Warn(this, QStringLiteral("The record was not deleted."), refused);
+    host_.alerts->Warn(this, tr("The record was not deleted."), refused);
     return;
   }
   ContinueDeleteRecord();
@@ -297,8 +297,8 @@ void RecordForm::ContinueDeleteRecord() {
     // "No" deletes the record alone, "Yes" its linked records with it;
     // closing the question deletes nothing.
     const int answer =
-        host_.alerts->Ask(this, QStringLiteral("Question"), QStringLiteral("Would you like to delete the linked records also?"),
-                          {QStringLiteral("No"), QStringLiteral("Yes"), QStringLiteral("Cancel")}, 2);
+        host_.alerts->Ask(this, tr("Question"), tr("Would you like to delete the linked records also?"),
+                          {tr("No"), tr("Yes"), tr("Cancel")}, 2);
     if (answer != 0 && answer != 1) return;
     linked = answer == 1;
   }
@@ -308,9 +308,9 @@ void RecordForm::ContinueDeleteRecord() {
   const std::function<bool()> remove = [&] {
     return linked ? engine_.DeleteRecord(&deletion, open, &why) : engine_.DeleteRecord(nullptr, {}, &why);
   };
-  const bool deleted = host_.undo ? host_.undo->Record(QStringLiteral("Delete Record"), remove) : remove();
+  const bool deleted = host_.undo ? host_.undo->Record(tr("Delete Record"), remove) : remove();
   if (!deleted) {
-    if (!why.isEmpty()) host_.alerts->Warn(this, QStringLiteral("The record was not deleted."), why);
+    if (!why.isEmpty()) host_.alerts->Warn(this, tr("The record was not deleted."), why);
     return;
   }
   if (linked && host_.linkedDeleted) host_.linkedDeleted(std::move(deletion));
@@ -322,7 +322,7 @@ void RecordForm::ShowEditPopupsScreen(int field) {
   // The list is changed as records are edited: the same permission first.
   if (host_.permission && !host_.permission(RecordOperation::kEdit)) return;
   if (const QString refused = PopupListEdits(engine_.Engine(), field).Refusal(); !refused.isEmpty()) {
-    if (host_.alerts) host_.alerts->Warn(this, QStringLiteral("The popup list cannot be changed."), refused);
+    if (host_.alerts) host_.alerts->Warn(this, tr("The popup list cannot be changed."), refused);
     return;
   }
   const int steps = host_.undo ? host_.undo->Stack()->index() : -1;

@@ -31,11 +31,11 @@ void RecordFormPopupMenus::Build(QMenu* menu, const RecordFormRow& row) const {
     return a;
   };
   if (type == kFieldDate) {
-    add(menu, QStringLiteral("Today"), 0);
-    add(menu, QStringLiteral("Tomorrow"), 1);
-    add(menu, QStringLiteral("Yesterday"), 2);
-    add(menu, QStringLiteral("Next Week"), 3);
-    add(menu, QStringLiteral("No Date"), 4);
+    add(menu, tr("Today"), 0);
+    add(menu, tr("Tomorrow"), 1);
+    add(menu, tr("Yesterday"), 2);
+    add(menu, tr("Next Week"), 3);
+    add(menu, tr("No Date"), 4);
     return;
   }
   // Items nest by level: a deeper item opens a submenu on the item before
@@ -57,10 +57,10 @@ void RecordFormPopupMenus::Build(QMenu* menu, const RecordFormRow& row) const {
   }
   if (type == kFieldPopup) {
     menu->addSeparator();
-    add(menu, QStringLiteral("No Value"), kNoValueTag);
+    add(menu, tr("No Value"), kNoValueTag);
   }
   menu->addSeparator();
-  add(menu, QStringLiteral("Edit Popup List.."), kEditListTag);
+  add(menu, tr("Edit Popup List.."), kEditListTag);
 }
 
 void RecordFormPopupMenus::Choose(int field, int tag) {
@@ -96,7 +96,7 @@ void RecordFormPopupMenus::Choose(int field, int tag) {
         if (engine_.SetPopupItem(field, tag)) row->popup->setText(engine_.PopupItemText(field, tag));
       } else {
         engine_.SetPopupNoValue(field);
-        row->popup->setText(QStringLiteral("No Value"));
+        row->popup->setText(tr("No Value"));
       }
       break;
     case kFieldDate:
@@ -126,7 +126,7 @@ void RecordFormPopupMenus::ListsEdited() {
       for (const PopupMenuEntry& e : engine_.PopupEntries(f)) listed = listed || e.text.isEmpty();
       if (!listed) engine_.SetPopupNoValue(f);
     }
-    row.popup->setText(engine_.PopupHasValue(f) ? engine_.PopupText(f) : QStringLiteral("No Value"));
+    row.popup->setText(engine_.PopupHasValue(f) ? engine_.PopupText(f) : tr("No Value"));
   }
   rows_.CheckRecalc(0, true);
 }

@@ -6,6 +6,7 @@
 // their items again.
 #pragma once
 
+#include <QCoreApplication>
 class QMenu;
 
 namespace corvane::app {
@@ -15,6 +16,8 @@ class RecordFormRows;
 struct RecordFormRow;
 
 class RecordFormPopupMenus {
+  Q_DECLARE_TR_FUNCTIONS(RecordFormPopupMenus)
+
  public:
   // Menu item tags besides the items' indexes.
   static constexpr int kNoValueTag = -1;   // a title or "No Value"

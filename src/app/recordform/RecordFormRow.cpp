@@ -1,5 +1,6 @@
 #include "app/recordform/RecordFormRow.h"
 
+#include <QCoreApplication>
 #include <QCheckBox>
 #include <QDateTimeEdit>
 #include <QLabel>
@@ -53,7 +54,7 @@ void CreateRowControls(RecordFormRow& row, QWidget* parent, QObject* keys) {
     }
   }
   if (enciphered) {
-    row.label->setToolTip(QStringLiteral("This field is enciphered in this record."));
+    row.label->setToolTip(QCoreApplication::translate("RecordFormRow", "This field is enciphered in this record."));
     return;
   }
   switch (f.type) {
@@ -108,8 +109,9 @@ void CreateRowControls(RecordFormRow& row, QWidget* parent, QObject* keys) {
   if (IsLinkButtonType(f.type)) {
     row.button = new QPushButton(f.name, parent);
     row.button->setAutoDefault(false);
-    row.button->setToolTip(f.type == kFieldLinked ? QStringLiteral("Open the record this one is linked to")
-                                                  : QStringLiteral("Open the linked records"));
+    row.button->setToolTip(f.type == kFieldLinked
+                               ? QCoreApplication::translate("RecordFormRow", "Open the record this one is linked to")
+                               : QCoreApplication::translate("RecordFormRow", "Open the linked records"));
     row.valueLabel = new QLabel(parent);
   }
   if (TakesPopupList(f.type) || f.type == kFieldDate) {
@@ -117,7 +119,7 @@ void CreateRowControls(RecordFormRow& row, QWidget* parent, QObject* keys) {
     row.pulldown->setPopupMode(QToolButton::InstantPopup);
     row.pulldown->setArrowType(Qt::DownArrow);
     row.pulldown->setMenu(new QMenu(row.pulldown));
-    row.pulldown->setAccessibleName(QStringLiteral("%1 choices").arg(f.name));
+    row.pulldown->setAccessibleName(QCoreApplication::translate("RecordFormRow", "%1 choices").arg(f.name));
     row.pulldown->setFocusPolicy(Qt::NoFocus);
     // The arrow is the whole button: no second menu arrow beside it.
     row.pulldown->setStyleSheet(QStringLiteral("QToolButton::menu-indicator { image: none; width: 0px; }"));

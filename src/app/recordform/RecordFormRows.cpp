@@ -213,7 +213,7 @@ void RecordFormRows::LoadRow(RecordFormRow& row) {
       row.line->setText(engine_.FloatText(f));
       break;
     case kFieldPopup:
-      row.popup->setText(engine_.PopupHasValue(f) ? engine_.PopupText(f) : QStringLiteral("No Value"));
+      row.popup->setText(engine_.PopupHasValue(f) ? engine_.PopupText(f) : tr("No Value"));
       break;
     case kFieldCheckbox:
       row.check->setChecked(engine_.Checked(f));
@@ -277,8 +277,8 @@ void RecordFormRows::TextEdited(RecordFormRow& row) {
     text = cut;
     // Text is never cut without a word.
     if (f.type != kFieldInteger && alerts_)
-      alerts_->Warn(form_, QStringLiteral("The text was cut."),
-                    QStringLiteral("The text is %1 characters long; %2 holds at most %3, so only the first %3 "
+      alerts_->Warn(form_, tr("The text was cut."),
+                    tr("The text is %1 characters long; %2 holds at most %3, so only the first %3 "
                                    "were kept.")
                         .arg(typedLength)
                         .arg(f.name)

@@ -29,17 +29,17 @@ QString Text(std::string_view s) { return QString::fromUtf8(s.data(), static_cas
 
 ConnectWindow::ConnectWindow(Alerts& ui, SettingsStore& settings, QWidget* parent)
     : QDialog(parent), ui_(ui), settings_(settings), field_(new QLineEdit(this)), note_(new QLabel(this)),
-      continue_(new QPushButton(QStringLiteral("Continue"), this)) {
+      continue_(new QPushButton(tr("Continue"), this)) {
   setObjectName(QStringLiteral("ConnectWindow"));
-  setWindowTitle(QStringLiteral("Connect to iPhone/iPad/iPod touch"));
+  setWindowTitle(tr("Connect to iPhone/iPad/iPod touch"));
   auto* intro = new QLabel(
-      QStringLiteral("Enter the address that Corvane's Wayfold screen on your iPhone/iPad/iPod touch shows, "
+      tr("Enter the address that Corvane's Wayfold screen on your iPhone/iPad/iPod touch shows, "
                      "for example http://192.168.1.20:8080:"),
       this);
   intro->setWordWrap(true);
   field_->setText(QString::fromStdString(SyncSettings(settings_).LastIPAddress()));
   field_->setPlaceholderText(QStringLiteral("http://"));
-  field_->setAccessibleName(QStringLiteral("Device address"));
+  field_->setAccessibleName(tr("Device address"));
   field_->selectAll();
   note_->setWordWrap(true);
   note_->setTextFormat(Qt::PlainText);
@@ -65,7 +65,7 @@ bool ConnectWindow::Continue() {
     ui_.Tell(this, Text(kIncorrectFormatTitle), Text(kIncorrectFormatMessage));
     return false;
   }
-  note_->setText(QStringLiteral("Connecting to %1\u2026").arg(address));
+  note_->setText(tr("Connecting to %1\u2026").arg(address));
   continue_->setEnabled(false);
   const std::string base = address.toStdString();
   const NameAnswer answer = CallInBackground<NameAnswer>([base] {
@@ -78,8 +78,8 @@ bool ConnectWindow::Continue() {
   continue_->setEnabled(true);
   note_->clear();
   if (!answer.name) {
-    ui_.Tell(this, QStringLiteral("Could not connect to the iPhone/iPad/iPod touch"),
-                   QStringLiteral("The device did not respond at the address given.") +
+    ui_.Tell(this, tr("Could not connect to the iPhone/iPad/iPod touch"),
+                   tr("The device did not respond at the address given.") +
                        (answer.error.empty() ? QString() : QStringLiteral(" (%1)").arg(Text(answer.error))));
     return false;
   }
@@ -87,8 +87,8 @@ bool ConnectWindow::Continue() {
   const QString name = QString::fromStdString(*answer.name);
   const auto users = SyncUsers(settings_).IPhoneUsers();
   if (std::find(users.begin(), users.end(), *answer.name) == users.end()) {
-    ui_.Tell(this, QStringLiteral("No partnership with %1").arg(name),
-                   QStringLiteral("Device ID does not have an active partnership.  Please create one now"));
+    ui_.Tell(this, tr("No partnership with %1").arg(name),
+                   tr("Device ID does not have an active partnership.  Please create one now"));
     return false;
   }
   user_ = name;

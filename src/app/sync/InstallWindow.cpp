@@ -20,14 +20,14 @@ InstallWindow::InstallWindow(QWidget* parent)
       message_(new QLabel(this)) {
   setObjectName(QStringLiteral("InstallWindow"));
   CloseOnEscape(this);
-  setWindowTitle(QStringLiteral("Install to Handheld Users"));
+  setWindowTitle(tr("Install to Handheld Users"));
   heading_->setWordWrap(true);
   heading_->setTextFormat(Qt::PlainText);
   message_->setTextFormat(Qt::PlainText);
   message_->setWordWrap(true);
-  list_->setAccessibleName(QStringLiteral("Handheld users"));
-  auto* install = new QPushButton(QStringLiteral("Install"), this);
-  auto* cancel = new QPushButton(QStringLiteral("Cancel"), this);
+  list_->setAccessibleName(tr("Handheld users"));
+  auto* install = new QPushButton(tr("Install"), this);
+  auto* cancel = new QPushButton(tr("Cancel"), this);
   install->setDefault(true);
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(heading_);
@@ -63,7 +63,7 @@ void InstallWindow::SetVars(const QString& databaseName, const QString& path,
   devices_ = std::move(devices);
   chosen_.clear();
   message_->clear();
-  heading_->setText(QStringLiteral("Install \u201C%1\u201D (%2) on the next sync of:")
+  heading_->setText(tr("Install \u201C%1\u201D (%2) on the next sync of:")
                         .arg(databaseName_, QFileInfo(path_).fileName()));
   filling_ = true;
   list_->clear();
@@ -102,7 +102,7 @@ bool InstallWindow::Install() {
   for (const QString& c : chosen_) chosen.push_back(c.toStdString());
   const InstallToUsersOutcome out = InstallToUsers(PathToFs(path_), chosen, devices);
   if (!out.finished) {
-    message_->setText(QStringLiteral("The copy already waiting in the install folder of %1 could not be replaced; "
+    message_->setText(tr("The copy already waiting in the install folder of %1 could not be replaced; "
                                      "nothing more was installed.")
                           .arg(QString::fromStdString(out.stoppedAt)));
     return false;
@@ -110,7 +110,7 @@ bool InstallWindow::Install() {
   if (!out.failed.empty()) {
     QStringList names;
     for (const std::string& f : out.failed) names << QString::fromStdString(f);
-    message_->setText(QStringLiteral("The file could not be copied for: %1").arg(names.join(QStringLiteral(", "))));
+    message_->setText(tr("The file could not be copied for: %1").arg(names.join(QStringLiteral(", "))));
   }
   return true;
 }

@@ -21,7 +21,7 @@ LogViewer::LogViewer(Alerts& alerts, const QString& user, const QString& logPath
       alerts_(alerts),
       path_(logPath),
       text_(new QPlainTextEdit(this)),
-      delete_(new QPushButton(QStringLiteral("Delete Log\u2026"), this)) {
+      delete_(new QPushButton(tr("Delete Log\u2026"), this)) {
   setObjectName(QStringLiteral("LogViewer"));
   CloseOnEscape(this);
   setAttribute(Qt::WA_DeleteOnClose);
@@ -29,9 +29,9 @@ LogViewer::LogViewer(Alerts& alerts, const QString& user, const QString& logPath
   text_->setReadOnly(true);
   text_->setLineWrapMode(QPlainTextEdit::NoWrap);
   text_->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
-  text_->setAccessibleName(QStringLiteral("Sync log"));
-  auto* reload = new QPushButton(QStringLiteral("&Reload"), this);
-  auto* close = new QPushButton(QStringLiteral("&Close"), this);
+  text_->setAccessibleName(tr("Sync log"));
+  auto* reload = new QPushButton(tr("&Reload"), this);
+  auto* close = new QPushButton(tr("&Close"), this);
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(text_, 1);
   auto* buttons = new QHBoxLayout();

@@ -5,6 +5,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <iterator>
 
 #include "app/common/Alerts.h"
 #include "app/common/BackgroundCall.h"
@@ -20,19 +21,21 @@
 namespace corvane::app {
 namespace {
 
-const QStringList kStepNames = {QStringLiteral("Instructions"), QStringLiteral("Connect"),
-                                QStringLiteral("Partnership"), QStringLiteral("First Sync")};
+const char* const kStepNames[] = {QT_TRANSLATE_NOOP("corvane::app::PartnershipWizard", "Instructions"),
+                                  QT_TRANSLATE_NOOP("corvane::app::PartnershipWizard", "Connect"),
+                                  QT_TRANSLATE_NOOP("corvane::app::PartnershipWizard", "Partnership"),
+                                  QT_TRANSLATE_NOOP("corvane::app::PartnershipWizard", "First Sync")};
 
 }  // namespace
 
 PartnershipWizard::PartnershipWizard(Corvane3Application& app, Alerts& ui, SettingsStore& settings, Kind kind, QWidget* parent)
     : QDialog(parent), app_(app), ui_(ui), settings_(settings), kind_(kind), stepsLine_(new QLabel(this)), title_(new QLabel(this)),
       text_(new QLabel(this)), field_(new QLineEdit(this)),
-      continue_(new QPushButton(QStringLiteral("Continue"), this)) {
+      continue_(new QPushButton(tr("Continue"), this)) {
   setObjectName(QStringLiteral("PartnershipWizard"));
   setAttribute(Qt::WA_DeleteOnClose);
   if (kind_ == Kind::kIPhone) {
-    setWindowTitle(QStringLiteral("New iPhone/iPad/iPod touch Partnership"));
+    setWindowTitle(tr("New iPhone/iPad/iPod touch Partnership"));
     IPhonePartnershipWizard::Services services;
     services.askName = [](const std::string& address) {
       return CallInBackground<std::optional<std::string>>([address] {
@@ -53,7 +56,7 @@ PartnershipWizard::PartnershipWizard(Corvane3Application& app, Alerts& ui, Setti
     services.rescanUsers = [this] { SyncSettings(settings_).SetRescanUsers(true); };
     iphone_ = std::make_unique<IPhonePartnershipWizard>(std::move(services));
   } else {
-    setWindowTitle(QStringLiteral("New Android Partnership"));
+    setWindowTitle(tr("New Android Partnership"));
     AndroidPartnershipWizard::Services services;
     services.findDevice = [this] {
       return FindNewAndroidDevice(SyncUsers(settings_), app_.MountedVolumes().MountedVolumes());
@@ -77,7 +80,7 @@ PartnershipWizard::PartnershipWizard(Corvane3Application& app, Alerts& ui, Setti
   text_->setWordWrap(true);
   text_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   text_->setMinimumHeight(text_->fontMetrics().height() * 6);
-  field_->setAccessibleName(kind_ == Kind::kIPhone ? QStringLiteral("Device address") : QStringLiteral("Device name"));
+  field_->setAccessibleName(kind_ == Kind::kIPhone ? tr("Device address") : tr("Device name"));
   auto* box = new QDialogButtonBox(this);
   box->addButton(continue_, QDialogButtonBox::ActionRole);
   cancel_ = box->addButton(QDialogButtonBox::Cancel);
@@ -106,22 +109,22 @@ QString PartnershipWizard::UserName() const {
 void PartnershipWizard::ShowScreen() {
   const WizardScreen screen = iphone_ ? iphone_->Screen() : android_->Screen();
   QStringList steps;
-  for (int i = 0; i < kStepNames.size(); ++i) {
-    const QString name = QStringLiteral("%1. %2").arg(i + 1).arg(kStepNames[i]);
+  for (int i = 0; i < static_cast<int>(std::size(kStepNames)); ++i) {
+    const QString name = QStringLiteral("%1. %2").arg(i + 1).arg(tr(kStepNames[i]));
     steps << (i == screen.step ? QStringLiteral("<b>%1</b>").arg(name.toHtmlEscaped()) : name.toHtmlEscaped());
   }
-  stepsLine_->setText(steps.join(QStringLiteral(" &nbsp;\u203a&nbsp; ")));
+  stepsLine_->setText(steps.join(tr(" &nbsp;\u203a&nbsp; ")));
   title_->setText(QString::fromStdString(screen.title));
   // Once the partnership exists, each step names the device it is with.
   QString text = QString::fromStdString(screen.text);
-  if (GotIt() && !UserName().isEmpty()) text += QStringLiteral("\n\nDevice: %1").arg(UserName());
+  if (GotIt() && !UserName().isEmpty()) text += tr("\n\nDevice: %1").arg(UserName());
   text_->setText(text);
-  cancel_->setText(GotIt() ? QStringLiteral("Close") : QStringLiteral("Cancel"));
+  cancel_->setText(GotIt() ? tr("Close") : tr("Cancel"));
   const bool wasShown = field_->isVisibleTo(this);
   field_->setVisible(screen.fieldShown);
   if (screen.fieldShown && !wasShown) {
     field_->clear();
-    field_->setPlaceholderText(kind_ == Kind::kIPhone ? QStringLiteral("http://") : QStringLiteral("Device name"));
+    field_->setPlaceholderText(kind_ == Kind::kIPhone ? QStringLiteral("http://") : tr("Device name"));
     field_->setFocus();
   }
 }

@@ -65,15 +65,15 @@ void DrawArrow(QPainter& p, QPointF from, QPointF to, const QColor& color) {
 
 SyncDirectionView::SyncDirectionView(DeviceKind kind, QWidget* parent) : QWidget(parent), kind_(kind) {
   setMinimumSize(220, 96);
-  setAccessibleName(QStringLiteral("Sync direction"));
+  setAccessibleName(tr("Sync direction"));
 }
 
 void SyncDirectionView::SetDirection(int direction) {
   if (direction == direction_) return;
   direction_ = direction;
-  setAccessibleDescription(direction == kDirectionToDesktop  ? QStringLiteral("Device to desktop")
-                           : direction == kDirectionToDevice ? QStringLiteral("Desktop to device")
-                                                             : QStringLiteral("Idle"));
+  setAccessibleDescription(direction == kDirectionToDesktop  ? tr("Device to desktop")
+                           : direction == kDirectionToDevice ? tr("Desktop to device")
+                                                             : tr("Idle"));
   update();
 }
 

@@ -1,5 +1,6 @@
 #include "app/sync/SyncSessionWindow.h"
 
+#include <QCoreApplication>
 #include <QCloseEvent>
 #include <QDir>
 #include <QFileInfo>
@@ -20,7 +21,7 @@
 namespace corvane::app {
 
 QString ByteCountText(qulonglong bytes) {
-  if (bytes < 1024) return QStringLiteral("%1 bytes").arg(bytes);
+  if (bytes < 1024) return QCoreApplication::translate("SyncSessionWindow", "%1 bytes").arg(bytes);
   return QLocale::c().formattedDataSize(static_cast<qint64>(bytes), 1, QLocale::DataSizeTraditionalFormat);
 }
 
@@ -36,12 +37,12 @@ SyncSessionWindow::SyncSessionWindow(Alerts& ui, std::unique_ptr<SyncWorker> wor
       transfer_(new QProgressBar(this)),
       transferText_(new QLabel(this)),
       details_(new QPlainTextEdit(this)),
-      cancel_(new QPushButton(QStringLiteral("Cancel"), this)) {
+      cancel_(new QPushButton(tr("Cancel"), this)) {
   setObjectName(QStringLiteral("SyncSessionWindow"));
   // Escape is the Cancel button: it stops a running session, closes a finished one.
   OnEscape(this, [this] { PressCancel(); });
   setAttribute(Qt::WA_DeleteOnClose);
-  setWindowTitle(QStringLiteral("Synchronizing ") + worker_->User());
+  setWindowTitle(tr("Synchronizing ") + worker_->User());
 
   QFont big = headline_->font();
   big.setBold(true);
@@ -49,25 +50,25 @@ SyncSessionWindow::SyncSessionWindow(Alerts& ui, std::unique_ptr<SyncWorker> wor
   headline_->setFont(big);
   // Names a device sends are shown as they are, never as markup.
   for (QLabel* l : {headline_, status_, transferText_}) l->setTextFormat(Qt::PlainText);
-  headline_->setText(QStringLiteral("Starting Sync.."));
-  headline_->setAccessibleName(QStringLiteral("Headline"));
+  headline_->setText(tr("Starting Sync.."));
+  headline_->setAccessibleName(tr("Headline"));
   status_->setWordWrap(true);
   status_->setMinimumHeight(status_->fontMetrics().height() * 2 + 4);
   status_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-  status_->setAccessibleName(QStringLiteral("Status"));
+  status_->setAccessibleName(tr("Status"));
   databases_->setRange(0, 0);  // busy until the session knows its databases
-  databases_->setFormat(QStringLiteral("%v of %m databases"));
-  databases_->setAccessibleName(QStringLiteral("Databases synchronized"));
+  databases_->setFormat(tr("%v of %m databases"));
+  databases_->setAccessibleName(tr("Databases synchronized"));
   transfer_->setRange(0, 1000);
   transfer_->setValue(0);
   transfer_->setTextVisible(false);
   transfer_->setMaximumHeight(10);
-  transfer_->setAccessibleName(QStringLiteral("Current transfer"));
-  transferText_->setAccessibleName(QStringLiteral("Current transfer"));
+  transfer_->setAccessibleName(tr("Current transfer"));
+  transferText_->setAccessibleName(tr("Current transfer"));
   details_->setReadOnly(true);
   details_->setMaximumBlockCount(5000);
   details_->setLineWrapMode(QPlainTextEdit::NoWrap);
-  details_->setAccessibleName(QStringLiteral("Session log"));
+  details_->setAccessibleName(tr("Session log"));
 
   auto* layout = new QVBoxLayout(this);
   auto* top = new QHBoxLayout();
@@ -121,9 +122,9 @@ void SyncSessionWindow::PressCancel() {
   }
   if (worker_->Cancelling()) return;
   worker_->Cancel();
-  cancel_->setText(QStringLiteral("Close"));
+  cancel_->setText(tr("Close"));
   cancel_->setEnabled(false);  // until the session has stopped
-  status_->setText(QStringLiteral("Cancelling\u2026"));
+  status_->setText(tr("Cancelling\u2026"));
 }
 
 void SyncSessionWindow::OnStatus(const QString& line) {
@@ -134,17 +135,17 @@ void SyncSessionWindow::OnStatus(const QString& line) {
 void SyncSessionWindow::OnDatabases(int done, int total) {
   databases_->setRange(0, total > 0 ? total : 1);
   databases_->setValue(total > 0 ? done : 0);
-  databases_->setFormat(total > 0 ? QStringLiteral("%v of %m databases") : QStringLiteral("No databases"));
+  databases_->setFormat(total > 0 ? tr("%v of %m databases") : tr("No databases"));
 }
 
 void SyncSessionWindow::OnTransfer(qulonglong bytes, qulonglong total) {
   if (bytes == 0 && total == 0) {
-    transferText_->setText(QStringLiteral("No transfer"));
+    transferText_->setText(tr("No transfer"));
     transfer_->setValue(0);
     return;
   }
   if (total > 0) {
-    transferText_->setText(QStringLiteral("%1 of %2").arg(ByteCountText(bytes), ByteCountText(total)));
+    transferText_->setText(tr("%1 of %2").arg(ByteCountText(bytes), ByteCountText(total)));
     transfer_->setValue(static_cast<int>(std::min<qulonglong>(1000, bytes * 1000 / total)));
   } else {
     transferText_->setText(ByteCountText(bytes));
@@ -170,14 +171,14 @@ void SyncSessionWindow::OnShowLog(const QString& path) {
 
 void SyncSessionWindow::OnFinished() {
   finished_ = true;
-  cancel_->setText(QStringLiteral("Close"));
+  cancel_->setText(tr("Close"));
   cancel_->setEnabled(true);
   cancel_->setDefault(true);
   if (databases_->maximum() == 0) {
     // The session ended before it knew its databases: no busy bar any more.
     databases_->setRange(0, 1);
     databases_->setValue(0);
-    databases_->setFormat(worker_->Report().completed ? QStringLiteral("No databases") : QString());
+    databases_->setFormat(worker_->Report().completed ? tr("No databases") : QString());
   }
   direction_->SetDirection(0);
   OnTransfer(0, 0);

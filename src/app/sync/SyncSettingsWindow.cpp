@@ -38,28 +38,28 @@ SyncSettingsWindow::SyncSettingsWindow(Alerts& ui, SettingsStore& settings, cons
       editor_(settings, user.toStdString()),
       outline_(new QTreeWidget(this)),
       heading_(new QLabel(this)),
-      useDefaults_(new QCheckBox(QStringLiteral("Use the Default Settings for this Database"), this)),
-      modes_(new QGroupBox(QStringLiteral("Sync Mode"), this)),
+      useDefaults_(new QCheckBox(tr("Use the Default Settings for this Database"), this)),
+      modes_(new QGroupBox(tr("Sync Mode"), this)),
       modeGroup_(new QButtonGroup(this)),
-      deleteHandheld_(new QCheckBox(QStringLiteral("Delete Handheld Records after a Sync"), this)),
-      deleteDesktop_(new QCheckBox(QStringLiteral("Delete Desktop Records after a Sync"), this)),
+      deleteHandheld_(new QCheckBox(tr("Delete Handheld Records after a Sync"), this)),
+      deleteDesktop_(new QCheckBox(tr("Delete Desktop Records after a Sync"), this)),
       backups_(new QSpinBox(this)),
-      sharing_(new QGroupBox(QStringLiteral("Sharing"), this)),
-      share_(new QCheckBox(QStringLiteral("Share this Database"), this)),
-      shareAll_(new QRadioButton(QStringLiteral("Share With All Users"), this)),
-      shareSelected_(new QRadioButton(QStringLiteral("Share With Selected Users"), this)),
+      sharing_(new QGroupBox(tr("Sharing"), this)),
+      share_(new QCheckBox(tr("Share this Database"), this)),
+      shareAll_(new QRadioButton(tr("Share With All Users"), this)),
+      shareSelected_(new QRadioButton(tr("Share With Selected Users"), this)),
       shareUsers_(new QListWidget(this)),
-      delete_(new QPushButton(QStringLiteral("&Delete Settings\u2026"), this)) {
+      delete_(new QPushButton(tr("&Delete Settings\u2026"), this)) {
   setObjectName(QStringLiteral("SyncSettingsWindow"));
   CloseOnEscape(this);
   setAttribute(Qt::WA_DeleteOnClose);
-  setWindowTitle(QStringLiteral("Sync Settings for ") + user);
+  setWindowTitle(tr("Sync Settings for ") + user);
 
   outline_->setHeaderHidden(true);
-  outline_->setAccessibleName(QStringLiteral("Databases"));
+  outline_->setAccessibleName(tr("Databases"));
   outline_->setRootIsDecorated(true);
-  auto* addShared = new QPushButton(QStringLiteral("&Add Shared Database\u2026"), this);
-  addShared->setToolTip(QStringLiteral("Share a database file that belongs to no user"));
+  auto* addShared = new QPushButton(tr("&Add Shared Database\u2026"), this);
+  addShared->setToolTip(tr("Share a database file that belongs to no user"));
   auto* left = new QWidget(this);
   auto* leftLayout = new QVBoxLayout(left);
   leftLayout->setContentsMargins(0, 0, 0, 0);
@@ -81,8 +81,8 @@ SyncSettingsWindow::SyncSettingsWindow(Alerts& ui, SettingsStore& settings, cons
     modeLayout->addWidget(b);
   }
   backups_->setRange(1, 999);
-  backups_->setAccessibleName(QStringLiteral("Number of Backups"));
-  shareUsers_->setAccessibleName(QStringLiteral("Users sharing the database"));
+  backups_->setAccessibleName(tr("Number of Backups"));
+  shareUsers_->setAccessibleName(tr("Users sharing the database"));
   shareUsers_->setMaximumHeight(110);
   auto* shareLayout = new QVBoxLayout(sharing_);
   shareLayout->addWidget(share_);
@@ -102,7 +102,7 @@ SyncSettingsWindow::SyncSettingsWindow(Alerts& ui, SettingsStore& settings, cons
   rightLayout->addWidget(deleteHandheld_);
   rightLayout->addWidget(deleteDesktop_);
   auto* backupsRow = new QFormLayout();
-  backupsRow->addRow(QStringLiteral("Number of Backups to Keep:"), backups_);
+  backupsRow->addRow(tr("Number of Backups to Keep:"), backups_);
   rightLayout->addLayout(backupsRow);
   rightLayout->addWidget(sharing_);
   rightLayout->addStretch(1);
@@ -112,7 +112,7 @@ SyncSettingsWindow::SyncSettingsWindow(Alerts& ui, SettingsStore& settings, cons
   split->addWidget(right);
   split->setStretchFactor(0, 1);
   split->setStretchFactor(1, 1);
-  auto* close = new QPushButton(QStringLiteral("&Close"), this);
+  auto* close = new QPushButton(tr("&Close"), this);
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(split, 1);
   auto* bottom = new QHBoxLayout();
@@ -158,20 +158,20 @@ void SyncSettingsWindow::BuildOutline() {
       item->setData(0, kNameRole, name);
       return item;
     };
-    add(nullptr, QStringLiteral("Default Settings for ") + User(), SettingsSelection::kDefaults, {});
+    add(nullptr, tr("Default Settings for ") + User(), SettingsSelection::kDefaults, {});
     const auto listed = editor_.ListedDatabases();
     const auto groups = editor_.SharedGroups();
     auto group = [&](const char* format, const std::vector<std::string>& names, int kind) {
-      QTreeWidgetItem* g = add(nullptr, QString::fromLatin1(format).replace(QLatin1String("%d"),
+      QTreeWidgetItem* g = add(nullptr, tr(format).replace(QLatin1String("%d"),
                                                                             QString::number(names.size())),
                                -1, {});
       g->setFlags(g->flags() & ~Qt::ItemIsSelectable);
       for (const std::string& n : names) add(g, Q(n), kind, Q(n));
       g->setExpanded(true);
     };
-    group("Previously Synced Databases (%d)", listed, SettingsSelection::kListed);
-    group("Shared Databases (%d)", groups.shared, SettingsSelection::kShared);
-    group("Available Shared Databases (%d)", groups.available, SettingsSelection::kAvailable);
+    group(QT_TR_NOOP("Previously Synced Databases (%d)"), listed, SettingsSelection::kListed);
+    group(QT_TR_NOOP("Shared Databases (%d)"), groups.shared, SettingsSelection::kShared);
+    group(QT_TR_NOOP("Available Shared Databases (%d)"), groups.available, SettingsSelection::kAvailable);
   }
   selection_.reset();
   if (!keep || !Select(keep->kind, Q(keep->database))) Select(SettingsSelection::kDefaults, {});
@@ -203,12 +203,12 @@ void SyncSettingsWindow::OnSelectionChanged() {
 void SyncSettingsWindow::LoadControls() {
   loading_ = true;
   if (!selection_) {
-    heading_->setText(QStringLiteral("Select the default settings or a database."));
+    heading_->setText(tr("Select the default settings or a database."));
   } else {
     const SettingsValues v = editor_.Load(*selection_);
     heading_->setText(selection_->kind == SettingsSelection::kDefaults
-                          ? QStringLiteral("Default settings of %1's databases").arg(User())
-                          : QStringLiteral("Settings for %1").arg(Q(selection_->database)));
+                          ? tr("Default settings of %1's databases").arg(User())
+                          : tr("Settings for %1").arg(Q(selection_->database)));
     useDefaults_->setChecked(v.params.UseDefaultSettings != 0);
     if (QAbstractButton* b = modeGroup_->button(v.params.SyncMode)) b->setChecked(true);
     deleteHandheld_->setChecked(v.params.DeleteHandheldRecords != 0);
@@ -260,12 +260,12 @@ void SyncSettingsWindow::SaveControls() {
     if (shareUsers_->item(i)->checkState() == Qt::Checked) v.subscribers.push_back(shareUsers_->item(i)->text().toStdString());
   switch (editor_.Save(*selection_, v)) {
     case SettingsRefusal::kSharedOnly:
-      ui_.Tell(this, QStringLiteral("Cannot Remove Sharing from a Shared Only Database."), QString());
+      ui_.Tell(this, tr("Cannot Remove Sharing from a Shared Only Database."), QString());
       LoadControls();
       return;
     case SettingsRefusal::kOwner:
-      ui_.Tell(this, QStringLiteral("Cannot Remove Owner from Sharing Database."),
-                     QStringLiteral("The selected iPhone/iPad/iPod touch user is the owner of that database file and "
+      ui_.Tell(this, tr("Cannot Remove Owner from Sharing Database."),
+                     tr("The selected iPhone/iPad/iPod touch user is the owner of that database file and "
                                     "can't be removed from the group sharing that file."));
       // The list is refilled once the item that changed is no longer in use.
       QMetaObject::invokeMethod(this, [this] { LoadControls(); }, Qt::QueuedConnection);
@@ -280,14 +280,14 @@ void SyncSettingsWindow::SaveControls() {
 }
 
 void SyncSettingsWindow::AddSharedDatabaseFromFile() {
-  const QString path = ui_.OpenFile(this, QStringLiteral("Share a database file"),
+  const QString path = ui_.OpenFile(this, tr("Share a database file"),
                                           FolderPreference(settings_, keys::kLastOpenSaveFolder),
-                                          QStringLiteral("Corvane databases (*.pdb *.PDB);;All files (*)"));
+                                          tr("Corvane databases (*.pdb *.PDB);;All files (*)"));
   if (path.isEmpty()) return;
   const auto header = ReadDatabaseFileHeader(path);
   if (!IsCorvaneDatabaseFile(path) || !header) {
-    ui_.Tell(this, QStringLiteral("Not a Corvane database file."),
-                   QStringLiteral("The selected file is not a Corvane database file."));
+    ui_.Tell(this, tr("Not a Corvane database file."),
+                   tr("The selected file is not a Corvane database file."));
     return;
   }
   const QByteArray local = QFile::encodeName(path);
@@ -299,11 +299,11 @@ void SyncSettingsWindow::AddSharedDatabaseFromFile() {
 
 void SyncSettingsWindow::DeleteSettings() {
   if (!selection_ || selection_->kind == SettingsSelection::kDefaults) return;
-  if (ui_.Ask(this, QStringLiteral("Delete this Database's Sync Settings?"),
-                    QStringLiteral("If you delete these settings, the database itself won't be deleted from the "
+  if (ui_.Ask(this, tr("Delete this Database's Sync Settings?"),
+                    tr("If you delete these settings, the database itself won't be deleted from the "
                                    "desktop, but you will lose the synchronization settings.  Are you sure you want "
                                    "to continue?"),
-                    {QStringLiteral("Delete"), QStringLiteral("Cancel")}, 1) != 0)
+                    {tr("Delete"), tr("Cancel")}, 1) != 0)
     return;
   editor_.Delete(*selection_);
   selection_.reset();

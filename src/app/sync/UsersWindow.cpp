@@ -22,23 +22,23 @@ namespace corvane::app {
 
 UsersWindow::UsersWindow(Corvane3Application& app, Alerts& ui, SettingsStore& settings, Kind kind, QWidget* parent)
     : QWidget(parent, Qt::Window), app_(app), ui_(ui), settings_(settings), kind_(kind), list_(new QListWidget(this)),
-      lastSync_(new QLabel(this)), sync_(new QPushButton(QStringLiteral("&Sync"), this)),
-      settingsButton_(new QPushButton(QStringLiteral("Se&ttings\u2026"), this)),
-      log_(new QPushButton(QStringLiteral("View &Log\u2026"), this)),
-      delete_(new QPushButton(QStringLiteral("&Delete\u2026"), this)) {
+      lastSync_(new QLabel(this)), sync_(new QPushButton(tr("&Sync"), this)),
+      settingsButton_(new QPushButton(tr("Se&ttings\u2026"), this)),
+      log_(new QPushButton(tr("View &Log\u2026"), this)),
+      delete_(new QPushButton(tr("&Delete\u2026"), this)) {
   setObjectName(kind_ == Kind::kIPhone ? QStringLiteral("IPhoneUsersWindow") : QStringLiteral("AndroidUsersWindow"));
-  setWindowTitle(kind_ == Kind::kIPhone ? QStringLiteral("iPhone/iPad/iPod touch Users") : QStringLiteral("Android Users"));
+  setWindowTitle(kind_ == Kind::kIPhone ? tr("iPhone/iPad/iPod touch Users") : tr("Android Users"));
   auto* heading = new QLabel(kind_ == Kind::kIPhone
-                                 ? QStringLiteral("iPhone/iPad/iPod touch devices with a partnership:")
-                                 : QStringLiteral("Android devices with a partnership:"),
+                                 ? tr("iPhone/iPad/iPod touch devices with a partnership:")
+                                 : tr("Android devices with a partnership:"),
                              this);
-  list_->setAccessibleName(QStringLiteral("Sync users"));
+  list_->setAccessibleName(tr("Sync users"));
   list_->setSelectionMode(QAbstractItemView::SingleSelection);
   lastSync_->setWordWrap(true);
   lastSync_->setTextFormat(Qt::PlainText);
-  lastSync_->setAccessibleName(QStringLiteral("Last sync"));
-  auto* newUser = new QPushButton(QStringLiteral("&New\u2026"), this);
-  auto* close = new QPushButton(QStringLiteral("&Close"), this);
+  lastSync_->setAccessibleName(tr("Last sync"));
+  auto* newUser = new QPushButton(tr("&New\u2026"), this);
+  auto* close = new QPushButton(tr("&Close"), this);
   auto* buttons = new QVBoxLayout();
   sync_->setDefault(true);
   for (QPushButton* b : {sync_, newUser, settingsButton_, log_, delete_}) buttons->addWidget(b);
@@ -81,8 +81,8 @@ void UsersWindow::BuildUserList() {
 void UsersWindow::UpdateLastSync() {
   SyncSettings settings(settings_);
   const std::string line = kind_ == Kind::kIPhone ? settings.LastSyncInfo() : settings.AndroidLastSyncInfo();
-  lastSync_->setText(QStringLiteral("Last Sync: ") +
-                     (line.empty() ? QStringLiteral("never") : QString::fromStdString(line)));
+  lastSync_->setText(tr("Last Sync: ") +
+                     (line.empty() ? tr("never") : QString::fromStdString(line)));
 }
 
 QString UsersWindow::SelectedUser() const {
@@ -142,19 +142,19 @@ void UsersWindow::DeleteUser() {
   const QString user = SelectedUser();
   if (user.isEmpty()) return;
   if (app_.Sessions().RunningFor(user)) {
-    ui_.Tell(this, QStringLiteral("%1 is being synchronized.").arg(user),
-                   QStringLiteral("Wait for the sync to finish before deleting the partnership."));
+    ui_.Tell(this, tr("%1 is being synchronized.").arg(user),
+                   tr("Wait for the sync to finish before deleting the partnership."));
     return;
   }
   const PartnershipAlert q = DeleteUserQuestion(user.toStdString());
   if (ui_.Ask(this, QString::fromStdString(q.title), QString::fromStdString(q.message),
-                    {QStringLiteral("Delete Partnership"), QStringLiteral("Cancel")}, 1) != 0)
+                    {tr("Delete Partnership"), tr("Cancel")}, 1) != 0)
     return;
   SyncUsers users(settings_);
   const bool deleted = kind_ == Kind::kIPhone ? users.DeleteIPhoneUser(user.toStdString())
                                               : users.DeleteAndroidUser(user.toStdString());
   if (!deleted)
-    ui_.Tell(this, QStringLiteral("Error"), QStringLiteral("The partnership could not be deleted."));
+    ui_.Tell(this, tr("Error"), tr("The partnership could not be deleted."));
   app_.UsersChanged();
 }
 
