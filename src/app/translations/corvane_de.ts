@@ -213,6 +213,13 @@
         <source>Not every value was imported as written</source>
         <translation>Nicht alle Werte wurden wie geschrieben importiert</translation>
     </message>
+    <message numerus="yes">
+        <source>%n records were imported</source>
+        <translation>
+            <numerusform>%n Datensatz wurde importiert</numerusform>
+            <numerusform>%n Datensätze wurden importiert</numerusform>
+        </translation>
+    </message>
 </context>
 <context>
     <name>PasswordDialog</name>
@@ -406,6 +413,13 @@ Jedes davon durch „%3“ ersetzen und importieren, oder den Import abbrechen?<
     <message>
         <source>Stop</source>
         <translation>Abbrechen</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n characters that Windows-1252 cannot hold, on </source>
+        <translation>
+            <numerusform>%n Zeichen, das Windows-1252 nicht darstellen kann, in </numerusform>
+            <numerusform>%n Zeichen, die Windows-1252 nicht darstellen kann, in </numerusform>
+        </translation>
     </message>
 </context>
 <context>
