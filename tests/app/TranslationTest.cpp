@@ -150,6 +150,26 @@ class TranslationTest : public QObject {
     QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("Abbrechen"));
   }
 
+  // The program's .qm files are looked for beside the install prefix of
+  // the program, then in the build tree.
+  void TranslationsAreLookedForBesideThePrefixThenInTheBuildTree_data() {
+    QTest::addColumn<QString>("applicationDir");
+    QTest::addColumn<QString>("buildDir");
+    QTest::addColumn<QStringList>("places");
+    const QString installed = InstalledTranslationsDir();
+    QTest::newRow("installed and built") << "/opt/cv/bin" << "/src/build/translations"
+                                         << QStringList{"/opt/cv/" + installed, "/src/build/translations"};
+    QTest::newRow("installed only") << "/usr/bin" << "" << QStringList{"/usr/" + installed};
+    QTest::newRow("built only") << "" << "/src/build/translations/" << QStringList{"/src/build/translations"};
+  }
+  void TranslationsAreLookedForBesideThePrefixThenInTheBuildTree() {
+    QFETCH(QString, applicationDir);
+    QFETCH(QString, buildDir);
+    QFETCH(QStringList, places);
+    QCOMPARE(InstalledTranslationsDir(), QStringLiteral("share/corvane-desktop/translations"));
+    QCOMPARE(TranslationPlaces(applicationDir, buildDir), places);
+  }
+
   // The translations belong to the application object: when it is gone
   // the texts are English again.
   void TranslationsLeaveWithTheApplication() {
