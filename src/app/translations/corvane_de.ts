@@ -276,7 +276,7 @@
     </message>
     <message>
         <source>default: previous %1</source>
-        <translation>Vorgabe: vorheriges %1</translation>
+        <translation>Vorgabe: %1 des vorigen Datensatzes</translation>
     </message>
     <message>
         <source>default: %1</source>
@@ -1213,7 +1213,7 @@ Die Datenbank wurde schreibgeschützt geöffnet: Ihre Datensätze können nicht 
     </message>
     <message>
         <source>Most characters:</source>
-        <translation>Höchstens Zeichen:</translation>
+        <translation>Höchstzahl der Zeichen:</translation>
     </message>
     <message>
         <source>This database has no Link field to go through; add one first.</source>
@@ -2393,7 +2393,7 @@ Gerät: %1</translation>
     </message>
     <message>
         <source>Most characters:</source>
-        <translation>Höchstens Zeichen:</translation>
+        <translation>Höchstzahl der Zeichen:</translation>
     </message>
     <message>
         <source>Column Width</source>
@@ -2492,7 +2492,7 @@ Gerät: %1</translation>
     </message>
     <message>
         <source>Now:</source>
-        <translation>Jetzt:</translation>
+        <translation>Derzeit:</translation>
     </message>
     <message>
         <source>Whole records</source>
@@ -2584,7 +2584,7 @@ Gerät: %1</translation>
     </message>
     <message>
         <source>The same again:</source>
-        <translation>Noch einmal dasselbe:</translation>
+        <translation>Passwort wiederholen:</translation>
     </message>
     <message>
         <source>The two passwords differ; nothing was changed.</source>
@@ -3050,7 +3050,7 @@ Gerät: %1</translation>
     </message>
     <message>
         <source>Idle</source>
-        <translation>Untätig</translation>
+        <translation>Leerlauf</translation>
     </message>
 </context>
 <context>
@@ -3061,7 +3061,7 @@ Gerät: %1</translation>
     </message>
     <message>
         <source>Synchronizing </source>
-        <translation>Synchronisiere </translation>
+        <translation>Synchronisierung von </translation>
     </message>
     <message>
         <source>Starting Sync..</source>
@@ -3399,7 +3399,7 @@ Gerät: %1</translation>
     </message>
     <message>
         <source>Appending</source>
-        <translation>Anhängen</translation>
+        <translation>Angehängt wird</translation>
     </message>
     <message>
         <source>Replacing every record with</source>
