@@ -10,6 +10,9 @@ packages=(cmake ninja-build g++ clang libclang-rt-14-dev libgtest-dev libgmock-d
   # the desktop application: Qt 6, its X11 platform plugin and fonts; Xvfb
   # and xauth for the screenshot run
   qt6-base-dev qt6-qpa-plugins libgl-dev fonts-dejavu-core xvfb xauth
+  # its translations: Qt's Linguist tools (lupdate, lrelease and their CMake
+  # functions) and Qt's own translations for the standard dialogs
+  qt6-l10n-tools qt6-tools-dev qt6-translations-l10n
   # the icons' PNG sizes, and the checks of manual pages and completion
   librsvg2-bin man-db groff-base bash-completion
   # rst2html5, which builds the desktop application's user guide

@@ -4,8 +4,9 @@
 # - the package holds the programs, the manual pages, the bash completion,
 #   the file types, the icons, the launcher entry, the AppStream metadata and
 #   the user guide (the last four, corvane-desktop and its manual page, when
-#   the desktop application is built; wayfold-sim and its manual page when
-#   the simulator is built);
+#   the desktop application is built, with a compiled translation for each
+#   translations/corvane_<language>.ts of the application; wayfold-sim and
+#   its manual page when the simulator is built);
 # - its dependencies were declared and resolve against the Debian archive;
 # - desktop-file-validate accepts the launcher entry and appstreamcli the
 #   metadata;
@@ -70,6 +71,10 @@ for size in "${sizes[@]}"; do desktop_paths+=("/usr/share/icons/hicolor/${size}x
 # The user guide that Help opens, and the application's manual page.
 guide=/usr/share/doc/corvane-desktop/guide/index.html
 desktop_paths+=("$guide" /usr/share/man/man1/corvane-desktop.1.gz)
+# The compiled translations, one for each .ts source of the application.
+for ts in src/app/translations/corvane_*.ts; do
+  [ -e "$ts" ] && desktop_paths+=("/usr/share/corvane-desktop/translations/$(basename "${ts%.ts}").qm")
+done
 if ((app)); then expect+=("${desktop_paths[@]}"); fi
 if ((sim)); then expect+=(/usr/bin/wayfold-sim /usr/share/man/man1/wayfold-sim.1.gz); fi
 for path in "${expect[@]}"; do
@@ -92,7 +97,7 @@ for lib in libc6 libstdc++6; do
   grep -q "\b$lib\b" <<<"$depends" || fail "Depends does not name $lib (dpkg-shlibdeps did not run?): $depends"
 done
 if ((app)); then
-  for pkg in libqt6widgets6 qt6-qpa-plugins; do
+  for pkg in libqt6widgets6 qt6-qpa-plugins qt6-translations-l10n; do
     grep -q "\b$pkg\b" <<<"$depends" || fail "Depends does not name $pkg: $depends"
   done
 fi

@@ -7,7 +7,9 @@
 # changed, protection, a Link field's settings) and the preferences, the
 # record form (also at its first size and enlarged) and the popup list editor into OUT_DIR; then it syncs an Android user whose device is a folder
 # standing for a mounted volume and writes the session window mid-sync, a
-# partnership wizard step, the users window and the sync settings.
+# partnership wizard step, the users window and the sync settings. A second
+# pass in German writes the launch window, the database window, the record
+# form and the database properties as de-*.png.
 set -euo pipefail
 if [ $# -ne 2 ]; then
   echo "usage: scripts/screenshots.sh BUILD_DIR OUT_DIR" >&2
@@ -41,4 +43,20 @@ HOME="$home" XDG_CONFIG_HOME="$home/.config" XDG_DATA_HOME="$home/.local/share" 
   timeout 120 xvfb-run -a -s "-screen 0 1280x900x24" \
   "$app" --user "$user" --android "Ben's Tablet=$volume" "$out" \
   "$folder/Inventory.pdb" "$folder/Contacts.pdb" "$folder/Workshop.pdb"
+
+# The German pass: a fresh home (its first start takes the German
+# preferences), the same samples, no sync.
+de_home=$(mktemp -d /tmp/corvane-screenshots-de.XXXXXX)
+trap 'rm -rf "$home" "$de_home"' EXIT
+de_folder="$de_home/Documents/Corvane/$user"
+mkdir -p "$de_folder" "$de_home/pictures"
+"$samples" "$de_folder" --every-field-type >/dev/null
+HOME="$de_home" XDG_CONFIG_HOME="$de_home/.config" XDG_DATA_HOME="$de_home/.local/share" \
+  XDG_RUNTIME_DIR="$de_home/runtime" QT_QPA_PLATFORM=xcb LANG=de_DE.UTF-8 \
+  timeout 120 xvfb-run -a -s "-screen 0 1280x900x24" \
+  "$app" --locale de_DE --user "$user" "$de_home/pictures" \
+  "$de_folder/Inventory.pdb" "$de_folder/Contacts.pdb" "$de_folder/Workshop.pdb"
+for name in launch-window database-window record-form database-properties; do
+  cp "$de_home/pictures/$name.png" "$out/de-$name.png"
+done
 ls "$out"/*.png

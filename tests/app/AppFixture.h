@@ -1,10 +1,13 @@
 // A desktop application for one test: its own temporary folder (with
 // Documents under it), settings held in memory and alerts answered from a
 // script. It starts at once unless the test first prepares the settings or
-// the folders (Start::kLater, then app.Start(false)).
+// the folders (Start::kLater, then app.Start(false)). The locale is the C
+// locale (English texts, the fixed preference defaults) unless a test asks
+// for another.
 #pragma once
 
 #include <QDir>
+#include <QLocale>
 #include <QString>
 #include <QTemporaryDir>
 
@@ -23,9 +26,10 @@ struct AppFixture {
   MemorySettingsStore settings;
   ScriptedAlerts alerts;
   AppFolders folders{dir.filePath(QStringLiteral("Documents"))};
-  Corvane3Application app{settings, alerts, folders};
+  QLocale locale;
+  Corvane3Application app{settings, alerts, folders, locale};
 
-  explicit AppFixture(Start when = Start::kNow) {
+  explicit AppFixture(Start when = Start::kNow, const QLocale& in = QLocale::c()) : locale(in) {
     if (when == Start::kNow) app.Start(false);
   }
   QString File(const char* name) const { return dir.filePath(QString::fromLatin1(name)); }

@@ -62,6 +62,8 @@ bool InOrder(const QStringList& chain, const QStringList& expected) {
 
 // The app, with the windows a test makes itself (closed before the app).
 struct Fixture : AppFixture {
+  Fixture() = default;
+  explicit Fixture(const QLocale& locale) : AppFixture(Start::kNow, locale) {}
   std::vector<std::unique_ptr<QWidget>> owned;
   QWidget* Own(QWidget* w) {
     owned.emplace_back(w);
@@ -146,11 +148,12 @@ class KeyboardTest : public QObject {
     }) << QStringList{"Device address"};
   }
 
- private Q_SLOTS:
-  void EachAltLetterHasOneOwner_data() { WindowTable(); }
-  void EachAltLetterHasOneOwner() {
+ private:
+  // The window of the current row, in an app with `locale`: each Alt letter
+  // has one owner and each label with a letter a buddy.
+  static void LettersHaveOneOwner(const QLocale& locale) {
     QFETCH(MakeWindow, make);
-    Fixture f;
+    Fixture f(locale);
     QWidget* window = make(f);
     QVERIFY(window);
     const QStringList repeated = RepeatedMnemonics(window);
@@ -158,6 +161,14 @@ class KeyboardTest : public QObject {
     const QStringList literal = LabelsWithoutBuddy(window);
     QVERIFY2(literal.isEmpty(), qPrintable(literal.join(QLatin1Char('\n'))));
   }
+
+ private Q_SLOTS:
+  void EachAltLetterHasOneOwner_data() { WindowTable(); }
+  void EachAltLetterHasOneOwner() { LettersHaveOneOwner(QLocale::c()); }
+
+  // The same in German: the translation gives each letter one owner too.
+  void EachAltLetterHasOneOwnerInGerman_data() { WindowTable(); }
+  void EachAltLetterHasOneOwnerInGerman() { LettersHaveOneOwner(QLocale(QLocale::German, QLocale::Germany)); }
 
   void TabWalksTheControlsAndComesBack_data() { WindowTable(); }
   void TabWalksTheControlsAndComesBack() {

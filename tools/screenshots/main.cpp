@@ -6,9 +6,12 @@
 //   --user NAME            a synchronised iPhone user for the launch window
 //   --android NAME=VOLUME  a synchronised Android user whose device is a
 //                          folder standing for a mounted volume; it is synced
+//   --locale NAME          the language of the texts and the first
+//                          preferences (de_DE, say); the system's otherwise
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QFileInfo>
+#include <QLocale>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -39,8 +42,12 @@ int main(int argc, char** argv) {
   const QCommandLineOption android(QStringLiteral("android"),
                                    QStringLiteral("A synchronised Android user and the folder of its device."),
                                    QStringLiteral("NAME=VOLUME"));
+  const QCommandLineOption locale(QStringLiteral("locale"),
+                                  QStringLiteral("The locale of the texts and the first preferences (de_DE, say)."),
+                                  QStringLiteral("NAME"));
   parser.addOption(user);
   parser.addOption(android);
+  parser.addOption(locale);
   parser.process(qapp);
   QStringList args = parser.positionalArguments();
   if (args.isEmpty()) parser.showHelp(2);
@@ -67,7 +74,8 @@ int main(int argc, char** argv) {
     settings.SetString("DriveForAndroidUser1", androidVolume);
   }
   corvane::app::WidgetAlerts alerts;
-  corvane::app::Corvane3Application app(settings, alerts, corvane::app::AppFolders());
+  corvane::app::Corvane3Application app(settings, alerts, corvane::app::AppFolders(),
+                                        parser.isSet(locale) ? QLocale(parser.value(locale)) : QLocale::system());
   if (!androidVolume.empty())
     app.SetMountedVolumes(std::make_unique<corvane::FixedVolumes>(std::vector<std::filesystem::path>{androidVolume}));
   app.Start(false);

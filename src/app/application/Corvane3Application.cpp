@@ -40,8 +40,8 @@ constexpr int kCascadeStep = 28;
 }  // namespace
 
 Corvane3Application::Corvane3Application(SettingsStore& settings, Alerts& alerts, AppFolders folders,
-                                         QObject* parent)
-    : QObject(parent), settings_(settings), alerts_(alerts), folders_(std::move(folders)),
+                                         const QLocale& locale, QObject* parent)
+    : QObject(parent), settings_(settings), alerts_(alerts), folders_(std::move(folders)), translations_(locale),
       volumes_(std::make_unique<SystemVolumes>()), sessions_(new SyncSessions(*this, alerts_, settings_, this)) {
   connect(sessions_, &SyncSessions::sessionFinished, this, &Corvane3Application::AfterSession);
 }
@@ -62,7 +62,7 @@ Corvane3Application::~Corvane3Application() {
 }
 
 void Corvane3Application::Start(bool showLaunch) {
-  RegisterPreferenceDefaults(settings_);
+  RegisterPreferenceDefaults(settings_, translations_.Locale());
   folders_.MakeFolders();
   launch_ = std::make_unique<Corvane3LaunchWindow>(*this, alerts_, settings_);
   if (showLaunch) ShowLaunchWindow();

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <QList>
+#include <QLocale>
 #include <QObject>
 #include <QPointer>
 #include <QStringList>
@@ -14,6 +15,7 @@
 #include <vector>
 
 #include "app/application/AppFolders.h"
+#include "app/application/AppTranslations.h"
 #include "app/document/CV3HandheldDevice.h"
 
 class QMenu;
@@ -42,13 +44,16 @@ class Corvane3Application : public QObject {
   Q_OBJECT
 
  public:
+  // `locale` chooses the language of the texts and, at a first start, the
+  // date, time and decimal preferences.
   Corvane3Application(SettingsStore& settings, Alerts& alerts, AppFolders folders,
-                      QObject* parent = nullptr);
+                      const QLocale& locale = QLocale::system(), QObject* parent = nullptr);
   ~Corvane3Application() override;
 
   SettingsStore& Settings() { return settings_; }
   Alerts& Ui() { return alerts_; }
   const AppFolders& Folders() const { return folders_; }
+  const QLocale& Locale() const { return translations_.Locale(); }
 
   // Registers the preference defaults, makes the folders and applies the
   // formats; shows the launch window unless `showLaunch` is false.
@@ -131,6 +136,8 @@ class Corvane3Application : public QObject {
   SettingsStore& settings_;
   Alerts& alerts_;
   AppFolders folders_;
+  // Installed before any window exists, removed after the last one went.
+  AppTranslations translations_;
   std::unique_ptr<Corvane3LaunchWindow> launch_;
   QPointer<PreferencesWindow> preferences_;
   QPointer<ImportNewDatabasePanel> importNewPanel_;

@@ -1,8 +1,8 @@
 #include "app/application/Corvane3LaunchWindow.h"
 
-#include <QCoreApplication>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QFileInfo>
@@ -17,6 +17,7 @@
 #include <QTableView>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "app/common/Alerts.h"
 #include "app/application/DatabaseListModel.h"
@@ -81,9 +82,13 @@ Corvane3LaunchWindow::Corvane3LaunchWindow(Corvane3Application& app, Alerts& ale
   list_->setWordWrap(false);
   list_->verticalHeader()->setVisible(false);
   list_->horizontalHeader()->setStretchLastSection(true);
-  list_->setColumnWidth(DatabaseListModel::kDatabaseName, 200);
-  list_->setColumnWidth(DatabaseListModel::kNumberOfRecords, 70);
-  list_->setColumnWidth(DatabaseListModel::kDateModified, 160);
+  // Each column at least as wide as its title, in whatever language.
+  const auto widen = [this](int column, int width) {
+    list_->setColumnWidth(column, std::max(width, list_->horizontalHeader()->sectionSizeHint(column)));
+  };
+  widen(DatabaseListModel::kDatabaseName, 200);
+  widen(DatabaseListModel::kNumberOfRecords, 70);
+  widen(DatabaseListModel::kDateModified, 160);
   layout->addWidget(list_, 1);
   emptyHint_->setWordWrap(true);
   layout->addWidget(emptyHint_);

@@ -9,10 +9,10 @@ constexpr qsizetype kLinesInMessage = 3;
 
 void TellImportReport(Alerts& alerts, QWidget* parent, const TransferResult& result) {
   if (!result.ok || result.notKept.isEmpty()) return;
-  QString text = result.records == 1
-                     ? QCoreApplication::translate("ImportReportAlert", "1 record was imported")
-                     : QCoreApplication::translate("ImportReportAlert", "%n records were imported", nullptr,
-                                                                  static_cast<int>(result.records));
+  const int records = static_cast<int>(result.records);
+  QString text = records == 1 ? QCoreApplication::translate("ImportReportAlert", "1 record was imported")
+                              : QCoreApplication::translate("ImportReportAlert", "%n records were imported", nullptr,
+                                                            records);
   text +=
       QCoreApplication::translate("ImportReportAlert", ", but the text held values that could not be kept as written:");
   for (qsizetype i = 0; i < result.notKept.size() && i < kLinesInMessage; ++i)

@@ -12,11 +12,11 @@ namespace {
 // "3 characters ... on line 2 (“Ж” U+0416), ... and 1 more": the engine's
 // count and lines, each character shown as well as named.
 QString Described(const UnmappableCharacters& found) {
+  const int count = static_cast<int>(found.count);
   QString text =
-      found.count == 1
-          ? QCoreApplication::translate("UnmappableQuestion", "1 character that Windows-1252 cannot hold, on ")
-          : QCoreApplication::translate("UnmappableQuestion", "%n characters that Windows-1252 cannot hold, on ",
-                                        nullptr, static_cast<int>(found.count));
+      count == 1 ? QCoreApplication::translate("UnmappableQuestion", "1 character that Windows-1252 cannot hold, on ")
+                 : QCoreApplication::translate("UnmappableQuestion", "%n characters that Windows-1252 cannot hold, on ",
+                                               nullptr, count);
   const long more = found.count - static_cast<long>(found.first.size());
   // One entry a line: "line 2 (“Ж” U+0416, “у” U+0443)".
   QStringList lines;

@@ -24,6 +24,39 @@ const std::map<std::string, std::string>& PreferenceDefaults() {
 
 void RegisterPreferenceDefaults(SettingsStore& store) { store.RegisterDefaults(PreferenceDefaults()); }
 
+LocaleFormatDefaults FormatDefaultsFor(const QLocale& locale) {
+  const auto& fixed = PreferenceDefaults();
+  LocaleFormatDefaults d{fixed.at(keys::kDateFormat), fixed.at(keys::kTimeFormat), fixed.at(keys::kDecimalSeparator)};
+  if (locale.language() == QLocale::C) return d;
+  // Data, not interface: Qt's format patterns of the locale, read for the
+  // order of their parts and their separator.
+  const QString date = locale.dateFormat(QLocale::ShortFormat);
+  const qsizetype day = date.indexOf(QLatin1Char('d'));
+  const qsizetype month = date.indexOf(QLatin1Char('M'));
+  QChar separator = QLatin1Char('/');
+  for (const QChar c : date)
+    if (c == QLatin1Char('/') || c == QLatin1Char('.') || c == QLatin1Char('-')) {
+      separator = c;
+      break;
+    }
+  const std::string sep(1, static_cast<char>(separator.toLatin1()));
+  if (day >= 0 && month >= 0)
+    d.date = day < month ? "%d" + sep + "%m" + sep + "%Y" : "%m" + sep + "%d" + sep + "%Y";
+  const QString time = locale.timeFormat(QLocale::ShortFormat);
+  d.time = time.contains(QLatin1Char('A'), Qt::CaseInsensitive) ? "%I:%M:%S %p" : "%H:%M:%S";
+  d.decimal = locale.decimalPoint() == QStringLiteral(",") ? "," : ".";
+  return d;
+}
+
+void RegisterPreferenceDefaults(SettingsStore& store, const QLocale& locale) {
+  std::map<std::string, std::string> defaults = PreferenceDefaults();
+  const LocaleFormatDefaults formats = FormatDefaultsFor(locale);
+  defaults[keys::kDateFormat] = formats.date;
+  defaults[keys::kTimeFormat] = formats.time;
+  defaults[keys::kDecimalSeparator] = formats.decimal;
+  store.RegisterDefaults(defaults);
+}
+
 FormatSettings FormatsFromPreferences(const SettingsStore& store) {
   FormatSettings f;
   f.dateFormat = store.StringOr(keys::kDateFormat, f.dateFormat);

@@ -3,6 +3,7 @@
 // between what it shows and what is stored.
 #pragma once
 
+#include <QLocale>
 #include <QString>
 #include <QStringList>
 #include <map>
@@ -43,6 +44,23 @@ inline constexpr const char* kRescanUsers = "RescanUsers";
 // folder keys have no default (the home folder is used while unset).
 const std::map<std::string, std::string>& PreferenceDefaults();
 void RegisterPreferenceDefaults(SettingsStore& store);
+
+// The date, time and decimal preferences that suit a locale: its order of
+// day and month and its date separator (with a four-digit year), its 12- or
+// 24-hour clock (with seconds) and its decimal sign, each one of the
+// preferences window's choices. The C locale keeps the fixed defaults.
+struct LocaleFormatDefaults {
+  std::string date;
+  std::string time;
+  std::string decimal;
+};
+LocaleFormatDefaults FormatDefaultsFor(const QLocale& locale);
+// The defaults with the date, time and decimal ones taken from `locale`:
+// registered at start, they are stored only where a key holds no value
+// yet, so the locale decides at a first start and the user's choice wins
+// after that. Nothing of this reaches a database file but through those
+// preferences.
+void RegisterPreferenceDefaults(SettingsStore& store, const QLocale& locale);
 
 // The display formats the preferences ask for.
 FormatSettings FormatsFromPreferences(const SettingsStore& store);

@@ -3,6 +3,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -21,9 +22,40 @@
 namespace corvane::app {
 namespace {
 
+// The choices' labels and the device types are values of the settings
+// store (see Preferences.cpp): each item shows its translation and keeps
+// the label itself as its data, which is what is stored.
+[[maybe_unused]] const char* const kShownLabels[] = {
+    QT_TRANSLATE_NOOP("corvane::app::PreferencesWindow", "MM/DD/YYYY"),
+    QT_TRANSLATE_NOOP("corvane::app::PreferencesWindow", "DD/MM/YYYY"),
+    QT_TRANSLATE_NOOP("corvane::app::PreferencesWindow", "MM.DD.YYYY"),
+    QT_TRANSLATE_NOOP("corvane::app::PreferencesWindow", "DD.MM.YYYY"),
+    QT_TRANSLATE_NOOP("corvane::app::PreferencesWindow", "MM-DD-YYYY"),
+    QT_TRANSLATE_NOOP("corvane::app::PreferencesWindow", "DD-MM-YYYY"),
+    QT_TRANSLATE_NOOP("corvane::app::PreferencesWindow", "MM/DD/YY"),
+    QT_TRANSLATE_NOOP("corvane::app::PreferencesWindow", "DD/MM/YY"),
+    QT_TRANSLATE_NOOP("corvane::app::PreferencesWindow", "MM.DD.YY"),
+    QT_TRANSLATE_NOOP("corvane::app::PreferencesWindow", "DD.MM.YY"),
+    QT_TRANSLATE_NOOP("corvane::app::PreferencesWindow", "MM-DD-YY"),
+    QT_TRANSLATE_NOOP("corvane::app::PreferencesWindow", "DD-MM-YY"),
+    QT_TRANSLATE_NOOP("corvane::app::PreferencesWindow", "HH:MM:SS am/pm"),
+    QT_TRANSLATE_NOOP("corvane::app::PreferencesWindow", "HH:MM:SS"),
+    QT_TRANSLATE_NOOP("corvane::app::PreferencesWindow", "HH:MM am/pm"),
+    QT_TRANSLATE_NOOP("corvane::app::PreferencesWindow", "HH:MM"),
+    QT_TRANSLATE_NOOP("corvane::app::PreferencesWindow", ", (comma)"),
+    QT_TRANSLATE_NOOP("corvane::app::PreferencesWindow", ". (period)"),
+    QT_TRANSLATE_NOOP("corvane::app::PreferencesWindow", "    (tab)"),
+    QT_TRANSLATE_NOOP("corvane::app::PreferencesWindow", "; (semi-colon)"),
+    QT_TRANSLATE_NOOP("corvane::app::PreferencesWindow", "Unknown device type"),
+};
+
+void AddStoredLabel(QComboBox* popup, const QString& label) {
+  popup->addItem(QCoreApplication::translate("corvane::app::PreferencesWindow", label.toUtf8().constData()), label);
+}
+
 void FillChoices(QComboBox* popup, const std::vector<PreferenceChoice>& choices) {
   popup->clear();
-  for (const auto& c : choices) popup->addItem(c.display, QString::fromStdString(c.stored));
+  for (const auto& c : choices) AddStoredLabel(popup, c.display);
 }
 
 }  // namespace
@@ -102,7 +134,7 @@ QWidget* PreferencesWindow::BuildUsersTab() {
   device_ = new QComboBox(page);
   device_->setAccessibleName(tr("Device"));
   deviceType_ = new QComboBox(page);
-  deviceType_->addItems(DeviceTypeChoices());
+  for (const QString& type : DeviceTypeChoices()) AddStoredLabel(deviceType_, type);
   deviceType_->setAccessibleName(tr("Device type"));
   displayInList_ = new QCheckBox(tr("Show this device in the launch &window"), page);
   installFolder_ = new QLineEdit(page);
@@ -134,7 +166,7 @@ QWidget* PreferencesWindow::BuildUsersTab() {
 
   connect(device_, &QComboBox::currentIndexChanged, this, &PreferencesWindow::UpdateDeviceDetails);
   connect(deviceType_, &QComboBox::activated, this, [this] {
-    EditDevice([this](CV3HandheldDevice& d) { d.deviceType = deviceType_->currentText(); });
+    EditDevice([this](CV3HandheldDevice& d) { d.deviceType = deviceType_->currentData().toString(); });
   });
   connect(displayInList_, &QCheckBox::toggled, this, [this](bool on) {
     if (!loading_) EditDevice([on](CV3HandheldDevice& d) { d.displayInUserList = on; });
@@ -186,8 +218,9 @@ void PreferencesWindow::ShowUsersTab() {
 
 void PreferencesWindow::StoreChoice(QComboBox* popup, const char* key, bool transform) {
   if (loading_ || popup->currentIndex() < 0) return;
-  const std::string value = transform ? CV3PreferencesValueTransformer::Transform(popup->currentText())
-                                      : popup->currentText().toStdString();
+  const QString label = popup->currentData().toString();
+  const std::string value =
+      transform ? CV3PreferencesValueTransformer::Transform(label) : label.toStdString();
   settings_.SetString(key, value);
   app_.PreferencesChanged();
 }
