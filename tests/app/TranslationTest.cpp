@@ -1,8 +1,9 @@
 // The app in the user's language: German texts under a German locale in
 // the launch window, a database window's menus and an alert; English texts
 // unchanged under English locales; the locale's first defaults for the
-// date, time and decimal preferences; and database files written alike
-// whatever the language.
+// date and time preferences (the decimal separator, which decides how Float
+// values are stored, stays "."); and database files written alike whatever
+// the language.
 #include <QAction>
 #include <QFile>
 #include <QLabel>
@@ -222,8 +223,8 @@ class TranslationTest : public QObject {
                            << ".";
     QTest::newRow("en_GB") << QLocale(QLocale::English, QLocale::UnitedKingdom) << "%d/%m/%Y" << "%H:%M:%S"
                            << ".";
-    QTest::newRow("de_DE") << kGerman << "%d.%m.%Y" << "%H:%M:%S" << ",";
-    QTest::newRow("nl_NL") << QLocale(QLocale::Dutch, QLocale::Netherlands) << "%d-%m-%Y" << "%H:%M:%S" << ",";
+    QTest::newRow("de_DE") << kGerman << "%d.%m.%Y" << "%H:%M:%S" << ".";
+    QTest::newRow("nl_NL") << QLocale(QLocale::Dutch, QLocale::Netherlands) << "%d-%m-%Y" << "%H:%M:%S" << ".";
   }
   void TheLocaleSetsTheFirstDefaults() {
     QFETCH(QLocale, locale);
@@ -251,7 +252,7 @@ class TranslationTest : public QObject {
     QCOMPARE(settings.StringOr(keys::kDateFormat, ""), std::string("%d.%m.%Y"));
     RegisterPreferenceDefaults(settings, QLocale(QLocale::English, QLocale::UnitedStates));
     QCOMPARE(settings.StringOr(keys::kDateFormat, ""), std::string("%d.%m.%Y"));
-    QCOMPARE(settings.StringOr(keys::kDecimalSeparator, ""), std::string(","));
+    QCOMPARE(settings.StringOr(keys::kDecimalSeparator, ""), std::string("."));
   }
 
   // The same edits with the same preferences write the same file in any

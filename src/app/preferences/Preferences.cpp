@@ -44,7 +44,10 @@ LocaleFormatDefaults FormatDefaultsFor(const QLocale& locale) {
     d.date = day < month ? "%d" + sep + "%m" + sep + "%Y" : "%m" + sep + "%d" + sep + "%Y";
   const QString time = locale.timeFormat(QLocale::ShortFormat);
   d.time = time.contains(QLatin1Char('A'), Qt::CaseInsensitive) ? "%I:%M:%S %p" : "%H:%M:%S";
-  d.decimal = locale.decimalPoint() == QStringLiteral(",") ? "," : ".";
+  // The decimal separator stays the handheld's own "." whatever the
+  // language: Float values are stored as text in that style, so guessing it
+  // from the locale would change what a first start writes into files the
+  // handheld reads. The user may still choose the comma in Preferences.
   return d;
 }
 
