@@ -113,7 +113,11 @@ nlohmann::json ReportJson(const SyncReport& report) {
     if (d.merged) {
       nlohmann::json counts;
       for (const auto& counter : kMultiSyncCounters) counts[counter.name] = d.counts.*counter.member;
-      db["merge"] = {{"result", d.mergeResult}, {"counts", counts}};
+      db["merge"] = {{"result", d.mergeResult},
+                     {"counts", counts},
+                     {"conflicts", d.effects.conflicts},
+                     {"popups", {{"handheld", d.effects.popupsInHandheld}, {"desktop", d.effects.popupsInDesktop}}},
+                     {"schema", {{"handheld", d.effects.schemaInHandheld}, {"desktop", d.effects.schemaInDesktop}}}};
     }
     out["databases"].push_back(db);
   }

@@ -283,7 +283,8 @@ TEST_F(CliSync, DryRunSaysWhatTheSyncThenDoesAndWritesNothing) {
   for (const auto& db : report["databases"]) done[db["name"].get<std::string>()] = db;
   ASSERT_EQ(done.size(), 3u) << r.out;
   EXPECT_EQ(done["Stock"]["action"], "merged");
-  EXPECT_EQ(done["Stock"]["merge"]["counts"], announced["Stock"]["merge"]["counts"]);
+  // The whole merge block: counts, conflicts, popup items and fields.
+  EXPECT_EQ(done["Stock"]["merge"], announced["Stock"]["merge"]);
   EXPECT_EQ(done["Notes"]["action"], "fetched");
   EXPECT_EQ(done["Old"]["action"], "archived");
   EXPECT_EQ(Names(UserFolder("Kim") / "Stock.PDB"), "A B C D E");
