@@ -121,7 +121,10 @@ class PreviewWorld {
   }
 
   // The other databases: one on each side alone, one the device changed
-  // that is merged one way, one left alone, one to send, one to install.
+  // that is merged one way into the desktop's copy and one the desktop
+  // changed that is merged one way into the device's, one the device's
+  // copy overwrites (and that is then emptied on the device), one left
+  // alone, one to send, one to install.
   void PlaceOthers() {
     clock.SetMinute(kBaseMinute);
     files.Write(layout.DeviceFile("Notes"), "Notes", {"N1", "N2"});
@@ -133,18 +136,28 @@ class PreviewWorld {
     files.Write(layout.DeviceFile("Frozen"), "Frozen", {"Z1", "Z2"});
     files.Write(layout.DesktopFile("Ledger"), "Ledger", {"L1"});
     files.Write(layout.user / "Install" / "Fresh.PDB", "Fresh", {"R1", "R2", "R3"});
+    files.Write(dir.Path("prices.PDB"), "Prices", {"P1", "P2"});
+    fs::copy_file(dir.Path("prices.PDB"), layout.DesktopFile("Prices"));
+    fs::copy_file(dir.Path("prices.PDB"), layout.DeviceFile("Prices"));
+    files.Write(layout.DesktopFile("Catalog"), "Catalog", {"K1"});
+    files.Write(layout.DeviceFile("Catalog"), "Catalog", {"K1", "K2"});
     clock.SetMinute(kDeviceMinute);
     files.Change(layout.DeviceFile("Diary"), {"Y"});
+    files.Change(layout.DesktopFile("Prices"), {"P3", "P4"}, {"P1"});
+    world.Mode("Prices", kOneWayDesktopToHandheld);
+    SyncSettingsParams catalog = TestSettings::Mode(kHandheldOverwritesDesktop);
+    catalog.DeleteHandheldRecords = 1;
+    settings.Set(layout.userName, "Catalog", catalog);
     world.Mode("Diary", kOneWayHandheldToDesktop);
     world.Mode("Frozen", kDoNothing);
     world.Mode("Ledger", kDesktopOverwritesHandheld);
   }
 
-  SyncPreviewReport RunPreview(Result* result = nullptr) {
+  SyncPreviewReport RunPreview(Result* result = nullptr, bool cancelled = false) {
     clock.SetMinute(kSyncMinute);
     fs::create_directories(dir.Path("scratch"));
     SyncPreviewReport report;
-    const std::atomic<bool> cancel{false};
+    const std::atomic<bool> cancel{cancelled};
     Result r;
     if (world.kind == DeviceKind::Volume) {
       FolderDevice device(layout.identity, {}, {layout.root / "no-such-volume", layout.volume});
@@ -156,6 +169,8 @@ class PreviewWorld {
     if (result) *result = r;
     return report;
   }
+
+  fs::path DeviceFileOf(const std::string& name) const { return world.DeviceFile(name); }
 
   PinnedClock clock{kBaseMinute};
   DatabaseFiles files{clock};
@@ -195,6 +210,7 @@ TEST_P(Preview, AnnouncesWhatTheSessionThenDoes) {
       {"Old", PreviewAction::Archive},      {"Diary", PreviewAction::Merge},
       {"Frozen", PreviewAction::LeaveAlone}, {"Ledger", PreviewAction::Send},
       {"Fresh.PDB", PreviewAction::Install}, {"Fresh", PreviewAction::Fetch},
+      {"Prices", PreviewAction::Merge},     {"Catalog", PreviewAction::Fetch},
   };
   ASSERT_EQ(announced.size(), std::size(expected));
   for (const Expected& e : expected) {
@@ -222,6 +238,12 @@ TEST_P(Preview, AnnouncesWhatTheSessionThenDoes) {
   // "Diary": one way, the device's Y comes to the desktop.
   EXPECT_EQ(announced["Diary"]->counts.addedToSecond, 1u);
   EXPECT_EQ(announced["Diary"]->counts.addedToFirst, 0u);
+  // "Prices": one way the other way, the desktop's P3 and P4 go to the
+  // device's copy, and P1 goes from it.
+  EXPECT_EQ(announced["Prices"]->counts.addedToFirst, 2u);
+  EXPECT_EQ(announced["Prices"]->counts.deletedFromFirst, 1u);
+  EXPECT_TRUE(announced["Catalog"]->emptiesHandheld);
+  EXPECT_FALSE(announced["Catalog"]->emptiesDesktop);
 
   const SyncReport real = world.Sync();
   ASSERT_TRUE(real.completed) << layout.Log();
@@ -237,9 +259,26 @@ TEST_P(Preview, AnnouncesWhatTheSessionThenDoes) {
     EXPECT_EQ(p.merge, done.merged);
     EXPECT_EQ(p.counts, done.counts);
     EXPECT_EQ(p.effects, done.effects);
+    EXPECT_EQ(p.emptiesHandheld, done.emptiedHandheld);
+    EXPECT_EQ(p.emptiesDesktop, done.emptiedDesktop);
   }
   EXPECT_EQ(databases + 1, preview.databases.size());  // and the file installed
   EXPECT_EQ(RecordNames(layout.DesktopFile("Fresh")), "R1 R2 R3");
+  EXPECT_EQ(RecordNames(DeviceFileOf("Prices")), "P2 P3 P4");
+}
+
+TEST_P(Preview, ACancelStopsBeforeTheNextDatabase) {
+  PlaceStock();
+  PlaceOthers();
+  const auto filesBefore = FilesUnder(layout.root);
+  Result result;
+  const SyncPreviewReport preview = RunPreview(&result, true);
+  ASSERT_TRUE(result.ok()) << result.message;
+  EXPECT_TRUE(preview.cancelled);
+  // Only what comes before the databases: the file waiting to be installed.
+  ASSERT_EQ(preview.databases.size(), 1u);
+  EXPECT_EQ(preview.databases[0].action, PreviewAction::Install);
+  EXPECT_EQ(FilesUnder(layout.root), filesBefore);
 }
 
 TEST_P(Preview, WritesNothingAnywhere) {
