@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QDirIterator>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QTableWidget>
@@ -13,6 +14,7 @@
 
 #include "SyncTestWorld.h"
 #include "app/application/Corvane3LaunchWindow.h"
+#include "app/sync/ConnectWindow.h"
 #include "app/sync/SyncPreviewWindow.h"
 #include "app/sync/SyncSessionWindow.h"
 #include "app/sync/SyncSessions.h"
@@ -167,6 +169,19 @@ class SyncPreviewWindowTest : public QObject {
     QCOMPARE(p->Table()->rowCount(), 4);
     p->CancelButton()->click();
     QVERIFY(s.w.app->Sessions().Windows().isEmpty());
+  }
+
+  // The connect window in front of a preview asks the device's name but
+  // keeps the last address as it was.
+  void TheConnectWindowOfAPreviewRemembersNoAddress() {
+    Scene s(true);
+    SyncSettings(s.w.settings).SetLastIPAddress("http://10.0.0.9:8080");
+    ConnectWindow connect(s.w.app->Ui(), s.w.app->Settings());
+    connect.SetRemembersAddress(false);
+    connect.AddressField()->setText(s.address);
+    QVERIFY(connect.Continue());
+    QCOMPARE(connect.UserName(), s.user);
+    QCOMPARE(s.w.settings.StringOr("LastIPAddress", ""), std::string("http://10.0.0.9:8080"));
   }
 
   void ADeviceThatCannotBeReadIsSaidAndSyncStaysOff() {

@@ -407,6 +407,7 @@ void Corvane3Application::PreviewDevice(const CV3HandheldDevice& device, QWidget
   }
   if (device.deviceType != kDeviceTypeIPhone) return;
   ConnectWindow connect(alerts_, settings_, parent);
+  connect.SetRemembersAddress(false);
   if (connect.exec() != QDialog::Accepted) return;
   sessions_->PreviewIPhoneUser(connect.UserName(), connect.Address());
 }
