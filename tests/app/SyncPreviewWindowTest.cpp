@@ -171,6 +171,23 @@ class SyncPreviewWindowTest : public QObject {
     QVERIFY(s.w.app->Sessions().Windows().isEmpty());
   }
 
+  // Closing the window while the preview reads stops it (whatever it was
+  // doing) and leaves everything as it was.
+  void ClosingWhileReadingChangesNothing_data() { KindsOfDevice(); }
+  void ClosingWhileReadingChangesNothing() {
+    QFETCH(bool, network);
+    Scene s(network);
+    s.w.PutLargeDatabase(QStringLiteral("Big"), Pdb(s.device, QStringLiteral("Big")), 4000);
+    QFile::copy(Pdb(s.device, QStringLiteral("Big")), Pdb(s.w.UserFolder(s.user), QStringLiteral("Big")));
+    const auto filesBefore = Files(s.w.root.path());
+    QPointer<SyncPreviewWindow> p(s.Preview());
+    QTest::qWait(20);  // the preview has started
+    p->CancelButton()->click();
+    QTRY_VERIFY(p.isNull());
+    QVERIFY(s.w.app->Sessions().Windows().isEmpty());
+    QVERIFY(Files(s.w.root.path()) == filesBefore);
+  }
+
   // The connect window in front of a preview asks the device's name but
   // keeps the last address as it was.
   void TheConnectWindowOfAPreviewRemembersNoAddress() {

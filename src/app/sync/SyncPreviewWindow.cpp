@@ -10,6 +10,8 @@
 #include "app/sync/SyncWorker.h"
 #include "platform/HttpClient.h"
 #include "platform/SettingsStore.h"
+#include "sync/FolderDevice.h"
+#include "sync/NetworkDevice.h"
 #include "sync/SyncSettingsParams.h"
 
 namespace corvane::app {
@@ -36,6 +38,9 @@ SyncPreviewWindow::SyncPreviewWindow(SyncSessionConfig config, std::unique_ptr<S
       sync_(new QPushButton(tr("&Sync"), this)),
       cancel_(new QPushButton(tr("&Cancel"), this)) {
   setObjectName(QStringLiteral("SyncPreviewWindow"));
+  // Closing the window also abandons a copy being fetched for a merge.
+  if (auto* network = dynamic_cast<NetworkDevice*>(device_.get())) network->SetAbortFlag(&stop_);
+  if (auto* folder = dynamic_cast<FolderDevice*>(device_.get())) folder->SetAbortFlag(&stop_);
   setAttribute(Qt::WA_DeleteOnClose);
   setWindowTitle(tr("Sync Preview: %1").arg(User()));
 
@@ -84,7 +89,8 @@ SyncPreviewWindow::SyncPreviewWindow(SyncSessionConfig config, std::unique_ptr<S
 }
 
 SyncPreviewWindow::~SyncPreviewWindow() {
-  // A preview still reading stops before its next database.
+  // A preview still reading stops at once: the transfer in progress is
+  // abandoned and no further database is read.
   stop_ = true;
   if (thread_.joinable()) thread_.join();
 }
