@@ -419,7 +419,10 @@ Result SyncPreview::Run(SyncPreviewReport& report) {
   } detach{device_};
   const ScratchFolder scratch(scratchRoot_);
   if (scratch.Path().empty()) return Failed("could not make a temporary folder for the device's copies");
-  return PreviewPass(config_, device_, store_, clock_, cancel_, scratch.Path(), report).Run();
+  Result made = PreviewPass(config_, device_, store_, clock_, cancel_, scratch.Path(), report).Run();
+  // A preview that could not be made announces nothing.
+  if (!made) report.databases.clear();
+  return made;
 }
 
 }  // namespace corvane
