@@ -2,16 +2,19 @@
 // network (iPhone-family users) or through its mounted volume (Android
 // users).
 #include <csignal>
+#include <algorithm>
 #include <iostream>
 #include <nlohmann/json.hpp>
 
 #include "cli/CliSupport.h"
 #include "cli/Command.h"
 #include "cli/Commands.h"
+#include "cli/SyncPreviewOutput.h"
 #include "cli/SyncSupport.h"
 #include "sync/FolderDevice.h"
 #include "sync/NetworkDevice.h"
 #include "sync/SessionText.h"
+#include "sync/SyncPreview.h"
 #include "sync/SyncSession.h"
 #include "sync/WayfoldText.h"
 
@@ -110,7 +113,11 @@ nlohmann::json ReportJson(const SyncReport& report) {
     if (d.merged) {
       nlohmann::json counts;
       for (const auto& counter : kMultiSyncCounters) counts[counter.name] = d.counts.*counter.member;
-      db["merge"] = {{"result", d.mergeResult}, {"counts", counts}};
+      db["merge"] = {{"result", d.mergeResult},
+                     {"counts", counts},
+                     {"conflicts", d.effects.conflicts},
+                     {"popups", {{"handheld", d.effects.popupsInHandheld}, {"desktop", d.effects.popupsInDesktop}}},
+                     {"schema", {{"handheld", d.effects.schemaInHandheld}, {"desktop", d.effects.schemaInDesktop}}}};
     }
     out["databases"].push_back(db);
   }
@@ -134,6 +141,11 @@ class SyncCommand : public Command {
     cmd->add_flag_callback("--no-restore", [this] { restore_ = false; }, "Never restore")->excludes(restore);
     cmd->add_flag("--ignore-running", ignoreRunning_,
                   "Sync even when the handheld application is running on an Android device");
+    cmd->add_flag("--dry-run", dryRun_,
+                  "Change nothing: read the device's list and the copies a merge needs, and say for each "
+                  "database what the sync would do (fetch, send, merge with the records added, replaced and "
+                  "deleted in each copy, archive, install, leave alone)")
+        ->excludes(restore);
     AddFormatOption(*cmd, format_, false);
     return cmd;
   }
@@ -151,6 +163,7 @@ class SyncCommand : public Command {
     config.systemLog = SyslogSink();
     config.runner = "corvane-cli sync " + user_;
     const bool json = format_ == Format::kJson;
+    if (dryRun_) return Preview(context, network, config, json);
     CommandLineObserver observer(json, restore_, ignoreRunning_);
     std::signal(SIGINT, OnInterrupt);
 
@@ -192,6 +205,42 @@ class SyncCommand : public Command {
   }
 
  private:
+  // The preview of the session: the same device, nothing written (not even
+  // the address as the last one used).
+  int Preview(SyncContext& context, bool network, const SyncSessionConfig& config, bool json) {
+    std::signal(SIGINT, OnInterrupt);
+    SyncPreviewReport report;
+    Result made;
+    if (network) {
+      const std::string address = address_.empty() ? context.Settings().LastIPAddress() : address_;
+      if (address.empty()) return Fail(user_, "no device address: give one with --address");
+      if (!IsWayfoldAddress(address)) {
+        std::cerr << "corvane-cli: " << address << ": " << kIncorrectFormatMessage << "\n";
+        return kExitUsage;
+      }
+      CurlHttpClient http;
+      NetworkDevice device(http, address);
+      made = SyncPreview(config, device, context.Store(), SystemClock(), g_interrupted).Run(report);
+    } else {
+      const AndroidUser android = *FindAndroidUser(context.Users(), user_);
+      FolderDevice device(android.pin, android.drive, context.MountedVolumes().MountedVolumes());
+      made = SyncPreview(config, device, context.Store(), SystemClock(), g_interrupted).Run(report);
+    }
+    std::signal(SIGINT, SIG_DFL);
+    if (!made) {
+      if (json) std::cout << nlohmann::json{{"dryRun", true}, {"user", user_}, {"error", made.message}}.dump(2) << "\n";
+      return Fail(user_, made.message);
+    }
+    if (json) {
+      std::cout << PreviewJson(user_, report).dump(2) << "\n";
+    } else {
+      PrintPreview(std::cout, report);
+    }
+    const bool fails = std::any_of(report.databases.begin(), report.databases.end(),
+                                   [](const DatabasePreview& p) { return p.action == PreviewAction::Fail; });
+    return report.cancelled || fails ? kExitFailure : kExitOK;
+  }
+
   static const Clock& SystemClock() {
     static const Clock clock;
     return clock;
@@ -200,6 +249,7 @@ class SyncCommand : public Command {
   std::string user_, address_;
   std::optional<bool> restore_;
   bool ignoreRunning_ = false;
+  bool dryRun_ = false;
   Format format_ = Format::kText;
 };
 

@@ -4,6 +4,7 @@
 #include "sync/FileOps.h"
 #include "sync/SessionText.h"
 #include "sync/SyncNames.h"
+#include "sync/SyncPlan.h"
 
 namespace corvane {
 namespace fs = std::filesystem;
@@ -56,19 +57,22 @@ bool DatabaseSync::Process(const std::string& name, const SyncSettingsParams& se
   e.temp = state_.userFolder / (MakePDBFilename(name) + std::string(kHandheldTempSuffix));
   e.report = &report;
 
+  // The step comes from the plan the preview of a session follows too;
+  // each mode's work below says it in the mode's own words.
+  const DatabaseStep step = PlanDatabase(settings.SyncMode, device >= 0, e.exists);
   bool done = false;
   switch (settings.SyncMode) {
-    case kSyncDatabase: done = SyncMode0(e); break;
-    case kDesktopOverwritesHandheld: done = DesktopOverwrites(e); break;
-    case kHandheldOverwritesDesktop: done = HandheldOverwrites(e); break;
+    case kSyncDatabase: done = SyncMode0(e, step); break;
+    case kDesktopOverwritesHandheld: done = DesktopOverwrites(e, step); break;
+    case kHandheldOverwritesDesktop: done = HandheldOverwrites(e, step); break;
     case kDoNothing:
       Mark(e, true, true);
       done = true;
       e.report->action = "skipped";
       journal_.Log(Fill("Database: %s Sync Mode: Do Nothing", name));
       break;
-    case kOneWayDesktopToHandheld: done = OneWayToHandheld(e); break;
-    case kOneWayHandheldToDesktop: done = OneWayToDesktop(e); break;
+    case kOneWayDesktopToHandheld: done = OneWayToHandheld(e, step); break;
+    case kOneWayHandheldToDesktop: done = OneWayToDesktop(e, step); break;
     default:
       e.report->action = "unknown mode";
       done = false;
@@ -97,6 +101,7 @@ bool DatabaseSync::Merge(DatabaseEntry& e, const fs::path& desktop) {
   e.report->merged = merged.ok;
   e.report->mergeResult = merged.result;
   e.report->counts = merged.counts;
+  e.report->effects = merged.effects;
   if (!merged.ok) {
     if (!merged.error.empty()) journal_.Log("Error: " + merged.error);
     journal_.SetFailure(merged.error);
@@ -107,12 +112,11 @@ bool DatabaseSync::Merge(DatabaseEntry& e, const fs::path& desktop) {
   return true;
 }
 
-bool DatabaseSync::SyncMode0(DatabaseEntry& e) {
+bool DatabaseSync::SyncMode0(DatabaseEntry& e, DatabaseStep step) {
   const SessionWording& words = WordingFor(kind_);
   journal_.Log(Fill("Database: %s Sync Mode: Synchronize", e.name));
-  const bool onDevice = e.device >= 0;
   bool done = false;
-  if (e.exists && onDevice) {
+  if (step == DatabaseStep::Merge) {
     if (transfers_.Backup(e.desktopFile, true, e.settings.NumberOfBackups)) {
       journal_.Log(Fill("Synchronizing Database: %s...", e.name));
       const std::string getting = Fill(words.gettingToSync, e.name);
@@ -138,7 +142,7 @@ bool DatabaseSync::SyncMode0(DatabaseEntry& e) {
     Mark(e, true, true);
     List(e);
     if (done) ApplyEmptying(e, e.settings.DeleteHandheldRecords, e.settings.DeleteDesktopRecords);
-  } else if (onDevice) {
+  } else if (step == DatabaseStep::Fetch) {
     const std::string getting = Fill(words.getting, e.name);
     journal_.Log(getting);
     done = FetchInto(e);
@@ -150,7 +154,7 @@ bool DatabaseSync::SyncMode0(DatabaseEntry& e) {
       transfers_.Backup(e.desktopFile, false, e.settings.NumberOfBackups);
       ApplyEmptying(e, e.settings.DeleteHandheldRecords, e.settings.DeleteDesktopRecords);
     }
-  } else if (e.exists) {
+  } else if (step == DatabaseStep::Send) {
     if (transfers_.Backup(e.desktopFile, true, e.settings.NumberOfBackups)) {
       const std::string sending = Fill(words.sendingDesktop, e.name);
       journal_.Log(sending);
@@ -168,11 +172,11 @@ bool DatabaseSync::SyncMode0(DatabaseEntry& e) {
   return done;
 }
 
-bool DatabaseSync::DesktopOverwrites(DatabaseEntry& e) {
+bool DatabaseSync::DesktopOverwrites(DatabaseEntry& e, DatabaseStep step) {
   const SessionWording& words = WordingFor(kind_);
   journal_.Log(Fill("Database: %s Sync Mode: Desktop Overwrites Handheld", e.name));
   bool done = false;
-  if (e.exists) {
+  if (step == DatabaseStep::Send) {
     if (transfers_.Backup(e.desktopFile, true, e.settings.NumberOfBackups)) {
       const std::string sending = Fill(words.sendingDesktop, e.name);
       journal_.Log(sending);
@@ -194,9 +198,9 @@ bool DatabaseSync::DesktopOverwrites(DatabaseEntry& e) {
   return done;
 }
 
-bool DatabaseSync::HandheldOverwrites(DatabaseEntry& e) {
+bool DatabaseSync::HandheldOverwrites(DatabaseEntry& e, DatabaseStep step) {
   const SessionWording& words = WordingFor(kind_);
-  if (e.device < 0) {
+  if (step != DatabaseStep::Fetch) {
     journal_.Log(words.notOnDevice);
     e.report->action = "not found";
     return false;
@@ -219,10 +223,10 @@ bool DatabaseSync::HandheldOverwrites(DatabaseEntry& e) {
   return done;
 }
 
-bool DatabaseSync::OneWayToHandheld(DatabaseEntry& e) {
+bool DatabaseSync::OneWayToHandheld(DatabaseEntry& e, DatabaseStep step) {
   const SessionWording& words = WordingFor(kind_);
   journal_.Log(Fill("Database: %s Sync Mode: One Way- Desktop To Handheld", e.name));
-  if (!e.exists) {
+  if (step != DatabaseStep::MergeToDevice) {
     journal_.Log(Fill(words.missingOneWay, e.name));
     e.report->action = "not found";
     return false;
@@ -261,16 +265,16 @@ bool DatabaseSync::OneWayToHandheld(DatabaseEntry& e) {
   return done;
 }
 
-bool DatabaseSync::OneWayToDesktop(DatabaseEntry& e) {
+bool DatabaseSync::OneWayToDesktop(DatabaseEntry& e, DatabaseStep step) {
   const SessionWording& words = WordingFor(kind_);
   journal_.Log(Fill("Database: %s Sync Mode: One Way- Handheld To Desktop", e.name));
-  if (e.device < 0) {
+  if (step == DatabaseStep::NotFound) {
     journal_.Log(words.notOnDevice);
     e.report->action = "not found";
     return false;
   }
   bool done = false;
-  if (e.exists) {
+  if (step == DatabaseStep::MergeToDesktop) {
     if (transfers_.Backup(e.desktopFile, true, e.settings.NumberOfBackups)) {
       const std::string getting = Fill(words.gettingToSync, e.name);
       journal_.Log(getting);

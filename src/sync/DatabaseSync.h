@@ -15,6 +15,7 @@
 #include "sync/SessionStore.h"
 #include "sync/SessionTransfers.h"
 #include "sync/SyncDevice.h"
+#include "sync/SyncPlan.h"
 #include "sync/SyncSessionTypes.h"
 
 namespace corvane {
@@ -52,11 +53,11 @@ class DatabaseSync {
   bool DeleteDesktopRecords(DatabaseEntry& e);
 
  private:
-  bool SyncMode0(DatabaseEntry& e);
-  bool DesktopOverwrites(DatabaseEntry& e);
-  bool HandheldOverwrites(DatabaseEntry& e);
-  bool OneWayToHandheld(DatabaseEntry& e);
-  bool OneWayToDesktop(DatabaseEntry& e);
+  bool SyncMode0(DatabaseEntry& e, DatabaseStep step);
+  bool DesktopOverwrites(DatabaseEntry& e, DatabaseStep step);
+  bool HandheldOverwrites(DatabaseEntry& e, DatabaseStep step);
+  bool OneWayToHandheld(DatabaseEntry& e, DatabaseStep step);
+  bool OneWayToDesktop(DatabaseEntry& e, DatabaseStep step);
   bool Merge(DatabaseEntry& e, const std::filesystem::path& desktop);
   std::string MergeResultText(int result) const;
   bool FetchInto(DatabaseEntry& e);

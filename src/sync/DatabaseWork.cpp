@@ -36,9 +36,10 @@ bool IsSoundDatabase(const std::filesystem::path& file, std::string* why) {
   return false;
 }
 
-SyncMergeOutcome MergeForSync(const std::filesystem::path& handheld,
-                              const std::filesystem::path& desktop, EngineContext& context,
-                              const WriteDevice* device) {
+namespace {
+
+FileMergeRequest SyncMergeRequest(const std::filesystem::path& handheld, const std::filesystem::path& desktop,
+                                  EngineContext& context, const WriteDevice* device) {
   FileMergeRequest request;
   request.firstPath = handheld.string();
   request.secondPath = desktop.string();
@@ -48,13 +49,49 @@ SyncMergeOutcome MergeForSync(const std::filesystem::path& handheld,
   request.keepNewer = true;
   request.context = &context;
   request.device = device;
-  const FileMergeOutcome out = MergeDatabaseFiles(request);
+  return request;
+}
+
+SyncMergeOutcome OutcomeOf(const FileMergeOutcome& out) {
   SyncMergeOutcome outcome;
   outcome.result = out.result;
   outcome.counts = out.counts;
   outcome.error = out.error;
   outcome.ok = out.status == FileMergeStatus::Merged || out.status == FileMergeStatus::KeptNewer;
+  outcome.effects.conflicts = static_cast<std::uint32_t>(out.conflicts.size());
+  for (const MergeChange& change : out.changes) {
+    const bool inHandheld = change.side == MergeSide::First;
+    switch (change.action) {
+      case MergeAction::PopupAdded:
+      case MergeAction::PopupReplaced:
+      case MergeAction::PopupDeleted:
+      case MergeAction::PopupRestored:
+        ++(inHandheld ? outcome.effects.popupsInHandheld : outcome.effects.popupsInDesktop);
+        break;
+      case MergeAction::SchemaReplaced:
+        (inHandheld ? outcome.effects.schemaInHandheld : outcome.effects.schemaInDesktop) = true;
+        break;
+      default:
+        break;
+    }
+  }
   return outcome;
+}
+
+}  // namespace
+
+SyncMergeOutcome MergeForSync(const std::filesystem::path& handheld,
+                              const std::filesystem::path& desktop, EngineContext& context,
+                              const WriteDevice* device) {
+  return OutcomeOf(MergeDatabaseFiles(SyncMergeRequest(handheld, desktop, context, device)));
+}
+
+SyncMergeOutcome PreviewMergeForSync(const std::filesystem::path& handheld,
+                                     const std::filesystem::path& desktop, EngineContext& context) {
+  FileMergeRequest request = SyncMergeRequest(handheld, desktop, context, nullptr);
+  request.saveFirst = false;
+  request.saveSecond = false;
+  return OutcomeOf(MergeDatabaseFiles(request));
 }
 
 bool EmptyDatabaseFile(const std::filesystem::path& file, EngineContext& context,

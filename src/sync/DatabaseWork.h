@@ -10,6 +10,7 @@
 #include <string>
 
 #include "merge/MergeTypes.h"
+#include "sync/SyncSessionTypes.h"
 
 namespace corvane {
 
@@ -28,9 +29,10 @@ bool ReadFormsFileName(const std::filesystem::path& file, std::string* name);
 bool IsSoundDatabase(const std::filesystem::path& file, std::string* why);
 
 struct SyncMergeOutcome {
-  bool ok = false;  // both opened and both saved
+  bool ok = false;  // both opened and both saved (or, for a preview, merged)
   int result = kMergeUnchanged;
   MultiSyncResults counts{};
+  MergeEffects effects{};
   std::string error;
 };
 
@@ -41,6 +43,11 @@ struct SyncMergeOutcome {
 SyncMergeOutcome MergeForSync(const std::filesystem::path& handheld,
                               const std::filesystem::path& desktop, EngineContext& context,
                               const WriteDevice* device = nullptr);
+
+// The same merge on the same two files, saving neither: what MergeForSync
+// would do to them.
+SyncMergeOutcome PreviewMergeForSync(const std::filesystem::path& handheld,
+                                     const std::filesystem::path& desktop, EngineContext& context);
 
 // Removes every record of the file without logging the deletions, so that
 // the next merge does not carry them to the other side; saves it in place.

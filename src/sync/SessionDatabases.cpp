@@ -6,6 +6,7 @@
 
 #include "sync/SessionText.h"
 #include "sync/SyncNames.h"
+#include "sync/SyncPlan.h"
 
 namespace corvane {
 namespace fs = std::filesystem;
@@ -125,37 +126,32 @@ void SessionDatabases::DesktopDatabases() {
     }
     const bool reported = std::any_of(reports_.begin(), reports_.end(),
                                       [&](const DatabaseSyncReport& r) { return r.name == name; });
-    if (reported && (settings->SyncMode < kSyncDatabase || settings->SyncMode > kOneWayHandheldToDesktop ||
-                     settings->SyncMode == kDoNothing)) {
+    const DesktopOnlyStep step = PlanDesktopOnly(settings->SyncMode, reported, state_.leftOutDatabases.count(name) > 0,
+                                                 RefusedOnDevice(name));
+    if (step == DesktopOnlyStep::DealtWith) {
       DatabaseDone();
       continue;  // dealt with already, and nothing to do here
     }
     DatabaseSyncReport& report = Report(name, settings->SyncMode);
-    switch (settings->SyncMode) {
-      case kSyncDatabase:
-      case kHandheldOverwritesDesktop:
-      case kOneWayHandheldToDesktop:
-        if (state_.leftOutDatabases.count(name)) {
-          // The device has it, under a name that was left out: keep it.
-          report.action = "skipped";
-          report.ok = false;
-          break;
-        }
-        if (RefusedOnDevice(name)) {
-          // The device may well hold it, behind a file that was not read.
-          journal_.Log(
-              Fill("Error: Database %s was not archived: its file on the device was refused", name));
-          journal_.NoteError();
-          report.action = "skipped";
-          report.ok = false;
-          break;
-        }
+    switch (step) {
+      case DesktopOnlyStep::KeepLeftOut:
+        // The device has it, under a name that was left out: keep it.
+        report.action = "skipped";
+        report.ok = false;
+        break;
+      case DesktopOnlyStep::KeepRefused:
+        // The device may well hold it, behind a file that was not read.
+        journal_.Log(Fill("Error: Database %s was not archived: its file on the device was refused", name));
+        journal_.NoteError();
+        report.action = "skipped";
+        report.ok = false;
+        break;
+      case DesktopOnlyStep::Archive:
         journal_.Log(Fill("Desktop Database %s is not on handheld, archiving", name));
         report.action = "archived";
         report.ok = transfers_.Archive(file, name, true);
         break;
-      case kDesktopOverwritesHandheld:
-      case kOneWayDesktopToHandheld: {
+      case DesktopOnlyStep::Send: {
         journal_.Log(Fill("Database: %s Sync Mode: Desktop Overwrites Handheld", name));
         if (!transfers_.Backup(file, true, settings->NumberOfBackups)) {
           report.ok = false;
@@ -181,7 +177,8 @@ void SessionDatabases::DesktopDatabases() {
         }
         break;
       }
-      default:
+      case DesktopOnlyStep::LeaveAlone:
+      case DesktopOnlyStep::DealtWith:
         report.action = "skipped";
         break;
     }

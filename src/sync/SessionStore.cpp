@@ -9,6 +9,12 @@ std::optional<SyncSettingsParams> SessionStore::ForDatabase(const std::string& u
   return settings;
 }
 
+SyncSettingsParams SessionStore::PeekForDatabase(const std::string& user, const std::string& database) const {
+  SyncSettingsParams settings;
+  settings_.PeekSettingsForDatabase(user, database, settings);
+  return settings;
+}
+
 std::optional<SyncSettingsParams> SessionStore::SharedSettings(const std::string& entry) const {
   SyncSettingsParams settings;
   if (!settings_.ReadDatabaseSettingsKey(SharedSettingsKey(entry), settings)) return std::nullopt;

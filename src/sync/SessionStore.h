@@ -21,6 +21,8 @@ class SessionStore {
   explicit SessionStore(SettingsStore& store) : settings_(store), users_(store) {}
 
   std::optional<SyncSettingsParams> ForDatabase(const std::string& user, const std::string& database);
+  // The settings a session would use, with nothing written (a preview).
+  SyncSettingsParams PeekForDatabase(const std::string& user, const std::string& database) const;
   std::vector<std::string> SharedEntries() const { return settings_.SharedDatabases(); }
   bool IsSubscribed(const std::string& user, const std::string& entry) const {
     return settings_.IsUserSubscribed(user, entry);

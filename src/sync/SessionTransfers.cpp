@@ -84,7 +84,7 @@ bool SessionTransfers::Archive(const fs::path& file, const std::string& name, bo
 
 bool SessionTransfers::InstallFiles() {
   const fs::path folder = state_.userFolder / "Install";
-  const SyncFileList files = state_.volume ? ReadDesktopFiles(folder) : ReadInstallFiles(folder);
+  const SyncFileList files = WaitingInstallFiles(folder, state_.volume);
   const char* pattern = WordingFor(device_.Kind()).installing;
   bool ok = true;
   for (const SyncFileEntry& file : files) {

@@ -66,4 +66,8 @@ bool HasUserFiles(const SyncFileList& list, const std::vector<std::string>& buil
   });
 }
 
+SyncFileList WaitingInstallFiles(const std::filesystem::path& folder, bool volume) {
+  return volume ? ReadDesktopFiles(folder) : ReadInstallFiles(folder);
+}
+
 }  // namespace corvane

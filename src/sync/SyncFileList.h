@@ -32,6 +32,10 @@ SyncFileList ReadDesktopFiles(const std::filesystem::path& folder, bool followLi
 // other files, in file-name order.
 SyncFileList ReadInstallFiles(const std::filesystem::path& folder);
 
+// The files a session installs from the user's "Install" folder: every
+// file for the network, the databases for a volume.
+SyncFileList WaitingInstallFiles(const std::filesystem::path& folder, bool volume);
+
 // The index of the first entry with the database name (exact), or -1.
 int FindDatabase(const SyncFileList& list, std::string_view name);
 

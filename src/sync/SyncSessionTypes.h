@@ -2,6 +2,7 @@
 // (the report of the run and of each database).
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -20,6 +21,19 @@ enum SyncResultCode : int {
   kSyncNoPartnership = 2,  // the device has no partnership
 };
 
+// What a merge changed beyond the record counters: records edited on both
+// sides within one minute (left as they were), popup items added, replaced,
+// deleted or restored in each copy, and a schema replaced in either.
+struct MergeEffects {
+  std::uint32_t conflicts = 0;
+  std::uint32_t popupsInHandheld = 0;
+  std::uint32_t popupsInDesktop = 0;
+  bool schemaInHandheld = false;
+  bool schemaInDesktop = false;
+
+  friend bool operator==(const MergeEffects&, const MergeEffects&) = default;
+};
+
 // What happened to one database.
 struct DatabaseSyncReport {
   std::string name;  // UTF-8
@@ -29,6 +43,7 @@ struct DatabaseSyncReport {
   bool merged = false;
   int mergeResult = kMergeUnchanged;
   MultiSyncResults counts{};
+  MergeEffects effects{};
   bool emptiedHandheld = false;
   bool emptiedDesktop = false;
 };

@@ -27,46 +27,59 @@ bool SyncSettings::SaveDatabaseSettingsKey(std::string_view key, const SyncSetti
   return store_.SetDictionary(key, SettingsToDictionary(settings));
 }
 
-bool SyncSettings::GetSettingsForDatabase(std::string_view user, std::string_view database,
-                                          SyncSettingsParams& settings) {
+namespace {
+
+// Steps 1-3 of the lookup: they only read.
+bool LookUpSettings(const SettingsSnapshot& s, std::string_view user, std::string_view database,
+                    SyncSettingsParams& settings) {
   const std::string defaultsKey = DefaultSettingsKey(user);
-  // Steps 1-3 only read; step 4 writes, and looks again under the lock in
-  // case another process stored the defaults meanwhile.
-  auto lookUp = [&](const SettingsSnapshot& s) {
-    SyncSettingsParams found = settings;
-    if (ReadSettings(s, GetKeyNameForDatabase(user, database), found)) {
-      if (found.UseDefaultSettings == 0) {
-        settings = found;
-        return true;
-      }
-      if (ReadSettings(s, defaultsKey, found)) {
-        settings = found;
-        return true;
-      }
+  SyncSettingsParams found = settings;
+  if (ReadSettings(s, GetKeyNameForDatabase(user, database), found)) {
+    if (found.UseDefaultSettings == 0) {
+      settings = found;
+      return true;
     }
-    found = settings;
     if (ReadSettings(s, defaultsKey, found)) {
       settings = found;
       return true;
     }
-    return false;
-  };
-  if (lookUp(store_.Snapshot())) return true;
+  }
+  found = settings;
+  if (ReadSettings(s, defaultsKey, found)) {
+    settings = found;
+    return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+bool SyncSettings::GetSettingsForDatabase(std::string_view user, std::string_view database,
+                                          SyncSettingsParams& settings) {
+  // Step 4 writes, and looks again under the lock in case another process
+  // stored the defaults meanwhile.
+  if (LookUpSettings(store_.Snapshot(), user, database, settings)) return true;
   bool foundMeanwhile = false;
   SyncSettingsParams defaults;
   SetDefaultKey(defaults, user);
   const bool stored = store_.Update([&](SettingsSnapshot& s) {
-    if (lookUp(s)) {
+    if (LookUpSettings(s, user, database, settings)) {
       foundMeanwhile = true;
       return false;
     }
-    SaveSettings(s, defaultsKey, defaults);
+    SaveSettings(s, DefaultSettingsKey(user), defaults);
     return true;
   }).ok();
   if (foundMeanwhile) return true;
   if (!stored) return false;
   settings = defaults;
   return true;
+}
+
+void SyncSettings::PeekSettingsForDatabase(std::string_view user, std::string_view database,
+                                           SyncSettingsParams& settings) const {
+  if (LookUpSettings(store_.Snapshot(), user, database, settings)) return;
+  SetDefaultKey(settings, user);
 }
 
 std::string SyncSettings::DesktopFileFromSettings(const SyncSettingsParams& settings) {

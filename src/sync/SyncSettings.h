@@ -52,6 +52,10 @@ class SyncSettings {
   // False only when the defaults could not be stored.
   bool GetSettingsForDatabase(std::string_view user, std::string_view database,
                               SyncSettingsParams& settings);
+  // The same settings without writing anything: in step 4 the defaults
+  // are answered but not stored (a preview of a session).
+  void PeekSettingsForDatabase(std::string_view user, std::string_view database,
+                               SyncSettingsParams& settings) const;
   // The desktop file the settings name: DBFilePath when it is set and the
   // settings are not the "[DEFAULT]" ones; empty otherwise (the file is
   // then the user's folder + the database's file name).

@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <map>
 #include <regex>
 #include <nlohmann/json.hpp>
 
@@ -208,6 +209,101 @@ TEST_F(CliSync, InstallIntoPalmAndSyncUsersFolders) {
   ASSERT_EQ(RunCli({"sync", "Kim"}).exitCode, 0);
   EXPECT_EQ(Names(volume / "Corvane" / "Stock.PDB"), "A");
   EXPECT_FALSE(fs::exists(UserFolder("Kim") / "Install" / "Stock.PDB"));
+}
+
+}  // namespace
+}  // namespace corvane
+
+namespace corvane {
+namespace {
+
+// Every file under a folder with its contents.
+std::map<std::string, std::string> Tree(const std::filesystem::path& folder) {
+  std::map<std::string, std::string> files;
+  for (const auto& e : std::filesystem::recursive_directory_iterator(folder)) {
+    std::ifstream in(e.path(), std::ios::binary);
+    files[e.path().string()] = e.is_regular_file() ? std::string(std::istreambuf_iterator<char>(in), {}) : "/";
+  }
+  return files;
+}
+
+// The dry run of an Android user's sync: "Stock" changed on both sides
+// (the desktop adds C, the device adds D and E), "Notes" only on the device,
+// "Old" only on the desktop.
+TEST_F(CliSync, DryRunSaysWhatTheSyncThenDoesAndWritesNothing) {
+  ASSERT_EQ(RunCli({"users", "add-android", "Kim", "--volume", volume.string()}).exitCode, 0);
+  WriteDatabase(root / "base.PDB", "Stock", {"A", "B"});
+  fs::copy_file(root / "base.PDB", volume / "Corvane" / "Stock.PDB");
+  fs::copy_file(root / "base.PDB", UserFolder("Kim") / "Stock.PDB");
+  fs::remove(root / "base.PDB");
+  clock.SetMinute(2000);
+  auto change = [&](const fs::path& file, const std::vector<std::string>& add) {
+    CorvanePDB db(&clock.ids());
+    ASSERT_EQ(db.OpenFile(file.string()), kFileOK);
+    for (const auto& r : add) mergetest::AddNamed(db, r);
+    mergetest::WriteCopy(db, file.string());
+  };
+  change(UserFolder("Kim") / "Stock.PDB", {"C"});
+  change(volume / "Corvane" / "Stock.PDB", {"D", "E"});
+  WriteDatabase(volume / "Corvane" / "Notes.PDB", "Notes", {"N"});
+  WriteDatabase(UserFolder("Kim") / "Old.PDB", "Old", {"O"});
+
+  const auto before = Tree(root);
+  CliResult r = RunCli({"sync", "Kim", "--dry-run", "--format", "json"});
+  ASSERT_EQ(r.exitCode, 0) << r.err << r.out;
+  const auto preview = nlohmann::json::parse(r.out);
+  EXPECT_TRUE(preview["dryRun"].get<bool>());
+  EXPECT_EQ(preview["device"], "Kim");
+  std::map<std::string, nlohmann::json> announced;
+  for (const auto& db : preview["databases"]) announced[db["name"].get<std::string>()] = db;
+  ASSERT_EQ(announced.size(), 3u) << r.out;
+  EXPECT_EQ(announced["Stock"]["action"], "merge");
+  EXPECT_EQ(announced["Stock"]["modeLabel"], "Sync Database");
+  EXPECT_EQ(announced["Stock"]["merge"]["counts"]["addedToFirst"], 1);
+  EXPECT_EQ(announced["Stock"]["merge"]["counts"]["addedToSecond"], 2);
+  EXPECT_EQ(announced["Stock"]["merge"]["conflicts"], 0);
+  EXPECT_EQ(announced["Notes"]["action"], "fetch");
+  EXPECT_EQ(announced["Old"]["action"], "archive");
+  EXPECT_EQ(Tree(root), before);
+
+  r = RunCli({"sync", "Kim", "--dry-run"});
+  ASSERT_EQ(r.exitCode, 0) << r.err << r.out;
+  EXPECT_NE(r.out.find("Sync preview for Kim: nothing has been changed\n"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("  Stock: merge (Sync Database)\n    handheld: 1 added\n    desktop: 2 added\n"),
+            std::string::npos)
+      << r.out;
+  EXPECT_NE(r.out.find("  Old: archive (Sync Database): not on the device\n"), std::string::npos) << r.out;
+  EXPECT_EQ(Tree(root), before);
+
+  // The sync itself then does what was announced, count for count.
+  r = RunCli({"sync", "Kim", "--format", "json"});
+  ASSERT_EQ(r.exitCode, 0) << r.err << r.out;
+  std::map<std::string, nlohmann::json> done;
+  const auto report = nlohmann::json::parse(r.out);
+  for (const auto& db : report["databases"]) done[db["name"].get<std::string>()] = db;
+  ASSERT_EQ(done.size(), 3u) << r.out;
+  EXPECT_EQ(done["Stock"]["action"], "merged");
+  // The whole merge block: counts, conflicts, popup items and fields.
+  EXPECT_EQ(done["Stock"]["merge"], announced["Stock"]["merge"]);
+  EXPECT_EQ(done["Notes"]["action"], "fetched");
+  EXPECT_EQ(done["Old"]["action"], "archived");
+  EXPECT_EQ(Names(UserFolder("Kim") / "Stock.PDB"), "A B C D E");
+}
+
+TEST_F(CliSync, DryRunFailuresExitOneAndSayWhy) {
+  CliResult r = RunCli({"sync", "Nobody", "--dry-run"});
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_NE(r.err.find("no such sync user"), std::string::npos) << r.err;
+
+  ASSERT_EQ(RunCli({"users", "add-android", "Kim", "--volume", volume.string()}).exitCode, 0);
+  fs::remove_all(volume / "Corvane");  // the device is gone
+  const auto before = Tree(root);
+  r = RunCli({"sync", "Kim", "--dry-run", "--format", "json"});
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_NE(r.err.find("Kim: "), std::string::npos) << r.err;
+  EXPECT_FALSE(nlohmann::json::parse(r.out)["error"].get<std::string>().empty()) << r.out;
+  EXPECT_EQ(Tree(root), before);
+  EXPECT_EQ(RunCli({"sync", "Kim", "--dry-run", "--restore"}).exitCode, 2);  // nothing to restore in a dry run
 }
 
 }  // namespace

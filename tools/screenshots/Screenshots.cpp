@@ -20,6 +20,7 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTableView>
+#include <QTableWidget>
 #include <QTextStream>
 #include <QThread>
 #include <QTimer>
@@ -38,6 +39,7 @@
 #include "app/sync/InstallWindow.h"
 #include "app/sync/LogViewer.h"
 #include "app/sync/PartnershipWizard.h"
+#include "app/sync/SyncPreviewWindow.h"
 #include "app/sync/SyncSessionWindow.h"
 #include "app/sync/SyncSessions.h"
 #include "app/sync/SyncSettingsWindow.h"
@@ -110,6 +112,64 @@ QString Find(const QStringList& files, const QString& name) {
   for (const QString& f : files)
     if (QFileInfo(f).fileName().compare(name, Qt::CaseInsensitive) == 0) return f;
   return files.isEmpty() ? QString() : files.first();
+}
+
+// Changes a database file as a person would in its window: a record added,
+// one changed and one deleted; false when the file cannot be opened or saved.
+bool EditDatabase(SettingsStore& settings, const QString& path, const QStringList& added, int changed,
+                  int deleted) {
+  Corvane3DatabaseDocument document(settings);
+  QString why;
+  if (document.OpenFile(path, [] { return std::optional<QString>(); }, &why) != DocumentDatabase::OpenOutcome::kOpened)
+    return false;
+  DocumentDatabase& db = document.Engine();
+  for (const QString& text : added) {
+    int record = db.AddNewRecord(&why);
+    if (record < 0) return false;
+    db.SetCellText(&record, 0, text, &why);
+  }
+  if (changed >= 0 && changed < db.RecordCount()) {
+    int record = changed;
+    db.SetCellText(&record, 0, db.CellText(record, 0) + QStringLiteral(" (checked)"), &why);
+  }
+  if (deleted >= 0 && deleted < db.RecordCount()) db.DeleteRecord(deleted, &why);
+  document.SetEdited(true);
+  return document.Save(&why);
+}
+
+// The file of a database in a folder, whatever the case of its extension.
+QString DatabaseIn(const QString& folder, const QString& name) {
+  for (const QFileInfo& f : QDir(folder).entryInfoList(QDir::Files))
+    if (f.completeBaseName().compare(name, Qt::CaseInsensitive) == 0) return f.filePath();
+  return {};
+}
+
+// After a first session: both copies of the inventory changed, then the
+// preview of the next sync, with what each copy would take from the other.
+int PreviewScene(Corvane3Application& app, const QString& outDir, const QString& user, QTextStream& log) {
+  QString volume;
+  for (const AndroidUser& u : SyncUsers(app.Settings()).AndroidUsers())
+    if (QString::fromStdString(u.name) == user) volume = QString::fromStdString(u.drive);
+  const QString desktop = DatabaseIn(app.Folders().UserFolder(user), QStringLiteral("Inventory"));
+  const QString device = DatabaseIn(QDir(volume).filePath(QStringLiteral("Corvane")), QStringLiteral("Inventory"));
+  if (desktop.isEmpty() || device.isEmpty() ||
+      !EditDatabase(app.Settings(), desktop, {QStringLiteral("Brass hinge, 40 mm")}, 1, 3) ||
+      !EditDatabase(app.Settings(), device, {QStringLiteral("Oak dowel"), QStringLiteral("Wood glue")}, 2, -1)) {
+    log << "the inventory copies of " << user << " could not be changed\n";
+    return 1;
+  }
+  SyncPreviewWindow* preview = app.Sessions().PreviewAndroidUser(user);
+  if (!preview) return 1;
+  preview->move(60, 60);
+  QElapsedTimer t;
+  t.start();
+  while (!preview->Finished() && t.elapsed() < 60000) Settle(50);
+  preview->resize(780, 360);
+  preview->Table()->selectRow(0);
+  Settle();
+  const bool ok = preview->Finished() && Save(Compose({preview}), outDir, QStringLiteral("sync-preview.png"), log);
+  preview->reject();
+  return ok ? 0 : 1;
 }
 
 // A session of the Android user, pictured while its second database is
@@ -186,6 +246,7 @@ int SyncWindows(Corvane3Application& app, const QString& outDir, const QString& 
   Settle();
   if (!Save(Compose({install}), outDir, QStringLiteral("install-window.png"), log)) ++failures;
   install->close();
+  failures += PreviewScene(app, outDir, user, log);
   return failures;
 }
 

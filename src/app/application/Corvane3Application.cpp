@@ -402,6 +402,18 @@ void Corvane3Application::SyncDevice(const CV3HandheldDevice& device, QWidget* p
   sessions_->SyncIPhoneUser(connect.UserName(), connect.Address());
 }
 
+void Corvane3Application::PreviewDevice(const CV3HandheldDevice& device, QWidget* parent) {
+  if (device.deviceType == kDeviceTypeAndroid) {
+    sessions_->PreviewAndroidUser(device.deviceUsername);
+    return;
+  }
+  if (device.deviceType != kDeviceTypeIPhone) return;
+  ConnectWindow connect(alerts_, settings_, parent);
+  connect.SetRemembersAddress(false);
+  if (connect.exec() != QDialog::Accepted) return;
+  sessions_->PreviewIPhoneUser(connect.UserName(), connect.Address());
+}
+
 void Corvane3Application::UsersChanged() {
   SyncSettings(settings_).SetRescanUsers(true);
   if (launch_) launch_->CheckRescanFlags();

@@ -114,6 +114,8 @@ class Corvane3Application : public QObject {
   // Syncs a device of the launch window's list: the connect window for an
   // iPhone-family device, the session for an Android one.
   void SyncDevice(const CV3HandheldDevice& device, QWidget* parent);
+  // The preview of that sync (Sync > Preview), whose Sync button runs it.
+  void PreviewDevice(const CV3HandheldDevice& device, QWidget* parent);
   // Partnerships were made or ended: the device lists are read again.
   void UsersChanged();
   // The install window for a database file (a document saved without a

@@ -162,6 +162,7 @@ void Corvane3LaunchWindow::BuildMenus() {
   QMenu* sync = menuBar()->addMenu(tr("&Sync"));
   sync->addAction(tr("&Sync Selected Device"), QKeySequence(Qt::CTRL | Qt::Key_Y), this,
                   &Corvane3LaunchWindow::SyncSelected);
+  sync->addAction(tr("&Preview Selected Device\u2026"), this, &Corvane3LaunchWindow::PreviewSelected);
   sync->addSeparator();
   sync->addAction(tr("&iPhone/iPad/iPod touch Users\u2026"), this, [this] { app_.ShowIPhoneUsers(); });
   sync->addAction(tr("&Android Users\u2026"), this, [this] { app_.ShowAndroidUsers(); });
@@ -271,6 +272,16 @@ void Corvane3LaunchWindow::SyncSelected() {
   }
   const CV3HandheldDevice copy = *device;
   app_.SyncDevice(copy, this);
+}
+
+void Corvane3LaunchWindow::PreviewSelected() {
+  const CV3HandheldDevice* device = SelectedDevice();
+  if (const QString why = WhyNoSync(device, !devices_.empty()); !why.isEmpty()) {
+    alerts_.Tell(this, tr("Nothing to Preview"), why);
+    return;
+  }
+  const CV3HandheldDevice copy = *device;
+  app_.PreviewDevice(copy, this);
 }
 
 void Corvane3LaunchWindow::ShowUsersForSelected() {

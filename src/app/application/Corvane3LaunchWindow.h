@@ -49,6 +49,8 @@ class Corvane3LaunchWindow : public QMainWindow {
   void BrowseForDatabase();
   // Syncs the selected device (iPhone family: through the connect window).
   void SyncSelected();
+  // Sync > Preview Selected Device: what a sync would do, before it runs.
+  void PreviewSelected();
   // The users window of the selected device's kind.
   void ShowUsersForSelected();
   void RefreshFormats();

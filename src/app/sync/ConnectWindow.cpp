@@ -83,7 +83,7 @@ bool ConnectWindow::Continue() {
                        (answer.error.empty() ? QString() : QStringLiteral(" (%1)").arg(Text(answer.error))));
     return false;
   }
-  SyncSettings(settings_).SetLastIPAddress(base);
+  if (remembers_) SyncSettings(settings_).SetLastIPAddress(base);
   const QString name = QString::fromStdString(*answer.name);
   const auto users = SyncUsers(settings_).IPhoneUsers();
   if (std::find(users.begin(), users.end(), *answer.name) == users.end()) {

@@ -31,6 +31,8 @@ class ConnectWindow : public QDialog {
   const QString& Address() const { return address_; }
 
   QLineEdit* AddressField() const { return field_; }
+  // A preview of a sync writes nothing, not even the address as the last one.
+  void SetRemembersAddress(bool remembers) { remembers_ = remembers; }
 
  private:
   Alerts& ui_;
@@ -40,6 +42,7 @@ class ConnectWindow : public QDialog {
   QPushButton* continue_;
   QString user_;
   QString address_;
+  bool remembers_ = true;
 };
 
 }  // namespace corvane::app

@@ -2,6 +2,7 @@
 
 #include "Version.h"
 #include "app/common/Alerts.h"
+#include "app/sync/SyncPreviewWindow.h"
 #include "app/sync/SyncSessionWindow.h"
 #include "app/sync/SyncWorker.h"
 #include "app/application/Corvane3Application.h"
@@ -89,6 +90,34 @@ SyncSessionWindow* SyncSessions::SyncAndroidUser(const QString& user) {
   auto device = std::make_unique<FolderDevice>(found->pin, found->drive, app_.MountedVolumes().MountedVolumes());
   auto worker = std::make_unique<SyncWorker>(ConfigFor(app_.Folders(), settings_, user), std::move(device), nullptr, settings_);
   return Launch(new SyncSessionWindow(ui_, std::move(worker)));
+}
+
+SyncPreviewWindow* SyncSessions::PreviewIPhoneUser(const QString& user, const QString& address) {
+  if (!Folders::IsUsableFolderName(user.toStdString())) return nullptr;
+  auto http = std::make_unique<CurlHttpClient>();
+  auto device = std::make_unique<NetworkDevice>(*http, address.toStdString());
+  auto* window = new SyncPreviewWindow(ConfigFor(app_.Folders(), settings_, user), std::move(device), std::move(http),
+                                       settings_);
+  return LaunchPreview(window, [this, user, address] { SyncIPhoneUser(user, address); });
+}
+
+SyncPreviewWindow* SyncSessions::PreviewAndroidUser(const QString& user) {
+  std::optional<AndroidUser> found;
+  for (const AndroidUser& u : SyncUsers(settings_).AndroidUsers())
+    if (QString::fromStdString(u.name) == user) found = u;
+  if (!found) return nullptr;
+  auto device = std::make_unique<FolderDevice>(found->pin, found->drive, app_.MountedVolumes().MountedVolumes());
+  auto* window = new SyncPreviewWindow(ConfigFor(app_.Folders(), settings_, user), std::move(device), nullptr, settings_);
+  return LaunchPreview(window, [this, user] { SyncAndroidUser(user); });
+}
+
+SyncPreviewWindow* SyncSessions::LaunchPreview(SyncPreviewWindow* window, const std::function<void()>& sync) {
+  connect(window, &SyncPreviewWindow::syncRequested, this, sync);
+  window->show();
+  window->raise();
+  // The preview starts once the window is on screen.
+  QMetaObject::invokeMethod(window, &SyncPreviewWindow::Start, Qt::QueuedConnection);
+  return window;
 }
 
 SyncSessionWindow* SyncSessions::Launch(SyncSessionWindow* window) {

@@ -8,6 +8,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <functional>
 
 namespace corvane {
 class SettingsStore;
@@ -17,6 +18,7 @@ namespace corvane::app {
 
 class Alerts;
 class Corvane3Application;
+class SyncPreviewWindow;
 class SyncSessionWindow;
 
 class SyncSessions : public QObject {
@@ -31,6 +33,10 @@ class SyncSessions : public QObject {
   // cannot be a user's folder.
   SyncSessionWindow* SyncIPhoneUser(const QString& user, const QString& address);
   SyncSessionWindow* SyncAndroidUser(const QString& user);
+  // The preview of the session those would run, in a window of its own
+  // whose Sync starts it; null as above.
+  SyncPreviewWindow* PreviewIPhoneUser(const QString& user, const QString& address);
+  SyncPreviewWindow* PreviewAndroidUser(const QString& user);
 
   // The user's session window while its session runs.
   SyncSessionWindow* RunningFor(const QString& user) const;
@@ -46,6 +52,7 @@ class SyncSessions : public QObject {
 
  private:
   SyncSessionWindow* Launch(SyncSessionWindow* window);
+  SyncPreviewWindow* LaunchPreview(SyncPreviewWindow* window, const std::function<void()>& sync);
 
   Corvane3Application& app_;
   Alerts& ui_;
