@@ -8,6 +8,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "merge/MergeTypes.h"
 
@@ -31,6 +32,9 @@ struct SyncMergeOutcome {
   bool ok = false;  // both opened and both saved
   int result = kMergeUnchanged;
   MultiSyncResults counts{};
+  // Records edited on both sides within the same minute, left as they
+  // were (the handheld copy's headers); the log names each.
+  std::vector<RecordHeader> conflicts;
   std::string error;
 };
 
