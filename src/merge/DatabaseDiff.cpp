@@ -2,7 +2,9 @@
 // in SchemaDiff.cpp.
 #include "merge/DatabaseDiff.h"
 
+#include <algorithm>
 #include <array>
+#include <optional>
 
 #include "engine/FieldText.h"
 #include "merge/Compare.h"
@@ -87,14 +89,21 @@ class RecordDiffer {
       }
       diff_.onlyInFirst.push_back(OneSided(first_, firstOrder_, a, secondLog));
     }
-    const RecordIdentityIndex firstIndex(inFirst);
-    for (const SyncRecordHeader& b : inSecond) {
+    // An unmatched record of the second can only have a counterpart in the
+    // first when the second holds its identity more than once: only then is
+    // the first's index needed.
+    std::optional<RecordIdentityIndex> firstIndex;
+    for (std::size_t j = 0; j < inSecond.size(); ++j) {
+      const SyncRecordHeader& b = inSecond[j];
       if (b.matched) continue;
-      const int found = firstIndex.Find(b.header);
-      if (found >= 0) {  // a second record of one identity in the second copy
-        Compare(inFirst[static_cast<std::size_t>(found)], b,
-                -CompareHeaderDates(b.header, inFirst[static_cast<std::size_t>(found)].header));
-        continue;
+      if (secondIndex.Find(b.header) != static_cast<int>(j)) {
+        if (!firstIndex) firstIndex.emplace(inFirst);
+        const int found = firstIndex->Find(b.header);
+        if (found >= 0) {
+          const SyncRecordHeader& a = inFirst[static_cast<std::size_t>(found)];
+          Compare(a, b, CompareHeaderDates(a.header, b.header));
+          continue;
+        }
       }
       diff_.onlyInSecond.push_back(OneSided(second_, secondOrder_, b, firstLog));
     }

@@ -119,6 +119,28 @@ TEST_F(Diff, CountsEqualRecordsAndGivesEachCopysPositions) {
   EXPECT_EQ(CompareHeaderIDs(diff.onlyInFirst[0].header, HeaderOf(hh, "A")), 0);
 }
 
+// A copy holding one identity twice: the second record of it is compared
+// with the other copy's record of that identity, as the merge's second
+// pass does, and is not taken for a record of its own.
+TEST_F(Diff, ASecondRecordOfOneIdentityIsComparedWithItsCounterpart) {
+  const int b = FindNamed(*desktop, "B");
+  ASSERT_GE(b, 0);
+  Bytes twin(desktop->GetRawRecord(b).begin(), desktop->GetRawRecord(b).end());
+  RecordHeader header = HeaderOf(*desktop, "B");
+  SetStamp(header.modified, 2100);
+  WriteRecordHeaderIntoMemory(header, twin.data() + 1);
+  ASSERT_NE(desktop->AddRawRecord(twin, false, nullptr), kRecordNotAdded);
+  Rename(*desktop, "C", "C-dt");  // stamped at the base minute: not newer
+  SaveBoth({});
+  DatabaseDiff diff;
+  ASSERT_TRUE(DiffDatabaseFiles(hhPath, dtPath, context_, diff).ok());
+  EXPECT_TRUE(diff.onlyInSecond.empty());
+  ASSERT_EQ(diff.changed.size(), 1u);
+  EXPECT_EQ(diff.changed[0].take, DiffTake::kSecond);
+  EXPECT_EQ(diff.changed[0].secondIndex, 3);
+  ASSERT_EQ(diff.conflicts.size(), 1u);  // C, renamed in the base's minute
+}
+
 // Different databases and different field types are told, as the merge
 // would answer; the records are still compared (none match across
 // different databases).
