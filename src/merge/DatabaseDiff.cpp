@@ -67,7 +67,12 @@ class RecordDiffer {
         diff_(diff),
         order_(DiffFieldOrder(first.GetMasterRecord(), second.GetMasterRecord())),
         firstOrder_(DiffFieldOrder(first.GetMasterRecord(), first.GetMasterRecord())),
-        secondOrder_(DiffFieldOrder(second.GetMasterRecord(), second.GetMasterRecord())) {}
+        secondOrder_(DiffFieldOrder(second.GetMasterRecord(), second.GetMasterRecord())) {
+    for (int f = 0; f < kNumFields; ++f) {
+      firstNames_[static_cast<std::size_t>(f)] = FieldName(f, first.GetMasterRecord());
+      secondNames_[static_cast<std::size_t>(f)] = FieldName(f, second.GetMasterRecord());
+    }
+  }
 
   void Run() {
     std::vector<SyncRecordHeader> inFirst = BuildSyncHeaderList(first_.Store());
@@ -79,11 +84,22 @@ class RecordDiffer {
     const DeletedLogIndex secondLog(secondLogBytes);
 
     const RecordIdentityIndex secondIndex(inSecond);
+    // Copies of one database mostly hold their records in one order: the
+    // record after the last one matched is tried first. When the second
+    // holds every identity once, a record of that identity there is the
+    // one the index would give.
+    const bool aligned = !secondIndex.HasDuplicates();
+    std::size_t next = 0;
     for (const SyncRecordHeader& a : inFirst) {
-      const int found = secondIndex.Find(a.header);
+      int found = -1;
+      if (aligned && next < inSecond.size() && HeaderMatches(a.header, inSecond[next].header))
+        found = static_cast<int>(next);
+      else
+        found = secondIndex.Find(a.header);
       if (found >= 0) {
         SyncRecordHeader& b = inSecond[static_cast<std::size_t>(found)];
         b.matched = 1;
+        next = static_cast<std::size_t>(found) + 1;
         Compare(a, b, CompareHeaderDates(a.header, b.header));
         continue;
       }
@@ -96,7 +112,7 @@ class RecordDiffer {
     for (std::size_t j = 0; j < inSecond.size(); ++j) {
       const SyncRecordHeader& b = inSecond[j];
       if (b.matched) continue;
-      if (secondIndex.Find(b.header) != static_cast<int>(j)) {
+      if (!aligned && secondIndex.Find(b.header) != static_cast<int>(j)) {
         if (!firstIndex) firstIndex.emplace(inFirst);
         const int found = firstIndex->Find(b.header);
         if (found >= 0) {
@@ -129,7 +145,7 @@ class RecordDiffer {
       const ByteView u = SlotBytes(xs, f, x);
       const ByteView v = SlotBytes(ys, f, y);
       if (u.size() == v.size() && std::equal(u.begin(), u.end(), v.begin())) continue;
-      changed.fields.push_back({f, FieldName(f, first_.GetMasterRecord()), FieldTextOf(first_, x, f),
+      changed.fields.push_back({f, firstNames_[static_cast<std::size_t>(f)], FieldTextOf(first_, x, f),
                                 FieldTextOf(second_, y, f)});
     }
     (changed.take == DiffTake::kNeither ? diff_.conflicts : diff_.changed).push_back(std::move(changed));
@@ -148,9 +164,11 @@ class RecordDiffer {
       one.fate = ChangedSinceDeleted(entry.header, logged) ? DiffFate::kRestored : DiffFate::kDeleted;
     if (options_.withValues) {
       const ByteView bytes = db.GetRawRecord(entry.index);
+      const auto& names = &db == &first_ ? firstNames_ : secondNames_;
+      one.values.reserve(order.size());
       for (int f : order) {
         if (db.GetMasterRecord().Fields[static_cast<std::size_t>(f)].fieldtype == kFieldUnused) continue;
-        one.values.push_back({f, FieldName(f, db.GetMasterRecord()), FieldTextOf(db, bytes, f)});
+        one.values.push_back({f, names[static_cast<std::size_t>(f)], FieldTextOf(db, bytes, f)});
       }
     }
     return one;
@@ -161,6 +179,7 @@ class RecordDiffer {
   const DiffOptions& options_;
   DatabaseDiff& diff_;
   const std::vector<int> order_, firstOrder_, secondOrder_;
+  std::array<std::string, kNumFields> firstNames_, secondNames_;
 };
 
 }  // namespace
