@@ -185,6 +185,29 @@ TEST_F(Restore, AStalePlanRestoresNothing) {
   EXPECT_EQ(Names(doc.database().Store()), before);
 }
 
+// A step the database does not permit refuses the whole restore, also the
+// steps before it: the document is left as it was.
+TEST_F(Restore, AStepTheDatabaseRefusesRestoresNothing) {
+  {
+    CorvanePDB dt(&clock_.ids());
+    ASSERT_EQ(dt.OpenFile(dtPath), kFileOK);
+    SetPermissions(dt.GetMasterRecord(1), kPermDelete, kPermNotAllowed);
+    ASSERT_EQ(dt.Save(dtPath), kFileOK);
+  }
+  Document doc(context_);
+  ASSERT_TRUE(doc.Open(dtPath, {}).ok());
+  Database backup(context_);
+  ASSERT_TRUE(backup.OpenFile(backupPath, nullptr, OpenView::kWithoutView).ok());
+  RestorePlan plan;
+  ASSERT_TRUE(PlanRestore(doc, backup, {}, plan).ok());
+  ASSERT_EQ(plan.Count(RestoreAction::kReplace), 1u);
+  const std::string before = Names(doc.database().Store());
+  const Result r = ApplyRestore(doc, backup, plan);
+  EXPECT_EQ(r.code, kOperationDenied) << r.message;
+  EXPECT_EQ(Names(doc.database().Store()), before);
+  EXPECT_FALSE(doc.database().DBChanged());
+}
+
 TEST_F(Restore, RefusesABackupOfAnotherDatabase) {
   {
     CorvanePDB other(&clock_.ids());
