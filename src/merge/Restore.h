@@ -77,8 +77,10 @@ std::vector<std::string> DescribeRestore(const RestorePlan& plan);
 
 // Applies a plan made by PlanRestore for this document and backup. Every
 // step passes the document's guards (MayEdit, MayDelete, MayAddRecord);
-// a step whose record is no longer where the plan found it, or no longer
-// as it was, fails the whole restore with kRestoreStale. The records may
+// a step whose record is no longer where the plan found it (a record to
+// replace or delete no longer at its position, a record to delete changed
+// since, a record to add back present again, a backup record not as
+// planned) fails the whole restore with kRestoreStale. The records may
 // move to their sorted places; the filter table is rebuilt.
 Result ApplyRestore(Document& document, const Database& backup, const RestorePlan& plan);
 
