@@ -428,6 +428,14 @@ int Main(int argc, char** argv) {
                           "ROLLBACK;");
   });
 
+  // The diff of the same two copies, beside their merge: it must not take
+  // longer (the rows are the records of each copy it compared).
+  {
+    const Measured merged = rows.back().ours;
+    add("diff (the merge's two copies)", "BM_Diff", "our merge of them (the row above)", 1,
+        [&] { return merged; });
+  }
+
   // dump, the command people run most, as whole processes printing every
   // record, beside sqlite3 printing the same table in the matching mode.
   auto addDump = [&](std::string operation, const std::string& format, std::string peer,

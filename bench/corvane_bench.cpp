@@ -20,6 +20,7 @@
 #include "engine/DelimitedImport.h"
 #include "engine/Database.h"
 #include "engine/Sorting.h"
+#include "merge/DatabaseDiff.h"
 #include "merge/Merge.h"
 #include "storage/CorvanePDB.h"
 
@@ -236,6 +237,26 @@ void BM_Merge(benchmark::State& state) {
   state.counters["added"] = counts.addedToFirst + counts.addedToSecond;
 }
 BENCHMARK(BM_Merge)->Unit(benchmark::kMillisecond);
+
+// The differences of the same two copies, field by field where a record
+// differs (nothing is changed, so the copies are opened once).
+void BM_Diff(benchmark::State& state) {
+  UseBenchFormats(BenchContext().formats);
+  auto first = OpenOrSkip(state, kMergeFirstPdb);
+  auto second = OpenOrSkip(state, kMergeSecondPdb);
+  if (!first || !second) return;
+  std::size_t differences = 0;
+  for (auto _ : state) {
+    const DatabaseDiff diff = DiffDatabases(*first, *second);
+    differences = diff.onlyInFirst.size() + diff.onlyInSecond.size() + diff.changed.size() +
+                  diff.conflicts.size();
+    benchmark::DoNotOptimize(differences);
+  }
+  state.counters["rows"] = first->GetNumRecords();
+  state.counters["rows2"] = second->GetNumRecords();
+  state.counters["differences"] = static_cast<double>(differences);
+}
+BENCHMARK(BM_Diff)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace corvane::bench

@@ -7,6 +7,8 @@
 #include <random>
 #include <vector>
 
+#include "engine/Database.h"
+#include "merge/DatabaseDiff.h"
 #include "merge/Merge.h"
 #include "storage/CorvanePDB.h"
 
@@ -109,6 +111,45 @@ void BM_MergeTwoLargeCopies(benchmark::State& state) {
 }
 
 BENCHMARK(BM_MergeTwoLargeCopies)
+    ->Args({1000, 100})
+    ->Args({10000, 1000})
+    ->Args({64000, 3000})
+    ->Unit(benchmark::kMillisecond);
+
+// The differences of the same two copies (which the diff leaves as they
+// are, so they are loaded once): no slower than their merge.
+void BM_DiffTwoLargeCopies(benchmark::State& state) {
+  const int count = static_cast<int>(state.range(0));
+  const int changes = static_cast<int>(state.range(1));
+  MasterRecord master;
+  IdentitySource ids;
+  SetDefaultRecordInfo(master, ids);
+  master.Fields[0].fieldtype = kFieldText;
+  std::vector<Bytes> base;
+  base.reserve(static_cast<std::size_t>(count));
+  for (int i = 0; i < count; ++i)
+    base.push_back(MakeRecord(master, static_cast<std::uint32_t>(i), 1000, Name("record ", i)));
+  const Prototype first = MakeSide(master, base, changes, changes / 3, changes / 3, 1, 1u << 20);
+  const Prototype second = MakeSide(master, base, changes, changes / 3, changes / 3, 2, 2u << 20);
+  EngineContext context;
+  Database a(context), b(context);
+  for (auto [db, p] : {std::pair{&a, &first}, std::pair{&b, &second}}) {
+    db->Store().GetMasterRecord(1) = p->master;
+    db->Store().Deleted() = p->log;
+    for (const Bytes& bytes : p->records) db->Store().AddRawRecord(bytes, false, nullptr);
+  }
+  std::size_t changed = 0, oneSided = 0;
+  for (auto _ : state) {
+    const DatabaseDiff diff = DiffDatabases(a, b);
+    changed = diff.changed.size() + diff.conflicts.size();
+    oneSided = diff.onlyInFirst.size() + diff.onlyInSecond.size();
+    benchmark::DoNotOptimize(changed);
+  }
+  state.counters["changed"] = static_cast<double>(changed);
+  state.counters["oneSided"] = static_cast<double>(oneSided);
+}
+
+BENCHMARK(BM_DiffTwoLargeCopies)
     ->Args({1000, 100})
     ->Args({10000, 1000})
     ->Args({64000, 3000})

@@ -23,6 +23,9 @@ std::vector<std::unique_ptr<Command>> AllCommands() {
   all.push_back(MakeFormsCommand());
   all.push_back(MakeCopyCommand());
   all.push_back(MakeMergeCommand());
+  all.push_back(MakeDiffCommand());
+  all.push_back(MakeBackupsCommand());
+  all.push_back(MakeRestoreCommand());
   all.push_back(MakeExportCommand());
   all.push_back(MakeImportCommand());
   all.push_back(MakeCreateCommand());

@@ -1,8 +1,10 @@
 // corvane-cli merge FIRST SECOND: bring two copies of one database into
-// step. FIRST receives changes; SECOND too unless --one-way.
+// step. FIRST receives changes; SECOND too unless --one-way. --dry-run says
+// what the merge would do; --prefer settles same-minute conflicts.
 #include <iostream>
 #include <sstream>
 
+#include "cli/Choices.h"
 #include "cli/CliSupport.h"
 #include "cli/Command.h"
 #include "cli/Commands.h"
@@ -28,11 +30,23 @@ class MergeCommand : public Command {
     cmd->add_flag("--keep-newer", options_.keepNewer,
                   "When the files are different databases or have different field types, write "
                   "the copy with the newer schema over both instead of stopping");
+    cmd->add_flag("--dry-run", options_.dryRun,
+                  "Run the merge on the files as read and say what it would do to each (records "
+                  "added, replaced, deleted and put back, popup items, the schema, conflicts) "
+                  "without writing or backing up anything");
+    OneOf(cmd->add_option("--prefer", prefer_,
+                          "Records changed in both copies within the same minute (which a merge "
+                          "cannot order) take this copy's version, stamped now, in both files, so "
+                          "that the copies agree"),
+          {"first", "second"});
     AddFormatOption(*cmd, format_, false);
     return cmd;
   }
 
   int Run() override {
+    options_.prefer = prefer_.empty()         ? ConflictPreference::kNone
+                      : prefer_ == "first"    ? ConflictPreference::kFirst
+                                              : ConflictPreference::kSecond;
     options_.format = format_ == Format::kJson ? MergeOutputFormat::Json : MergeOutputFormat::Text;
     options_.context = &context_;
     const MergeFilesResult result = MergeFiles(first_, second_, options_);
@@ -44,6 +58,7 @@ class MergeCommand : public Command {
 
  private:
   std::string first_, second_;
+  std::string prefer_;
   MergeFilesOptions options_;
   Format format_ = Format::kText;
 };

@@ -1,10 +1,46 @@
 #include "cli/MergeFiles.h"
 
+#include <algorithm>
+#include <nlohmann/json.hpp>
+
 #include "base/AtomicFile.h"
 #include "storage/Identity.h"
 
 namespace corvane::cli {
 namespace {
+
+std::string Count(std::size_t n, const char* one, const char* many) {
+  return std::to_string(n) + " " + (n == 1 ? one : many);
+}
+
+// The dry run's part of the output: what each file would receive.
+std::string DryRunOutput(const FileMergeOutcome& out, const std::string& firstPath,
+                         const std::string& secondPath, MergeOutputFormat format) {
+  const std::pair<const std::string*, MergeSide> sides[] = {{&firstPath, MergeSide::First},
+                                                            {&secondPath, MergeSide::Second}};
+  auto written = [&](const std::string& path) {
+    return std::find(out.wouldWrite.begin(), out.wouldWrite.end(), path) != out.wouldWrite.end();
+  };
+  if (format == MergeOutputFormat::Json) {
+    nlohmann::json files = nlohmann::json::array();
+    for (const auto& [path, side] : sides) {
+      const MergeSideSummary s = SummarizeMergeSide(out.changes, side);
+      nlohmann::json file{{"file", *path}, {"side", side == MergeSide::First ? "first" : "second"},
+                          {"written", written(*path)}};
+      for (const MergeSideCounter& c : kMergeSideCounters) file[c.name] = s.*c.member;
+      file["schemaReplaced"] = s.schemaReplaced;
+      files.push_back(file);
+    }
+    return files.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+  }
+  std::string text = "dryRun: nothing was written\n";
+  for (const auto& [path, side] : sides) {
+    const MergeSideSummary s = SummarizeMergeSide(out.changes, side);
+    text += std::string(side == MergeSide::First ? "FIRST " : "SECOND ") + *path + ": " +
+            (written(*path) ? "would be written: " : "would not be written: ") + DescribeMergeSide(s) + "\n";
+  }
+  return text;
+}
 
 std::string MismatchText(int result) {
   return result == kMergeDifferentFieldTypes ? "have different field types"
@@ -40,6 +76,30 @@ std::string FormatMergeCounters(const MultiSyncResults& counts, int result,
   return out;
 }
 
+std::string DescribeMergeSide(const MergeSideSummary& s) {
+  std::vector<std::string> records, popups;
+  if (s.recordsAdded) records.push_back(Count(s.recordsAdded, "record added", "records added"));
+  if (s.recordsReplaced) records.push_back(std::to_string(s.recordsReplaced) + " replaced");
+  if (s.recordsDeleted) records.push_back(std::to_string(s.recordsDeleted) + " deleted");
+  if (s.recordsRestored) records.push_back(std::to_string(s.recordsRestored) + " put back");
+  if (s.recordsNotAdded) records.push_back(std::to_string(s.recordsNotAdded) + " not added (the file is full)");
+  if (s.popupsAdded) popups.push_back(Count(s.popupsAdded, "popup item added", "popup items added"));
+  if (s.popupsReplaced) popups.push_back(std::to_string(s.popupsReplaced) + " replaced");
+  if (s.popupsDeleted) popups.push_back(std::to_string(s.popupsDeleted) + " deleted");
+  if (s.popupsRestored) popups.push_back(std::to_string(s.popupsRestored) + " put back");
+  if (s.popupsNotAdded) popups.push_back(std::to_string(s.popupsNotAdded) + " not added (the list is full)");
+  if (records.empty() && popups.empty() && !s.schemaReplaced) return "nothing";
+  auto join = [](const std::vector<std::string>& parts) {
+    std::string text;
+    for (const std::string& p : parts) text += (text.empty() ? "" : ", ") + p;
+    return text;
+  };
+  std::string text = join(records);
+  if (!popups.empty()) text += (text.empty() ? "" : "; ") + join(popups);
+  if (s.schemaReplaced) text += (text.empty() ? "" : "; ") + std::string("schema replaced");
+  return text;
+}
+
 bool ParseMergeOutputFormat(const std::string& text, MergeOutputFormat* format) {
   if (text == "text") {
     *format = MergeOutputFormat::Text;
@@ -65,6 +125,8 @@ MergeFilesResult MergeFiles(const std::string& firstPath, const std::string& sec
   request.options.mergeSchema = options.noSchema ? 0 : 1;
   request.keepNewer = options.keepNewer;
   request.backup = true;
+  request.dryRun = options.dryRun;
+  request.prefer = options.prefer;
   request.context = options.context;
 
   request.saveUnchanged = false;
@@ -88,7 +150,7 @@ MergeFilesResult MergeFiles(const std::string& firstPath, const std::string& sec
     case FileMergeStatus::KeptNewer: {
       const std::string& kept = out.secondIsNewer ? secondPath : firstPath;
       result.messages += firstPath + " and " + secondPath + " " + MismatchText(out.result) +
-                         "; kept the newer copy, " + kept +
+                         (options.dryRun ? "; would keep the newer copy, " : "; kept the newer copy, ") + kept +
                          (options.oneWay ? ", in " + firstPath : std::string(", in both files")) +
                          ".\n";
       result.exitCode = kMergeExitOK;
@@ -112,14 +174,35 @@ MergeFilesResult MergeFiles(const std::string& firstPath, const std::string& sec
       result.exitCode = kMergeExitFailed;
       return result;
   }
-  if (out.status == FileMergeStatus::Merged && out.result == kMergeUnchanged)
+  const bool changesNothing = out.result == kMergeUnchanged && out.settled == 0;
+  if (out.status == FileMergeStatus::Merged && changesNothing)
     result.messages += "The copies already agree; neither file was written.\n";
-  if (!out.conflicts.empty())
-    result.messages += std::to_string(out.conflicts.size()) +
-                       (out.conflicts.size() == 1 ? " record was" : " records were") +
+  const std::size_t left = out.conflicts.size() - out.settled;
+  if (out.settled)
+    result.messages += Count(out.settled, "record", "records") + " edited in both copies within the same minute " +
+                       (options.dryRun ? "would take " : "took ") +
+                       (options.prefer == ConflictPreference::kFirst ? "FIRST" : "SECOND") +
+                       "'s version, stamped now, in both files.\n";
+  if (left)
+    result.messages += std::to_string(left) + (left == 1 ? " record was" : " records were") +
                        " edited in both copies within the same minute and kept as they are; "
-                       "the copies still differ there.\n";
+                       "the copies still differ there (--prefer first|second settles them).\n";
+  if (options.dryRun) result.messages += "Dry run: no file was written and no backup made.\n";
   result.output = FormatMergeCounters(out.counts, out.result, out.conflicts, options.format);
+  const bool extra = options.dryRun || options.prefer != ConflictPreference::kNone;
+  if (!extra) return result;
+  if (options.format == MergeOutputFormat::Json) {
+    // The counters' object, with the settled conflicts and the dry run's
+    // files added at its end.
+    result.output.resize(result.output.size() - 2);  // "}\n"
+    if (options.prefer != ConflictPreference::kNone) result.output += ", \"settled\": " + std::to_string(out.settled);
+    if (options.dryRun)
+      result.output += ", \"dryRun\": true, \"files\": " + DryRunOutput(out, firstPath, secondPath, options.format);
+    result.output += "}\n";
+    return result;
+  }
+  if (options.prefer != ConflictPreference::kNone) result.output += "settled: " + std::to_string(out.settled) + "\n";
+  if (options.dryRun) result.output += DryRunOutput(out, firstPath, secondPath, options.format);
   return result;
 }
 

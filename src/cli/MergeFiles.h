@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "merge/FileMerge.h"
+#include "merge/MergeSummary.h"
 
 namespace corvane::cli {
 
@@ -19,6 +20,12 @@ struct MergeFilesOptions {
   bool noSchema = false;   // --no-schema
   bool noDeletes = false;  // --no-deletes: deletions are not carried over
   bool keepNewer = false;  // --keep-newer: for copies that cannot be merged
+  // --dry-run: the merge is run on the files as read and nothing is written
+  // or backed up; the output says what each file would receive.
+  bool dryRun = false;
+  // --prefer first|second: records edited in both copies within the same
+  // minute take that copy's version, stamped now, in both files.
+  ConflictPreference prefer = ConflictPreference::kNone;
   MergeOutputFormat format = MergeOutputFormat::Text;
   EngineContext* context = nullptr;  // none: a fresh one (defaults, system clock)
 };
@@ -33,7 +40,10 @@ enum MergeExitCode : int {
 
 struct MergeFilesResult {
   int exitCode = kMergeExitOK;
-  std::string output;    // for standard output: the counters, or nothing on failure
+  // For standard output: the counters (with a dry run, then what each file
+  // would receive; with --prefer, the conflicts settled), or nothing on
+  // failure.
+  std::string output;
   std::string messages;  // for standard error: backups made, refusals, failures
   FileMergeOutcome outcome;
 };
@@ -47,6 +57,10 @@ MergeFilesResult MergeFiles(const std::string& firstPath, const std::string& sec
 std::string FormatMergeCounters(const MultiSyncResults& counts, int result,
                                 const std::vector<RecordHeader>& conflicts,
                                 MergeOutputFormat format);
+// What a merge does to one file, in a few words: "1 record added, 2
+// replaced; 1 popup item added; schema replaced", or "nothing".
+std::string DescribeMergeSide(const MergeSideSummary& summary);
+
 // "text" or "json"; false for anything else.
 bool ParseMergeOutputFormat(const std::string& text, MergeOutputFormat* format);
 

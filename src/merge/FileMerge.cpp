@@ -54,7 +54,9 @@ FileMergeOutcome MergeDatabaseFiles(const FileMergeRequest& request) {
 
   DatabaseMerger merger(first->Store(), second->Store(), request.twoWay, request.options);
   MergeReport report = merger.Run();
-  if (report.result == kMergeChanged) {
+  if (report.result >= 0)
+    out.settled = SettleConflicts(first->Store(), second->Store(), report.conflicts, request.prefer);
+  if (report.result == kMergeChanged || out.settled) {
     first->ReCheckFlags(false);
     if (request.twoWay) second->ReCheckFlags(false);
   }
@@ -68,7 +70,7 @@ FileMergeOutcome MergeDatabaseFiles(const FileMergeRequest& request) {
   std::vector<std::pair<Database*, std::string>> writes;
   if (out.result >= 0) {
     out.status = FileMergeStatus::Merged;
-    if (out.result == kMergeUnchanged && !request.saveUnchanged) return out;
+    if (out.result == kMergeUnchanged && out.settled == 0 && !request.saveUnchanged) return out;
     if (request.saveFirst) writes.emplace_back(first.get(), request.firstPath);
     if (request.saveSecond) writes.emplace_back(second.get(), request.secondPath);
   } else if (!request.keepNewer) {
@@ -85,6 +87,11 @@ FileMergeOutcome MergeDatabaseFiles(const FileMergeRequest& request) {
     const std::string& otherPath = out.secondIsNewer ? request.firstPath : request.secondPath;
     if (winnerSave) writes.emplace_back(winner, winnerPath);
     if (otherSave) writes.emplace_back(winner, otherPath);
+  }
+
+  if (request.dryRun) {
+    for (const auto& write : writes) out.wouldWrite.push_back(write.second);
+    return out;
   }
 
   if (request.backup) {

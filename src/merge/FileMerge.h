@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "merge/Conflicts.h"
 #include "merge/MergeTypes.h"
 #include "engine/EngineContext.h"
 #include "base/AtomicFile.h"
@@ -47,6 +48,17 @@ struct FileMergeRequest {
   // The write of every backup and saved file; none: the system's. Tests
   // give one that fails part way, as a full disk does.
   const WriteDevice* device = nullptr;
+  // Records edited on both sides within the same minute: with kFirst or
+  // kSecond that copy's version is stamped now and written into both
+  // copies after the merge (SettleConflicts), so the copies agree.
+  ConflictPreference prefer = ConflictPreference::kNone;
+  // Everything the merge does, on the databases as read, and nothing
+  // written: no backup is made and no file saved. The outcome says what
+  // would be written (wouldWrite) and what the merge changed in each copy
+  // (changes, counts; MergeSummary.h sums them per file); `written` and
+  // `backups` stay empty. The same merge runs as without it, so the
+  // answer cannot differ from what the real merge then does.
+  bool dryRun = false;
 };
 
 struct FileMergeOutcome {
@@ -54,10 +66,16 @@ struct FileMergeOutcome {
   int result = kMergeUnchanged;  // the merge's result; 0 when a file could not be opened
   MultiSyncResults counts{};
   std::vector<MergeChange> changes;
-  std::vector<RecordHeader> conflicts;  // edited on both sides in one minute
+  // Edited on both sides in one minute (the headers are the first's as
+  // found; with `prefer` they were settled, see `settled`).
+  std::vector<RecordHeader> conflicts;
+  std::size_t settled = 0;           // conflicts settled by `prefer`
   bool secondIsNewer = false;        // for -1 and -2: which copy is kept
   std::vector<std::string> written;  // files saved, in order
   std::vector<std::string> backups;  // backup copies made
+  // With dryRun: the files a real run would save, in order (a real run
+  // makes a backup of each first when asked).
+  std::vector<std::string> wouldWrite;
   std::string error;                 // why the job stopped
 };
 

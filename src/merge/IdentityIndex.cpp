@@ -48,7 +48,7 @@ IdentityKey KeyOfLogEntry(const std::uint8_t* p) {
 RecordIdentityIndex::RecordIdentityIndex(std::span<const SyncRecordHeader> entries) {
   first_.reserve(entries.size());
   for (std::size_t i = 0; i < entries.size(); ++i)
-    first_.try_emplace(KeyOf(entries[i].header), static_cast<std::uint32_t>(i));
+    if (!first_.try_emplace(KeyOf(entries[i].header), static_cast<std::uint32_t>(i)).second) duplicates_ = true;
 }
 
 int RecordIdentityIndex::Find(const RecordHeader& header) const {

@@ -38,9 +38,12 @@ class RecordIdentityIndex {
   explicit RecordIdentityIndex(std::span<const SyncRecordHeader> entries);
   // The position, or -1 when no entry has the identity.
   int Find(const RecordHeader& header) const;
+  // Some identity is held by more than one entry.
+  bool HasDuplicates() const { return duplicates_; }
 
  private:
   std::unordered_map<IdentityKey, std::uint32_t, IdentityKeyHash> first_;
+  bool duplicates_ = false;
 };
 
 // An index on a deleted log held as its stored bytes (16 bytes an entry,

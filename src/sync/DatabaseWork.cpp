@@ -56,6 +56,7 @@ SyncMergeOutcome OutcomeOf(const FileMergeOutcome& out) {
   SyncMergeOutcome outcome;
   outcome.result = out.result;
   outcome.counts = out.counts;
+  outcome.conflicts = out.conflicts;
   outcome.error = out.error;
   outcome.ok = out.status == FileMergeStatus::Merged || out.status == FileMergeStatus::KeptNewer;
   outcome.effects.conflicts = static_cast<std::uint32_t>(out.conflicts.size());

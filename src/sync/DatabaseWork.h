@@ -8,6 +8,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "merge/MergeTypes.h"
 #include "sync/SyncSessionTypes.h"
@@ -33,6 +34,9 @@ struct SyncMergeOutcome {
   int result = kMergeUnchanged;
   MultiSyncResults counts{};
   MergeEffects effects{};
+  // Records edited on both sides within the same minute, left as they
+  // were (the handheld copy's headers); the log names each.
+  std::vector<RecordHeader> conflicts;
   std::string error;
 };
 

@@ -50,7 +50,7 @@ TEST_F(CliDocs, ReadsEveryCommandInHelpOrder) {
   const std::vector<std::string> expected{"info",    "fields", "dump",  "views", "find",  "sort",
                                           "recalc",  "add",     "set",    "delete", "formula", "field", "view",
                                           "quick-field", "protect", "check", "forms",
-                                          "copy",    "merge",  "export", "import", "create", "new",
+                                          "copy",    "merge",  "diff", "backups", "restore", "export", "import", "create", "new",
                                           "device",  "users",   "settings", "sync", "log",  "install", "help"};
   EXPECT_EQ(names, expected);
   EXPECT_EQ(program_.name, "corvane-cli");

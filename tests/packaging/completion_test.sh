@@ -70,8 +70,8 @@ check() {
 }
 
 # command line typed so far                     words offered (sorted)
-check 'corvane-cli '                            'add check copy create delete device dump export field fields find forms formula help import info install log merge new protect quick-field recalc set settings sort sync users view views'
-check 'corvane-cli d'                           'delete device dump'
+check 'corvane-cli '                            'add backups check copy create delete device diff dump export field fields find forms formula help import info install log merge new protect quick-field recalc restore set settings sort sync users view views'
+check 'corvane-cli d'                           'delete device diff dump'
 check 'corvane-cli -'                           '--help --version -h'
 check 'corvane-cli dump --fo'                   '--format'
 check 'corvane-cli dump --format '              'csv json text tsv'
