@@ -104,6 +104,8 @@ bool DatabaseSync::Merge(DatabaseEntry& e, const fs::path& desktop) {
     return false;
   }
   journal_.Log(message + MergeResultText(merged.result));
+  for (const RecordHeader& conflict : merged.conflicts)
+    journal_.Log(ConflictLogLine(conflict));
   return true;
 }
 

@@ -52,6 +52,7 @@ SyncMergeOutcome MergeForSync(const std::filesystem::path& handheld,
   SyncMergeOutcome outcome;
   outcome.result = out.result;
   outcome.counts = out.counts;
+  outcome.conflicts = out.conflicts;
   outcome.error = out.error;
   outcome.ok = out.status == FileMergeStatus::Merged || out.status == FileMergeStatus::KeptNewer;
   return outcome;

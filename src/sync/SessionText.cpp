@@ -154,4 +154,9 @@ const char* LastSyncInfoKey(DeviceKind kind) {
   return kind == DeviceKind::Volume ? "AndroidLastSyncInfo" : "LastSyncInfo";
 }
 
+std::string ConflictLogLine(const RecordHeader& record) {
+  return "Conflict: record " + RowHeaderToText(record, true) +
+         " was changed on both sides within the same minute; the merge kept each side's version";
+}
+
 }  // namespace corvane

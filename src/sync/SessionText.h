@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "storage/Identity.h"
 #include "sync/SyncDevice.h"
 #include "sync/SyncObserver.h"
 
@@ -34,6 +35,11 @@ const SessionWording& WordingFor(DeviceKind kind);
 // The warning for copies that were not created by the same user (both kinds).
 inline constexpr const char* kNotSameUserWarning =
     "WARNING: Databases were not created by the same user.  Keeping newer one and other is backed up.";
+
+// The log line naming a record the merge left different in the two copies
+// (edited on both sides within the same minute: neither is newer), by its
+// identity as the command line prints identities.
+std::string ConflictLogLine(const RecordHeader& record);
 
 SyncQuestion RestoreQuestion(DeviceKind kind);
 SyncQuestion HandheldRunningQuestion();

@@ -10,6 +10,7 @@
 
 #include "base/AtomicFile.h"
 #include "SyncTestSupport.h"
+#include "sync/SessionText.h"
 #include "sync/SyncNames.h"
 
 namespace corvane::synctest {
@@ -217,6 +218,37 @@ TEST_P(Session, LogsEveryStepOfAMergeInOrder) {
   }
   EXPECT_EQ(layout.Backups("Stock", "desktop").size(), 1u);
   EXPECT_EQ(layout.Backups("Stock", "handheld").size(), 1u);
+}
+
+// Records edited on both sides within the same minute: the merge cannot
+// tell which version is newer, and the log names each of them, once, by
+// its identity.
+TEST_P(Session, TheLogNamesEveryConflictTheMergeLeft) {
+  Place(true, true);
+  auto rename = [&](const fs::path& file, const std::string& from, const std::string& to) {
+    CorvanePDB db(&clock.ids());
+    ASSERT_EQ(db.OpenFile(file.string()), kFileOK);
+    mergetest::Rename(db, from, to);
+    ASSERT_EQ(db.Save(file.string()), kFileOK);
+  };
+  rename(layout.DesktopFile("Stock"), "B", "B-dt");
+  rename(DeviceFile("Stock"), "B", "B-hh");
+  rename(layout.DesktopFile("Stock"), "C", "C-dt");
+  rename(DeviceFile("Stock"), "C", "C-hh");
+  Mode("Stock", kSyncDatabase);
+  Sync();
+  EXPECT_EQ(RecordNames(layout.DesktopFile("Stock")), "A B-dt C-dt D E");
+  CorvanePDB desktop(&clock.ids());
+  ASSERT_EQ(desktop.OpenFile(layout.DesktopFile("Stock").string()), kFileOK);
+  const std::string log = layout.Log();
+  for (const char* name : {"B-dt", "C-dt"}) {
+    const std::string line = ConflictLogLine(mergetest::HeaderOf(desktop, name));
+    const auto at = log.find(line);
+    ASSERT_NE(at, std::string::npos) << name << "\n" << log;
+    EXPECT_EQ(log.find(line, at + 1), std::string::npos) << name;
+  }
+  EXPECT_NE(log.find(RowHeaderToText(mergetest::HeaderOf(desktop, "B-dt"), true)), std::string::npos);
+  EXPECT_EQ(log.find(RowHeaderToText(mergetest::HeaderOf(desktop, "A"), true)), std::string::npos);
 }
 
 TEST_P(Session, AnUnchangedDatabaseIsNotSentBack) {
