@@ -296,7 +296,7 @@ void HistoryWindowsTest::ChoosingABackupShowsItsDifferences() {
   QCOMPARE(shown, (QStringList{QStringLiteral("Banana \u00b7 -5: Adds it back"),
                                QStringLiteral("apricot \u00b7 3: Replaces it [Name apricot|apple]"),
                                QStringLiteral("cherry \u00b7 14: Replaces it [Count 14|12]"),
-                               QStringLiteral("damson: Deletes it")}));
+                               QStringLiteral("damson \u00b7 0: Deletes it")}));
 }
 
 void HistoryWindowsTest::RestoringChosenRecordsChangesExactlyThemInOneStep() {

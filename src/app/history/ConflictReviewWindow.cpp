@@ -200,6 +200,10 @@ void ConflictReviewWindow::ShowConflict() {
   UpdateButtons();
 }
 
+void ConflictReviewWindow::SelectConflict(int index) {
+  if (index >= 0 && index < ConflictCount()) list_->setCurrentRow(index);
+}
+
 bool ConflictReviewWindow::RowDiffers(int row) const {
   return row >= 0 && row < static_cast<int>(rowChoices_.size()) && rowChoices_[static_cast<std::size_t>(row)];
 }

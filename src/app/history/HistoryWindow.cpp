@@ -212,6 +212,9 @@ void HistoryWindow::ShowDifferences() {
   }
   for (const auto* group : {&diff.changed, &diff.conflicts}) {
     for (const DiffChanged& c : *group) {
+      // Only the stamp differs: a record restored (or settled) since,
+      // holding what the backup holds.
+      if (c.fields.empty() && c.first.flags == c.second.flags && c.first.alarmtime == c.second.alarmtime) continue;
       QTreeWidgetItem* item =
           AddRecord(titleOf(c.firstIndex), tr("Changed since"), QString(), tr("Replaces it"), c.first);
       for (const DiffField& f : c.fields) {
@@ -222,7 +225,7 @@ void HistoryWindow::ShowDifferences() {
       }
       if (c.fields.empty()) {
         auto* child = new QTreeWidgetItem(item);
-        child->setText(0, tr("(its marks or alarm)"));
+        child->setText(0, tr("(its flags or alarm)"));
       }
     }
   }
