@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QListWidget>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTreeWidget>
@@ -16,6 +17,9 @@
 #include "AppFixture.h"
 #include "AppTestSupport.h"
 #include "FixedClock.h"
+#include "SyncTestWorld.h"
+#include "app/sync/SyncSessionWindow.h"
+#include "app/sync/SyncSessions.h"
 #include "app/databasewindow/Corvane3DatabaseWindow.h"
 #include "app/document/Corvane3DatabaseDocument.h"
 #include "app/document/DocumentUndo.h"
@@ -166,6 +170,7 @@ class HistoryWindowsTest : public QObject {
   void RestoringChosenRecordsChangesExactlyThemInOneStep();
   void RestoreSaysWhatItWillDoAndCancelChangesNothing();
   void WindowsWorkFromTheKeyboard();
+  void ASyncOffersItsConflictsAndTheChoiceReachesTheHandheld();
 };
 
 void HistoryWindowsTest::ReviewListsTheSameMinuteEditsWithTheirDifferingFields() {
@@ -374,6 +379,53 @@ void HistoryWindowsTest::WindowsWorkFromTheKeyboard() {
   QVERIFY(EscapeCloses(h));
   // The File menu keeps one owner for each letter with the new commands.
   QCOMPARE(RepeatedMnemonics(b.w), QStringList{});
+}
+
+void HistoryWindowsTest::ASyncOffersItsConflictsAndTheChoiceReachesTheHandheld() {
+  SyncTestWorld world;
+  world.AddAndroidUser();
+  const QString desktop = QDir(world.UserFolder(QStringLiteral("Tab"))).filePath(QStringLiteral("Parts.PDB"));
+  const QString handheld = QDir(world.VolumeAppFolder()).filePath(QStringLiteral("Parts.PDB"));
+  world.PutDatabase(QStringLiteral("Parts"), desktop);
+  world.PutDatabase(QStringLiteral("Parts"), handheld);
+  QVERIFY(EditAt(desktop, 1, 10, 0, {{"apple", kName, "apple (desk)"}}));
+  QVERIFY(EditAt(handheld, 1, 10, 0, {{"apple", kName, "apple (hand)"}}));
+
+  SyncSessionWindow* s = world.app->Sessions().SyncAndroidUser(QStringLiteral("Tab"));
+  QVERIFY(s);
+  QVERIFY(SyncTestWorld::WaitFinished(s));
+  QVERIFY(!s->ReviewButton()->isHidden());
+  QCOMPARE(s->StatusLabel()->text(),
+           QStringLiteral("1 record changed on both the handheld and the desktop within the same minute. "
+                          "Review them to choose the version to keep."));
+  QVERIFY(s->Details()->toPlainText().contains(
+      QStringLiteral("Parts: 1 record changed on both sides within the same minute; both versions were kept.")));
+
+  s->ReviewButton()->click();
+  Corvane3DatabaseWindow* w = world.app->WindowForPath(desktop);
+  QVERIFY(w);
+  const auto reviews = w->findChildren<ConflictReviewWindow*>();
+  QCOMPARE(reviews.size(), 1);
+  ConflictReviewWindow* review = reviews.first();
+  QCOMPARE(review->ConflictCount(), 1);
+  QCOMPARE(review->FieldTable()->horizontalHeaderItem(2)->text(), QStringLiteral("Handheld copy"));
+  review->TakeAll(ConflictReviewWindow::kOtherCopy);
+  QVERIFY(review->Apply());
+  QVERIFY(w->SaveDocument());
+  s->close();
+
+  // The next sync carries the choice to the handheld; nothing is left to review.
+  SyncSessionWindow* again = world.app->Sessions().SyncAndroidUser(QStringLiteral("Tab"));
+  QVERIFY(again && again != s);
+  QVERIFY(SyncTestWorld::WaitFinished(again));
+  QVERIFY(again->ReviewButton()->isHidden());
+  for (const QString& copy : {desktop, handheld}) {
+    EngineContext context;
+    Document doc(context);
+    QVERIFY(doc.Open(copy.toStdString(), DocumentQuestions{}).ok());
+    QVERIFY2(RecordNamed(doc, "apple (hand)") >= 0, qPrintable(copy));
+    QCOMPARE(RecordNamed(doc, "apple (desk)"), -1);
+  }
 }
 
 QTEST_MAIN(HistoryWindowsTest)

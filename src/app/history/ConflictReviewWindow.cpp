@@ -251,7 +251,8 @@ void ConflictReviewWindow::UpdateButtons() {
   else if (fromOther == 0)
     taking = tr("Apply keeps the version of %1.").arg(thisName.toLower());
   else
-    taking = tr("Apply takes %n field(s) from %1.", nullptr, fromOther).arg(otherName.toLower());
+    taking = fromOther == 1 ? tr("Apply takes 1 field from %1.").arg(otherName.toLower())
+                            : tr("Apply takes %1 fields from %2.").arg(fromOther).arg(otherName.toLower());
   status_->setText(taking + QLatin1Char(' ') +
                    tr("The record is stamped now, so the next sync carries it to the other copy."));
 }

@@ -234,10 +234,11 @@ void HistoryWindow::ShowDifferences() {
   if (differences_->topLevelItemCount() == 0) {
     status_->setText(tr("The records of this backup are the same as the open document's."));
   } else {
-    status_->setText(tr("%n record(s) differ from the backup of %1. Tick the records to restore, or restore the "
-                        "whole backup.",
-                        nullptr, differences_->topLevelItemCount())
-                         .arg(QString::fromStdString(BackupTimeText(b.taken))));
+    const int n = differences_->topLevelItemCount();
+    const QString when = QString::fromStdString(BackupTimeText(b.taken));
+    status_->setText((n == 1 ? tr("1 record differs from the backup of %1.").arg(when)
+                             : tr("%1 records differ from the backup of %2.").arg(n).arg(when)) +
+                     QLatin1Char(' ') + tr("Tick the records to restore, or restore the whole backup."));
   }
   UpdateButtons();
 }
