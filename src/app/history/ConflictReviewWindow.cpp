@@ -52,6 +52,10 @@ ConflictReviewWindow::ConflictReviewWindow(Corvane3DatabaseWindow& window, Alert
   fields_->verticalHeader()->hide();
   fields_->setSelectionMode(QAbstractItemView::NoSelection);
   fields_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  fields_->setWordWrap(false);
+  fields_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+  fields_->verticalHeader()->setDefaultSectionSize(
+      std::max(fontMetrics().height() + 8, QRadioButton(this).sizeHint().height() + 4));
   fields_->horizontalHeader()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
   fields_->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
   fields_->horizontalHeader()->setSectionResizeMode(2, QHeaderView::Stretch);
@@ -80,6 +84,7 @@ ConflictReviewWindow::ConflictReviewWindow(Corvane3DatabaseWindow& window, Alert
   split->addWidget(left);
   split->addWidget(right);
   split->setStretchFactor(1, 3);
+  split->setSizes({280, 580});
 
   auto* buttons = new QHBoxLayout();
   buttons->addWidget(status_, 1);
@@ -151,7 +156,8 @@ void ConflictReviewWindow::ShowConflict() {
   fields_->setRowCount(static_cast<int>(used.size()));
   QFont marked = fields_->font();
   marked.setBold(true);
-  const QColor differs = palette().color(QPalette::Highlight).lighter(185);
+  // A soft amber behind the two versions of a differing field.
+  const QColor differs(255, 240, 200);
   for (std::size_t row = 0; row < used.size(); ++row) {
     const int field = used[row];
     const int r = static_cast<int>(row);
@@ -174,11 +180,10 @@ void ConflictReviewWindow::ShowConflict() {
     auto* group = new QButtonGroup(this);
     const std::string* values[2] = {&found->first, &found->second};
     for (int copy = 0; copy < 2; ++copy) {
+      auto* shade = new QTableWidgetItem();
+      shade->setBackground(differs);
+      fields_->setItem(r, copy + 1, shade);
       auto* cell = new QWidget(fields_);
-      cell->setAutoFillBackground(true);
-      QPalette p = cell->palette();
-      p.setColor(QPalette::Window, differs);
-      cell->setPalette(p);
       auto* cellLayout = new QHBoxLayout(cell);
       cellLayout->setContentsMargins(4, 0, 4, 0);
       auto* radio = new QRadioButton(OneLineLabel(*values[copy]), cell);
@@ -196,7 +201,6 @@ void ConflictReviewWindow::ShowConflict() {
     });
     rowChoices_.push_back(group);
   }
-  fields_->resizeRowsToContents();
   UpdateButtons();
 }
 

@@ -96,6 +96,7 @@ HistoryWindow::HistoryWindow(Corvane3DatabaseWindow& window, Alerts& alerts, std
   split->addWidget(top);
   split->addWidget(bottom);
   split->setStretchFactor(1, 2);
+  split->setSizes({150, 350});
 
   auto* buttons = new QHBoxLayout();
   buttons->addWidget(restoreChosen_);
