@@ -61,8 +61,9 @@ int RecordNamed(Document& doc, const std::string& name) {
 
 // Makes the changes to the file at the given minute, as a copy edited on
 // its own device would; false when any fails.
-bool EditAt(const QString& path, int day, int hour, int minute, const std::vector<Change>& changes) {
-  testing::ScopedFixedClock clock(testing::MakeLocalTime(2026, 12, day, hour, minute));
+bool EditAt(const QString& path, int day, int hour, int minute, const std::vector<Change>& changes,
+            int year = 2026) {
+  testing::ScopedFixedClock clock(testing::MakeLocalTime(year, 12, day, hour, minute));
   EngineContext context(clock.clock());
   Document doc(context);
   if (!doc.Open(path.toStdString(), DocumentQuestions{}).ok()) return false;
@@ -171,6 +172,7 @@ class HistoryWindowsTest : public QObject {
   void RestoreSaysWhatItWillDoAndCancelChangesNothing();
   void WindowsWorkFromTheKeyboard();
   void ASyncOffersItsConflictsAndTheChoiceReachesTheHandheld();
+  void ARestoreSurvivesTheNextSync();
 };
 
 void HistoryWindowsTest::ReviewListsTheSameMinuteEditsWithTheirDifferingFields() {
@@ -313,6 +315,19 @@ void HistoryWindowsTest::RestoringChosenRecordsChangesExactlyThemInOneStep() {
     const QString title = h->Differences()->topLevelItem(i)->text(0);
     h->ChooseRecord(i, title.startsWith(QStringLiteral("apricot")) || title.startsWith(QStringLiteral("Banana")));
   }
+  // An edit of another record redraws the differences; the ticks stay.
+  DocumentDatabase& engine = b.w->Document().Engine();
+  QVERIFY(b.w->Undo().Record(QStringLiteral("Edit Cell"), [&] {
+    int cherry = -1;
+    for (int r = 0; r < engine.RecordCount(); ++r)
+      if (engine.CellText(r, kName) == QStringLiteral("cherry")) cherry = r;
+    return engine.SetCellText(&cherry, kCount, QStringLiteral("99")) == DocumentDatabase::CellWrite::kWritten;
+  }));
+  QStringList ticked;
+  for (int i = 0; i < h->Differences()->topLevelItemCount(); ++i)
+    if (h->Differences()->topLevelItem(i)->checkState(0) == Qt::Checked) ticked << h->Differences()->topLevelItem(i)->text(0);
+  ticked.sort();
+  QCOMPARE(ticked, (QStringList{QStringLiteral("Banana \u00b7 -5"), QStringLiteral("apricot \u00b7 3")}));
   const int steps = b.w->Undo().Stack()->count();
   const QStringList before = Names(b.w);
   b.f.alerts.answers.push_back(0);  // Restore
@@ -322,7 +337,7 @@ void HistoryWindowsTest::RestoringChosenRecordsChangesExactlyThemInOneStep() {
   QCOMPARE(Names(b.w), (QStringList{QStringLiteral("apple"), QStringLiteral("Banana"), QStringLiteral("cherry"),
                                     QStringLiteral("damson")}));
   QCOMPARE(Cell(b.w, QStringLiteral("Banana"), kCount), QStringLiteral("-5"));
-  QCOMPARE(Cell(b.w, QStringLiteral("cherry"), kCount), QStringLiteral("14"));
+  QCOMPARE(Cell(b.w, QStringLiteral("cherry"), kCount), QStringLiteral("99"));
   QCOMPARE(b.w->Undo().Stack()->count(), steps + 1);
   QCOMPARE(h->Differences()->topLevelItemCount(), 2);  // cherry and damson still differ
 
@@ -426,6 +441,59 @@ void HistoryWindowsTest::ASyncOffersItsConflictsAndTheChoiceReachesTheHandheld()
     QVERIFY2(RecordNamed(doc, "apple (hand)") >= 0, qPrintable(copy));
     QCOMPARE(RecordNamed(doc, "apple (desk)"), -1);
   }
+}
+
+void HistoryWindowsTest::ARestoreSurvivesTheNextSync() {
+  SyncTestWorld world;
+  world.AddAndroidUser();
+  const QString desktop = QDir(world.UserFolder(QStringLiteral("Tab"))).filePath(QStringLiteral("Parts.PDB"));
+  const QString handheld = QDir(world.VolumeAppFolder()).filePath(QStringLiteral("Parts.PDB"));
+  world.PutDatabase(QStringLiteral("Parts"), desktop);
+  world.PutDatabase(QStringLiteral("Parts"), handheld);
+  auto sync = [&world] {
+    SyncSessionWindow* s = world.app->Sessions().SyncAndroidUser(QStringLiteral("Tab"));
+    const bool done = s && SyncTestWorld::WaitFinished(s) && s->Report().status == "Complete";
+    if (s) s->close();
+    return done;
+  };
+  auto names = [](const QString& path) {
+    EngineContext context;
+    Document doc(context);
+    QStringList found;
+    if (!doc.Open(path.toStdString(), DocumentQuestions{}).ok()) return found;
+    for (int i = 0; i < doc.database().GetNumRecords(); ++i) {
+      std::string text;
+      GetFieldOfRecordNStr(doc.database(), i, kName, text);
+      found << QString::fromStdString(text);
+    }
+    found.sort(Qt::CaseInsensitive);
+    return found;
+  };
+  QVERIFY(sync());
+  // Changed on the desktop (later than the copies were written) and
+  // carried to the handheld by a sync.
+  QVERIFY(EditAt(desktop, 2, 9, 0, {{"apple", kName, "apricot"}, {"Banana", -1, ""}}, 2029));
+  QVERIFY(sync());
+  QCOMPARE(names(handheld), (QStringList{QStringLiteral("apricot"), QStringLiteral("cherry")}));
+
+  // The handheld's copy backed up before that sync still holds the records.
+  Corvane3DatabaseWindow* w = world.app->OpenPath(desktop, std::nullopt);
+  QVERIFY(w);
+  HistoryWindow* h = w->History().ShowHistory();
+  int before = -1;
+  for (int i = 0; i < h->BackupCount() && before < 0; ++i)
+    if (h->BackupList()->topLevelItem(i)->text(1) == QStringLiteral("Handheld copy") && h->SelectBackup(i) &&
+        h->Differences()->topLevelItemCount() == 2)
+      before = i;
+  QVERIFY(before >= 0);
+  world.alerts.answers.push_back(0);
+  QVERIFY(h->RestoreAll());
+  QVERIFY(w->SaveDocument());
+
+  QVERIFY(sync());
+  const QStringList restored{QStringLiteral("apple"), QStringLiteral("Banana"), QStringLiteral("cherry")};
+  QCOMPARE(names(handheld), restored);
+  QCOMPARE(names(desktop), restored);
 }
 
 QTEST_MAIN(HistoryWindowsTest)

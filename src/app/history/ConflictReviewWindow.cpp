@@ -103,6 +103,7 @@ ConflictReviewWindow::ConflictReviewWindow(Corvane3DatabaseWindow& window, Alert
   connect(close_, &QPushButton::clicked, this, &QDialog::reject);
   // Undo and redo bring a settled conflict back, or settle it again.
   connect(&window_.Undo(), &DocumentUndo::restored, this, [this] { Rescan(); });
+  connect(&window_.Document(), &Corvane3DatabaseDocument::reloaded, this, [this] { Rescan(); });
 
   setTabOrder(list_, fields_);
   setTabOrder(fields_, takeThis_);

@@ -1,6 +1,7 @@
 #include "app/history/HistoryWindow.h"
 
 #include <QHBoxLayout>
+#include <algorithm>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
@@ -115,7 +116,10 @@ HistoryWindow::HistoryWindow(Corvane3DatabaseWindow& window, Alerts& alerts, std
   connect(restoreChosen_, &QPushButton::clicked, this, [this] { RestoreChosen(); });
   connect(restoreAll_, &QPushButton::clicked, this, [this] { RestoreAll(); });
   connect(close_, &QPushButton::clicked, this, &QDialog::reject);
+  // Whatever changes the document changes its differences from the backup.
   connect(&window_.Undo(), &DocumentUndo::restored, this, [this] { ShowDifferences(); });
+  connect(&window_.Undo(), &DocumentUndo::changed, this, [this] { ShowDifferences(); });
+  connect(&window_.Document(), &Corvane3DatabaseDocument::reloaded, this, [this] { ShowDifferences(); });
 
   setTabOrder(backups_, differences_);
   setTabOrder(differences_, restoreChosen_);
@@ -173,6 +177,10 @@ QTreeWidgetItem* HistoryWindow::AddRecord(const QString& title, const QString& n
 
 void HistoryWindow::ShowDifferences() {
   const QSignalBlocker quiet(differences_);
+  // The records ticked stay ticked while they still differ.
+  std::vector<VeskGUID> ticked;
+  for (int i = 0; i < differences_->topLevelItemCount() && i < static_cast<int>(shown_.size()); ++i)
+    if (differences_->topLevelItem(i)->checkState(0) == Qt::Checked) ticked.push_back(shown_[static_cast<std::size_t>(i)]);
   differences_->clear();
   shown_.clear();
   if (!open_) {
@@ -229,6 +237,12 @@ void HistoryWindow::ShowDifferences() {
         child->setText(0, tr("(its flags or alarm)"));
       }
     }
+  }
+  for (int i = 0; i < differences_->topLevelItemCount(); ++i) {
+    const VeskGUID& identity = shown_[static_cast<std::size_t>(i)];
+    const bool wasTicked = std::any_of(ticked.begin(), ticked.end(),
+                                       [&](const VeskGUID& t) { return CompareGUIDs(t, identity) == 0; });
+    if (wasTicked) differences_->topLevelItem(i)->setCheckState(0, Qt::Checked);
   }
   differences_->expandAll();
   const DatabaseBackup& b = list_[static_cast<std::size_t>(chosen_)];
@@ -296,8 +310,8 @@ bool HistoryWindow::Restore(const std::vector<VeskGUID>& records, bool whole) {
     alerts_.Warn(this, tr("The backup was not restored."), FromEngineText(outcome.message));
     return false;
   }
+  // The step recorded redraws the differences.
   window_.ReloadRows();
-  ShowDifferences();
   return true;
 }
 
