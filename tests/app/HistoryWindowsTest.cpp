@@ -198,9 +198,10 @@ void HistoryWindowsTest::ReviewListsTheSameMinuteEditsWithTheirDifferingFields()
       QCOMPARE(t->item(row, 1)->text(), t->item(row, 2)->text());
       continue;
     }
-    const auto* mine = t->cellWidget(row, 1)->findChild<QAbstractButton*>();
-    const auto* theirs = t->cellWidget(row, 2)->findChild<QAbstractButton*>();
-    differing << t->item(row, 0)->text() + QStringLiteral("=") + mine->text() + QStringLiteral("|") + theirs->text();
+    QCOMPARE(t->item(row, 1)->checkState(), Qt::Checked);  // this copy's, until chosen otherwise
+    QCOMPARE(t->item(row, 2)->checkState(), Qt::Unchecked);
+    differing << t->item(row, 0)->text() + QStringLiteral("=") + t->item(row, 1)->text() + QStringLiteral("|") +
+                     t->item(row, 2)->text();
   }
   QCOMPARE(differing, (QStringList{QStringLiteral("\u2260 Name=apple (desk)|apple (hand)"),
                                    QStringLiteral("\u2260 Count=30|3")}));
@@ -382,6 +383,21 @@ void HistoryWindowsTest::WindowsWorkFromTheKeyboard() {
   QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(review->RecordList()));
   QCOMPARE(RepeatedMnemonics(review), QStringList{});
   QCOMPARE(LabelsWithoutBuddy(review), QStringList{});
+  // Tab leaves the table of versions; Space ticks the current cell's version.
+  QCOMPARE(TabChain(review), (QStringList{QStringLiteral("Records changed in both copies"),
+                                          QStringLiteral("Both versions, field by field"),
+                                          QStringLiteral("Take All of This Copy"),
+                                          QStringLiteral("Take All of the Other Copy"), QStringLiteral("Close"),
+                                          QStringLiteral("Apply")}));
+  int count = -1;
+  for (int row = 0; row < review->FieldTable()->rowCount(); ++row)
+    if (review->FieldTable()->item(row, 0)->text().endsWith(QStringLiteral("Count"))) count = row;
+  QVERIFY(count >= 0);
+  review->FieldTable()->setFocus();
+  review->FieldTable()->setCurrentCell(count, 2);
+  QTest::keyClick(review->FieldTable(), Qt::Key_Space);
+  QCOMPARE(review->TakenFor(count), ConflictReviewWindow::kOtherCopy);
+  QCOMPARE(review->FieldTable()->item(count, 1)->checkState(), Qt::Unchecked);
   QVERIFY(EscapeCloses(review));
 
   BackedUp b;
@@ -391,6 +407,8 @@ void HistoryWindowsTest::WindowsWorkFromTheKeyboard() {
   QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(h->BackupList()));
   QCOMPARE(RepeatedMnemonics(h), QStringList{});
   QCOMPARE(LabelsWithoutBuddy(h), QStringList{});
+  QCOMPARE(TabChain(h), (QStringList{QStringLiteral("Backups"), QStringLiteral("Differences from the open document"),
+                                     QStringLiteral("Restore Whole Backup\u2026"), QStringLiteral("Close")}));
   QVERIFY(EscapeCloses(h));
   // The File menu keeps one owner for each letter with the new commands.
   QCOMPARE(RepeatedMnemonics(b.w), QStringList{});

@@ -1,13 +1,11 @@
 #include "app/history/ConflictReviewWindow.h"
 
-#include <QButtonGroup>
 #include <algorithm>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
-#include <QRadioButton>
 #include <QSplitter>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -51,11 +49,13 @@ ConflictReviewWindow::ConflictReviewWindow(Corvane3DatabaseWindow& window, Alert
   fields_->setHorizontalHeaderLabels({tr("Field"), thisName, otherName});
   fields_->verticalHeader()->hide();
   fields_->setSelectionMode(QAbstractItemView::NoSelection);
+  // Tab leaves the table; the arrows move between its cells and Space
+  // ticks the version of the current cell.
+  fields_->setTabKeyNavigation(false);
   fields_->setEditTriggers(QAbstractItemView::NoEditTriggers);
   fields_->setWordWrap(false);
   fields_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-  fields_->verticalHeader()->setDefaultSectionSize(
-      std::max(fontMetrics().height() + 8, QRadioButton(this).sizeHint().height() + 4));
+  fields_->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 10);
   fields_->horizontalHeader()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
   fields_->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
   fields_->horizontalHeader()->setSectionResizeMode(2, QHeaderView::Stretch);
@@ -97,6 +97,8 @@ ConflictReviewWindow::ConflictReviewWindow(Corvane3DatabaseWindow& window, Alert
   resize(860, 460);
 
   connect(list_, &QListWidget::currentRowChanged, this, [this] { ShowConflict(); });
+  connect(fields_, &QTableWidget::itemChanged, this,
+          [this](QTableWidgetItem* item) { OnVersionClicked(item->row(), item->column()); });
   connect(takeThis_, &QPushButton::clicked, this, [this] { TakeAll(kThisCopy); });
   connect(takeOther_, &QPushButton::clicked, this, [this] { TakeAll(kOtherCopy); });
   connect(apply_, &QPushButton::clicked, this, [this] { Apply(); });
@@ -141,9 +143,9 @@ QString ConflictReviewWindow::RecordTitle(const DiffChanged& conflict) const {
 }
 
 void ConflictReviewWindow::ShowConflict() {
+  const QSignalBlocker quiet(fields_);
   fields_->setRowCount(0);
   rowFields_.clear();
-  for (QButtonGroup* g : rowChoices_) delete g;
   rowChoices_.clear();
   wholeOther_ = false;
   const int index = list_->currentRow();
@@ -164,44 +166,55 @@ void ConflictReviewWindow::ShowConflict() {
     const int r = static_cast<int>(row);
     rowFields_.push_back(field);
     auto* name = new QTableWidgetItem(engine.Field(field).name);
+    name->setFlags(Qt::ItemIsEnabled);
     fields_->setItem(r, 0, name);
     const auto found = std::find_if(c.fields.begin(), c.fields.end(),
                                     [field](const DiffField& f) { return f.field == field; });
     if (found == c.fields.end()) {
-      rowChoices_.push_back(nullptr);
+      rowChoices_.push_back(-1);
       const QString value = engine.CellText(c.firstIndex, field);
-      fields_->setItem(r, 1, new QTableWidgetItem(value));
-      fields_->setItem(r, 2, new QTableWidgetItem(value));
+      for (int copy = 0; copy < 2; ++copy) {
+        auto* same = new QTableWidgetItem(value);
+        same->setFlags(Qt::ItemIsEnabled);
+        fields_->setItem(r, copy + 1, same);
+      }
       continue;
     }
-    // A differing field: marked, with the choice of the copy to take.
+    // A differing field: marked, with a box for each version.
     name->setFont(marked);
     name->setText(QStringLiteral("\u2260 ") + name->text());
     name->setToolTip(tr("The two copies differ in this field"));
-    auto* group = new QButtonGroup(this);
     const std::string* values[2] = {&found->first, &found->second};
     for (int copy = 0; copy < 2; ++copy) {
-      auto* shade = new QTableWidgetItem();
-      shade->setBackground(differs);
-      fields_->setItem(r, copy + 1, shade);
-      auto* cell = new QWidget(fields_);
-      auto* cellLayout = new QHBoxLayout(cell);
-      cellLayout->setContentsMargins(4, 0, 4, 0);
-      auto* radio = new QRadioButton(OneLineLabel(*values[copy]), cell);
-      radio->setAccessibleName(
-          tr("%1 from %2").arg(engine.Field(field).name, fields_->horizontalHeaderItem(copy + 1)->text()));
-      radio->setFont(marked);
-      cellLayout->addWidget(radio, 1);
-      group->addButton(radio, copy);
-      fields_->setCellWidget(r, copy + 1, cell);
+      auto* version = new QTableWidgetItem(OneLineValue(*values[copy]));
+      version->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
+      version->setBackground(differs);
+      version->setFont(marked);
+      version->setToolTip(FromEngineText(*values[copy]));
+      fields_->setItem(r, copy + 1, version);
     }
-    group->button(kThisCopy)->setChecked(true);
-    connect(group, &QButtonGroup::idClicked, this, [this] {
-      wholeOther_ = false;
-      UpdateButtons();
-    });
-    rowChoices_.push_back(group);
+    rowChoices_.push_back(kThisCopy);
+    ShowChoice(r);
   }
+  UpdateButtons();
+}
+
+void ConflictReviewWindow::ShowChoice(int row) {
+  const QSignalBlocker quiet(fields_);
+  const int taken = rowChoices_[static_cast<std::size_t>(row)];
+  for (int copy = 0; copy < 2; ++copy)
+    if (QTableWidgetItem* item = fields_->item(row, copy + 1))
+      item->setCheckState(copy == taken ? Qt::Checked : Qt::Unchecked);
+}
+
+void ConflictReviewWindow::OnVersionClicked(int row, int column) {
+  if (!RowDiffers(row) || column < 1 || column > 2) return;
+  // Like a pair of radio buttons: ticking one version clears the other,
+  // and the version taken cannot be cleared.
+  if (fields_->item(row, column)->checkState() == Qt::Checked)
+    rowChoices_[static_cast<std::size_t>(row)] = column - 1;
+  ShowChoice(row);
+  wholeOther_ = false;
   UpdateButtons();
 }
 
@@ -210,24 +223,28 @@ void ConflictReviewWindow::SelectConflict(int index) {
 }
 
 bool ConflictReviewWindow::RowDiffers(int row) const {
-  return row >= 0 && row < static_cast<int>(rowChoices_.size()) && rowChoices_[static_cast<std::size_t>(row)];
+  return row >= 0 && row < static_cast<int>(rowChoices_.size()) && rowChoices_[static_cast<std::size_t>(row)] >= 0;
 }
 
 void ConflictReviewWindow::TakeField(int row, Copy copy) {
   if (!RowDiffers(row)) return;
-  rowChoices_[static_cast<std::size_t>(row)]->button(copy)->setChecked(true);
+  rowChoices_[static_cast<std::size_t>(row)] = copy;
+  ShowChoice(row);
   wholeOther_ = false;
   UpdateButtons();
 }
 
 ConflictReviewWindow::Copy ConflictReviewWindow::TakenFor(int row) const {
   if (!RowDiffers(row)) return kThisCopy;
-  return rowChoices_[static_cast<std::size_t>(row)]->checkedId() == kOtherCopy ? kOtherCopy : kThisCopy;
+  return rowChoices_[static_cast<std::size_t>(row)] == kOtherCopy ? kOtherCopy : kThisCopy;
 }
 
 void ConflictReviewWindow::TakeAll(Copy copy) {
-  for (QButtonGroup* g : rowChoices_)
-    if (g) g->button(copy)->setChecked(true);
+  for (std::size_t row = 0; row < rowChoices_.size(); ++row) {
+    if (rowChoices_[row] < 0) continue;
+    rowChoices_[row] = copy;
+    ShowChoice(static_cast<int>(row));
+  }
   // The whole record of the other copy: its flags and alarm too.
   wholeOther_ = copy == kOtherCopy;
   UpdateButtons();
@@ -244,7 +261,7 @@ void ConflictReviewWindow::UpdateButtons() {
   }
   int fromOther = 0, differing = 0;
   for (std::size_t row = 0; row < rowChoices_.size(); ++row) {
-    if (!rowChoices_[row]) continue;
+    if (rowChoices_[row] < 0) continue;
     ++differing;
     if (TakenFor(static_cast<int>(row)) == kOtherCopy) ++fromOther;
   }
@@ -270,7 +287,7 @@ bool ConflictReviewWindow::Apply() {
   ConvertHeaderToGUID(c.first, choice.identity);
   int differing = 0;
   for (std::size_t row = 0; row < rowChoices_.size(); ++row) {
-    if (!rowChoices_[row]) continue;
+    if (rowChoices_[row] < 0) continue;
     ++differing;
     if (TakenFor(static_cast<int>(row)) == kOtherCopy) choice.fieldsFromOther.push_back(rowFields_[row]);
   }

@@ -2,8 +2,8 @@
 // within the same minute (a merge or a sync cannot tell which is newer and
 // leaves both). The window lists such records of the open document
 // against another copy; for the selected one it shows both versions field
-// by field, the differing fields marked, each with a choice of the copy to
-// take, or every field of one copy at once. Apply makes the choice an edit
+// by field, the differing fields marked, each with a box per version to
+// tick (Space on the cell, or a click), or every field of one copy at once. Apply makes the choice an edit
 // of the document stamped now, one undoable step, so that the next sync
 // carries it to the other copy and both agree.
 #pragma once
@@ -14,7 +14,6 @@
 
 #include "merge/DatabaseDiff.h"
 
-class QButtonGroup;
 class QLabel;
 class QListWidget;
 class QPushButton;
@@ -70,6 +69,9 @@ class ConflictReviewWindow : public QDialog {
   // The conflicts again, after a change of the document (apply, undo).
   void Rescan();
   void ShowConflict();
+  // A version's box was ticked or cleared: it becomes the row's choice.
+  void OnVersionClicked(int row, int column);
+  void ShowChoice(int row);
   void UpdateButtons();
   QString RecordTitle(const DiffChanged& conflict) const;
 
@@ -79,7 +81,8 @@ class ConflictReviewWindow : public QDialog {
   std::vector<DiffChanged> conflicts_;
   // Per row of the field table: the field, and its choice when it differs.
   std::vector<int> rowFields_;
-  std::vector<QButtonGroup*> rowChoices_;
+  // -1 for a row that does not differ, else the copy taken (Copy).
+  std::vector<int> rowChoices_;
   bool wholeOther_ = false;
 
   QListWidget* list_;
