@@ -125,21 +125,9 @@ void ConflictReviewWindow::Rescan() {
   conflicts_ = diff.conflicts;
   const QSignalBlocker quiet(list_);
   list_->clear();
-  for (const DiffChanged& c : conflicts_) list_->addItem(RecordTitle(c));
+  for (const DiffChanged& c : conflicts_) list_->addItem(RecordTitle(window_.Document().Engine(), c.firstIndex));
   if (!conflicts_.empty()) list_->setCurrentRow(std::clamp(keep, 0, ConflictCount() - 1));
   ShowConflict();
-}
-
-QString ConflictReviewWindow::RecordTitle(const DiffChanged& conflict) const {
-  const DocumentDatabase& engine = window_.Document().Engine();
-  QStringList parts;
-  for (int field : engine.ImportColumnFields()) {
-    const QString text = engine.CellText(conflict.firstIndex, field).simplified();
-    if (!text.isEmpty()) parts << text;
-    if (parts.size() == 2) break;
-  }
-  if (parts.isEmpty()) return tr("Record %1").arg(conflict.firstIndex + 1);
-  return parts.join(QStringLiteral(" \u00b7 "));
 }
 
 void ConflictReviewWindow::ShowConflict() {

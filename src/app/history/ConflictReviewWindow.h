@@ -73,7 +73,6 @@ class ConflictReviewWindow : public QDialog {
   void OnVersionClicked(int row, int column);
   void ShowChoice(int row);
   void UpdateButtons();
-  QString RecordTitle(const DiffChanged& conflict) const;
 
   Corvane3DatabaseWindow& window_;
   Alerts& alerts_;

@@ -1,6 +1,10 @@
 #include "app/history/DiffText.h"
 
+#include <QCoreApplication>
+#include <QStringList>
+
 #include "app/common/TextConvert.h"
+#include "app/document/DocumentDatabase.h"
 
 namespace corvane::app {
 
@@ -17,10 +21,15 @@ QString OneLineValue(const std::string& engineText) {
   return text;
 }
 
-QString OneLineLabel(const std::string& engineText) {
-  QString text = OneLineValue(engineText);
-  text.replace(QLatin1Char('&'), QStringLiteral("&&"));
-  return text;
+QString RecordTitle(const DocumentDatabase& engine, int record) {
+  QStringList parts;
+  for (int field : engine.ImportColumnFields()) {
+    const QString text = engine.CellText(record, field).simplified();
+    if (!text.isEmpty()) parts << text;
+    if (parts.size() == 2) break;
+  }
+  if (parts.isEmpty()) return QCoreApplication::translate("DiffText", "Record %1").arg(record + 1);
+  return parts.join(QStringLiteral(" \u00b7 "));
 }
 
 }  // namespace corvane::app

@@ -8,10 +8,13 @@
 
 namespace corvane::app {
 
+class DocumentDatabase;
+
 // A field's value (Windows-1252) on one line: line breaks shown as " / ",
 // long values cut with an ellipsis.
 QString OneLineValue(const std::string& engineText);
-// The same for a label or button that reads '&' as a mnemonic.
-QString OneLineLabel(const std::string& engineText);
+// A record of the document named by its first two values that are not
+// empty, in display order ("Record 4" when all are).
+QString RecordTitle(const DocumentDatabase& engine, int record);
 
 }  // namespace corvane::app

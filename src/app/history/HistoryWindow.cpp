@@ -190,16 +190,7 @@ void HistoryWindow::ShowDifferences() {
   }
   const DocumentDatabase& engine = window_.Document().Engine();
   const DatabaseDiff diff = DiffDatabases(engine.DesignView(), open_->Copy());
-  const std::vector<int> used = engine.ImportColumnFields();
-  auto titleOf = [&](int record) {
-    QStringList parts;
-    for (int field : used) {
-      const QString text = engine.CellText(record, field).simplified();
-      if (!text.isEmpty()) parts << text;
-      if (parts.size() == 2) break;
-    }
-    return parts.isEmpty() ? tr("Record %1").arg(record + 1) : parts.join(QStringLiteral(" \u00b7 "));
-  };
+  auto titleOf = [&engine](int record) { return RecordTitle(engine, record); };
 
   for (const DiffOneSided& r : diff.onlyInFirst)
     AddRecord(titleOf(r.index), tr("Present"), tr("Not there"), tr("Deletes it"), r.header);
