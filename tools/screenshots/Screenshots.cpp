@@ -1,4 +1,5 @@
 #include "Screenshots.h"
+#include "HistoryScenes.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -421,6 +422,11 @@ void Run(Corvane3Application& app, const QString& outDir, const QStringList& fil
 
   window->Document().SetEdited(false);
   window->close();
+  // The review of conflicts with another copy, and the history of backups.
+  failures += HistoryScenes(
+      app, Find(files, QStringLiteral("Inventory.pdb")),
+      [&](const QList<QWidget*>& windows, const QString& name) { return Save(Compose(windows), outDir, name, log); },
+      [] { Settle(); });
   if (!androidUser.isEmpty()) failures += SyncWindows(app, outDir, androidUser, log);
   QCoreApplication::exit(failures == 0 ? 0 : 1);
 }

@@ -20,6 +20,7 @@
 #include "app/databasewindow/DatabaseTableModel.h"
 #include "app/document/Corvane3DatabaseDocument.h"
 #include "app/document/DocumentUndo.h"
+#include "app/history/HistoryCommands.h"
 #include "app/preferences/Preferences.h"
 #include "app/properties/DatabasePropertiesWindow.h"  // database design
 
@@ -129,6 +130,7 @@ void Corvane3DatabaseWindow::BuildParts() {
   forms_ = new RecordFormCommands(app_, alerts_, *document_, *table_, *undo_, guard_, this);
   links_ = new LinkCommands(app_, alerts_, *document_, *table_, *forms_, this, statusBar());
   views_ = new ViewChooser(document_->Engine(), *table_, viewPopup_, this);
+  history_ = new HistoryCommands(*this, alerts_, this);
 }
 
 void Corvane3DatabaseWindow::WireParts() {
@@ -207,6 +209,11 @@ void Corvane3DatabaseWindow::BuildFileMenu() {
                                      &FileCommands::SaveDocumentAs);
   writingActions_ << file->addAction(tr("&Install to Handheld\u2026"), files_,
                                      &FileCommands::InstallToHandheld);
+  file->addSeparator();
+  file->addAction(tr("&History\u2026"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_H), history_,
+                  [this] { history_->ShowHistory(); });
+  file->addAction(tr("Review Con&flicts with Another Copy\u2026"), history_,
+                  &HistoryCommands::ReviewConflictsWithCopy);
   file->addSeparator();
   QMenu* import = file->addMenu(tr("I&mport"));
   writingActions_ << import->menuAction();

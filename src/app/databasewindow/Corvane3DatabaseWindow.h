@@ -38,6 +38,7 @@ class Alerts;
 class Corvane3Application;
 class Corvane3DatabaseDocument;
 class DocumentUndo;
+class HistoryCommands;
 
 class Corvane3DatabaseWindow : public QMainWindow {
   Q_OBJECT
@@ -71,6 +72,8 @@ class Corvane3DatabaseWindow : public QMainWindow {
   TransferCommands& Transfers() { return *transfers_; }
   RecordFormCommands& Forms() { return *forms_; }
   LinkCommands& Links() { return *links_; }
+  // History (the backups) and the review of conflicts with another copy.
+  HistoryCommands& History() { return *history_; }
 
   // ---- the commands (also the menu items) -------------------------------
   void SelectView(int tag) { views_->SelectView(tag); }
@@ -158,6 +161,7 @@ class Corvane3DatabaseWindow : public QMainWindow {
   RecordFormCommands* forms_ = nullptr;
   LinkCommands* links_ = nullptr;
   ViewChooser* views_ = nullptr;
+  HistoryCommands* history_ = nullptr;
 
   QComboBox* viewPopup_ = nullptr;
   QLineEdit* quickSearch_ = nullptr;

@@ -37,7 +37,8 @@ SyncSessionWindow::SyncSessionWindow(Alerts& ui, std::unique_ptr<SyncWorker> wor
       transfer_(new QProgressBar(this)),
       transferText_(new QLabel(this)),
       details_(new QPlainTextEdit(this)),
-      cancel_(new QPushButton(tr("Cancel"), this)) {
+      cancel_(new QPushButton(tr("Cancel"), this)),
+      review_(new QPushButton(tr("&Review Conflicts\u2026"), this)) {
   setObjectName(QStringLiteral("SyncSessionWindow"));
   // Escape is the Cancel button: it stops a running session, closes a finished one.
   OnEscape(this, [this] { PressCancel(); });
@@ -87,7 +88,9 @@ SyncSessionWindow::SyncSessionWindow(Alerts& ui, std::unique_ptr<SyncWorker> wor
   layout->addWidget(details_, 1);
   auto* buttons = new QHBoxLayout();
   buttons->addStretch(1);
+  buttons->addWidget(review_);
   buttons->addWidget(cancel_);
+  review_->hide();
   layout->addLayout(buttons);
   resize(620, 400);
 
@@ -102,6 +105,7 @@ SyncSessionWindow::SyncSessionWindow(Alerts& ui, std::unique_ptr<SyncWorker> wor
   connect(w, &SyncWorker::logShown, this, &SyncSessionWindow::OnShowLog);
   connect(w, &SyncWorker::finished, this, &SyncSessionWindow::OnFinished);
   connect(cancel_, &QPushButton::clicked, this, &SyncSessionWindow::PressCancel);
+  connect(review_, &QPushButton::clicked, this, &SyncSessionWindow::PressReviewConflicts);
   OnTransfer(0, 0);
 }
 
@@ -183,6 +187,32 @@ void SyncSessionWindow::OnFinished() {
   direction_->SetDirection(0);
   OnTransfer(0, 0);
   Q_EMIT sessionFinished();
+}
+
+void SyncSessionWindow::OfferConflictReview(std::vector<SyncConflictCopies> conflicts) {
+  conflicts_ = std::move(conflicts);
+  int records = 0;
+  for (const SyncConflictCopies& c : conflicts_) {
+    records += c.records;
+    details_->appendPlainText(
+        (c.records == 1 ? tr("%1: 1 record changed on both sides within the same minute").arg(c.database)
+                        : tr("%1: %2 records changed on both sides within the same minute").arg(c.database).arg(c.records)) +
+        tr("; both versions were kept."));
+  }
+  if (conflicts_.empty()) {
+    review_->hide();
+    return;
+  }
+  status_->setText((records == 1
+                        ? tr("1 record changed on both the handheld and the desktop within the same minute.")
+                        : tr("%1 records changed on both the handheld and the desktop within the same minute.")
+                              .arg(records)) +
+                   QLatin1Char(' ') + tr("Review them to choose the version to keep."));
+  review_->show();
+}
+
+void SyncSessionWindow::PressReviewConflicts() {
+  for (const SyncConflictCopies& c : conflicts_) Q_EMIT reviewConflictsRequested(c.desktopPath, c.handheldPath);
 }
 
 void SyncSessionWindow::closeEvent(QCloseEvent* event) {

@@ -7,6 +7,9 @@
 
 #include <QWidget>
 #include <memory>
+#include <vector>
+
+#include "app/sync/SyncConflicts.h"
 
 #include "sync/SyncSession.h"
 
@@ -39,6 +42,13 @@ class SyncSessionWindow : public QWidget {
   // Cancel while the session runs, Close afterwards.
   void PressCancel();
 
+  // After the session: says that its merges left records changed on both
+  // sides within the same minute, and offers Review Conflicts.
+  void OfferConflictReview(std::vector<SyncConflictCopies> conflicts);
+  // Asks for the review of each database with conflicts.
+  void PressReviewConflicts();
+  QPushButton* ReviewButton() const { return review_; }
+
   QLabel* HeadlineLabel() const { return headline_; }
   QLabel* StatusLabel() const { return status_; }
   QProgressBar* DatabasesBar() const { return databases_; }
@@ -51,6 +61,8 @@ class SyncSessionWindow : public QWidget {
  Q_SIGNALS:
   // The session ended (the window stays until closed).
   void sessionFinished();
+  // The person asked to review the conflicts between the two copies.
+  void reviewConflictsRequested(const QString& desktopPath, const QString& handheldPath);
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -73,6 +85,8 @@ class SyncSessionWindow : public QWidget {
   QLabel* transferText_;
   QPlainTextEdit* details_;
   QPushButton* cancel_;
+  QPushButton* review_;
+  std::vector<SyncConflictCopies> conflicts_;
   bool finished_ = false;
 };
 

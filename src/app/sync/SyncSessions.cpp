@@ -6,6 +6,8 @@
 #include "app/sync/SyncSessionWindow.h"
 #include "app/sync/SyncWorker.h"
 #include "app/application/Corvane3Application.h"
+#include "app/databasewindow/Corvane3DatabaseWindow.h"
+#include "app/history/HistoryCommands.h"
 #include "app/preferences/Preferences.h"
 #include "platform/Folders.h"
 #include "platform/HttpClient.h"
@@ -125,6 +127,16 @@ SyncSessionWindow* SyncSessions::Launch(SyncSessionWindow* window) {
   windows_ << window;
   const QString user = window->User();
   connect(window, &SyncSessionWindow::sessionFinished, this, [this, user] { Q_EMIT sessionFinished(user); });
+  // Records the merges left in conflict are offered for review at the end.
+  connect(window, &SyncSessionWindow::sessionFinished, window, [this, window, user] {
+    window->OfferConflictReview(
+        FindSyncConflicts(window->Report(), user, app_.Folders().UserFolder(user), settings_));
+  });
+  connect(window, &SyncSessionWindow::reviewConflictsRequested, this,
+          [this](const QString& desktop, const QString& handheld) {
+            if (Corvane3DatabaseWindow* opened = app_.OpenPath(desktop, std::nullopt))
+              opened->History().ReviewConflicts(handheld, tr("Desktop copy"), tr("Handheld copy"));
+          });
   window->show();
   window->raise();
   // The session starts once the window is on screen (and whoever asked for
