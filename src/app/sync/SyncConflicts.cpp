@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <optional>
 
 #include "app/common/TextConvert.h"
 #include "engine/EngineContext.h"
@@ -22,10 +21,10 @@ std::vector<SyncConflictCopies> FindSyncConflicts(const SyncReport& report, cons
   EngineContext context;
   const std::filesystem::path folder = PathToFs(userFolder);
   for (const DatabaseSyncReport& db : report.databases) {
-    if (!db.merged || db.mergeResult < 0) continue;
-    const std::optional<SyncSettingsParams> params = store.ForDatabase(user.toStdString(), db.name);
-    const std::filesystem::path desktop =
-        params ? DesktopFileFor(folder, db.name, *params) : folder / MakePDBFilename(db.name);
+    // Only merges that reported conflicts are compared again.
+    if (!db.merged || db.mergeResult < 0 || db.effects.conflicts == 0) continue;
+    const SyncSettingsParams params = store.PeekForDatabase(user.toStdString(), db.name);
+    const std::filesystem::path desktop = DesktopFileFor(folder, db.name, params);
     std::error_code ec;
     if (!std::filesystem::is_regular_file(desktop, ec)) continue;
     // The newest backup of the handheld's copy: the one taken before this merge.
