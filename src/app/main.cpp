@@ -115,7 +115,7 @@ int main(int argc, char** argv) {
   }
   app.Start(true);
   for (const std::string& notice : settingsNotices)
-    alerts.Tell(nullptr, QStringLiteral("Settings"), QString::fromStdString(notice));
+    alerts.Warn(nullptr, QStringLiteral("Settings"), QString::fromStdString(notice));
   if (!files.isEmpty()) app.OpenPaths(files);
   return QApplication::exec();
 }

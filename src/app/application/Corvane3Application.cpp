@@ -108,12 +108,12 @@ Corvane3DatabaseWindow* Corvane3Application::OpenPath(const QString& path,
     return open;
   }
   if (!QFileInfo::exists(path)) {
-    alerts_.Tell(parent, QStringLiteral("Could not open the file."),
+    alerts_.Warn(parent, QStringLiteral("Could not open the file."),
                  QStringLiteral("There is no file at %1.").arg(QDir::toNativeSeparators(path)));
     return nullptr;
   }
   if (!IsCorvaneDatabaseFile(path)) {
-    alerts_.Tell(parent, QStringLiteral("Not a Corvane database file."),
+    alerts_.Warn(parent, QStringLiteral("Not a Corvane database file."),
                  QStringLiteral("The selected file is not a Corvane database file."));
     return nullptr;
   }
@@ -151,13 +151,13 @@ Corvane3DatabaseWindow* Corvane3Application::OpenPath(const QString& path,
     case DocumentDatabase::OpenOutcome::kCancelled:
       return nullptr;
     case DocumentDatabase::OpenOutcome::kDenied:
-      alerts_.Tell(parent, QStringLiteral("Access Denied"), why);
+      alerts_.Warn(parent, QStringLiteral("Access Denied"), why);
       return nullptr;
     case DocumentDatabase::OpenOutcome::kWrongPassword:
-      alerts_.Tell(parent, QStringLiteral("Password Value Incorrect"), why);
+      alerts_.Warn(parent, QStringLiteral("Password Value Incorrect"), why);
       return nullptr;
     case DocumentDatabase::OpenOutcome::kUnreadable:
-      alerts_.Tell(parent, QStringLiteral("Could not open the file."), why);
+      alerts_.Fail(parent, QStringLiteral("Could not open the file."), why);
       return nullptr;
   }
   document->SetOwningDevice(device);
@@ -256,7 +256,7 @@ void Corvane3Application::ShowHelp(QWidget* parent) {
                        .arg(guide.toLocalFile()));
     return;
   }
-  alerts_.Tell(parent, QStringLiteral("Documentation File Missing."),
+  alerts_.Warn(parent, QStringLiteral("Documentation File Missing."),
                QStringLiteral("Please check the Vesk Software website for the latest documentation for this program."));
 }
 

@@ -254,7 +254,7 @@ void Corvane3LaunchWindow::SyncSelected() {
   // Sync > Sync Selected Device (Ctrl+Y) works whatever the button shows:
   // when nothing can be synced it says why.
   if (const QString why = WhyNoSync(device, !devices_.empty()); !why.isEmpty()) {
-    alerts_.Tell(this, QStringLiteral("Nothing to Sync"), why);
+    alerts_.Warn(this, QStringLiteral("Nothing to Sync"), why);
     return;
   }
   const CV3HandheldDevice copy = *device;

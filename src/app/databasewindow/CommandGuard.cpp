@@ -22,13 +22,13 @@ bool CommandGuard::Granted(RecordOperation op) {
       return true;
     case Permission::kViewOnly:
       if (op == RecordOperation::kEdit) {
-        alerts_.Tell(parent_, QStringLiteral("Access Temporarily Denied"),
+        alerts_.Warn(parent_, QStringLiteral("Access Temporarily Denied"),
                      QStringLiteral("View Only Support still in Development.."));
         return false;
       }
       [[fallthrough]];
     case Permission::kDenied:
-      alerts_.Tell(parent_, QStringLiteral("Access Denied"), QString::fromLatin1(texts.denied));
+      alerts_.Warn(parent_, QStringLiteral("Access Denied"), QString::fromLatin1(texts.denied));
       return false;
     case Permission::kPasswordRequired: {
       DocumentDatabase& engine = engine_;

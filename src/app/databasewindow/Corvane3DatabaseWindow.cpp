@@ -177,14 +177,14 @@ void Corvane3DatabaseWindow::WireParts() {
   connect(document, &Corvane3DatabaseDocument::editedChanged, this, [this](bool edited) { setWindowModified(edited); });
   connect(document, &Corvane3DatabaseDocument::fileChangedOnDisk, files_, &FileCommands::OnFileChangedOnDisk);
   connect(document, &Corvane3DatabaseDocument::fileRemovedFromDisk, this, [this] {
-    statusBar()->showMessage(QStringLiteral("The file was removed from the disk; Save writes it again."));
     document_->SetEdited(true);
+    alerts_.Warn(this, tr("The database file was removed."),
+                 tr("The file was removed from the disk; Save writes it again."));
   });
   connect(model, &DatabaseTableModel::cellEdited, this, [this] { document_->SetEdited(true); });
   // A refused cell is told in an alert once the editor has closed (the
   // editor commits again when it loses the focus to the alert).
   connect(model, &DatabaseTableModel::cellRefused, this, [this](const QString& why) {
-    statusBar()->showMessage(why, 6000);
     QTimer::singleShot(0, this, [this, why] { alerts_.Warn(this, QStringLiteral("The value was not stored."), why); });
   });
   connect(model, &QAbstractItemModel::modelReset, this, &Corvane3DatabaseWindow::UpdateStatus);

@@ -42,7 +42,7 @@ bool FileCommands::SaveDocument() {
     InstallAfterSave();
     return true;
   }
-  alerts_.Warn(window_, QStringLiteral("Could not save the file."), why);
+  alerts_.Fail(window_, QStringLiteral("Could not save the file."), why);
   return false;
 }
 
@@ -50,7 +50,7 @@ bool FileCommands::SaveDocumentAsPath(const QString& path, const std::optional<Q
   if (guard_.Refused(QStringLiteral("Could not save the file."), guard_.CopyRefusal())) return false;
   QString why;
   if (!document_.SaveAs(path, newName, &why)) {
-    alerts_.Tell(window_, QStringLiteral("Could not save the file."), why);
+    alerts_.Fail(window_, QStringLiteral("Could not save the file."), why);
     return false;
   }
   SetFolderPreference(settings_, keys::kLastImportExportFolder, QFileInfo(path).absolutePath());
@@ -86,7 +86,7 @@ void FileCommands::InstallToHandheld() {
   if (guard_.Refused(QStringLiteral("Could not save the file."), document_.Engine().SaveRefusal())) return;
   QString why;
   if (!document_.Save(&why)) {
-    alerts_.Tell(window_, QStringLiteral("Could not save the file."), why);
+    alerts_.Fail(window_, QStringLiteral("Could not save the file."), why);
     return;
   }
   app_.InstallFileToUsers(document_.DatabaseName(), document_.FilePath(), window_);
@@ -156,7 +156,13 @@ void FileCommands::OnFileChangedOnDisk() {
   }
   QString why;
   if (!document_.Reload(&why)) {
-    Q_EMIT statusMessage(QStringLiteral("The changed file could not be read: %1").arg(why), 8000);
+    // Cut short or damaged by another program: what this window holds is
+    // all there is now, and a save writes it back.
+    document_.SetEdited(true);
+    alerts_.Warn(window_, tr("The changed file could not be read."),
+                 tr("Another program changed \u201C%1\u201D and it can no longer be read (%2). The records shown "
+                    "here are kept and the window is marked unsaved: Save writes them back to the file.")
+                     .arg(QFileInfo(document_.FilePath()).fileName(), why));
     return;
   }
   Q_EMIT documentReread();

@@ -91,7 +91,7 @@ void ImportNewDatabasePanel::Browse() {
 bool ImportNewDatabasePanel::Import(bool askPreview) {
   const QString path = file_->text().trimmed();
   if (path.isEmpty() || !QFileInfo(path).isFile()) {
-    alerts_.Tell(this, QStringLiteral("Choose a text file."), QStringLiteral("The file to import does not exist."));
+    alerts_.Warn(this, QStringLiteral("Choose a text file."), QStringLiteral("The file to import does not exist."));
     return false;
   }
   bool names = names_->isChecked();
@@ -118,7 +118,7 @@ bool ImportNewDatabasePanel::Import(bool askPreview) {
                                   });
   progressDialog.close();
   if (!engine) {
-    if (!result.cancelled) alerts_.Tell(parentWidget(), QStringLiteral("Could not import the file."), result.why);
+    if (!result.cancelled) alerts_.Fail(parentWidget(), QStringLiteral("Could not import the file."), result.why);
     return false;
   }
   TellImportReport(alerts_, parentWidget(), result);
@@ -132,7 +132,7 @@ bool ImportNewDatabasePanel::Import(bool askPreview) {
   SetFolderPreference(settings_, keys::kLastImportExportFolder, QFileInfo(target).absolutePath());
   QString why;
   if (!engine->SaveAs(QFileInfo(target).absoluteFilePath(), &why)) {
-    alerts_.Tell(parentWidget(), QStringLiteral("Could not save the file."), why);
+    alerts_.Fail(parentWidget(), QStringLiteral("Could not save the file."), why);
     return false;
   }
   return app_.OpenPath(target, std::nullopt, parentWidget()) != nullptr;

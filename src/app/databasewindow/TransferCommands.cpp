@@ -102,7 +102,7 @@ void TransferCommands::ExportWithDelimiter(char delimiter) {
   else if (r.cancelled)
     Q_EMIT statusMessage(QStringLiteral("Export cancelled; nothing was written."), 6000);
   else
-    alerts_.Tell(window_, QStringLiteral("Could not export the database."), r.why);
+    alerts_.Fail(window_, QStringLiteral("Could not export the database."), r.why);
 }
 
 TransferResult TransferCommands::RunImport(const QString& path, char delimiter, bool firstLineHasFieldNames,
@@ -171,7 +171,7 @@ void TransferCommands::ImportWithDelimiter(char delimiter) {
   else if (r.cancelled)
     Q_EMIT statusMessage(QStringLiteral("Import cancelled; the database is as it was."), 6000);
   else
-    alerts_.Tell(window_, QStringLiteral("Could not import the file."), r.why);
+    alerts_.Fail(window_, QStringLiteral("Could not import the file."), r.why);
 }
 
 }  // namespace corvane::app

@@ -113,7 +113,8 @@ class DocumentDatabase {
   OpenOutcome OpenAsUser(const QString& path, const OpenQuestions& questions, QString* why);
   // Reads the file again into a new database object, without the open
   // checks (the document passed them already); the object held is
-  // replaced only when the file was read; false with the reason in `why`.
+  // replaced only when the file was read and the check finds it whole;
+  // false with the reason in `why`.
   bool Open(const QString& path, QString* why);
   // Writes the whole file atomically; false with the reason in `why`.
   bool Save(QString* why);

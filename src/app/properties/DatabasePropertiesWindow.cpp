@@ -100,7 +100,7 @@ bool DatabasePropertiesWindow::Apply(const QString& what,
     for (int i = 0; i < static_cast<int>(report.problems.size()) && i < 12; ++i)
       text += QStringLiteral("\n\u2022 ") + FromEngineText(report.problems[static_cast<std::size_t>(i)]);
     if (report.problems.size() > 12) text += QStringLiteral("\n\u2026");
-    alerts_.Tell(this, what, text);
+    alerts_.Warn(this, what, text);
     Refresh();
     return false;
   }
@@ -168,7 +168,7 @@ DatabasePropertiesWindow* ShowDatabaseProperties(Corvane3DatabaseWindow& window,
         return nullptr;
       break;
     default:
-      alerts.Tell(&window, QStringLiteral("Access Denied"),
+      alerts.Warn(&window, QStringLiteral("Access Denied"),
                   QStringLiteral("This Database does not permit its properties being changed."));
       return nullptr;
   }

@@ -171,7 +171,7 @@ bool PropertiesFieldsPage::ChangeSettings(int f, const FieldReferenceBox& box, c
   QString why;
   const auto wanted = box.Wanted(&why);
   if (!wanted) {
-    owner_.Ui().Tell(this, what, why);
+    owner_.Ui().Warn(this, what, why);
     return false;
   }
   const bool reference = box.ReferenceChanged();
@@ -205,7 +205,7 @@ FieldDialog* PropertiesFieldsPage::AddField() {
 bool PropertiesFieldsPage::CommitAdd(FieldDialog& dialog) {
   const QString title = QStringLiteral("Add Field");
   if (dialog.Name().isEmpty()) {
-    owner_.Ui().Tell(&dialog, title, QStringLiteral("Give the new field a name."));
+    owner_.Ui().Warn(&dialog, title, QStringLiteral("Give the new field a name."));
     return false;
   }
   NewField field;
@@ -215,7 +215,7 @@ bool PropertiesFieldsPage::CommitAdd(FieldDialog& dialog) {
     QString why;
     const auto wanted = dialog.Settings()->Wanted(&why);
     if (!wanted) {
-      owner_.Ui().Tell(&dialog, title, why);
+      owner_.Ui().Warn(&dialog, title, why);
       return false;
     }
     field.reference = wanted->reference;
@@ -280,7 +280,7 @@ bool PropertiesFieldsPage::CommitRetype(int f, FieldDialog& dialog) {
     QString why;
     const auto wanted = dialog.Settings()->Wanted(&why);
     if (!wanted) {
-      owner_.Ui().Tell(&dialog, title, why);
+      owner_.Ui().Warn(&dialog, title, why);
       return false;
     }
     reference = wanted->reference;
@@ -293,7 +293,7 @@ bool PropertiesFieldsPage::CommitRetype(int f, FieldDialog& dialog) {
   const Result tried = owner_.Try(
       [&](Database& db, DesignReport& r) { return design::RetypeField(db, f, t, size, reference, options, r); }, trial);
   if (!tried) {
-    owner_.Ui().Tell(&dialog, title, FromEngineText(tried.message));
+    owner_.Ui().Warn(&dialog, title, FromEngineText(tried.message));
     return false;
   }
   options.dryRun = false;
@@ -408,7 +408,7 @@ void PropertiesFieldsPage::SetFormula() {
   const Database& db = owner_.Db();
   const int type = FieldType(f, db.GetMasterRecord());
   if (type != kFieldCalculated && type != kFieldConditional) {
-    owner_.Ui().Tell(this, QStringLiteral("Formula"), QStringLiteral("Only Calculated and Conditional fields have a formula."));
+    owner_.Ui().Warn(this, QStringLiteral("Formula"), QStringLiteral("Only Calculated and Conditional fields have a formula."));
     return;
   }
   const bool calc = type == kFieldCalculated;

@@ -150,7 +150,7 @@ std::optional<QString> PropertiesProtectionPage::AskNewPassword(const QString& t
   const std::optional<QString> again = owner_.Ui().EnterPassword(this, title, QStringLiteral("The same again:"));
   if (!again) return std::nullopt;
   if (*again != *first) {
-    owner_.Ui().Tell(this, title, QStringLiteral("The two passwords differ; nothing was changed."));
+    owner_.Ui().Warn(this, title, QStringLiteral("The two passwords differ; nothing was changed."));
     return std::nullopt;
   }
   return first;
@@ -178,7 +178,7 @@ void PropertiesProtectionPage::PickFields(const std::vector<int>& fields) {
 std::optional<std::string> PropertiesProtectionPage::EnginePassword(const QString& title, const QString& password) {
   auto engine = ToEngineText(password);
   if (!engine)
-    owner_.Ui().Tell(this, title,
+    owner_.Ui().Warn(this, title,
                      QStringLiteral("The password holds a character that a database cannot store; nothing was changed."));
   return engine;
 }
@@ -186,7 +186,7 @@ std::optional<std::string> PropertiesProtectionPage::EnginePassword(const QStrin
 void PropertiesProtectionPage::SetEncryptionPassword() {
   const int setting = encryptionSetting_->currentData().toInt();
   if (setting != kEncipherWholeRecords && PickedFields().empty()) {
-    owner_.Ui().Tell(this, QStringLiteral("Encryption Password"), QStringLiteral("Check the fields to encipher first."));
+    owner_.Ui().Warn(this, QStringLiteral("Encryption Password"), QStringLiteral("Check the fields to encipher first."));
     return;
   }
   if (const auto password = AskNewPassword(QStringLiteral("Encryption Password"))) EncipherWith(*password);

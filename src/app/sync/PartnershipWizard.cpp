@@ -136,7 +136,7 @@ void PartnershipWizard::PressContinue() {
     SyncSettings(settings_).SetRescanUsers(true);
     Q_EMIT partnershipCreated(UserName());
   }
-  if (answer.alert) ui_.Tell(this, QString::fromStdString(answer.alert->title),
+  if (answer.alert) ui_.Warn(this, QString::fromStdString(answer.alert->title),
                                    QString::fromStdString(answer.alert->message));
   if (answer.closed) {
     if (GotIt()) accept();
