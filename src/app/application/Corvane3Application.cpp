@@ -27,6 +27,7 @@
 #include "app/application/Corvane3LaunchWindow.h"
 #include "app/document/DatabaseFiles.h"
 #include "app/preferences/Preferences.h"
+#include "app/application/HelpWindow.h"
 #include "app/application/UserGuide.h"
 #include "platform/SettingsStore.h"
 #include "platform/Volumes.h"
@@ -250,15 +251,21 @@ void Corvane3Application::ShowImportNewDatabasePanel(char delimiter) {
 void Corvane3Application::ShowHelp(QWidget* parent) {
   const QUrl guide = UserGuideUrl();
   if (guide.isValid()) {
-    if (!QDesktopServices::openUrl(guide))
-      alerts_.Tell(parent, QStringLiteral("The user guide could not be opened."),
-                   QStringLiteral("No web browser opened %1. Open it in a browser of your choice.")
-                       .arg(guide.toLocalFile()));
+    const bool opened = openInBrowser_ ? openInBrowser_(guide)
+                                       : WebBrowserAvailable() && QDesktopServices::openUrl(guide);
+    if (opened) return;
+    // No browser: the guide in a window of our own.
+    if (!help_) help_ = new HelpWindow(guide, nullptr);
+    help_->show();
+    help_->raise();
+    help_->activateWindow();
     return;
   }
   alerts_.Warn(parent, QStringLiteral("Documentation File Missing."),
                QStringLiteral("Please check the Vesk Software website for the latest documentation for this program."));
 }
+
+HelpWindow* Corvane3Application::HelpWindowShown() const { return help_.data(); }
 
 void Corvane3Application::ShowAbout(QWidget* parent) {
   QMessageBox::about(parent, QStringLiteral("About Corvane Desktop"),

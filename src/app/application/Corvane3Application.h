@@ -8,6 +8,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QStringList>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -17,6 +18,7 @@
 #include "app/document/CV3HandheldDevice.h"
 
 class QMenu;
+class QUrl;
 class QWidget;
 
 class QDropEvent;
@@ -32,6 +34,7 @@ class Alerts;
 class Corvane3DatabaseWindow;
 class Corvane3LaunchWindow;
 class PreferencesWindow;
+class HelpWindow;
 class ImportNewDatabasePanel;
 class InstallWindow;
 class SyncSessions;
@@ -80,7 +83,14 @@ class Corvane3Application : public QObject {
   void BrowseForDatabase(QWidget* parent);
   void ShowPreferences();
   void ShowImportNewDatabasePanel(char delimiter);
+  // The user guide in a web browser; in the application's own help window
+  // when there is no browser or it does not open.
   void ShowHelp(QWidget* parent);
+  // How Help opens the guide in a browser (true when one opened it); the
+  // desktop's by default.
+  void SetBrowserOpener(std::function<bool(const QUrl&)> open) { openInBrowser_ = std::move(open); }
+  // The help window, when Help showed one.
+  HelpWindow* HelpWindowShown() const;
   void ShowAbout(QWidget* parent);
   // Fills a window's File > Open Recent menu.
   void FillRecentMenu(QMenu* menu);
@@ -134,6 +144,8 @@ class Corvane3Application : public QObject {
   std::unique_ptr<Corvane3LaunchWindow> launch_;
   QPointer<PreferencesWindow> preferences_;
   QPointer<ImportNewDatabasePanel> importNewPanel_;
+  QPointer<HelpWindow> help_;
+  std::function<bool(const QUrl&)> openInBrowser_;
   std::unique_ptr<Volumes> volumes_;
   SyncSessions* sessions_;
   QPointer<UsersWindow> iphoneUsers_;
