@@ -22,6 +22,7 @@
 #include "app/sync/SyncSettingsWindow.h"
 #include "app/sync/UsersWindow.h"
 #include "app/preferences/PreferencesWindow.h"
+#include "app/properties/DatabasePropertiesWindow.h"
 #include "app/document/Corvane3DatabaseDocument.h"
 #include "app/databasewindow/Corvane3DatabaseWindow.h"
 #include "app/application/Corvane3LaunchWindow.h"
@@ -29,6 +30,7 @@
 #include "app/preferences/Preferences.h"
 #include "app/application/HelpWindow.h"
 #include "app/application/UserGuide.h"
+#include "app/application/WindowTitles.h"
 #include "platform/SettingsStore.h"
 #include "platform/Volumes.h"
 #include "sync/SyncSettings.h"
@@ -202,9 +204,28 @@ void Corvane3Application::Track(Corvane3DatabaseWindow* window) {
   windows_.emplace_back(object, window);
   connect(window, &QObject::destroyed, this, [this](QObject* gone) {
     std::erase_if(windows_, [gone](const auto& entry) { return entry.first == gone; });
+    RetitleWindows();
     Q_EMIT documentsChanged();
   });
+  RetitleWindows();
   Q_EMIT documentsChanged();
+}
+
+QString Corvane3Application::WindowTitleFor(const Corvane3DatabaseWindow* window) const {
+  std::vector<TitleSource> sources;
+  int index = -1;
+  QList<Corvane3DatabaseWindow*> windows = DatabaseWindows();
+  if (!windows.contains(window)) windows << const_cast<Corvane3DatabaseWindow*>(window);
+  for (Corvane3DatabaseWindow* w : windows) {
+    if (w == window) index = static_cast<int>(sources.size());
+    Corvane3DatabaseDocument& d = w->Document();
+    sources.push_back({d.DatabaseName(), d.FilePath(), d.OwningDevice() ? d.OwningDevice()->deviceUsername : QString()});
+  }
+  return DistinctTitles(sources).at(index);
+}
+
+void Corvane3Application::RetitleWindows() {
+  for (Corvane3DatabaseWindow* w : DatabaseWindows()) w->RefreshTitle();
 }
 
 void Corvane3Application::PlaceDatabaseWindow(QWidget* window) {
@@ -246,6 +267,30 @@ void Corvane3Application::ShowImportNewDatabasePanel(char delimiter) {
   importNewPanel_->show();
   importNewPanel_->raise();
   importNewPanel_->activateWindow();
+}
+
+Corvane3DatabaseWindow* Corvane3Application::NewDatabase(QWidget* parent) {
+  // A name no other unsaved database has, so that the windows and the
+  // proposed file names differ.
+  const QString base = tr("New Database");
+  QString name = base;
+  for (int n = 2;; ++n) {
+    bool taken = false;
+    for (Corvane3DatabaseWindow* w : DatabaseWindows())
+      if (w->Document().FilePath().isEmpty() && w->Document().DatabaseName() == name) taken = true;
+    if (!taken) break;
+    name = QStringLiteral("%1 %2").arg(base).arg(n);
+  }
+  auto document = std::make_unique<Corvane3DatabaseDocument>(settings_);
+  document->StartNew(name);
+  auto* window = new Corvane3DatabaseWindow(*this, alerts_, settings_, std::move(document));
+  Track(window);
+  window->show();
+  window->raise();
+  window->activateWindow();
+  if (launch_ && launch_->isVisible() && parent == launch_.get()) launch_->hide();
+  ShowDatabaseProperties(*window, alerts_);
+  return window;
 }
 
 void Corvane3Application::ShowHelp(QWidget* parent) {

@@ -83,6 +83,9 @@ class Corvane3Application : public QObject {
   void BrowseForDatabase(QWidget* parent);
   void ShowPreferences();
   void ShowImportNewDatabasePanel(char delimiter);
+  // File > New Database: an empty database, not yet saved, in a window of
+  // its own with its Database Properties open to add fields. The window.
+  Corvane3DatabaseWindow* NewDatabase(QWidget* parent);
   // The user guide in a web browser; in the application's own help window
   // when there is no browser or it does not open.
   void ShowHelp(QWidget* parent);
@@ -124,6 +127,13 @@ class Corvane3Application : public QObject {
   // The install window for a database file (a document saved without a
   // device it came from, or Install to Handheld).
   InstallWindow* InstallFileToUsers(const QString& databaseName, const QString& path, QWidget* parent);
+
+  // The title of a database window among those open: the database name,
+  // and where it is from when another window shows the same name.
+  QString WindowTitleFor(const Corvane3DatabaseWindow* window) const;
+  // Every database window takes its title again (a window opened, closed,
+  // saved elsewhere or renamed).
+  void RetitleWindows();
 
   // Puts a new database window where the last one was, moved so that
   // windows opened together do not cover each other.

@@ -90,11 +90,15 @@ Corvane3LaunchWindow::Corvane3LaunchWindow(Corvane3Application& app, Alerts& ale
   auto* buttons = new QHBoxLayout();
   auto* browse = new QPushButton(QStringLiteral("&Browse\u2026"), central);
   browse->setAccessibleName(QStringLiteral("Browse for a database file"));
+  auto* newDatabase = new QPushButton(tr("&New Database"), central);
+  newDatabase->setObjectName(QStringLiteral("newDatabaseButton"));
+  newDatabase->setToolTip(tr("An empty database: add its fields in the Database Properties window"));
   auto* prefs = new QPushButton(QStringLiteral("&Preferences\u2026"), central);
   auto* quit = new QPushButton(QStringLiteral("&Quit"), central);
   openButton_->setAccessibleName(QStringLiteral("Open the selected database"));
   openButton_->setDefault(true);
   buttons->addWidget(browse);
+  buttons->addWidget(newDatabase);
   buttons->addWidget(prefs);
   buttons->addStretch(1);
   buttons->addWidget(quit);
@@ -105,7 +109,8 @@ Corvane3LaunchWindow::Corvane3LaunchWindow(Corvane3Application& app, Alerts& ale
   setTabOrder(syncButton_, usersButton_);
   setTabOrder(usersButton_, list_);
   setTabOrder(list_, browse);
-  setTabOrder(browse, prefs);
+  setTabOrder(browse, newDatabase);
+  setTabOrder(newDatabase, prefs);
   setTabOrder(prefs, quit);
   setTabOrder(quit, openButton_);
 
@@ -124,6 +129,7 @@ Corvane3LaunchWindow::Corvane3LaunchWindow(Corvane3Application& app, Alerts& ale
   connect(syncButton_, &QPushButton::clicked, this, &Corvane3LaunchWindow::SyncSelected);
   connect(usersButton_, &QPushButton::clicked, this, &Corvane3LaunchWindow::ShowUsersForSelected);
   connect(browse, &QPushButton::clicked, this, &Corvane3LaunchWindow::BrowseForDatabase);
+  connect(newDatabase, &QPushButton::clicked, this, [this] { app_.NewDatabase(this); });
   connect(prefs, &QPushButton::clicked, this, [this] { app_.ShowPreferences(); });
   connect(quit, &QPushButton::clicked, this, [this] { app_.Quit(); });
   connect(list_->selectionModel(), &QItemSelectionModel::selectionChanged, this, &Corvane3LaunchWindow::UpdateButtons);
@@ -140,6 +146,8 @@ Corvane3LaunchWindow::~Corvane3LaunchWindow() = default;
 
 void Corvane3LaunchWindow::BuildMenus() {
   QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
+  file->addAction(tr("New &Database"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_N), this,
+                  [this] { app_.NewDatabase(this); });
   file->addAction(QStringLiteral("&Open\u2026"), QKeySequence(Qt::CTRL | Qt::Key_O), this, &Corvane3LaunchWindow::BrowseForDatabase);
   QMenu* recent = file->addMenu(QStringLiteral("Open &Recent"));
   connect(recent, &QMenu::aboutToShow, this, [this, recent] { app_.FillRecentMenu(recent); });

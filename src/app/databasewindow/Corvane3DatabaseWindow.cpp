@@ -192,6 +192,8 @@ void Corvane3DatabaseWindow::WireParts() {
 
 void Corvane3DatabaseWindow::BuildFileMenu() {
   QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
+  file->addAction(tr("New &Database"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_N), this,
+                  [this] { app_.NewDatabase(this); });
   file->addAction(QStringLiteral("&Open\u2026"), QKeySequence(Qt::CTRL | Qt::Key_O), this, [this] { app_.BrowseForDatabase(this); });
   QMenu* recent = file->addMenu(QStringLiteral("Open &Recent"));
   connect(recent, &QMenu::aboutToShow, this, [this, recent] { app_.FillRecentMenu(recent); });
@@ -285,9 +287,17 @@ void Corvane3DatabaseWindow::BuildMenus() {
 QString Corvane3DatabaseWindow::TitleText() const { return document_->DatabaseName(); }
 
 void Corvane3DatabaseWindow::UpdateTitle() {
-  setWindowTitle(TitleText() + QStringLiteral("[*]"));
+  app_.RetitleWindows();
+  RefreshTitle();
   setWindowModified(document_->IsEdited());
-  pathLabel_->setText(document_->FilePath());
+  pathLabel_->setText(document_->IsUntitled() ? tr("Not saved yet") : document_->FilePath());
+}
+
+void Corvane3DatabaseWindow::RefreshTitle() {
+  // "[*]" is where the unsaved mark goes; a literal one is doubled.
+  QString title = app_.WindowTitleFor(this);
+  title.replace(QStringLiteral("[*]"), QStringLiteral("[*][*]"));
+  setWindowTitle(title + QStringLiteral("[*]"));
 }
 
 void Corvane3DatabaseWindow::UpdateStatus() {

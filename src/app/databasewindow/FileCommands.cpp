@@ -1,6 +1,7 @@
 #include "app/databasewindow/FileCommands.h"
 
 #include <QCheckBox>
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGridLayout>
@@ -17,7 +18,9 @@
 #include "app/databasewindow/DatabaseTable.h"
 #include "app/databasewindow/TablePrinter.h"
 #include "app/document/Corvane3DatabaseDocument.h"
+#include "app/document/DatabaseFiles.h"
 #include "app/preferences/Preferences.h"
+#include "platform/SettingsStore.h"
 #include "sync/PalmInstall.h"
 
 namespace corvane::app {
@@ -35,6 +38,8 @@ FileCommands::FileCommands(Corvane3Application& app, Alerts& alerts, SettingsSto
       window_(window) {}
 
 bool FileCommands::SaveDocument() {
+  // A database not saved yet asks where it goes.
+  if (document_.IsUntitled()) return SaveDocumentAs();
   if (guard_.Refused(QStringLiteral("Could not save the file."), document_.Engine().SaveRefusal())) return false;
   QString why;
   if (document_.Save(&why)) {
@@ -92,16 +97,28 @@ void FileCommands::InstallToHandheld() {
   app_.InstallFileToUsers(document_.DatabaseName(), document_.FilePath(), window_);
 }
 
-void FileCommands::SaveDocumentAs() {
-  if (guard_.Refused(QStringLiteral("Could not save the file."), guard_.CopyRefusal())) return;
+QString FileCommands::ProposedSavePath() const {
+  if (!document_.IsUntitled()) return QFileInfo(document_.FilePath()).absoluteFilePath();
+  // A new database: the folder last opened from or saved to, else the
+  // Documents folder.
+  QString folder = QString::fromStdString(settings_.StringOr(keys::kLastOpenSaveFolder, ""));
+  if (folder.isEmpty() || !QFileInfo(folder).isDir()) folder = app_.Folders().Documents();
+  if (!QFileInfo(folder).isDir()) folder = QDir::homePath();
+  return QDir(folder).filePath(ProposedDatabaseFileName(document_.DatabaseName()));
+}
+
+bool FileCommands::SaveDocumentAs() {
+  if (guard_.Refused(QStringLiteral("Could not save the file."), guard_.CopyRefusal())) return false;
   QFileDialog dialog(window_, QStringLiteral("Save database as"));
   dialog.setOption(QFileDialog::DontUseNativeDialog, true);
   dialog.setAcceptMode(QFileDialog::AcceptSave);
   dialog.setFileMode(QFileDialog::AnyFile);
   dialog.setNameFilter(QStringLiteral("Corvane databases (*.pdb *.PDB)"));
   dialog.setDefaultSuffix(QStringLiteral("pdb"));
-  dialog.setDirectory(FolderPreference(settings_, keys::kLastOpenSaveFolder));
-  dialog.selectFile(QFileInfo(document_.FilePath()).fileName());
+  // The file's own folder and name; for a new database its proposed name.
+  const QFileInfo proposed(ProposedSavePath());
+  dialog.setDirectory(proposed.absolutePath());
+  dialog.selectFile(proposed.fileName());
   // The accessory: a new database name, used only when the box is on.
   auto* box = new QCheckBox(QStringLiteral("Change the database name to:"), &dialog);
   auto* name = new QLineEdit(document_.DatabaseName(), &dialog);
@@ -115,9 +132,9 @@ void FileCommands::SaveDocumentAs() {
     row->addWidget(name, 1);
     grid->addLayout(row, grid->rowCount(), 0, 1, grid->columnCount());
   }
-  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
-  SaveDocumentAsPath(dialog.selectedFiles().first(),
-                     box->isChecked() ? std::optional<QString>(name->text()) : std::nullopt);
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;
+  return SaveDocumentAsPath(dialog.selectedFiles().first(),
+                            box->isChecked() ? std::optional<QString>(name->text()) : std::nullopt);
 }
 
 void FileCommands::PaintTable(QPrinter* printer) {

@@ -14,6 +14,7 @@
 #include <QVBoxLayout>
 
 #include "app/common/Alerts.h"
+#include "app/document/DatabaseFiles.h"
 #include "app/databasewindow/ImportPreviewDialog.h"
 #include "app/databasewindow/UnmappableQuestion.h"
 #include "app/application/Corvane3Application.h"
@@ -125,7 +126,8 @@ bool ImportNewDatabasePanel::Import(bool askPreview) {
   const QString name = name_->text().trimmed().isEmpty() ? QFileInfo(path).completeBaseName() : name_->text().trimmed();
   engine->SetDatabaseName(name);
   const QString folder = FolderPreference(settings_, keys::kLastOpenSaveFolder);
-  QString target = alerts_.SaveFile(parentWidget(), QStringLiteral("Save the new database"), folder + QLatin1Char('/'),
+  QString target = alerts_.SaveFile(parentWidget(), QStringLiteral("Save the new database"),
+                                    QDir(folder).filePath(ProposedDatabaseFileName(engine->DatabaseName())),
                                     QStringLiteral("Corvane databases (*.pdb *.PDB)"));
   if (target.isEmpty()) return false;
   if (!target.endsWith(QLatin1String(".pdb"), Qt::CaseInsensitive)) target += QStringLiteral(".pdb");

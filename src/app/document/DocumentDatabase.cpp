@@ -105,6 +105,12 @@ DocumentDatabase::OpenOutcome DocumentDatabase::OpenDocument(const QString& path
   return outcome;
 }
 
+void DocumentDatabase::StartNew(const QString& name) {
+  document_->StartNew(ToEngineTextLossy(name.left(kMaxDatabaseName)));
+  db_ = &document_->database();
+  SetFormats(formats_);
+}
+
 bool DocumentDatabase::Open(const QString& path, QString* why) {
   std::unique_ptr<Document> opened;
   if (opener_.Open(*context_, path, nullptr, &opened, why) != OpenOutcome::kOpened) return false;

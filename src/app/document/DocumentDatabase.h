@@ -116,6 +116,9 @@ class DocumentDatabase {
   // replaced only when the file was read and the check finds it whole;
   // false with the reason in `why`.
   bool Open(const QString& path, QString* why);
+  // Starts a new, empty database named `name` (cut to 20 characters)
+  // with no file yet; Save refuses until SaveAs has given it one.
+  void StartNew(const QString& name);
   // Writes the whole file atomically; false with the reason in `why`.
   bool Save(QString* why);
   // Saves to `path`, which becomes the file path once the file is written;
