@@ -5,7 +5,9 @@
 # PNGs of the launch window, a database window with a view and a sort, the
 # find panel, the database properties (fields, views with a filter being
 # changed, protection, a Link field's settings) and the preferences, the
-# record form (also at its first size and enlarged) and the popup list editor into OUT_DIR; then it syncs an Android user whose device is a folder
+# record form (also at its first size and enlarged), the popup list editor, a
+# new database with its properties and the user guide in the help window into
+# OUT_DIR; then it syncs an Android user whose device is a folder
 # standing for a mounted volume and writes the session window mid-sync, a
 # partnership wizard step, the users window and the sync settings.
 set -euo pipefail

@@ -20,7 +20,8 @@ SortPanel::SortPanel(QWidget* parent) : QDialog(parent, Qt::Tool) {
   setObjectName(QStringLiteral("sortPanel"));
   auto* layout = new QVBoxLayout(this);
   auto* form = new QFormLayout();
-  const char* labels[3] = {"Sort by:", "Then by:", "Then by:"};
+  // Alt+B, Alt+T and Alt+Y go to the three keys.
+  const char* labels[3] = {"Sort &by:", "&Then by:", "Then b&y:"};
   const char* names[3] = {"Primary sort field", "Secondary sort field", "Tertiary sort field"};
   for (int k = 0; k < 3; ++k) {
     auto* row = new QHBoxLayout();

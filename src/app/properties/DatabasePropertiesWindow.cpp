@@ -3,6 +3,7 @@
 #include <QBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QTableWidget>
 #include <QStyle>
 #include <QTabWidget>
 #include <QUndoStack>
@@ -41,9 +42,9 @@ DatabasePropertiesWindow::DatabasePropertiesWindow(Corvane3DatabaseWindow& windo
   fields_ = new PropertiesFieldsPage(*this, tabs_);
   views_ = new PropertiesViewsPage(*this, tabs_);
   protection_ = new PropertiesProtectionPage(*this, tabs_);
-  tabs_->addTab(fields_, QStringLiteral("Fields"));
-  tabs_->addTab(views_, QStringLiteral("Views"));
-  tabs_->addTab(protection_, QStringLiteral("Protection"));
+  tabs_->addTab(fields_, tr("&Fields"));
+  tabs_->addTab(views_, tr("&Views"));
+  tabs_->addTab(protection_, tr("&Protection"));
   layout->addWidget(tabs_);
   auto* statusRow = new QHBoxLayout;
   statusIcon_ = new QLabel(this);
@@ -77,6 +78,8 @@ DatabasePropertiesWindow::DatabasePropertiesWindow(Corvane3DatabaseWindow& windo
   connect(&document_, &Corvane3DatabaseDocument::reloaded, this, &DatabasePropertiesWindow::Refresh);
   resize(860, 560);
   Refresh();
+  // The window opens on the fields, not on the tabs above them.
+  fields_->Table()->setFocus();
 }
 
 const Database& DatabasePropertiesWindow::Db() const { return document_.Engine().DesignView(); }

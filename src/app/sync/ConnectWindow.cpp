@@ -37,6 +37,7 @@ ConnectWindow::ConnectWindow(Alerts& ui, SettingsStore& settings, QWidget* paren
                      "for example http://192.168.1.20:8080:"),
       this);
   intro->setWordWrap(true);
+  intro->setBuddy(field_);
   field_->setText(QString::fromStdString(SyncSettings(settings_).LastIPAddress()));
   field_->setPlaceholderText(QStringLiteral("http://"));
   field_->setAccessibleName(QStringLiteral("Device address"));

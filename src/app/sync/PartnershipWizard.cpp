@@ -89,6 +89,7 @@ PartnershipWizard::PartnershipWizard(Corvane3Application& app, Alerts& ui, Setti
   layout->addWidget(text_, 1);
   layout->addWidget(field_);
   layout->addWidget(box);
+  text_->setBuddy(field_);  // the step's text says what goes into the field
   connect(box, &QDialogButtonBox::rejected, this, &QDialog::reject);
   connect(continue_, &QPushButton::clicked, this, &PartnershipWizard::PressContinue);
   resize(560, 320);
@@ -124,6 +125,8 @@ void PartnershipWizard::ShowScreen() {
     field_->setPlaceholderText(kind_ == Kind::kIPhone ? QStringLiteral("http://") : QStringLiteral("Device name"));
     field_->setFocus();
   }
+  // Without a field to fill in, Return or Space goes on from Continue.
+  if (!screen.fieldShown) continue_->setFocus();
 }
 
 void PartnershipWizard::PressContinue() {
