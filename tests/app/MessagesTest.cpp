@@ -207,6 +207,21 @@ class MessagesTest : public QObject {
     QCOMPARE(ReadBytes(path).size(), whole.size());
   }
 
+  // The window's own watching finds the file cut short, with no one
+  // asking it to look.
+  void TheWatcherFindsAFileCutShort() {
+    AppFixture f;
+    Corvane3DatabaseWindow* w = f.Open(PartsDatabase());
+    QVERIFY(w);
+    const QString path = w->Document().FilePath();
+    QVERIFY(WriteBytes(path, ReadBytes(path).left(100)));
+    QTRY_COMPARE_WITH_TIMEOUT(int(f.alerts.asked.size()), 1, 10000);
+    QCOMPARE(f.alerts.asked.front().title, QStringLiteral("The changed file could not be read."));
+    QVERIFY(f.alerts.asked.front().warning);
+    QVERIFY(w->Document().IsEdited());
+    QCOMPARE(w->Model().rowCount(), 3);
+  }
+
   // The file taken away altogether is said in a warning too.
   void AFileRemovedUnderTheWindowIsSaid() {
     AppFixture f;

@@ -3,7 +3,9 @@
 // name in a sensible folder. Save As of a file starts in the file's own
 // folder. Windows whose databases have the same name say where each is
 // from.
+#include <QCheckBox>
 #include <QFileDialog>
+#include <QLineEdit>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QTimer>
@@ -14,6 +16,7 @@
 #include "AppTestSupport.h"
 #include "app/application/Corvane3LaunchWindow.h"
 #include "app/application/WindowTitles.h"
+#include "app/databasewindow/ImportNewDatabasePanel.h"
 #include "app/databasewindow/DatabaseTableModel.h"
 #include "app/document/Corvane3DatabaseDocument.h"
 #include "app/properties/DatabasePropertiesWindow.h"
@@ -208,6 +211,29 @@ class NewDatabaseTest : public QObject {
     QCOMPARE(QFileInfo(second->Files().ProposedSavePath()).fileName(), QStringLiteral("New_Database_2.PDB"));
     QCOMPARE(Canonical(QFileInfo(second->Files().ProposedSavePath()).absolutePath()), Canonical(last));
     QCOMPARE(QFileInfo(first->Files().ProposedSavePath()).fileName(), QStringLiteral("New_Database.PDB"));
+  }
+
+  // A new database made from a delimited file is saved where the user
+  // says, the dialog proposing its name as a new database's first save
+  // does.
+  void ANewDatabaseFromTextProposesItsName() {
+    AppFixture f;
+    const QString last = f.File("last");
+    QVERIFY(QDir().mkpath(last));
+    SetFolderPreference(f.settings, keys::kLastOpenSaveFolder, last);
+    const QString text = f.File("books.csv");
+    QVERIFY(WriteBytes(text, "Title,Year\nDune,1965\n"));
+    ImportNewDatabasePanel panel(f.app, f.alerts, f.settings);
+    panel.NameField()->setText(QStringLiteral("Reading list"));
+    panel.FileField()->setText(text);
+    panel.FieldNamesBox()->setChecked(true);
+    const QString saved = f.File("Reading.pdb");
+    f.alerts.paths = {saved};
+    QVERIFY(panel.Import(false));
+    QCOMPARE(f.alerts.proposedPaths.size(), 1);
+    QCOMPARE(QFileInfo(f.alerts.proposedPaths[0]).fileName(), QStringLiteral("Reading_list.PDB"));
+    QCOMPARE(Canonical(QFileInfo(f.alerts.proposedPaths[0]).absolutePath()), Canonical(last));
+    QVERIFY(QFile::exists(saved));
   }
 
   // Save As of a file starts in the file's own folder with its name, not
