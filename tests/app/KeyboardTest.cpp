@@ -293,6 +293,7 @@ class KeyboardTest : public QObject {
     QTest::addColumn<QKeySequence>("key");
     QTest::addColumn<QString>("action");
     QTest::addColumn<bool>("enabled");  // on a database just opened
+    QTest::newRow("Ctrl+Shift+N") << QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_N) << "New &Database" << true;
     QTest::newRow("Ctrl+O") << QKeySequence(Qt::CTRL | Qt::Key_O) << "&Open\u2026" << true;
     QTest::newRow("Ctrl+S") << QKeySequence(Qt::CTRL | Qt::Key_S) << "&Save" << true;
     QTest::newRow("Ctrl+Shift+S") << QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S) << "Save &As\u2026" << true;

@@ -62,6 +62,7 @@ Corvane3Application::~Corvane3Application() {
   for (Corvane3DatabaseWindow* w : windows) delete w;
   if (preferences_) delete preferences_.data();
   if (importNewPanel_) delete importNewPanel_.data();
+  if (help_) delete help_.data();
 }
 
 void Corvane3Application::Start(bool showLaunch) {
