@@ -197,11 +197,6 @@ class KeyboardTest : public QObject {
     const QStringList chain = TabChain(window, 1);
     QVERIFY2(!chain.isEmpty(), "the window did not become active");
     QCOMPARE(chain.first(), first);
-    for (const QLabel* l : window->findChildren<QLabel*>()) {
-      const QString text = QString(l->text()).remove(QLatin1Char('&')).trimmed();
-      if (l->window() == window && l->isVisibleTo(window) && text.endsWith(QLatin1Char(':')))
-        QVERIFY2(l->buddy(), qPrintable(QStringLiteral("no buddy: ") + text));
-    }
     if (tab >= 0) {
       auto* tabs = window->findChild<QTabWidget*>();
       QVERIFY(tabs);
@@ -211,6 +206,11 @@ class KeyboardTest : public QObject {
       for (QWidget* w : page->findChildren<QWidget*>())
         if (w->isVisibleTo(page) && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus)) reachable = true;
       QVERIFY2(reachable, qPrintable(tabs->tabText(tab)));
+    }
+    for (const QLabel* l : window->findChildren<QLabel*>()) {
+      const QString text = QString(l->text()).remove(QLatin1Char('&')).trimmed();
+      if (l->window() == window && l->isVisibleTo(window) && text.endsWith(QLatin1Char(':')))
+        QVERIFY2(l->buddy(), qPrintable(QStringLiteral("no buddy: ") + text));
     }
     QVERIFY(EscapeCloses(window));
   }

@@ -68,10 +68,14 @@ PropertiesProtectionPage::PropertiesProtectionPage(DatabasePropertiesWindow& own
   permissionPassword_ = new QLabel(perm);
   auto* pwRow = new QHBoxLayout;
   pwRow->addWidget(permissionPassword_);
-  AddPropertiesButton(pwRow, QStringLiteral("Set Password\u2026"), perm, [this] { SetPermissionPassword(); });
+  QPushButton* setPermission =
+      AddPropertiesButton(pwRow, QStringLiteral("Set Password\u2026"), perm, [this] { SetPermissionPassword(); });
   AddPropertiesButton(pwRow, QStringLiteral("Clear Password"), perm, [this] { ClearPermissionPassword(); });
   pwRow->addStretch();
-  permLayout->addRow(QStringLiteral("Permission password:"), pwRow);
+  // The row's label goes to its first button (the row holds no field).
+  auto* pwLabel = new QLabel(QStringLiteral("Permission password:"), perm);
+  pwLabel->setBuddy(setPermission);
+  permLayout->addRow(pwLabel, pwRow);
   for (int op = 0; op < 6; ++op) {
     auto* box = new QComboBox(perm);
     for (const char* v : kPermissionValues) box->addItem(QString::fromLatin1(v));
