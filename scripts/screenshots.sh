@@ -6,7 +6,9 @@
 # find panel, the database properties (fields, views with a filter being
 # changed, protection, a Link field's settings) and the preferences, the
 # record form (also at its first size and enlarged), the popup list editor,
-# the review of conflicts with another copy and the history of backups into OUT_DIR; then it syncs an Android user whose device is a folder
+# the review of conflicts with another copy, the history of backups, a new
+# database with its properties and the user guide in the help window into
+# OUT_DIR; then it syncs an Android user whose device is a folder
 # standing for a mounted volume and writes the session window mid-sync, a
 # partnership wizard step, the users window and the sync settings. A second
 # pass in German writes the launch window, the database window, the record

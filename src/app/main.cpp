@@ -122,7 +122,7 @@ int main(int argc, char** argv) {
   // The settings store words its notices itself (English, as in the system
   // log); only the alert's title is translated.
   for (const std::string& notice : settingsNotices)
-    alerts.Tell(nullptr, QCoreApplication::translate("main", "Settings"), QString::fromStdString(notice));
+    alerts.Warn(nullptr, QCoreApplication::translate("main", "Settings"), QString::fromStdString(notice));
   if (!files.isEmpty()) app.OpenPaths(files);
   return QApplication::exec();
 }

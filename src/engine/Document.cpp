@@ -121,8 +121,16 @@ Result Document::SaveWorkingRecord(WorkingRecord& working, int* record, bool isN
   return SaveGuardedWorkingRecord(state_, guards_, working, record, isNew);
 }
 
+void Document::StartNew(const std::string& name) {
+  Reset();
+  state_.db->Store().SetDatabaseName(name);
+  state_.open = true;
+}
+
 Result Document::Save() {
   if (Result ok = guards_.NotDamaged(); !ok) return ok;
+  if (state_.db->GetFileName().empty())
+    return Result::Fail(kDocumentHasNoFile, "The database has no file yet: save it as a file first.");
   return state_.db->Save(state_.db->GetFileName());
 }
 

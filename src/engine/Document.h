@@ -67,6 +67,10 @@ class Document {
   // password. A failed open leaves the document closed.
   Result Open(const std::string& path, const DocumentQuestions& questions);
   bool IsOpen() const { return state_.open; }
+  // Starts a new, empty database named `name` (Windows-1252) with no file
+  // yet, as a database made on the desktop starts: open, sound, every
+  // operation permitted. Save is refused until SaveAs gives it a file.
+  void StartNew(const std::string& name);
   // Enciphered values are present and were not deciphered: they are shown
   // marked and never edited.
   bool Locked() const { return state_.locked; }

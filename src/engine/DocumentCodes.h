@@ -16,6 +16,7 @@ enum DocumentResult : int {
   kNoSuchRecord = 2017,
   kFieldTakesNoText = 2018,           // unused field, or a type not set from text
   kRecordNotStored = 2019,            // the record could not be stored
+  kDocumentHasNoFile = 2020,          // a new database not saved to a file yet
 };
 
 }  // namespace corvane

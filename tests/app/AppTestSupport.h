@@ -27,6 +27,7 @@ class ScriptedAlerts : public Alerts {
     QString details;  // of an alert with details
     bool warning = false;  // shown with the warning icon
     QString checkBox;      // the check box under the text, if any
+    bool critical = false; // shown with the error icon
   };
 
   int Ask(QWidget*, const QString& title, const QString& text, const QStringList& buttons,
@@ -58,6 +59,10 @@ class ScriptedAlerts : public Alerts {
   }
   void Warn(QWidget*, const QString& title, const QString& text) override {
     asked.push_back({title, text, {QStringLiteral("OK")}, {}, true, {}});
+    if (!answers.empty()) answers.pop_front();
+  }
+  void Fail(QWidget*, const QString& title, const QString& text) override {
+    asked.push_back({title, text, {QStringLiteral("OK")}, {}, false, {}, true});
     if (!answers.empty()) answers.pop_front();
   }
   // The encryption password window: the scripted passwords are tried in

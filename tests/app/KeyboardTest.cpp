@@ -15,6 +15,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QTabWidget>
 #include <QTableView>
 #include <QtTest>
 #include <functional>
@@ -170,6 +171,61 @@ class KeyboardTest : public QObject {
   void EachAltLetterHasOneOwnerInGerman_data() { WindowTable(); }
   void EachAltLetterHasOneOwnerInGerman() { LettersHaveOneOwner(QLocale(QLocale::German, QLocale::Germany)); }
 
+  void DialogsStartOnTheirFirstFieldAndCloseOnEscape_data() {
+    QTest::addColumn<MakeWindow>("make");
+    QTest::addColumn<QString>("first");  // the control that has the focus when the window opens
+    QTest::addColumn<int>("tab");        // the properties window's page shown (-1: none)
+    const MakeWindow properties = [](Fixture& f) -> QWidget* {
+      auto* w = OpenParts(f);
+      return w ? ShowDatabaseProperties(*w, f.alerts) : nullptr;
+    };
+    QTest::newRow("properties window, Fields") << properties << "Fields" << 0;
+    QTest::newRow("properties window, Views") << properties << "Fields" << 1;
+    QTest::newRow("properties window, Protection") << properties << "Fields" << 2;
+    QTest::newRow("sort panel") << MakeWindow([](Fixture& f) -> QWidget* {
+      auto* w = OpenParts(f);
+      if (!w) return nullptr;
+      w->ShowSortPanel();
+      return w->Sorter();
+    }) << "Primary sort field" << -1;
+    QTest::newRow("partnership wizard") << MakeWindow([](Fixture& f) -> QWidget* {
+      return f.Own(new PartnershipWizard(f.app, f.app.Ui(), f.app.Settings(), PartnershipWizard::Kind::kIPhone));
+    }) << "Continue" << -1;
+    QTest::newRow("connect window") << MakeWindow([](Fixture& f) -> QWidget* {
+      return f.Own(new ConnectWindow(f.app.Ui(), f.app.Settings()));
+    }) << "Device address" << -1;
+  }
+  // The window opens on its first field; every label naming a field (one
+  // ending in ":") goes to it; the properties window's pages each have
+  // a control to start on; Escape closes the window.
+  void DialogsStartOnTheirFirstFieldAndCloseOnEscape() {
+    QFETCH(MakeWindow, make);
+    QFETCH(QString, first);
+    QFETCH(int, tab);
+    Fixture f;
+    QWidget* window = make(f);
+    QVERIFY(window);
+    const QStringList chain = TabChain(window, 1);
+    QVERIFY2(!chain.isEmpty(), "the window did not become active");
+    QCOMPARE(chain.first(), first);
+    if (tab >= 0) {
+      auto* tabs = window->findChild<QTabWidget*>();
+      QVERIFY(tabs);
+      tabs->setCurrentIndex(tab);
+      QWidget* page = tabs->currentWidget();
+      bool reachable = false;
+      for (QWidget* w : page->findChildren<QWidget*>())
+        if (w->isVisibleTo(page) && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus)) reachable = true;
+      QVERIFY2(reachable, qPrintable(tabs->tabText(tab)));
+    }
+    for (const QLabel* l : window->findChildren<QLabel*>()) {
+      const QString text = QString(l->text()).remove(QLatin1Char('&')).trimmed();
+      if (l->window() == window && l->isVisibleTo(window) && text.endsWith(QLatin1Char(':')))
+        QVERIFY2(l->buddy(), qPrintable(QStringLiteral("no buddy: ") + text));
+    }
+    QVERIFY(EscapeCloses(window));
+  }
+
   void TabWalksTheControlsAndComesBack_data() { WindowTable(); }
   void TabWalksTheControlsAndComesBack() {
     QFETCH(MakeWindow, make);
@@ -248,6 +304,7 @@ class KeyboardTest : public QObject {
     QTest::addColumn<QKeySequence>("key");
     QTest::addColumn<QString>("action");
     QTest::addColumn<bool>("enabled");  // on a database just opened
+    QTest::newRow("Ctrl+Shift+N") << QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_N) << "New &Database" << true;
     QTest::newRow("Ctrl+O") << QKeySequence(Qt::CTRL | Qt::Key_O) << "&Open\u2026" << true;
     QTest::newRow("Ctrl+S") << QKeySequence(Qt::CTRL | Qt::Key_S) << "&Save" << true;
     QTest::newRow("Ctrl+Shift+S") << QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S) << "Save &As\u2026" << true;

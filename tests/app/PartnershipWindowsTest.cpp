@@ -2,6 +2,7 @@
 // sync at step 4), the users windows (list, last-sync line, delete with its
 // question) and the connect window, against a folder volume and the
 // simulated handheld; every change checked in the settings store.
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -102,6 +103,43 @@ class PartnershipWindowsTest : public QObject {
     QVERIFY(w.alerts.asked.back().text.startsWith(QStringLiteral("The device connected already has a partnership set up.")));
     QCOMPARE(again->Step(), 0);
     again->close();
+  }
+
+  // Every step of the wizard is worked from the keyboard: its letters
+  // are its own, the focus is in the field where the step asks for one and
+  // on Continue where it does not, and Escape closes it at the end.
+  void TheWizardIsWorkedFromTheKeyboardAtEveryStep() {
+    SyncTestWorld w;
+    w.WriteIdentity(w.identity);
+    w.PutDatabase(QStringLiteral("Parts"), QDir(w.VolumeAppFolder()).filePath(QStringLiteral("Parts.PDB")));
+    auto* wizard = new PartnershipWizard(*w.app, w.app->Ui(), w.app->Settings(), PartnershipWizard::Kind::kAndroid);
+    wizard->show();
+    wizard->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(wizard));
+    const auto check = [wizard](int step) {
+      QCOMPARE(wizard->Step(), step);
+      const QStringList repeated = RepeatedMnemonics(wizard);
+      QVERIFY2(repeated.isEmpty(), qPrintable(repeated.join(QLatin1Char('\n'))));
+      QVERIFY(LabelsWithoutBuddy(wizard).isEmpty());
+      QWidget* expected = wizard->Field()->isVisibleTo(wizard) ? static_cast<QWidget*>(wizard->Field())
+                                                                : static_cast<QWidget*>(wizard->ContinueButton());
+      QTRY_COMPARE(QApplication::focusWidget(), expected);
+    };
+    check(0);
+    wizard->PressContinue();
+    check(1);
+    QTest::keyClicks(wizard->Field(), QStringLiteral("Tab"));
+    QTest::keyClick(wizard->Field(), Qt::Key_Return);  // Continue, from the keyboard
+    check(2);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    check(3);
+    SyncSessionWindow* s = w.app->Sessions().Windows().value(0);
+    QVERIFY(s && SyncTestWorld::WaitFinished(s));
+    s->close();
+    wizard->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(wizard));
+    check(3);
+    QVERIFY(EscapeCloses(wizard));
   }
 
   void TheIPhoneWizardMakesAPartnershipAndSyncs() {

@@ -14,6 +14,7 @@
 #include "engine/FieldText.h"
 #include "engine/RecordEdit.h"
 #include "engine/TypedText.h"
+#include "engine/design/DesignFields.h"
 
 namespace corvane::testing {
 namespace {
@@ -268,6 +269,40 @@ TEST_F(DocumentTest, SaveAsAdoptsThePathOnlyWhenTheFileIsWritten) {
   EXPECT_EQ(CaseFileBytes(path), before) << "the file the document was opened from";
   ASSERT_TRUE(doc.Save());
   EXPECT_EQ(CaseFileBytes(path), before);
+}
+
+// A database started new has no file: it takes fields and records at
+// once, Save is refused until SaveAs gives it a file, and the file written
+// opens as any other.
+TEST_F(DocumentTest, ANewDatabaseTakesRecordsAndIsSavedOnlyAsAFile) {
+  Document doc(context_);
+  doc.StartNew("Books");
+  EXPECT_TRUE(doc.IsOpen());
+  EXPECT_FALSE(doc.Damaged());
+  EXPECT_EQ(doc.database().GetDatabaseName(), "Books");
+  design::DesignReport report;
+  int slot = -1;
+  ASSERT_TRUE(design::AddField(doc.database(), {"Title", kFieldText}, &slot, report));
+  int record = -1;
+  const Document::FieldText values[] = {{slot, "Dune"}};
+  ASSERT_TRUE(doc.AddRecord(values, &record));
+
+  const Result refused = doc.Save();
+  EXPECT_FALSE(refused);
+  EXPECT_EQ(refused.code, kDocumentHasNoFile);
+  EXPECT_FALSE(refused.message.empty());
+
+  const std::string path = dir_ / "Books.pdb";
+  ASSERT_TRUE(doc.SaveAs(path));
+  EXPECT_EQ(doc.Path(), path);
+  ASSERT_TRUE(doc.Save());
+  Document reread(context_);
+  ASSERT_TRUE(reread.Open(path, {}));
+  EXPECT_EQ(reread.database().GetDatabaseName(), "Books");
+  EXPECT_EQ(reread.database().GetNumRecords(), 1);
+  std::string title;
+  GetFieldOfRecordNStr(reread.database(), 0, slot, title);
+  EXPECT_EQ(title, "Dune");
 }
 
 TEST_F(DocumentTest, PermissionsOfEachOperation) {

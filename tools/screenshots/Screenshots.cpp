@@ -25,6 +25,7 @@
 #include <QTextStream>
 #include <QThread>
 #include <QTimer>
+#include <QUrl>
 #include <QWindow>
 
 #include "app/properties/DatabasePropertiesWindow.h"
@@ -54,6 +55,7 @@
 #include "app/document/Corvane3DatabaseDocument.h"
 #include "app/databasewindow/Corvane3DatabaseWindow.h"
 #include "app/application/Corvane3LaunchWindow.h"
+#include "app/application/HelpWindow.h"
 
 namespace corvane::app {
 namespace {
@@ -251,6 +253,42 @@ int SyncWindows(Corvane3Application& app, const QString& outDir, const QString& 
   return failures;
 }
 
+// File > New Database: the empty window with its properties open to add
+// fields; then Help on a desktop without a web browser, the guide in the
+// application's own window.
+int NewDatabaseAndHelp(Corvane3Application& app, const QString& outDir, QTextStream& log) {
+  int failures = 0;
+  Corvane3DatabaseWindow* fresh = app.NewDatabase(nullptr);
+  DatabasePropertiesWindow* properties = fresh ? fresh->findChild<DatabasePropertiesWindow*>() : nullptr;
+  if (properties) {
+    fresh->resize(760, 360);
+    fresh->move(40, 40);
+    properties->resize(720, 460);
+    properties->move(220, 190);
+    Settle();
+    if (!Save(Compose({fresh, properties}), outDir, QStringLiteral("new-database.png"), log)) ++failures;
+    properties->close();
+  } else {
+    log << "File > New Database opened no properties window\n";
+    ++failures;
+  }
+  if (fresh) fresh->close();
+
+  app.SetBrowserOpener([](const QUrl&) { return false; });
+  app.ShowHelp(nullptr);
+  if (HelpWindow* help = app.HelpWindowShown()) {
+    help->resize(820, 620);
+    help->move(40, 40);
+    Settle();
+    if (!Save(Compose({help}), outDir, QStringLiteral("help-window.png"), log)) ++failures;
+    help->close();
+  } else {
+    log << "Help showed no window of its own\n";
+    ++failures;
+  }
+  return failures;
+}
+
 void Run(Corvane3Application& app, const QString& outDir, const QStringList& files, const QString& androidUser) {
   QTextStream log(stderr);
   QDir().mkpath(outDir);
@@ -427,6 +465,7 @@ void Run(Corvane3Application& app, const QString& outDir, const QStringList& fil
       app, Find(files, QStringLiteral("Inventory.pdb")),
       [&](const QList<QWidget*>& windows, const QString& name) { return Save(Compose(windows), outDir, name, log); },
       [] { Settle(); });
+  failures += NewDatabaseAndHelp(app, outDir, log);
   if (!androidUser.isEmpty()) failures += SyncWindows(app, outDir, androidUser, log);
   QCoreApplication::exit(failures == 0 ? 0 : 1);
 }

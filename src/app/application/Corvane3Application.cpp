@@ -22,12 +22,15 @@
 #include "app/sync/SyncSettingsWindow.h"
 #include "app/sync/UsersWindow.h"
 #include "app/preferences/PreferencesWindow.h"
+#include "app/properties/DatabasePropertiesWindow.h"
 #include "app/document/Corvane3DatabaseDocument.h"
 #include "app/databasewindow/Corvane3DatabaseWindow.h"
 #include "app/application/Corvane3LaunchWindow.h"
 #include "app/document/DatabaseFiles.h"
 #include "app/preferences/Preferences.h"
+#include "app/application/HelpWindow.h"
 #include "app/application/UserGuide.h"
+#include "app/application/WindowTitles.h"
 #include "platform/SettingsStore.h"
 #include "platform/Volumes.h"
 #include "sync/SyncSettings.h"
@@ -59,6 +62,7 @@ Corvane3Application::~Corvane3Application() {
   for (Corvane3DatabaseWindow* w : windows) delete w;
   if (preferences_) delete preferences_.data();
   if (importNewPanel_) delete importNewPanel_.data();
+  if (help_) delete help_.data();
 }
 
 void Corvane3Application::Start(bool showLaunch) {
@@ -108,12 +112,12 @@ Corvane3DatabaseWindow* Corvane3Application::OpenPath(const QString& path,
     return open;
   }
   if (!QFileInfo::exists(path)) {
-    alerts_.Tell(parent, tr("Could not open the file."),
+    alerts_.Warn(parent, tr("Could not open the file."),
                  tr("There is no file at %1.").arg(QDir::toNativeSeparators(path)));
     return nullptr;
   }
   if (!IsCorvaneDatabaseFile(path)) {
-    alerts_.Tell(parent, tr("Not a Corvane database file."),
+    alerts_.Warn(parent, tr("Not a Corvane database file."),
                  tr("The selected file is not a Corvane database file."));
     return nullptr;
   }
@@ -151,13 +155,13 @@ Corvane3DatabaseWindow* Corvane3Application::OpenPath(const QString& path,
     case DocumentDatabase::OpenOutcome::kCancelled:
       return nullptr;
     case DocumentDatabase::OpenOutcome::kDenied:
-      alerts_.Tell(parent, tr("Access Denied"), why);
+      alerts_.Warn(parent, tr("Access Denied"), why);
       return nullptr;
     case DocumentDatabase::OpenOutcome::kWrongPassword:
-      alerts_.Tell(parent, tr("Password Value Incorrect"), why);
+      alerts_.Warn(parent, tr("Password Value Incorrect"), why);
       return nullptr;
     case DocumentDatabase::OpenOutcome::kUnreadable:
-      alerts_.Tell(parent, tr("Could not open the file."), why);
+      alerts_.Fail(parent, tr("Could not open the file."), why);
       return nullptr;
   }
   document->SetOwningDevice(device);
@@ -203,9 +207,28 @@ void Corvane3Application::Track(Corvane3DatabaseWindow* window) {
   windows_.emplace_back(object, window);
   connect(window, &QObject::destroyed, this, [this](QObject* gone) {
     std::erase_if(windows_, [gone](const auto& entry) { return entry.first == gone; });
+    RetitleWindows();
     Q_EMIT documentsChanged();
   });
+  RetitleWindows();
   Q_EMIT documentsChanged();
+}
+
+QString Corvane3Application::WindowTitleFor(const Corvane3DatabaseWindow* window) const {
+  std::vector<TitleSource> sources;
+  int index = -1;
+  QList<Corvane3DatabaseWindow*> windows = DatabaseWindows();
+  if (!windows.contains(window)) windows << const_cast<Corvane3DatabaseWindow*>(window);
+  for (Corvane3DatabaseWindow* w : windows) {
+    if (w == window) index = static_cast<int>(sources.size());
+    Corvane3DatabaseDocument& d = w->Document();
+    sources.push_back({d.DatabaseName(), d.FilePath(), d.OwningDevice() ? d.OwningDevice()->deviceUsername : QString()});
+  }
+  return DistinctTitles(sources).at(index);
+}
+
+void Corvane3Application::RetitleWindows() {
+  for (Corvane3DatabaseWindow* w : DatabaseWindows()) w->RefreshTitle();
 }
 
 void Corvane3Application::PlaceDatabaseWindow(QWidget* window) {
@@ -249,18 +272,48 @@ void Corvane3Application::ShowImportNewDatabasePanel(char delimiter) {
   importNewPanel_->activateWindow();
 }
 
+Corvane3DatabaseWindow* Corvane3Application::NewDatabase(QWidget* parent) {
+  // A name no other unsaved database has, so that the windows and the
+  // proposed file names differ.
+  const QString base = tr("New Database");
+  QString name = base;
+  for (int n = 2;; ++n) {
+    bool taken = false;
+    for (Corvane3DatabaseWindow* w : DatabaseWindows())
+      if (w->Document().FilePath().isEmpty() && w->Document().DatabaseName() == name) taken = true;
+    if (!taken) break;
+    name = QStringLiteral("%1 %2").arg(base).arg(n);
+  }
+  auto document = std::make_unique<Corvane3DatabaseDocument>(settings_);
+  document->StartNew(name);
+  auto* window = new Corvane3DatabaseWindow(*this, alerts_, settings_, std::move(document));
+  Track(window);
+  window->show();
+  window->raise();
+  window->activateWindow();
+  if (launch_ && launch_->isVisible() && parent == launch_.get()) launch_->hide();
+  ShowDatabaseProperties(*window, alerts_);
+  return window;
+}
+
 void Corvane3Application::ShowHelp(QWidget* parent) {
   const QUrl guide = UserGuideUrl();
   if (guide.isValid()) {
-    if (!QDesktopServices::openUrl(guide))
-      alerts_.Tell(parent, tr("The user guide could not be opened."),
-                   tr("No web browser opened %1. Open it in a browser of your choice.")
-                       .arg(guide.toLocalFile()));
+    const bool opened = openInBrowser_ ? openInBrowser_(guide)
+                                       : WebBrowserAvailable() && QDesktopServices::openUrl(guide);
+    if (opened) return;
+    // No browser: the guide in a window of our own.
+    if (!help_) help_ = new HelpWindow(guide, nullptr);
+    help_->show();
+    help_->raise();
+    help_->activateWindow();
     return;
   }
-  alerts_.Tell(parent, tr("Documentation File Missing."),
+  alerts_.Warn(parent, tr("Documentation File Missing."),
                tr("Please check the Vesk Software website for the latest documentation for this program."));
 }
+
+HelpWindow* Corvane3Application::HelpWindowShown() const { return help_.data(); }
 
 void Corvane3Application::ShowAbout(QWidget* parent) {
   QMessageBox::about(parent, tr("About Corvane Desktop"),

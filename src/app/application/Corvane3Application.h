@@ -9,6 +9,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QStringList>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -19,6 +20,7 @@
 #include "app/document/CV3HandheldDevice.h"
 
 class QMenu;
+class QUrl;
 class QWidget;
 
 class QDropEvent;
@@ -34,6 +36,7 @@ class Alerts;
 class Corvane3DatabaseWindow;
 class Corvane3LaunchWindow;
 class PreferencesWindow;
+class HelpWindow;
 class ImportNewDatabasePanel;
 class InstallWindow;
 class SyncSessions;
@@ -85,7 +88,17 @@ class Corvane3Application : public QObject {
   void BrowseForDatabase(QWidget* parent);
   void ShowPreferences();
   void ShowImportNewDatabasePanel(char delimiter);
+  // File > New Database: an empty database, not yet saved, in a window of
+  // its own with its Database Properties open to add fields. The window.
+  Corvane3DatabaseWindow* NewDatabase(QWidget* parent);
+  // The user guide in a web browser; in the application's own help window
+  // when there is no browser or it does not open.
   void ShowHelp(QWidget* parent);
+  // How Help opens the guide in a browser (true when one opened it); the
+  // desktop's by default.
+  void SetBrowserOpener(std::function<bool(const QUrl&)> open) { openInBrowser_ = std::move(open); }
+  // The help window, when Help showed one.
+  HelpWindow* HelpWindowShown() const;
   void ShowAbout(QWidget* parent);
   // Fills a window's File > Open Recent menu.
   void FillRecentMenu(QMenu* menu);
@@ -122,6 +135,13 @@ class Corvane3Application : public QObject {
   // device it came from, or Install to Handheld).
   InstallWindow* InstallFileToUsers(const QString& databaseName, const QString& path, QWidget* parent);
 
+  // The title of a database window among those open: the database name,
+  // and where it is from when another window shows the same name.
+  QString WindowTitleFor(const Corvane3DatabaseWindow* window) const;
+  // Every database window takes its title again (a window opened, closed,
+  // saved elsewhere or renamed).
+  void RetitleWindows();
+
   // Puts a new database window where the last one was, moved so that
   // windows opened together do not cover each other.
   void PlaceDatabaseWindow(QWidget* window);
@@ -143,6 +163,8 @@ class Corvane3Application : public QObject {
   std::unique_ptr<Corvane3LaunchWindow> launch_;
   QPointer<PreferencesWindow> preferences_;
   QPointer<ImportNewDatabasePanel> importNewPanel_;
+  QPointer<HelpWindow> help_;
+  std::function<bool(const QUrl&)> openInBrowser_;
   std::unique_ptr<Volumes> volumes_;
   SyncSessions* sessions_;
   QPointer<UsersWindow> iphoneUsers_;

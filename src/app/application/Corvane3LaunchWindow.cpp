@@ -96,11 +96,15 @@ Corvane3LaunchWindow::Corvane3LaunchWindow(Corvane3Application& app, Alerts& ale
   auto* buttons = new QHBoxLayout();
   auto* browse = new QPushButton(tr("&Browse\u2026"), central);
   browse->setAccessibleName(tr("Browse for a database file"));
+  auto* newDatabase = new QPushButton(tr("&New Database"), central);
+  newDatabase->setObjectName(QStringLiteral("newDatabaseButton"));
+  newDatabase->setToolTip(tr("An empty database: add its fields in the Database Properties window"));
   auto* prefs = new QPushButton(tr("&Preferences\u2026"), central);
   auto* quit = new QPushButton(tr("&Quit"), central);
   openButton_->setAccessibleName(tr("Open the selected database"));
   openButton_->setDefault(true);
   buttons->addWidget(browse);
+  buttons->addWidget(newDatabase);
   buttons->addWidget(prefs);
   buttons->addStretch(1);
   buttons->addWidget(quit);
@@ -111,7 +115,8 @@ Corvane3LaunchWindow::Corvane3LaunchWindow(Corvane3Application& app, Alerts& ale
   setTabOrder(syncButton_, usersButton_);
   setTabOrder(usersButton_, list_);
   setTabOrder(list_, browse);
-  setTabOrder(browse, prefs);
+  setTabOrder(browse, newDatabase);
+  setTabOrder(newDatabase, prefs);
   setTabOrder(prefs, quit);
   setTabOrder(quit, openButton_);
 
@@ -130,6 +135,7 @@ Corvane3LaunchWindow::Corvane3LaunchWindow(Corvane3Application& app, Alerts& ale
   connect(syncButton_, &QPushButton::clicked, this, &Corvane3LaunchWindow::SyncSelected);
   connect(usersButton_, &QPushButton::clicked, this, &Corvane3LaunchWindow::ShowUsersForSelected);
   connect(browse, &QPushButton::clicked, this, &Corvane3LaunchWindow::BrowseForDatabase);
+  connect(newDatabase, &QPushButton::clicked, this, [this] { app_.NewDatabase(this); });
   connect(prefs, &QPushButton::clicked, this, [this] { app_.ShowPreferences(); });
   connect(quit, &QPushButton::clicked, this, [this] { app_.Quit(); });
   connect(list_->selectionModel(), &QItemSelectionModel::selectionChanged, this, &Corvane3LaunchWindow::UpdateButtons);
@@ -146,8 +152,9 @@ Corvane3LaunchWindow::~Corvane3LaunchWindow() = default;
 
 void Corvane3LaunchWindow::BuildMenus() {
   QMenu* file = menuBar()->addMenu(tr("&File"));
-  file->addAction(tr("&Open\u2026"), QKeySequence(Qt::CTRL | Qt::Key_O), this,
-                  &Corvane3LaunchWindow::BrowseForDatabase);
+  file->addAction(tr("New &Database"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_N), this,
+                  [this] { app_.NewDatabase(this); });
+  file->addAction(tr("&Open\u2026"), QKeySequence(Qt::CTRL | Qt::Key_O), this, &Corvane3LaunchWindow::BrowseForDatabase);
   QMenu* recent = file->addMenu(tr("Open &Recent"));
   connect(recent, &QMenu::aboutToShow, this, [this, recent] { app_.FillRecentMenu(recent); });
   QMenu* importNew = file->addMenu(tr("&New Database from"));
@@ -267,7 +274,7 @@ void Corvane3LaunchWindow::SyncSelected() {
   // Sync > Sync Selected Device (Ctrl+Y) works whatever the button shows:
   // when nothing can be synced it says why.
   if (const QString why = WhyNoSync(device, !devices_.empty()); !why.isEmpty()) {
-    alerts_.Tell(this, tr("Nothing to Sync"), why);
+    alerts_.Warn(this, tr("Nothing to Sync"), why);
     return;
   }
   const CV3HandheldDevice copy = *device;

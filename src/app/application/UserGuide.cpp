@@ -3,6 +3,8 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
 
 // Both are set for this file by src/app/CMakeLists.txt.
 #ifndef CORVANE_GUIDE_INSTALL_DIR
@@ -43,6 +45,21 @@ QString FindUserGuide(const QString& applicationDir, const QString& buildGuideDi
 QUrl UserGuideUrl() {
   const QString path = FindUserGuide(QCoreApplication::applicationDirPath(), BuildTreeUserGuideDir());
   return path.isEmpty() ? QUrl() : QUrl::fromLocalFile(path);
+}
+
+bool WebBrowserAvailable() {
+  if (!qEnvironmentVariableIsEmpty("BROWSER")) return true;
+  if (!QStandardPaths::findExecutable(QStringLiteral("x-www-browser")).isEmpty()) return true;
+  const QString mime = QStandardPaths::findExecutable(QStringLiteral("xdg-mime"));
+  if (mime.isEmpty() || QStandardPaths::findExecutable(QStringLiteral("xdg-open")).isEmpty()) return false;
+  QProcess query;
+  query.start(mime, {QStringLiteral("query"), QStringLiteral("default"), QStringLiteral("text/html")});
+  if (!query.waitForFinished(3000)) {
+    query.kill();
+    query.waitForFinished(1000);
+    return false;
+  }
+  return query.exitCode() == 0 && !query.readAllStandardOutput().trimmed().isEmpty();
 }
 
 }  // namespace corvane::app

@@ -21,6 +21,11 @@ QString FindUserGuide(const QString& applicationDir, const QString& buildGuideDi
 // in) as a local file URL, or an invalid URL when no copy is found.
 QUrl UserGuideUrl();
 
+// Whether the desktop has a web browser to open the guide in: one named
+// by $BROWSER, the system's x-www-browser, or a default application for
+// web pages that xdg-mime knows of.
+bool WebBrowserAvailable();
+
 // The guide folder below the installation prefix ("share/doc/...") and the
 // guide folder of the build tree this program was built in.
 QString InstalledUserGuideDir();

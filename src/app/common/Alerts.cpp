@@ -43,6 +43,17 @@ int RunQuestion(QWidget* parent, const QString& title, const QString& text, cons
   return index < 0 ? escape : index;
 }
 
+// A notice with one "OK" button and the given icon.
+void RunNotice(QWidget* parent, QMessageBox::Icon icon, const QString& title, const QString& text) {
+  QMessageBox box(parent);
+  box.setIcon(icon);
+  box.setText(title);
+  box.setInformativeText(text);
+  box.setWindowTitle(title);
+  box.setDefaultButton(box.addButton(WidgetAlerts::tr("OK"), QMessageBox::AcceptRole));
+  box.exec();
+}
+
 }  // namespace
 
 int WidgetAlerts::Ask(QWidget* parent, const QString& title, const QString& text,
@@ -106,13 +117,11 @@ Alerts::EncryptionReply WidgetAlerts::AskEncryptionPassword(QWidget* parent, con
 }
 
 void WidgetAlerts::Warn(QWidget* parent, const QString& title, const QString& text) {
-  QMessageBox box(parent);
-  box.setIcon(QMessageBox::Warning);
-  box.setText(title);
-  box.setInformativeText(text);
-  box.setWindowTitle(title);
-  box.setDefaultButton(box.addButton(tr("OK"), QMessageBox::AcceptRole));
-  box.exec();
+  RunNotice(parent, QMessageBox::Warning, title, text);
+}
+
+void WidgetAlerts::Fail(QWidget* parent, const QString& title, const QString& text) {
+  RunNotice(parent, QMessageBox::Critical, title, text);
 }
 
 std::optional<QString> WidgetAlerts::EnterPassword(QWidget* parent, const QString& title, const QString& label) {

@@ -40,6 +40,9 @@ class Alerts {
   // An alert with one "OK" button and the warning icon: something the
   // user just tried was refused, and why.
   virtual void Warn(QWidget* parent, const QString& title, const QString& text) { Tell(parent, title, text); }
+  // An alert with one "OK" button and the error icon: something the user
+  // asked for failed (a file that cannot be written or read).
+  virtual void Fail(QWidget* parent, const QString& title, const QString& text) { Warn(parent, title, text); }
   // The same with details (a long list, say) that the alert shows when
   // asked to.
   virtual void TellWithDetails(QWidget* parent, const QString& title, const QString& text,
@@ -93,6 +96,7 @@ class WidgetAlerts : public Alerts {
   EncryptionReply AskEncryptionPassword(QWidget* parent, const QString& prompt,
                                         const std::function<bool(const QString&)>& matches) override;
   void Warn(QWidget* parent, const QString& title, const QString& text) override;
+  void Fail(QWidget* parent, const QString& title, const QString& text) override;
   std::optional<QString> EnterPassword(QWidget* parent, const QString& title, const QString& label) override;
 };
 

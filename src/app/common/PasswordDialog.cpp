@@ -43,14 +43,14 @@ QString PasswordDialog::EnteredText() const { return field_->text(); }
 void PasswordDialog::accept() {
   if (mode_ == kChecking) {
     if (!matches_ || !matches_(field_->text())) {
-      alerts_.Tell(this, tr("Password Value Incorrect"),
+      alerts_.Warn(this, tr("Password Value Incorrect"),
                    tr("You must enter the correct password to continue."));
       field_->selectAll();
       field_->setFocus();
       return;
     }
   } else if (field_->text().isEmpty()) {
-    alerts_.Tell(this, tr("Password Value Required"),
+    alerts_.Warn(this, tr("Password Value Required"),
                  tr("You must enter a valid password to continue."));
     return;
   }

@@ -24,13 +24,13 @@ bool CommandGuard::Granted(RecordOperation op) {
       return true;
     case Permission::kViewOnly:
       if (op == RecordOperation::kEdit) {
-        alerts_.Tell(parent_, tr("Access Temporarily Denied"),
+        alerts_.Warn(parent_, tr("Access Temporarily Denied"),
                      tr("View Only Support still in Development.."));
         return false;
       }
       [[fallthrough]];
     case Permission::kDenied:
-      alerts_.Tell(parent_, tr("Access Denied"), tr(texts.denied));
+      alerts_.Warn(parent_, tr("Access Denied"), tr(texts.denied));
       return false;
     case Permission::kPasswordRequired: {
       DocumentDatabase& engine = engine_;

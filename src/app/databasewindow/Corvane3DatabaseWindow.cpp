@@ -179,14 +179,14 @@ void Corvane3DatabaseWindow::WireParts() {
   connect(document, &Corvane3DatabaseDocument::editedChanged, this, [this](bool edited) { setWindowModified(edited); });
   connect(document, &Corvane3DatabaseDocument::fileChangedOnDisk, files_, &FileCommands::OnFileChangedOnDisk);
   connect(document, &Corvane3DatabaseDocument::fileRemovedFromDisk, this, [this] {
-    statusBar()->showMessage(tr("The file was removed from the disk; Save writes it again."));
     document_->SetEdited(true);
+    alerts_.Warn(this, tr("The database file was removed."),
+                 tr("The file was removed from the disk; Save writes it again."));
   });
   connect(model, &DatabaseTableModel::cellEdited, this, [this] { document_->SetEdited(true); });
   // A refused cell is told in an alert once the editor has closed (the
   // editor commits again when it loses the focus to the alert).
   connect(model, &DatabaseTableModel::cellRefused, this, [this](const QString& why) {
-    statusBar()->showMessage(why, 6000);
     QTimer::singleShot(0, this, [this, why] { alerts_.Warn(this, tr("The value was not stored."), why); });
   });
   connect(model, &QAbstractItemModel::modelReset, this, &Corvane3DatabaseWindow::UpdateStatus);
@@ -194,8 +194,9 @@ void Corvane3DatabaseWindow::WireParts() {
 
 void Corvane3DatabaseWindow::BuildFileMenu() {
   QMenu* file = menuBar()->addMenu(tr("&File"));
-  file->addAction(tr("&Open\u2026"), QKeySequence(Qt::CTRL | Qt::Key_O), this,
-                  [this] { app_.BrowseForDatabase(this); });
+  file->addAction(tr("New &Database"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_N), this,
+                  [this] { app_.NewDatabase(this); });
+  file->addAction(tr("&Open\u2026"), QKeySequence(Qt::CTRL | Qt::Key_O), this, [this] { app_.BrowseForDatabase(this); });
   QMenu* recent = file->addMenu(tr("Open &Recent"));
   connect(recent, &QMenu::aboutToShow, this, [this, recent] { app_.FillRecentMenu(recent); });
   file->addAction(tr("Show &Launch Window"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_L), this,
@@ -293,9 +294,17 @@ void Corvane3DatabaseWindow::BuildMenus() {
 QString Corvane3DatabaseWindow::TitleText() const { return document_->DatabaseName(); }
 
 void Corvane3DatabaseWindow::UpdateTitle() {
-  setWindowTitle(TitleText() + QStringLiteral("[*]"));
+  app_.RetitleWindows();
+  RefreshTitle();
   setWindowModified(document_->IsEdited());
-  pathLabel_->setText(document_->FilePath());
+  pathLabel_->setText(document_->IsUntitled() ? tr("Not saved yet") : document_->FilePath());
+}
+
+void Corvane3DatabaseWindow::RefreshTitle() {
+  // "[*]" is where the unsaved mark goes; a literal one is doubled.
+  QString title = app_.WindowTitleFor(this);
+  title.replace(QStringLiteral("[*]"), QStringLiteral("[*][*]"));
+  setWindowTitle(title + QStringLiteral("[*]"));
 }
 
 void Corvane3DatabaseWindow::UpdateStatus() {

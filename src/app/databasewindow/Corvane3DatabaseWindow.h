@@ -59,8 +59,11 @@ class Corvane3DatabaseWindow : public QMainWindow {
   QLabel* RecordCountLabel() const { return countLabel_; }
   DocumentUndo& Undo() { return *undo_; }
 
-  // The window title: the database name.
+  // The database name (the window's title adds where the file is from
+  // when another window shows the same name).
   QString TitleText() const;
+  // Takes the title the application gives it among the windows open.
+  void RefreshTitle();
 
   // The commands that write or copy the file, as the menus hold them.
   const QList<QAction*>& WritingActions() const { return writingActions_; }

@@ -1,6 +1,7 @@
 #include "app/databasewindow/FileCommands.h"
 
 #include <QCheckBox>
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGridLayout>
@@ -17,7 +18,9 @@
 #include "app/databasewindow/DatabaseTable.h"
 #include "app/databasewindow/TablePrinter.h"
 #include "app/document/Corvane3DatabaseDocument.h"
+#include "app/document/DatabaseFiles.h"
 #include "app/preferences/Preferences.h"
+#include "platform/SettingsStore.h"
 #include "sync/PalmInstall.h"
 
 namespace corvane::app {
@@ -35,6 +38,8 @@ FileCommands::FileCommands(Corvane3Application& app, Alerts& alerts, SettingsSto
       window_(window) {}
 
 bool FileCommands::SaveDocument() {
+  // A database not saved yet asks where it goes.
+  if (document_.IsUntitled()) return SaveDocumentAs();
   if (guard_.Refused(tr("Could not save the file."), document_.Engine().SaveRefusal())) return false;
   QString why;
   if (document_.Save(&why)) {
@@ -42,7 +47,7 @@ bool FileCommands::SaveDocument() {
     InstallAfterSave();
     return true;
   }
-  alerts_.Warn(window_, tr("Could not save the file."), why);
+  alerts_.Fail(window_, tr("Could not save the file."), why);
   return false;
 }
 
@@ -50,7 +55,7 @@ bool FileCommands::SaveDocumentAsPath(const QString& path, const std::optional<Q
   if (guard_.Refused(tr("Could not save the file."), guard_.CopyRefusal())) return false;
   QString why;
   if (!document_.SaveAs(path, newName, &why)) {
-    alerts_.Tell(window_, tr("Could not save the file."), why);
+    alerts_.Fail(window_, tr("Could not save the file."), why);
     return false;
   }
   SetFolderPreference(settings_, keys::kLastImportExportFolder, QFileInfo(path).absolutePath());
@@ -86,22 +91,34 @@ void FileCommands::InstallToHandheld() {
   if (guard_.Refused(tr("Could not save the file."), document_.Engine().SaveRefusal())) return;
   QString why;
   if (!document_.Save(&why)) {
-    alerts_.Tell(window_, tr("Could not save the file."), why);
+    alerts_.Fail(window_, tr("Could not save the file."), why);
     return;
   }
   app_.InstallFileToUsers(document_.DatabaseName(), document_.FilePath(), window_);
 }
 
-void FileCommands::SaveDocumentAs() {
-  if (guard_.Refused(tr("Could not save the file."), guard_.CopyRefusal())) return;
+QString FileCommands::ProposedSavePath() const {
+  if (!document_.IsUntitled()) return QFileInfo(document_.FilePath()).absoluteFilePath();
+  // A new database: the folder last opened from or saved to, else the
+  // Documents folder.
+  QString folder = QString::fromStdString(settings_.StringOr(keys::kLastOpenSaveFolder, ""));
+  if (folder.isEmpty() || !QFileInfo(folder).isDir()) folder = app_.Folders().Documents();
+  if (!QFileInfo(folder).isDir()) folder = QDir::homePath();
+  return QDir(folder).filePath(ProposedDatabaseFileName(document_.DatabaseName()));
+}
+
+bool FileCommands::SaveDocumentAs() {
+  if (guard_.Refused(tr("Could not save the file."), guard_.CopyRefusal())) return false;
   QFileDialog dialog(window_, tr("Save database as"));
   dialog.setOption(QFileDialog::DontUseNativeDialog, true);
   dialog.setAcceptMode(QFileDialog::AcceptSave);
   dialog.setFileMode(QFileDialog::AnyFile);
   dialog.setNameFilter(tr("Corvane databases (*.pdb *.PDB)"));
   dialog.setDefaultSuffix(QStringLiteral("pdb"));
-  dialog.setDirectory(FolderPreference(settings_, keys::kLastOpenSaveFolder));
-  dialog.selectFile(QFileInfo(document_.FilePath()).fileName());
+  // The file's own folder and name; for a new database its proposed name.
+  const QFileInfo proposed(ProposedSavePath());
+  dialog.setDirectory(proposed.absolutePath());
+  dialog.selectFile(proposed.fileName());
   // The accessory: a new database name, used only when the box is on.
   auto* box = new QCheckBox(tr("Change the database name to:"), &dialog);
   auto* name = new QLineEdit(document_.DatabaseName(), &dialog);
@@ -115,9 +132,9 @@ void FileCommands::SaveDocumentAs() {
     row->addWidget(name, 1);
     grid->addLayout(row, grid->rowCount(), 0, 1, grid->columnCount());
   }
-  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
-  SaveDocumentAsPath(dialog.selectedFiles().first(),
-                     box->isChecked() ? std::optional<QString>(name->text()) : std::nullopt);
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;
+  return SaveDocumentAsPath(dialog.selectedFiles().first(),
+                            box->isChecked() ? std::optional<QString>(name->text()) : std::nullopt);
 }
 
 void FileCommands::PaintTable(QPrinter* printer) {
@@ -156,7 +173,13 @@ void FileCommands::OnFileChangedOnDisk() {
   }
   QString why;
   if (!document_.Reload(&why)) {
-    Q_EMIT statusMessage(tr("The changed file could not be read: %1").arg(why), 8000);
+    // Cut short or damaged by another program: what this window holds is
+    // all there is now, and a save writes it back.
+    document_.SetEdited(true);
+    alerts_.Warn(window_, tr("The changed file could not be read."),
+                 tr("Another program changed \u201C%1\u201D and it can no longer be read (%2). The records shown "
+                    "here are kept and the window is marked unsaved: Save writes them back to the file.")
+                     .arg(QFileInfo(document_.FilePath()).fileName(), why));
     return;
   }
   Q_EMIT documentReread();

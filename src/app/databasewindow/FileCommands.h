@@ -31,8 +31,14 @@ class FileCommands : public QObject {
   FileCommands(Corvane3Application& app, Alerts& alerts, SettingsStore& settings, Corvane3DatabaseDocument& document,
                DatabaseTable& table, CommandGuard& guard, QWidget* window);
 
+  // Saves; a database not saved yet asks where (as Save As does).
   bool SaveDocument();
-  void SaveDocumentAs();
+  // The save dialog, starting at ProposedSavePath(); true when saved.
+  bool SaveDocumentAs();
+  // Where the save dialog starts: the file itself, or for a database not
+  // saved yet its proposed file name in the folder last opened from or
+  // saved to (else the Documents folder).
+  QString ProposedSavePath() const;
   bool SaveDocumentAsPath(const QString& path, const std::optional<QString>& newName);
   // Saves, then offers the file to the handheld users (the install window).
   void InstallToHandheld();

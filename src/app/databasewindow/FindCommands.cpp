@@ -47,7 +47,7 @@ void FindCommands::UpdateQuickSearchBox() {
 
 void FindCommands::FocusQuickSearch() {
   if (!engine_.HasQuickSearchField()) {
-    alerts_.Tell(window_, tr("No Quick Search Field"), NoQuickSearchFieldText());
+    alerts_.Warn(window_, tr("No Quick Search Field"), NoQuickSearchFieldText());
     return;
   }
   quickSearch_->setFocus();
@@ -100,7 +100,7 @@ int FindCommands::FindRecord(int startRow) {
 void FindCommands::QuickSearchChanged(const QString& text) {
   if (!engine_.HasQuickSearchField()) {
     if (text.isEmpty()) return;
-    alerts_.Tell(window_, tr("No Quick Search Field"), NoQuickSearchFieldText());
+    alerts_.Warn(window_, tr("No Quick Search Field"), NoQuickSearchFieldText());
     const QSignalBlocker block(quickSearch_);
     quickSearch_->clear();
     return;

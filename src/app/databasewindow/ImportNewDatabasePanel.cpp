@@ -14,6 +14,7 @@
 #include <QVBoxLayout>
 
 #include "app/common/Alerts.h"
+#include "app/document/DatabaseFiles.h"
 #include "app/databasewindow/ImportPreviewDialog.h"
 #include "app/databasewindow/UnmappableQuestion.h"
 #include "app/application/Corvane3Application.h"
@@ -91,7 +92,7 @@ void ImportNewDatabasePanel::Browse() {
 bool ImportNewDatabasePanel::Import(bool askPreview) {
   const QString path = file_->text().trimmed();
   if (path.isEmpty() || !QFileInfo(path).isFile()) {
-    alerts_.Tell(this, tr("Choose a text file."), tr("The file to import does not exist."));
+    alerts_.Warn(this, tr("Choose a text file."), tr("The file to import does not exist."));
     return false;
   }
   bool names = names_->isChecked();
@@ -118,21 +119,22 @@ bool ImportNewDatabasePanel::Import(bool askPreview) {
                                   });
   progressDialog.close();
   if (!engine) {
-    if (!result.cancelled) alerts_.Tell(parentWidget(), tr("Could not import the file."), result.why);
+    if (!result.cancelled) alerts_.Fail(parentWidget(), tr("Could not import the file."), result.why);
     return false;
   }
   TellImportReport(alerts_, parentWidget(), result);
   const QString name = name_->text().trimmed().isEmpty() ? QFileInfo(path).completeBaseName() : name_->text().trimmed();
   engine->SetDatabaseName(name);
   const QString folder = FolderPreference(settings_, keys::kLastOpenSaveFolder);
-  QString target = alerts_.SaveFile(parentWidget(), tr("Save the new database"), folder + QLatin1Char('/'),
+  QString target = alerts_.SaveFile(parentWidget(), tr("Save the new database"),
+                                    QDir(folder).filePath(ProposedDatabaseFileName(engine->DatabaseName())),
                                     tr("Corvane databases (*.pdb *.PDB)"));
   if (target.isEmpty()) return false;
   if (!target.endsWith(QLatin1String(".pdb"), Qt::CaseInsensitive)) target += QStringLiteral(".pdb");
   SetFolderPreference(settings_, keys::kLastImportExportFolder, QFileInfo(target).absolutePath());
   QString why;
   if (!engine->SaveAs(QFileInfo(target).absoluteFilePath(), &why)) {
-    alerts_.Tell(parentWidget(), tr("Could not save the file."), why);
+    alerts_.Fail(parentWidget(), tr("Could not save the file."), why);
     return false;
   }
   return app_.OpenPath(target, std::nullopt, parentWidget()) != nullptr;

@@ -33,7 +33,7 @@ bool LinkCommands::FollowLinkFrom(int record, int field) {
   RecordForm* form = forms_.Form();
   QWidget* parent = form ? static_cast<QWidget*>(form) : window_;
   if (!target) {
-    alerts_.Tell(parent, tr("Link"), why);
+    alerts_.Warn(parent, tr("Link"), why);
     return false;
   }
   Corvane3DatabaseWindow* other = app_.OpenPath(target->path, document_.OwningDevice(), parent);
@@ -45,7 +45,7 @@ bool LinkCommands::FollowLinkFrom(int record, int field) {
   if (target->record) {
     const int parentRecord = RecordWithIdentity(other->Document().Engine(), *target->record);
     if (parentRecord < 0) {
-      alerts_.Tell(other, tr("Link"),
+      alerts_.Warn(other, tr("Link"),
                    tr("The record this one is linked to is not in \"%1\".").arg(other->TitleText()));
       return false;
     }

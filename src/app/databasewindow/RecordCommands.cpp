@@ -34,7 +34,7 @@ void RecordCommands::TakeChange() {
 
 void RecordCommands::AddNewRecord() {
   if (document_.Engine().AtRecordLimit()) {
-    alerts_.Tell(window_, tr("Error"),
+    alerts_.Warn(window_, tr("Error"),
                  tr("Sorry, You have reached the maximum allowed records for a database!"));
     return;
   }

@@ -43,20 +43,29 @@ RecordFormHost RecordFormCommands::FormHost() {
 }
 
 void RecordFormCommands::EditRecord(int record) {
+  // A damaged file is read-only: its records are shown, not changed.
+  if (document_.Engine().Damaged()) {
+    OpenForm(record, false,
+             tr("This database file is damaged, so the record is shown read-only: it cannot be changed or saved."));
+    return;
+  }
   if (!guard_.Granted(RecordOperation::kEdit)) return;
-  // A record enciphered whole shows nothing in the form, and a damaged
-  // file is read-only: the form is not opened for them.
+  // A record enciphered whole shows nothing in the form: it is not opened.
   if (guard_.Refused(tr("This record cannot be opened."), document_.Engine().EditRefusal(record, -1)))
     return;
   OpenRecordForm(record, false);
 }
 
-RecordForm* RecordFormCommands::OpenRecordForm(int record, bool isNew) {
+RecordForm* RecordFormCommands::OpenRecordForm(int record, bool isNew) { return OpenForm(record, isNew, {}); }
+
+RecordForm* RecordFormCommands::OpenForm(int record, bool isNew, const QString& readOnly) {
   if (form_ && form_->isVisible()) {
     form_->raise();
     return form_;
   }
-  auto* form = new RecordForm(document_.Engine(), FormHost(), window_);
+  RecordFormHost host = FormHost();
+  host.readOnly = readOnly;
+  auto* form = new RecordForm(document_.Engine(), std::move(host), window_);
   form->setAttribute(Qt::WA_DeleteOnClose);
   if (!form->Open(record, isNew)) {
     delete form;
@@ -103,7 +112,7 @@ void RecordFormCommands::SavePendingChildren() {
   for (auto& [step, deletion] : pendingChildren_) failed << deletion.SaveChildren();
   pendingChildren_.clear();
   if (!failed.isEmpty())
-    alerts_.Tell(window_, tr("Could not save the file."),
+    alerts_.Fail(window_, tr("Could not save the file."),
                  tr("The linked records could not be deleted in:\n%1").arg(failed.join(QLatin1Char('\n'))));
 }
 

@@ -59,6 +59,9 @@ class RecordFormCommands : public QObject {
 
  private:
   RecordFormHost FormHost();
+  // Opens the form; with `readOnly` set, one that only shows the record and
+  // says why.
+  RecordForm* OpenForm(int record, bool isNew, const QString& readOnly);
   void TakeLinkedDeletion(LinkedDeletion deletion);
 
   Corvane3Application& app_;

@@ -23,7 +23,8 @@ SortPanel::SortPanel(QWidget* parent) : QDialog(parent, Qt::Tool) {
   setObjectName(QStringLiteral("sortPanel"));
   auto* layout = new QVBoxLayout(this);
   auto* form = new QFormLayout();
-  const char* labels[3] = {QT_TR_NOOP("Sort by:"), QT_TR_NOOP("Then by:"), QT_TR_NOOP("Then by:")};
+  // Alt+B, Alt+T and Alt+Y go to the three keys.
+  const char* labels[3] = {QT_TR_NOOP("Sort &by:"), QT_TR_NOOP("&Then by:"), QT_TR_NOOP("Then b&y:")};
   const char* names[3] = {QT_TR_NOOP("Primary sort field"), QT_TR_NOOP("Secondary sort field"),
                           QT_TR_NOOP("Tertiary sort field")};
   for (int k = 0; k < 3; ++k) {

@@ -104,7 +104,7 @@ void TransferCommands::ExportWithDelimiter(char delimiter) {
   else if (r.cancelled)
     Q_EMIT statusMessage(tr("Export cancelled; nothing was written."), 6000);
   else
-    alerts_.Tell(window_, tr("Could not export the database."), r.why);
+    alerts_.Fail(window_, tr("Could not export the database."), r.why);
 }
 
 TransferResult TransferCommands::RunImport(const QString& path, char delimiter, bool firstLineHasFieldNames,
@@ -173,7 +173,7 @@ void TransferCommands::ImportWithDelimiter(char delimiter) {
   else if (r.cancelled)
     Q_EMIT statusMessage(tr("Import cancelled; the database is as it was."), 6000);
   else
-    alerts_.Tell(window_, tr("Could not import the file."), r.why);
+    alerts_.Fail(window_, tr("Could not import the file."), r.why);
 }
 
 }  // namespace corvane::app

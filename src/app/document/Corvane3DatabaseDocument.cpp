@@ -59,6 +59,13 @@ DocumentDatabase::OpenOutcome Corvane3DatabaseDocument::OpenFile(const QString& 
   return outcome;
 }
 
+void Corvane3DatabaseDocument::StartNew(const QString& name) {
+  // The document's engine starts with an empty database object of its own.
+  engine_->StartNew(name);
+  engine_->SetFormats(FormatsFromPreferences(settings_));
+  SetEdited(false);
+}
+
 void Corvane3DatabaseDocument::Adopt(std::unique_ptr<DocumentDatabase> engine) {
   if (!engine) return;
   // The windows hold on to this document's engine: only its database

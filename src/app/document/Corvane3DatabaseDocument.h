@@ -37,6 +37,11 @@ class Corvane3DatabaseDocument : public QObject {
   // password too).
   DocumentDatabase::OpenOutcome OpenFile(const QString& path, const DocumentDatabase::OpenQuestions& questions,
                                        QString* why);
+  // Starts an empty database named `name` with no file yet (File > New
+  // Database): the first save asks where it goes.
+  void StartNew(const QString& name);
+  // Whether the database has no file yet.
+  bool IsUntitled() const { return FilePath().isEmpty(); }
   // Takes a database made elsewhere (an import into a new database).
   void Adopt(std::unique_ptr<DocumentDatabase> engine);
 

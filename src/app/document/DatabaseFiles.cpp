@@ -4,6 +4,7 @@
 
 #include "app/common/TextConvert.h"
 #include "engine/DatabaseFiles.h"
+#include "sync/SyncNames.h"
 
 namespace corvane::app {
 namespace {
@@ -35,6 +36,10 @@ std::optional<DatabaseFileHeader> ReadDatabaseFileHeader(const QString& path) {
 bool OpenPasswordMatches(const QString& path, const QString& entered) {
   const auto text = ToEngineText(entered);
   return text && corvane::FilePermissionPasswordMatches(PathToEngine(path), *text);
+}
+
+QString ProposedDatabaseFileName(const QString& databaseName) {
+  return FromEngineText(MakePDBFilename(ToEngineTextLossy(databaseName)));
 }
 
 }  // namespace corvane::app

@@ -23,6 +23,12 @@ struct DatabaseFileHeader {
 // The header of a database file; none when the file is not one.
 std::optional<DatabaseFileHeader> ReadDatabaseFileHeader(const QString& path);
 
+// The file name a database of this name is proposed to be saved under:
+// the name the synchronisation gives its file ("New Database" becomes
+// "New_Database.PDB"), so that a file saved in a user's folder is the one
+// a sync looks for.
+QString ProposedDatabaseFileName(const QString& databaseName);
+
 // Whether `entered` is the file's permission password (read from its
 // schema; never kept).
 bool OpenPasswordMatches(const QString& path, const QString& entered);

@@ -7,6 +7,7 @@
 // passwords.
 #include "app/document/DocumentDatabase.h"
 
+#include <QCoreApplication>
 #include <algorithm>
 
 #include "app/common/TextConvert.h"
@@ -106,8 +107,26 @@ DocumentDatabase::OpenOutcome DocumentDatabase::OpenDocument(const QString& path
   return outcome;
 }
 
+void DocumentDatabase::StartNew(const QString& name) {
+  document_->StartNew(ToEngineTextLossy(name.left(kMaxDatabaseName)));
+  db_ = &document_->database();
+  SetFormats(formats_);
+}
+
 bool DocumentDatabase::Open(const QString& path, QString* why) {
-  return OpenDocument(path, nullptr, why) == OpenOutcome::kOpened;
+  std::unique_ptr<Document> opened;
+  if (opener_.Open(*context_, path, nullptr, &opened, why) != OpenOutcome::kOpened) return false;
+  // A file read again that the check now finds damaged would show less
+  // than is held here: what is held stays.
+  if (opened->Damaged()) {
+    if (why) {
+      const QString first = opened->Problems().empty() ? QString() : FromEngineText(opened->Problems().front()).trimmed();
+      *why = QCoreApplication::translate("DocumentDatabase", "The file check found it damaged: %1").arg(first);
+    }
+    return false;
+  }
+  Adopt(std::move(opened));
+  return true;
 }
 
 DocumentDatabase::OpenOutcome DocumentDatabase::OpenAsUser(const QString& path,

@@ -116,8 +116,12 @@ class DocumentDatabase {
   OpenOutcome OpenAsUser(const QString& path, const OpenQuestions& questions, QString* why);
   // Reads the file again into a new database object, without the open
   // checks (the document passed them already); the object held is
-  // replaced only when the file was read; false with the reason in `why`.
+  // replaced only when the file was read and the check finds it whole;
+  // false with the reason in `why`.
   bool Open(const QString& path, QString* why);
+  // Starts a new, empty database named `name` (cut to 20 characters)
+  // with no file yet; Save refuses until SaveAs has given it one.
+  void StartNew(const QString& name);
   // Writes the whole file atomically; false with the reason in `why`.
   bool Save(QString* why);
   // Saves to `path`, which becomes the file path once the file is written;

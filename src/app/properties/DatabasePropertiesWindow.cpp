@@ -4,6 +4,7 @@
 #include <QBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QTableWidget>
 #include <QStyle>
 #include <QTabWidget>
 #include <QUndoStack>
@@ -42,9 +43,9 @@ DatabasePropertiesWindow::DatabasePropertiesWindow(Corvane3DatabaseWindow& windo
   fields_ = new PropertiesFieldsPage(*this, tabs_);
   views_ = new PropertiesViewsPage(*this, tabs_);
   protection_ = new PropertiesProtectionPage(*this, tabs_);
-  tabs_->addTab(fields_, tr("Fields"));
-  tabs_->addTab(views_, tr("Views"));
-  tabs_->addTab(protection_, tr("Protection"));
+  tabs_->addTab(fields_, tr("&Fields"));
+  tabs_->addTab(views_, tr("&Views"));
+  tabs_->addTab(protection_, tr("&Protection"));
   layout->addWidget(tabs_);
   auto* statusRow = new QHBoxLayout;
   statusIcon_ = new QLabel(this);
@@ -78,6 +79,8 @@ DatabasePropertiesWindow::DatabasePropertiesWindow(Corvane3DatabaseWindow& windo
   connect(&document_, &Corvane3DatabaseDocument::reloaded, this, &DatabasePropertiesWindow::Refresh);
   resize(860, 560);
   Refresh();
+  // The window opens on the fields, not on the tabs above them.
+  fields_->Table()->setFocus();
 }
 
 const Database& DatabasePropertiesWindow::Db() const { return document_.Engine().DesignView(); }
@@ -101,7 +104,7 @@ bool DatabasePropertiesWindow::Apply(const QString& what,
     for (int i = 0; i < static_cast<int>(report.problems.size()) && i < 12; ++i)
       text += QStringLiteral("\n\u2022 ") + FromEngineText(report.problems[static_cast<std::size_t>(i)]);
     if (report.problems.size() > 12) text += QStringLiteral("\n\u2026");
-    alerts_.Tell(this, what, text);
+    alerts_.Warn(this, what, text);
     Refresh();
     return false;
   }
@@ -171,9 +174,8 @@ DatabasePropertiesWindow* ShowDatabaseProperties(Corvane3DatabaseWindow& window,
         return nullptr;
       break;
     default:
-      alerts.Tell(&window, QCoreApplication::translate("DatabasePropertiesWindow", "Access Denied"),
-                  QCoreApplication::translate("DatabasePropertiesWindow",
-                                              "This Database does not permit its properties being changed."));
+      alerts.Warn(&window, QCoreApplication::translate("DatabasePropertiesWindow", "Access Denied"),
+                  QCoreApplication::translate("DatabasePropertiesWindow", "This Database does not permit its properties being changed."));
       return nullptr;
   }
   auto* properties = new DatabasePropertiesWindow(window, alerts);

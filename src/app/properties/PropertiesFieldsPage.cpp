@@ -172,7 +172,7 @@ bool PropertiesFieldsPage::ChangeSettings(int f, const FieldReferenceBox& box, c
   QString why;
   const auto wanted = box.Wanted(&why);
   if (!wanted) {
-    owner_.Ui().Tell(this, what, why);
+    owner_.Ui().Warn(this, what, why);
     return false;
   }
   const bool reference = box.ReferenceChanged();
@@ -206,7 +206,7 @@ FieldDialog* PropertiesFieldsPage::AddField() {
 bool PropertiesFieldsPage::CommitAdd(FieldDialog& dialog) {
   const QString title = tr("Add Field");
   if (dialog.Name().isEmpty()) {
-    owner_.Ui().Tell(&dialog, title, tr("Give the new field a name."));
+    owner_.Ui().Warn(&dialog, title, tr("Give the new field a name."));
     return false;
   }
   NewField field;
@@ -216,7 +216,7 @@ bool PropertiesFieldsPage::CommitAdd(FieldDialog& dialog) {
     QString why;
     const auto wanted = dialog.Settings()->Wanted(&why);
     if (!wanted) {
-      owner_.Ui().Tell(&dialog, title, why);
+      owner_.Ui().Warn(&dialog, title, why);
       return false;
     }
     field.reference = wanted->reference;
@@ -282,7 +282,7 @@ bool PropertiesFieldsPage::CommitRetype(int f, FieldDialog& dialog) {
     QString why;
     const auto wanted = dialog.Settings()->Wanted(&why);
     if (!wanted) {
-      owner_.Ui().Tell(&dialog, title, why);
+      owner_.Ui().Warn(&dialog, title, why);
       return false;
     }
     reference = wanted->reference;
@@ -295,7 +295,7 @@ bool PropertiesFieldsPage::CommitRetype(int f, FieldDialog& dialog) {
   const Result tried = owner_.Try(
       [&](Database& db, DesignReport& r) { return design::RetypeField(db, f, t, size, reference, options, r); }, trial);
   if (!tried) {
-    owner_.Ui().Tell(&dialog, title, FromEngineText(tried.message));
+    owner_.Ui().Warn(&dialog, title, FromEngineText(tried.message));
     return false;
   }
   options.dryRun = false;
@@ -413,7 +413,7 @@ void PropertiesFieldsPage::SetFormula() {
   const Database& db = owner_.Db();
   const int type = FieldType(f, db.GetMasterRecord());
   if (type != kFieldCalculated && type != kFieldConditional) {
-    owner_.Ui().Tell(this, tr("Formula"), tr("Only Calculated and Conditional fields have a formula."));
+    owner_.Ui().Warn(this, tr("Formula"), tr("Only Calculated and Conditional fields have a formula."));
     return;
   }
   const bool calc = type == kFieldCalculated;

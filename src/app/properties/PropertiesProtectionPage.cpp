@@ -77,10 +77,14 @@ PropertiesProtectionPage::PropertiesProtectionPage(DatabasePropertiesWindow& own
   permissionPassword_ = new QLabel(perm);
   auto* pwRow = new QHBoxLayout;
   pwRow->addWidget(permissionPassword_);
-  AddPropertiesButton(pwRow, tr("Set Password\u2026"), perm, [this] { SetPermissionPassword(); });
+  QPushButton* setPermission =
+      AddPropertiesButton(pwRow, tr("Set Password\u2026"), perm, [this] { SetPermissionPassword(); });
   AddPropertiesButton(pwRow, tr("Clear Password"), perm, [this] { ClearPermissionPassword(); });
   pwRow->addStretch();
-  permLayout->addRow(tr("Permission password:"), pwRow);
+  // The row's label goes to its first button (the row holds no field).
+  auto* pwLabel = new QLabel(tr("Permission password:"), perm);
+  pwLabel->setBuddy(setPermission);
+  permLayout->addRow(pwLabel, pwRow);
   for (int op = 0; op < 6; ++op) {
     auto* box = new QComboBox(perm);
     for (const char* v : kPermissionValues) box->addItem(tr(v));
@@ -159,7 +163,7 @@ std::optional<QString> PropertiesProtectionPage::AskNewPassword(const QString& t
   const std::optional<QString> again = owner_.Ui().EnterPassword(this, title, tr("The same again:"));
   if (!again) return std::nullopt;
   if (*again != *first) {
-    owner_.Ui().Tell(this, title, tr("The two passwords differ; nothing was changed."));
+    owner_.Ui().Warn(this, title, tr("The two passwords differ; nothing was changed."));
     return std::nullopt;
   }
   return first;
@@ -187,7 +191,7 @@ void PropertiesProtectionPage::PickFields(const std::vector<int>& fields) {
 std::optional<std::string> PropertiesProtectionPage::EnginePassword(const QString& title, const QString& password) {
   auto engine = ToEngineText(password);
   if (!engine)
-    owner_.Ui().Tell(this, title,
+    owner_.Ui().Warn(this, title,
                      tr("The password holds a character that a database cannot store; nothing was changed."));
   return engine;
 }
@@ -195,7 +199,7 @@ std::optional<std::string> PropertiesProtectionPage::EnginePassword(const QStrin
 void PropertiesProtectionPage::SetEncryptionPassword() {
   const int setting = encryptionSetting_->currentData().toInt();
   if (setting != kEncipherWholeRecords && PickedFields().empty()) {
-    owner_.Ui().Tell(this, tr("Encryption Password"), tr("Check the fields to encipher first."));
+    owner_.Ui().Warn(this, tr("Encryption Password"), tr("Check the fields to encipher first."));
     return;
   }
   if (const auto password = AskNewPassword(tr("Encryption Password"))) EncipherWith(*password);

@@ -1,5 +1,6 @@
 #include "app/recordform/RecordForm.h"
 
+#include <QCheckBox>
 #include <QCloseEvent>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -15,6 +16,8 @@
 #include <QVBoxLayout>
 
 #include "app/common/Alerts.h"
+#include "app/recordform/DateTimeControl.h"
+#include "app/recordform/PictureControl.h"
 #include "app/document/DocumentUndo.h"
 #include "app/recordform/PopupListEditor.h"
 #include "app/recordform/RecordFormPopupMenus.h"
@@ -76,6 +79,13 @@ RecordForm::RecordForm(DocumentDatabase& engine, RecordFormHost host, QWidget* p
   bar->addWidget(positionLabel_);
   bar->addWidget(previousButton_);
   bar->addWidget(nextButton_);
+  if (IsReadOnly()) {
+    readOnlyNote_ = new QLabel(host_.readOnly, this);
+    readOnlyNote_->setObjectName(QStringLiteral("readOnlyNote"));
+    readOnlyNote_->setWordWrap(true);
+    readOnlyNote_->setContentsMargins(20, 4, 20, 4);
+    layout->addWidget(readOnlyNote_);
+  }
   layout->addLayout(bar);
 
   connect(saveButton_, &QPushButton::clicked, this, &RecordForm::SaveButtonPressed);
@@ -110,8 +120,21 @@ bool RecordForm::Open(int record, bool isNew) {
   rows_->Build(FormWidth());
   rows_->Load();
   ShowHideArrowButtons();
+  if (IsReadOnly()) LockControls();
   FocusFirstField();
   return true;
+}
+
+void RecordForm::LockControls() {
+  for (const Row& row : rows_->Rows()) {
+    if (row.line) row.line->setReadOnly(true);
+    if (row.text) row.text->setReadOnly(true);
+    for (QWidget* w : std::initializer_list<QWidget*>{row.popup, row.check, row.pulldown, row.picture, row.dateTime})
+      if (w) w->setEnabled(false);
+  }
+  for (QPushButton* b : {saveButton_, deleteButton_, newButton_}) b->setEnabled(false);
+  cancelButton_->setDefault(true);
+  cancelButton_->setFocus();
 }
 
 void RecordForm::FocusFirstField() {
@@ -133,6 +156,7 @@ bool RecordForm::LoadRecord(int record, bool isNew) {
   if (!rows_->FitLoadedRecord()) rows_->Build(FormWidth());
   rows_->Load();
   ShowHideArrowButtons();
+  if (IsReadOnly()) LockControls();
   scroll_->verticalScrollBar()->setValue(0);
   return true;
 }
@@ -163,6 +187,7 @@ bool RecordForm::TypedValuesAccepted() {
 }
 
 bool RecordForm::SaveRecord() {
+  if (IsReadOnly()) return true;  // nothing was changed: moving on stores nothing
   if (!TypedValuesAccepted()) return false;
   rows_->WriteEdited();
   const bool wasNew = engine_.IsNew();
@@ -230,7 +255,7 @@ void RecordForm::NewButtonPressed() {
   if (!SaveRecord()) return;
   if (engine_.Engine().AtRecordLimit()) {
     if (host_.alerts)
-      host_.alerts->Tell(this, tr("Error"),
+      host_.alerts->Warn(this, tr("Error"),
                          tr("Sorry, You have reached the maximum allowed records for a database!"));
     return;
   }
@@ -254,8 +279,9 @@ void RecordForm::MoveTo(bool previous) {
     ShowHideArrowButtons();
     return;
   }
-  // A record enciphered whole is not shown in the form.
-  if (const QString refused = engine_.Engine().EditRefusal(record, -1); !refused.isEmpty()) {
+  // A record enciphered whole is not shown in the form (a read-only form
+  // shows what it can of any record).
+  if (const QString refused = engine_.Engine().EditRefusal(record, -1); !refused.isEmpty() && !IsReadOnly()) {
     if (host_.alerts) host_.alerts->Warn(this, tr("This record cannot be opened."), refused);
     return;
   }

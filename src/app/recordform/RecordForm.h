@@ -48,6 +48,10 @@ struct RecordFormHost {
   std::function<std::vector<DocumentDatabase*>()> openDocuments;
   // What a delete with linked records changed in other databases.
   std::function<void(LinkedDeletion)> linkedDeleted;
+  // Set when the record may only be looked at (a damaged file): the
+  // values are shown, nothing can be changed or saved, and this line
+  // above the buttons says why.
+  QString readOnly;
 };
 
 class RecordForm : public QDialog {
@@ -75,6 +79,8 @@ class RecordForm : public QDialog {
   QPushButton* NewButton() const { return newButton_; }
   QToolButton* PreviousButton() const { return previousButton_; }
   QToolButton* NextButton() const { return nextButton_; }
+  bool IsReadOnly() const { return !host_.readOnly.isEmpty(); }
+  QLabel* ReadOnlyNote() const { return readOnlyNote_; }
 
   // ---- commands -----------------------------------------------------------
   void SaveButtonPressed();
@@ -122,6 +128,9 @@ class RecordForm : public QDialog {
   // Whether the record holds edits that were not saved.
   bool HasUnsavedEdits() const;
   int FormWidth() const;
+  // A read-only form: every value control takes no edits, and the buttons
+  // that would change the database are off.
+  void LockControls();
 
   RecordEditor engine_;
   RecordFormHost host_;
@@ -135,6 +144,7 @@ class RecordForm : public QDialog {
   QToolButton* previousButton_ = nullptr;
   QToolButton* nextButton_ = nullptr;
   QLabel* positionLabel_ = nullptr;
+  QLabel* readOnlyNote_ = nullptr;
 };
 
 }  // namespace corvane::app

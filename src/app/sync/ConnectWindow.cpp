@@ -37,6 +37,7 @@ ConnectWindow::ConnectWindow(Alerts& ui, SettingsStore& settings, QWidget* paren
                      "for example http://192.168.1.20:8080:"),
       this);
   intro->setWordWrap(true);
+  intro->setBuddy(field_);
   field_->setText(QString::fromStdString(SyncSettings(settings_).LastIPAddress()));
   field_->setPlaceholderText(QStringLiteral("http://"));
   field_->setAccessibleName(tr("Device address"));
@@ -62,7 +63,7 @@ ConnectWindow::ConnectWindow(Alerts& ui, SettingsStore& settings, QWidget* paren
 bool ConnectWindow::Continue() {
   const QString address = field_->text().trimmed();
   if (address.isEmpty() || !IsWayfoldAddress(address.toStdString())) {
-    ui_.Tell(this, Text(kIncorrectFormatTitle), Text(kIncorrectFormatMessage));
+    ui_.Warn(this, Text(kIncorrectFormatTitle), Text(kIncorrectFormatMessage));
     return false;
   }
   note_->setText(tr("Connecting to %1\u2026").arg(address));
@@ -78,7 +79,7 @@ bool ConnectWindow::Continue() {
   continue_->setEnabled(true);
   note_->clear();
   if (!answer.name) {
-    ui_.Tell(this, tr("Could not connect to the iPhone/iPad/iPod touch"),
+    ui_.Fail(this, tr("Could not connect to the iPhone/iPad/iPod touch"),
                    tr("The device did not respond at the address given.") +
                        (answer.error.empty() ? QString() : QStringLiteral(" (%1)").arg(Text(answer.error))));
     return false;
@@ -87,7 +88,7 @@ bool ConnectWindow::Continue() {
   const QString name = QString::fromStdString(*answer.name);
   const auto users = SyncUsers(settings_).IPhoneUsers();
   if (std::find(users.begin(), users.end(), *answer.name) == users.end()) {
-    ui_.Tell(this, tr("No partnership with %1").arg(name),
+    ui_.Warn(this, tr("No partnership with %1").arg(name),
                    tr("Device ID does not have an active partnership.  Please create one now"));
     return false;
   }

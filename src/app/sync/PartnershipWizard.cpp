@@ -92,6 +92,7 @@ PartnershipWizard::PartnershipWizard(Corvane3Application& app, Alerts& ui, Setti
   layout->addWidget(text_, 1);
   layout->addWidget(field_);
   layout->addWidget(box);
+  text_->setBuddy(field_);  // the step's text says what goes into the field
   connect(box, &QDialogButtonBox::rejected, this, &QDialog::reject);
   connect(continue_, &QPushButton::clicked, this, &PartnershipWizard::PressContinue);
   resize(560, 320);
@@ -127,6 +128,8 @@ void PartnershipWizard::ShowScreen() {
     field_->setPlaceholderText(kind_ == Kind::kIPhone ? QStringLiteral("http://") : tr("Device name"));
     field_->setFocus();
   }
+  // Without a field to fill in, Return or Space goes on from Continue.
+  if (!screen.fieldShown) continue_->setFocus();
 }
 
 void PartnershipWizard::PressContinue() {
@@ -139,7 +142,7 @@ void PartnershipWizard::PressContinue() {
     SyncSettings(settings_).SetRescanUsers(true);
     Q_EMIT partnershipCreated(UserName());
   }
-  if (answer.alert) ui_.Tell(this, QString::fromStdString(answer.alert->title),
+  if (answer.alert) ui_.Warn(this, QString::fromStdString(answer.alert->title),
                                    QString::fromStdString(answer.alert->message));
   if (answer.closed) {
     if (GotIt()) accept();

@@ -260,11 +260,11 @@ void SyncSettingsWindow::SaveControls() {
     if (shareUsers_->item(i)->checkState() == Qt::Checked) v.subscribers.push_back(shareUsers_->item(i)->text().toStdString());
   switch (editor_.Save(*selection_, v)) {
     case SettingsRefusal::kSharedOnly:
-      ui_.Tell(this, tr("Cannot Remove Sharing from a Shared Only Database."), QString());
+      ui_.Warn(this, tr("Cannot Remove Sharing from a Shared Only Database."), QString());
       LoadControls();
       return;
     case SettingsRefusal::kOwner:
-      ui_.Tell(this, tr("Cannot Remove Owner from Sharing Database."),
+      ui_.Warn(this, tr("Cannot Remove Owner from Sharing Database."),
                      tr("The selected iPhone/iPad/iPod touch user is the owner of that database file and "
                                     "can't be removed from the group sharing that file."));
       // The list is refilled once the item that changed is no longer in use.
@@ -286,7 +286,7 @@ void SyncSettingsWindow::AddSharedDatabaseFromFile() {
   if (path.isEmpty()) return;
   const auto header = ReadDatabaseFileHeader(path);
   if (!IsCorvaneDatabaseFile(path) || !header) {
-    ui_.Tell(this, tr("Not a Corvane database file."),
+    ui_.Warn(this, tr("Not a Corvane database file."),
                    tr("The selected file is not a Corvane database file."));
     return;
   }

@@ -142,7 +142,7 @@ void UsersWindow::DeleteUser() {
   const QString user = SelectedUser();
   if (user.isEmpty()) return;
   if (app_.Sessions().RunningFor(user)) {
-    ui_.Tell(this, tr("%1 is being synchronized.").arg(user),
+    ui_.Warn(this, tr("%1 is being synchronized.").arg(user),
                    tr("Wait for the sync to finish before deleting the partnership."));
     return;
   }
@@ -154,7 +154,7 @@ void UsersWindow::DeleteUser() {
   const bool deleted = kind_ == Kind::kIPhone ? users.DeleteIPhoneUser(user.toStdString())
                                               : users.DeleteAndroidUser(user.toStdString());
   if (!deleted)
-    ui_.Tell(this, tr("Error"), tr("The partnership could not be deleted."));
+    ui_.Fail(this, tr("Error"), tr("The partnership could not be deleted."));
   app_.UsersChanged();
 }
 
