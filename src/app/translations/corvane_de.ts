@@ -66,6 +66,17 @@
     </message>
 </context>
 <context>
+    <name>DatabaseCopy</name>
+    <message>
+        <source>The file could not be read (code %1).</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The file is damaged: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>DatabasePropertiesWindow</name>
     <message>
         <source>“%1” asks for its password before its properties are changed.</source>
@@ -85,6 +96,13 @@
     <message>
         <source>[enciphered]</source>
         <translation>[verschlüsselt]</translation>
+    </message>
+</context>
+<context>
+    <name>DiffText</name>
+    <message>
+        <source>Record %1</source>
+        <translation type="unfinished">Datensatz %1</translation>
     </message>
 </context>
 <context>
@@ -108,6 +126,10 @@
     <message>
         <source>The text holds characters that a database cannot store.</source>
         <translation>Der Text enthält Zeichen, die eine Datenbank nicht speichern kann.</translation>
+    </message>
+    <message>
+        <source>The file check found it damaged: %1</source>
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
@@ -430,6 +452,108 @@ Jedes davon durch „%3“ ersetzen und importieren, oder den Import abbrechen?<
     </message>
 </context>
 <context>
+    <name>WindowTitles</name>
+    <message>
+        <source>%1 — %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>not saved</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>corvane::app::ConflictReviewWindow</name>
+    <message>
+        <source>Take All of &amp;This Copy</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Take All of the &amp;Other Copy</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Apply</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation type="unfinished">Schließen</translation>
+    </message>
+    <message>
+        <source>Conflicts in %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Records changed in both copies:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Records changed in both copies</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Fields of the selected record:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Both versions, field by field</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Field</source>
+        <translation type="unfinished">Feld</translation>
+    </message>
+    <message>
+        <source>Every field as the open document holds it (%1)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Every field as the other copy holds it (%1)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>What applying does</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The two copies differ in this field</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>No records were changed in both copies within the same minute.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Apply takes the version of %1.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Apply keeps the version of %1.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Apply takes 1 field from %1.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Apply takes %1 fields from %2.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The record is stamped now, so the next sync carries it to the other copy.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Settle Conflict</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The conflict was not settled.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>corvane::app::ConnectWindow</name>
     <message>
         <source>Continue</source>
@@ -535,14 +659,6 @@ Die Datenbank wurde schreibgeschützt geöffnet: Ihre Datensätze können nicht 
         <translation>Corvane-Datenbanken (*.pdb *.PDB);;Alle Dateien (*)</translation>
     </message>
     <message>
-        <source>The user guide could not be opened.</source>
-        <translation>Das Benutzerhandbuch konnte nicht geöffnet werden.</translation>
-    </message>
-    <message>
-        <source>No web browser opened %1. Open it in a browser of your choice.</source>
-        <translation>Kein Webbrowser hat %1 geöffnet. Öffnen Sie die Datei in einem Browser Ihrer Wahl.</translation>
-    </message>
-    <message>
         <source>Documentation File Missing.</source>
         <translation>Dokumentationsdatei fehlt.</translation>
     </message>
@@ -616,6 +732,10 @@ Die Datenbank wurde schreibgeschützt geöffnet: Ihre Datensätze können nicht 
     <message>
         <source>&amp;Quit</source>
         <translation>&amp;Beenden</translation>
+    </message>
+    <message>
+        <source>New Database</source>
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
@@ -890,6 +1010,26 @@ Die Datenbank wurde schreibgeschützt geöffnet: Ihre Datensätze können nicht 
         <source>Cancel</source>
         <translation>Abbrechen</translation>
     </message>
+    <message>
+        <source>The database file was removed.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>New &amp;Database</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;History…</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Review Con&amp;flicts with Another Copy…</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Not saved yet</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>corvane::app::Corvane3LaunchWindow</name>
@@ -1025,6 +1165,26 @@ Die Datenbank wurde schreibgeschützt geöffnet: Ihre Datensätze können nicht 
         <source>Nothing to Sync</source>
         <translation>Nichts zu synchronisieren</translation>
     </message>
+    <message>
+        <source>&amp;New Database</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>An empty database: add its fields in the Database Properties window</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>New &amp;Database</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Preview Selected Device…</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Nothing to Preview</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>corvane::app::DatabaseListModel</name>
@@ -1068,18 +1228,6 @@ Die Datenbank wurde schreibgeschützt geöffnet: Ihre Datensätze können nicht 
         <translation>Datenbankeigenschaften – %1</translation>
     </message>
     <message>
-        <source>Fields</source>
-        <translation>Felder</translation>
-    </message>
-    <message>
-        <source>Views</source>
-        <translation>Ansichten</translation>
-    </message>
-    <message>
-        <source>Protection</source>
-        <translation>Schutz</translation>
-    </message>
-    <message>
         <source>Undo</source>
         <translation>Rückgängig</translation>
     </message>
@@ -1098,6 +1246,18 @@ Die Datenbank wurde schreibgeschützt geöffnet: Ihre Datensätze können nicht 
     <message>
         <source>… and %1 more</source>
         <translation>… und %1 weitere</translation>
+    </message>
+    <message>
+        <source>&amp;Fields</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Views</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Protection</source>
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
@@ -1291,12 +1451,16 @@ Die Datenbank wurde schreibgeschützt geöffnet: Ihre Datensätze können nicht 
         <translation>Vom Datenträger neu laden</translation>
     </message>
     <message>
-        <source>The changed file could not be read: %1</source>
-        <translation>Die geänderte Datei konnte nicht gelesen werden: %1</translation>
-    </message>
-    <message>
         <source>The file changed on disk and was read again.</source>
         <translation>Die Datei wurde auf dem Datenträger geändert und neu eingelesen.</translation>
+    </message>
+    <message>
+        <source>The changed file could not be read.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Another program changed “%1” and it can no longer be read (%2). The records shown here are kept and the window is marked unsaved: Save writes them back to the file.</source>
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
@@ -1562,6 +1726,251 @@ Die Datenbank wurde schreibgeschützt geöffnet: Ihre Datensätze können nicht 
     <message>
         <source>Field %1</source>
         <translation>Feld %1</translation>
+    </message>
+</context>
+<context>
+    <name>corvane::app::HelpWindow</name>
+    <message>
+        <source>User guide</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Back</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Home</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Close</source>
+        <translation type="unfinished">S&amp;chließen</translation>
+    </message>
+    <message>
+        <source>Corvane Desktop Help</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>corvane::app::HistoryCommands</name>
+    <message>
+        <source>Review Conflicts with Another Copy</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Databases (*.pdb *.PDB)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>This copy</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Other copy</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The other copy cannot be read.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>These are not two copies of one database.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Their fields have different types; a merge keeps the newer copy whole.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The other file holds a different database.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>No conflicts</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>No record was changed in both copies within the same minute.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>corvane::app::HistoryWindow</name>
+    <message>
+        <source>Desktop copy</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Handheld copy</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Before a merge</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Restore &amp;Chosen Records…</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Restore &amp;Whole Backup…</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation type="unfinished">Schließen</translation>
+    </message>
+    <message>
+        <source>History of %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Backups:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Backups</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Taken</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Copy</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Records</source>
+        <translation type="unfinished">Datensätze</translation>
+    </message>
+    <message>
+        <source>Damaged</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Differences from the open document:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Differences from the open document</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Record or field</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Now</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>In the backup</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Restoring</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>About the backup</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>No backups of this database were found. A sync keeps dated backups of both copies in the user&apos;s Backup folder; a merge from the command line keeps one next to the file.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>This backup cannot be read: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Present</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Not there</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Deletes it</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Record %1 of the backup</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Deleted since</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Adds it back</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Changed since</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Replaces it</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>(its flags or alarm)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The records of this backup are the same as the open document&apos;s.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>1 record differs from the backup of %1.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 records differ from the backup of %2.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Tick the records to restore, or restore the whole backup.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The backup cannot be restored.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Nothing to restore</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Restore the whole backup of %1?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Restore the chosen records from the backup of %1?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Restore</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation type="unfinished">Abbrechen</translation>
+    </message>
+    <message>
+        <source>Restore Backup</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Restore Records</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The backup was not restored.</source>
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
@@ -2975,6 +3384,10 @@ Gerät: %1</translation>
         <translation>Die verknüpften Datensätze konnten nicht gelöscht werden in:
 %1</translation>
     </message>
+    <message>
+        <source>This database file is damaged, so the record is shown read-only: it cannot be changed or saved.</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>corvane::app::RecordFormRows</name>
@@ -2996,14 +3409,6 @@ Gerät: %1</translation>
     <message>
         <source>Sort</source>
         <translation>Sortieren</translation>
-    </message>
-    <message>
-        <source>Sort by:</source>
-        <translation>Sortieren nach:</translation>
-    </message>
-    <message>
-        <source>Then by:</source>
-        <translation>Dann nach:</translation>
     </message>
     <message>
         <source>Primary sort field</source>
@@ -3033,6 +3438,18 @@ Gerät: %1</translation>
         <source> reverse</source>
         <translation> absteigend</translation>
     </message>
+    <message>
+        <source>Sort &amp;by:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Then by:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Then b&amp;y:</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>corvane::app::SyncDirectionView</name>
@@ -3051,6 +3468,157 @@ Gerät: %1</translation>
     <message>
         <source>Idle</source>
         <translation>Leerlauf</translation>
+    </message>
+</context>
+<context>
+    <name>corvane::app::SyncPreviewWindow</name>
+    <message>
+        <source>&amp;Sync</source>
+        <translation type="unfinished">&amp;Synchronisieren</translation>
+    </message>
+    <message>
+        <source>&amp;Cancel</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Sync Preview: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Reading the databases of %1…</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Preview headline</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Preview notes</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Database</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Action</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Handheld Copy</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Desktop Copy</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Conflicts</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>What the sync would do</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The preview could not be made: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 has no databases to sync. Nothing has been changed.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>What a sync of %1 would do. Nothing has been changed yet.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Merge (no changes)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Merge to handheld</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Merge to desktop</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Merge</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Fetch from handheld</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Send to handheld</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Archive</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Install</source>
+        <translation type="unfinished">Installieren</translation>
+    </message>
+    <message>
+        <source>Leave alone</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Not found</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cannot sync</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message numerus="yes">
+        <source>%n added</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+            <numerusform></numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n replaced</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+            <numerusform></numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n deleted</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+            <numerusform></numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n popup item(s)</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+            <numerusform></numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>fields replaced</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>no change</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>then emptied</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The preview stopped before the last database.</source>
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
@@ -3110,6 +3678,45 @@ Gerät: %1</translation>
     <message>
         <source>%1 of %2</source>
         <translation>%1 von %2</translation>
+    </message>
+    <message>
+        <source>&amp;Review Conflicts…</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1: 1 record changed on both sides within the same minute</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1: %2 records changed on both sides within the same minute</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>; both versions were kept.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>1 record changed on both the handheld and the desktop within the same minute.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 records changed on both the handheld and the desktop within the same minute.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Review them to choose the version to keep.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>corvane::app::SyncSessions</name>
+    <message>
+        <source>Desktop copy</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Handheld copy</source>
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
