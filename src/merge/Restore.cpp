@@ -126,7 +126,7 @@ std::vector<std::string> DescribeRestore(const RestorePlan& plan) {
     lines.push_back("Delete " + Records(n) + " added since the backup.");
   if (plan.unchanged)
     lines.push_back(Records(plan.unchanged) + (plan.unchanged == 1 ? " matches" : " match") +
-                    " the backup and " + (plan.unchanged == 1 ? "stays" : "stay") + " as it is.");
+                    " the backup and " + (plan.unchanged == 1 ? "stays as it is." : "stay as they are."));
   if (!plan.unknown.empty())
     lines.push_back(Records(plan.unknown.size()) + " asked for " +
                     (plan.unknown.size() == 1 ? "is" : "are") + " in neither the database nor the backup.");
