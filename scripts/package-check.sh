@@ -142,6 +142,17 @@ if ((app)); then
   else
     fail "the packaged user guide $guide is missing, untitled or holds build errors"
   fi
+  # Each compiled translation is a Qt message file (it starts with Qt's magic
+  # number) of a useful size.
+  for ts in src/app/translations/corvane_*.ts; do
+    [ -e "$ts" ] || continue
+    qm=/usr/share/corvane-desktop/translations/$(basename "${ts%.ts}").qm
+    if [ -s "$root$qm" ] && [ "$(head -c 4 "$root$qm" | od -An -tx1 | tr -d ' ')" = 3cb86418 ]; then
+      ok "the translation $qm ($(stat -c %s "$root$qm") bytes)"
+    else
+      fail "the translation $qm is missing or not a compiled Qt translation"
+    fi
+  done
 fi
 completed=$(bash -c '. /usr/share/bash-completion/bash_completion 2>/dev/null
                      . "$1"; COMP_WORDS=(corvane-cli dump --format ""); COMP_CWORD=3

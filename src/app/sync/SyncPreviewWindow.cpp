@@ -63,7 +63,8 @@ SyncPreviewWindow::SyncPreviewWindow(SyncSessionConfig config, std::unique_ptr<S
   table_->setSelectionBehavior(QAbstractItemView::SelectRows);
   table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
   table_->setTabKeyNavigation(false);
-  table_->horizontalHeader()->setStretchLastSection(true);
+  // The action takes the room left; the counts keep the width of their text.
+  table_->horizontalHeader()->setSectionResizeMode(kAction, QHeaderView::Stretch);
   table_->setAccessibleName(tr("What the sync would do"));
 
   auto* layout = new QVBoxLayout(this);
