@@ -69,11 +69,11 @@
     <name>DatabaseCopy</name>
     <message>
         <source>The file could not be read (code %1).</source>
-        <translation type="unfinished"></translation>
+        <translation>Die Datei konnte nicht gelesen werden (Code %1).</translation>
     </message>
     <message>
         <source>The file is damaged: %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Die Datei ist beschädigt: %1</translation>
     </message>
 </context>
 <context>
@@ -102,7 +102,7 @@
     <name>DiffText</name>
     <message>
         <source>Record %1</source>
-        <translation type="unfinished">Datensatz %1</translation>
+        <translation>Datensatz %1</translation>
     </message>
 </context>
 <context>
@@ -129,7 +129,7 @@
     </message>
     <message>
         <source>The file check found it damaged: %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Die Dateiprüfung hat sie als beschädigt erkannt: %1</translation>
     </message>
 </context>
 <context>
@@ -455,102 +455,102 @@ Jedes davon durch „%3“ ersetzen und importieren, oder den Import abbrechen?<
     <name>WindowTitles</name>
     <message>
         <source>%1 — %2</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 — %2</translation>
     </message>
     <message>
         <source>not saved</source>
-        <translation type="unfinished"></translation>
+        <translation>nicht gespeichert</translation>
     </message>
 </context>
 <context>
     <name>corvane::app::ConflictReviewWindow</name>
     <message>
         <source>Take All of &amp;This Copy</source>
-        <translation type="unfinished"></translation>
+        <translation>Alles aus &amp;dieser Kopie übernehmen</translation>
     </message>
     <message>
         <source>Take All of the &amp;Other Copy</source>
-        <translation type="unfinished"></translation>
+        <translation>Alles aus der a&amp;nderen Kopie übernehmen</translation>
     </message>
     <message>
         <source>&amp;Apply</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Anwenden</translation>
     </message>
     <message>
         <source>Close</source>
-        <translation type="unfinished">Schließen</translation>
+        <translation>Schließen</translation>
     </message>
     <message>
         <source>Conflicts in %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Konflikte in %1</translation>
     </message>
     <message>
         <source>&amp;Records changed in both copies:</source>
-        <translation type="unfinished"></translation>
+        <translation>In beiden Kopien geänderte Daten&amp;sätze:</translation>
     </message>
     <message>
         <source>Records changed in both copies</source>
-        <translation type="unfinished"></translation>
+        <translation>In beiden Kopien geänderte Datensätze</translation>
     </message>
     <message>
         <source>&amp;Fields of the selected record:</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Felder des gewählten Datensatzes:</translation>
     </message>
     <message>
         <source>Both versions, field by field</source>
-        <translation type="unfinished"></translation>
+        <translation>Beide Versionen, Feld für Feld</translation>
     </message>
     <message>
         <source>Field</source>
-        <translation type="unfinished">Feld</translation>
+        <translation>Feld</translation>
     </message>
     <message>
         <source>Every field as the open document holds it (%1)</source>
-        <translation type="unfinished"></translation>
+        <translation>Jedes Feld so, wie es das geöffnete Dokument enthält (%1)</translation>
     </message>
     <message>
         <source>Every field as the other copy holds it (%1)</source>
-        <translation type="unfinished"></translation>
+        <translation>Jedes Feld so, wie es die andere Kopie enthält (%1)</translation>
     </message>
     <message>
         <source>What applying does</source>
-        <translation type="unfinished"></translation>
+        <translation>Was „Anwenden“ bewirkt</translation>
     </message>
     <message>
         <source>The two copies differ in this field</source>
-        <translation type="unfinished"></translation>
+        <translation>Die beiden Kopien unterscheiden sich in diesem Feld</translation>
     </message>
     <message>
         <source>No records were changed in both copies within the same minute.</source>
-        <translation type="unfinished"></translation>
+        <translation>In beiden Kopien wurden keine Datensätze in derselben Minute geändert.</translation>
     </message>
     <message>
         <source>Apply takes the version of %1.</source>
-        <translation type="unfinished"></translation>
+        <translation>„Anwenden“ übernimmt die Version „%1“.</translation>
     </message>
     <message>
         <source>Apply keeps the version of %1.</source>
-        <translation type="unfinished"></translation>
+        <translation>„Anwenden“ behält die Version „%1“.</translation>
     </message>
     <message>
         <source>Apply takes 1 field from %1.</source>
-        <translation type="unfinished"></translation>
+        <translation>„Anwenden“ übernimmt 1 Feld aus „%1“.</translation>
     </message>
     <message>
         <source>Apply takes %1 fields from %2.</source>
-        <translation type="unfinished"></translation>
+        <translation>„Anwenden“ übernimmt %1 Felder aus „%2“.</translation>
     </message>
     <message>
         <source>The record is stamped now, so the next sync carries it to the other copy.</source>
-        <translation type="unfinished"></translation>
+        <translation>Der Datensatz erhält jetzt einen neuen Zeitstempel, damit die nächste Synchronisierung ihn in die andere Kopie überträgt.</translation>
     </message>
     <message>
         <source>Settle Conflict</source>
-        <translation type="unfinished"></translation>
+        <translation>Konflikt lösen</translation>
     </message>
     <message>
         <source>The conflict was not settled.</source>
-        <translation type="unfinished"></translation>
+        <translation>Der Konflikt wurde nicht gelöst.</translation>
     </message>
 </context>
 <context>
@@ -735,7 +735,7 @@ Die Datenbank wurde schreibgeschützt geöffnet: Ihre Datensätze können nicht 
     </message>
     <message>
         <source>New Database</source>
-        <translation type="unfinished"></translation>
+        <translation>Neue Datenbank</translation>
     </message>
 </context>
 <context>
@@ -1012,23 +1012,23 @@ Die Datenbank wurde schreibgeschützt geöffnet: Ihre Datensätze können nicht 
     </message>
     <message>
         <source>The database file was removed.</source>
-        <translation type="unfinished"></translation>
+        <translation>Die Datenbankdatei wurde entfernt.</translation>
     </message>
     <message>
         <source>New &amp;Database</source>
-        <translation type="unfinished"></translation>
+        <translation>Neue D&amp;atenbank</translation>
     </message>
     <message>
         <source>&amp;History…</source>
-        <translation type="unfinished"></translation>
+        <translation>Ver&amp;lauf…</translation>
     </message>
     <message>
         <source>Review Con&amp;flicts with Another Copy…</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Konflikte mit einer anderen Kopie prüfen…</translation>
     </message>
     <message>
         <source>Not saved yet</source>
-        <translation type="unfinished"></translation>
+        <translation>Noch nicht gespeichert</translation>
     </message>
 </context>
 <context>
@@ -1167,23 +1167,23 @@ Die Datenbank wurde schreibgeschützt geöffnet: Ihre Datensätze können nicht 
     </message>
     <message>
         <source>&amp;New Database</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Neue Datenbank</translation>
     </message>
     <message>
         <source>An empty database: add its fields in the Database Properties window</source>
-        <translation type="unfinished"></translation>
+        <translation>Eine leere Datenbank: Fügen Sie ihre Felder im Fenster „Datenbankeigenschaften“ hinzu</translation>
     </message>
     <message>
         <source>New &amp;Database</source>
-        <translation type="unfinished"></translation>
+        <translation>Neue D&amp;atenbank</translation>
     </message>
     <message>
         <source>&amp;Preview Selected Device…</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Vorschau für gewähltes Gerät…</translation>
     </message>
     <message>
         <source>Nothing to Preview</source>
-        <translation type="unfinished"></translation>
+        <translation>Keine Vorschau möglich</translation>
     </message>
 </context>
 <context>
@@ -1249,15 +1249,15 @@ Die Datenbank wurde schreibgeschützt geöffnet: Ihre Datensätze können nicht 
     </message>
     <message>
         <source>&amp;Fields</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Felder</translation>
     </message>
     <message>
         <source>&amp;Views</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Ansichten</translation>
     </message>
     <message>
         <source>&amp;Protection</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Schutz</translation>
     </message>
 </context>
 <context>
@@ -1456,11 +1456,11 @@ Die Datenbank wurde schreibgeschützt geöffnet: Ihre Datensätze können nicht 
     </message>
     <message>
         <source>The changed file could not be read.</source>
-        <translation type="unfinished"></translation>
+        <translation>Die geänderte Datei konnte nicht gelesen werden.</translation>
     </message>
     <message>
         <source>Another program changed “%1” and it can no longer be read (%2). The records shown here are kept and the window is marked unsaved: Save writes them back to the file.</source>
-        <translation type="unfinished"></translation>
+        <translation>Ein anderes Programm hat „%1“ geändert, und die Datei kann nicht mehr gelesen werden (%2). Die hier gezeigten Datensätze bleiben erhalten, und das Fenster ist als ungesichert markiert: „Speichern“ schreibt sie zurück in die Datei.</translation>
     </message>
 </context>
 <context>
@@ -1732,245 +1732,245 @@ Die Datenbank wurde schreibgeschützt geöffnet: Ihre Datensätze können nicht 
     <name>corvane::app::HelpWindow</name>
     <message>
         <source>User guide</source>
-        <translation type="unfinished"></translation>
+        <translation>Benutzerhandbuch</translation>
     </message>
     <message>
         <source>&amp;Back</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Zurück</translation>
     </message>
     <message>
         <source>&amp;Home</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Startseite</translation>
     </message>
     <message>
         <source>&amp;Close</source>
-        <translation type="unfinished">S&amp;chließen</translation>
+        <translation>S&amp;chließen</translation>
     </message>
     <message>
         <source>Corvane Desktop Help</source>
-        <translation type="unfinished"></translation>
+        <translation>Hilfe zu Corvane Desktop</translation>
     </message>
 </context>
 <context>
     <name>corvane::app::HistoryCommands</name>
     <message>
         <source>Review Conflicts with Another Copy</source>
-        <translation type="unfinished"></translation>
+        <translation>Konflikte mit einer anderen Kopie prüfen</translation>
     </message>
     <message>
         <source>Databases (*.pdb *.PDB)</source>
-        <translation type="unfinished"></translation>
+        <translation>Datenbanken (*.pdb *.PDB)</translation>
     </message>
     <message>
         <source>This copy</source>
-        <translation type="unfinished"></translation>
+        <translation>Diese Kopie</translation>
     </message>
     <message>
         <source>Other copy</source>
-        <translation type="unfinished"></translation>
+        <translation>Andere Kopie</translation>
     </message>
     <message>
         <source>The other copy cannot be read.</source>
-        <translation type="unfinished"></translation>
+        <translation>Die andere Kopie kann nicht gelesen werden.</translation>
     </message>
     <message>
         <source>These are not two copies of one database.</source>
-        <translation type="unfinished"></translation>
+        <translation>Das sind nicht zwei Kopien derselben Datenbank.</translation>
     </message>
     <message>
         <source>Their fields have different types; a merge keeps the newer copy whole.</source>
-        <translation type="unfinished"></translation>
+        <translation>Ihre Felder haben unterschiedliche Typen; beim Zusammenführen bleibt die neuere Kopie ganz erhalten.</translation>
     </message>
     <message>
         <source>The other file holds a different database.</source>
-        <translation type="unfinished"></translation>
+        <translation>Die andere Datei enthält eine andere Datenbank.</translation>
     </message>
     <message>
         <source>No conflicts</source>
-        <translation type="unfinished"></translation>
+        <translation>Keine Konflikte</translation>
     </message>
     <message>
         <source>No record was changed in both copies within the same minute.</source>
-        <translation type="unfinished"></translation>
+        <translation>Kein Datensatz wurde in beiden Kopien in derselben Minute geändert.</translation>
     </message>
 </context>
 <context>
     <name>corvane::app::HistoryWindow</name>
     <message>
         <source>Desktop copy</source>
-        <translation type="unfinished"></translation>
+        <translation>Desktop-Kopie</translation>
     </message>
     <message>
         <source>Handheld copy</source>
-        <translation type="unfinished"></translation>
+        <translation>Handheld-Kopie</translation>
     </message>
     <message>
         <source>Before a merge</source>
-        <translation type="unfinished"></translation>
+        <translation>Vor dem Zusammenführen</translation>
     </message>
     <message>
         <source>Restore &amp;Chosen Records…</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Gewählte Datensätze wiederherstellen…</translation>
     </message>
     <message>
         <source>Restore &amp;Whole Backup…</source>
-        <translation type="unfinished"></translation>
+        <translation>Ganze Sicherung &amp;wiederherstellen…</translation>
     </message>
     <message>
         <source>Close</source>
-        <translation type="unfinished">Schließen</translation>
+        <translation>Schließen</translation>
     </message>
     <message>
         <source>History of %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Verlauf von %1</translation>
     </message>
     <message>
         <source>&amp;Backups:</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Sicherungen:</translation>
     </message>
     <message>
         <source>Backups</source>
-        <translation type="unfinished"></translation>
+        <translation>Sicherungen</translation>
     </message>
     <message>
         <source>Taken</source>
-        <translation type="unfinished"></translation>
+        <translation>Erstellt</translation>
     </message>
     <message>
         <source>Copy</source>
-        <translation type="unfinished"></translation>
+        <translation>Kopie</translation>
     </message>
     <message>
         <source>Records</source>
-        <translation type="unfinished">Datensätze</translation>
+        <translation>Datensätze</translation>
     </message>
     <message>
         <source>Damaged</source>
-        <translation type="unfinished"></translation>
+        <translation>Beschädigt</translation>
     </message>
     <message>
         <source>&amp;Differences from the open document:</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Unterschiede zum geöffneten Dokument:</translation>
     </message>
     <message>
         <source>Differences from the open document</source>
-        <translation type="unfinished"></translation>
+        <translation>Unterschiede zum geöffneten Dokument</translation>
     </message>
     <message>
         <source>Record or field</source>
-        <translation type="unfinished"></translation>
+        <translation>Datensatz oder Feld</translation>
     </message>
     <message>
         <source>Now</source>
-        <translation type="unfinished"></translation>
+        <translation>Jetzt</translation>
     </message>
     <message>
         <source>In the backup</source>
-        <translation type="unfinished"></translation>
+        <translation>In der Sicherung</translation>
     </message>
     <message>
         <source>Restoring</source>
-        <translation type="unfinished"></translation>
+        <translation>Wiederherstellen</translation>
     </message>
     <message>
         <source>About the backup</source>
-        <translation type="unfinished"></translation>
+        <translation>Angaben zur Sicherung</translation>
     </message>
     <message>
         <source>No backups of this database were found. A sync keeps dated backups of both copies in the user&apos;s Backup folder; a merge from the command line keeps one next to the file.</source>
-        <translation type="unfinished"></translation>
+        <translation>Es wurden keine Sicherungen dieser Datenbank gefunden. Eine Synchronisierung bewahrt datierte Sicherungen beider Kopien im Ordner „Backup“ des Benutzers auf; ein Zusammenführen über die Befehlszeile legt eine neben der Datei ab.</translation>
     </message>
     <message>
         <source>This backup cannot be read: %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Diese Sicherung kann nicht gelesen werden: %1</translation>
     </message>
     <message>
         <source>Present</source>
-        <translation type="unfinished"></translation>
+        <translation>Vorhanden</translation>
     </message>
     <message>
         <source>Not there</source>
-        <translation type="unfinished"></translation>
+        <translation>Nicht vorhanden</translation>
     </message>
     <message>
         <source>Deletes it</source>
-        <translation type="unfinished"></translation>
+        <translation>Löscht ihn</translation>
     </message>
     <message>
         <source>Record %1 of the backup</source>
-        <translation type="unfinished"></translation>
+        <translation>Datensatz %1 der Sicherung</translation>
     </message>
     <message>
         <source>Deleted since</source>
-        <translation type="unfinished"></translation>
+        <translation>Seitdem gelöscht</translation>
     </message>
     <message>
         <source>Adds it back</source>
-        <translation type="unfinished"></translation>
+        <translation>Fügt ihn wieder hinzu</translation>
     </message>
     <message>
         <source>Changed since</source>
-        <translation type="unfinished"></translation>
+        <translation>Seitdem geändert</translation>
     </message>
     <message>
         <source>Replaces it</source>
-        <translation type="unfinished"></translation>
+        <translation>Ersetzt ihn</translation>
     </message>
     <message>
         <source>(its flags or alarm)</source>
-        <translation type="unfinished"></translation>
+        <translation>(seine Kennzeichen oder sein Alarm)</translation>
     </message>
     <message>
         <source>The records of this backup are the same as the open document&apos;s.</source>
-        <translation type="unfinished"></translation>
+        <translation>Die Datensätze dieser Sicherung sind dieselben wie die des geöffneten Dokuments.</translation>
     </message>
     <message>
         <source>1 record differs from the backup of %1.</source>
-        <translation type="unfinished"></translation>
+        <translation>1 Datensatz weicht von der Sicherung vom %1 ab.</translation>
     </message>
     <message>
         <source>%1 records differ from the backup of %2.</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 Datensätze weichen von der Sicherung vom %2 ab.</translation>
     </message>
     <message>
         <source>Tick the records to restore, or restore the whole backup.</source>
-        <translation type="unfinished"></translation>
+        <translation>Kreuzen Sie die wiederherzustellenden Datensätze an, oder stellen Sie die ganze Sicherung wieder her.</translation>
     </message>
     <message>
         <source>The backup cannot be restored.</source>
-        <translation type="unfinished"></translation>
+        <translation>Die Sicherung kann nicht wiederhergestellt werden.</translation>
     </message>
     <message>
         <source>Nothing to restore</source>
-        <translation type="unfinished"></translation>
+        <translation>Nichts wiederherzustellen</translation>
     </message>
     <message>
         <source>Restore the whole backup of %1?</source>
-        <translation type="unfinished"></translation>
+        <translation>Die ganze Sicherung vom %1 wiederherstellen?</translation>
     </message>
     <message>
         <source>Restore the chosen records from the backup of %1?</source>
-        <translation type="unfinished"></translation>
+        <translation>Die gewählten Datensätze aus der Sicherung vom %1 wiederherstellen?</translation>
     </message>
     <message>
         <source>Restore</source>
-        <translation type="unfinished"></translation>
+        <translation>Wiederherstellen</translation>
     </message>
     <message>
         <source>Cancel</source>
-        <translation type="unfinished">Abbrechen</translation>
+        <translation>Abbrechen</translation>
     </message>
     <message>
         <source>Restore Backup</source>
-        <translation type="unfinished"></translation>
+        <translation>Sicherung wiederherstellen</translation>
     </message>
     <message>
         <source>Restore Records</source>
-        <translation type="unfinished"></translation>
+        <translation>Datensätze wiederherstellen</translation>
     </message>
     <message>
         <source>The backup was not restored.</source>
-        <translation type="unfinished"></translation>
+        <translation>Die Sicherung wurde nicht wiederhergestellt.</translation>
     </message>
 </context>
 <context>
@@ -3386,7 +3386,7 @@ Gerät: %1</translation>
     </message>
     <message>
         <source>This database file is damaged, so the record is shown read-only: it cannot be changed or saved.</source>
-        <translation type="unfinished"></translation>
+        <translation>Diese Datenbankdatei ist beschädigt, daher wird der Datensatz schreibgeschützt gezeigt: Er kann nicht geändert oder gespeichert werden.</translation>
     </message>
 </context>
 <context>
@@ -3440,15 +3440,15 @@ Gerät: %1</translation>
     </message>
     <message>
         <source>Sort &amp;by:</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Sortieren nach:</translation>
     </message>
     <message>
         <source>&amp;Then by:</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Dann nach:</translation>
     </message>
     <message>
         <source>Then b&amp;y:</source>
-        <translation type="unfinished"></translation>
+        <translation>Dann &amp;nach:</translation>
     </message>
 </context>
 <context>
@@ -3474,151 +3474,151 @@ Gerät: %1</translation>
     <name>corvane::app::SyncPreviewWindow</name>
     <message>
         <source>&amp;Sync</source>
-        <translation type="unfinished">&amp;Synchronisieren</translation>
+        <translation>&amp;Synchronisieren</translation>
     </message>
     <message>
         <source>&amp;Cancel</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Abbrechen</translation>
     </message>
     <message>
         <source>Sync Preview: %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Synchronisierungsvorschau: %1</translation>
     </message>
     <message>
         <source>Reading the databases of %1…</source>
-        <translation type="unfinished"></translation>
+        <translation>Die Datenbanken von %1 werden gelesen…</translation>
     </message>
     <message>
         <source>Preview headline</source>
-        <translation type="unfinished"></translation>
+        <translation>Überschrift der Vorschau</translation>
     </message>
     <message>
         <source>Preview notes</source>
-        <translation type="unfinished"></translation>
+        <translation>Hinweise zur Vorschau</translation>
     </message>
     <message>
         <source>Database</source>
-        <translation type="unfinished"></translation>
+        <translation>Datenbank</translation>
     </message>
     <message>
         <source>Action</source>
-        <translation type="unfinished"></translation>
+        <translation>Aktion</translation>
     </message>
     <message>
         <source>Handheld Copy</source>
-        <translation type="unfinished"></translation>
+        <translation>Handheld-Kopie</translation>
     </message>
     <message>
         <source>Desktop Copy</source>
-        <translation type="unfinished"></translation>
+        <translation>Desktop-Kopie</translation>
     </message>
     <message>
         <source>Conflicts</source>
-        <translation type="unfinished"></translation>
+        <translation>Konflikte</translation>
     </message>
     <message>
         <source>What the sync would do</source>
-        <translation type="unfinished"></translation>
+        <translation>Was die Synchronisierung täte</translation>
     </message>
     <message>
         <source>The preview could not be made: %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Die Vorschau konnte nicht erstellt werden: %1</translation>
     </message>
     <message>
         <source>%1 has no databases to sync. Nothing has been changed.</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 hat keine Datenbanken zum Synchronisieren. Es wurde nichts geändert.</translation>
     </message>
     <message>
         <source>What a sync of %1 would do. Nothing has been changed yet.</source>
-        <translation type="unfinished"></translation>
+        <translation>Was eine Synchronisierung von %1 täte. Es wurde noch nichts geändert.</translation>
     </message>
     <message>
         <source>Merge (no changes)</source>
-        <translation type="unfinished"></translation>
+        <translation>Zusammenführen (keine Änderungen)</translation>
     </message>
     <message>
         <source>Merge to handheld</source>
-        <translation type="unfinished"></translation>
+        <translation>Zusammenführen zum Handheld</translation>
     </message>
     <message>
         <source>Merge to desktop</source>
-        <translation type="unfinished"></translation>
+        <translation>Zusammenführen zum Desktop</translation>
     </message>
     <message>
         <source>Merge</source>
-        <translation type="unfinished"></translation>
+        <translation>Zusammenführen</translation>
     </message>
     <message>
         <source>Fetch from handheld</source>
-        <translation type="unfinished"></translation>
+        <translation>Vom Handheld holen</translation>
     </message>
     <message>
         <source>Send to handheld</source>
-        <translation type="unfinished"></translation>
+        <translation>Zum Handheld senden</translation>
     </message>
     <message>
         <source>Archive</source>
-        <translation type="unfinished"></translation>
+        <translation>Archivieren</translation>
     </message>
     <message>
         <source>Install</source>
-        <translation type="unfinished">Installieren</translation>
+        <translation>Installieren</translation>
     </message>
     <message>
         <source>Leave alone</source>
-        <translation type="unfinished"></translation>
+        <translation>Unverändert lassen</translation>
     </message>
     <message>
         <source>Not found</source>
-        <translation type="unfinished"></translation>
+        <translation>Nicht gefunden</translation>
     </message>
     <message>
         <source>Cannot sync</source>
-        <translation type="unfinished"></translation>
+        <translation>Nicht synchronisierbar</translation>
     </message>
     <message numerus="yes">
         <source>%n added</source>
-        <translation type="unfinished">
-            <numerusform></numerusform>
-            <numerusform></numerusform>
+        <translation>
+            <numerusform>%n hinzugefügt</numerusform>
+            <numerusform>%n hinzugefügt</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%n replaced</source>
-        <translation type="unfinished">
-            <numerusform></numerusform>
-            <numerusform></numerusform>
+        <translation>
+            <numerusform>%n ersetzt</numerusform>
+            <numerusform>%n ersetzt</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%n deleted</source>
-        <translation type="unfinished">
-            <numerusform></numerusform>
-            <numerusform></numerusform>
+        <translation>
+            <numerusform>%n gelöscht</numerusform>
+            <numerusform>%n gelöscht</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%n popup item(s)</source>
-        <translation type="unfinished">
-            <numerusform></numerusform>
-            <numerusform></numerusform>
+        <translation>
+            <numerusform>%n Listeneintrag</numerusform>
+            <numerusform>%n Listeneinträge</numerusform>
         </translation>
     </message>
     <message>
         <source>fields replaced</source>
-        <translation type="unfinished"></translation>
+        <translation>Felder ersetzt</translation>
     </message>
     <message>
         <source>no change</source>
-        <translation type="unfinished"></translation>
+        <translation>keine Änderung</translation>
     </message>
     <message>
         <source>then emptied</source>
-        <translation type="unfinished"></translation>
+        <translation>danach geleert</translation>
     </message>
     <message>
         <source>The preview stopped before the last database.</source>
-        <translation type="unfinished"></translation>
+        <translation>Die Vorschau wurde vor der letzten Datenbank abgebrochen.</translation>
     </message>
 </context>
 <context>
@@ -3681,42 +3681,42 @@ Gerät: %1</translation>
     </message>
     <message>
         <source>&amp;Review Conflicts…</source>
-        <translation type="unfinished"></translation>
+        <translation>Konflikte &amp;prüfen…</translation>
     </message>
     <message>
         <source>%1: 1 record changed on both sides within the same minute</source>
-        <translation type="unfinished"></translation>
+        <translation>%1: 1 Datensatz wurde auf beiden Seiten in derselben Minute geändert</translation>
     </message>
     <message>
         <source>%1: %2 records changed on both sides within the same minute</source>
-        <translation type="unfinished"></translation>
+        <translation>%1: %2 Datensätze wurden auf beiden Seiten in derselben Minute geändert</translation>
     </message>
     <message>
         <source>; both versions were kept.</source>
-        <translation type="unfinished"></translation>
+        <translation>; beide Versionen wurden behalten.</translation>
     </message>
     <message>
         <source>1 record changed on both the handheld and the desktop within the same minute.</source>
-        <translation type="unfinished"></translation>
+        <translation>1 Datensatz wurde auf dem Handheld und auf dem Desktop in derselben Minute geändert.</translation>
     </message>
     <message>
         <source>%1 records changed on both the handheld and the desktop within the same minute.</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 Datensätze wurden auf dem Handheld und auf dem Desktop in derselben Minute geändert.</translation>
     </message>
     <message>
         <source>Review them to choose the version to keep.</source>
-        <translation type="unfinished"></translation>
+        <translation>Prüfen Sie sie, um die Version zu wählen, die bleiben soll.</translation>
     </message>
 </context>
 <context>
     <name>corvane::app::SyncSessions</name>
     <message>
         <source>Desktop copy</source>
-        <translation type="unfinished"></translation>
+        <translation>Desktop-Kopie</translation>
     </message>
     <message>
         <source>Handheld copy</source>
-        <translation type="unfinished"></translation>
+        <translation>Handheld-Kopie</translation>
     </message>
 </context>
 <context>
