@@ -257,12 +257,12 @@ void ConflictReviewWindow::UpdateButtons() {
   const QString otherName = fields_->horizontalHeaderItem(2)->text();
   QString taking;
   if (wholeOther_ || (differing > 0 && fromOther == differing))
-    taking = tr("Apply takes the version of %1.").arg(otherName.toLower());
+    taking = tr("Apply takes the version of %1.").arg(otherName);
   else if (fromOther == 0)
-    taking = tr("Apply keeps the version of %1.").arg(thisName.toLower());
+    taking = tr("Apply keeps the version of %1.").arg(thisName);
   else
-    taking = fromOther == 1 ? tr("Apply takes 1 field from %1.").arg(otherName.toLower())
-                            : tr("Apply takes %1 fields from %2.").arg(fromOther).arg(otherName.toLower());
+    taking = fromOther == 1 ? tr("Apply takes 1 field from %1.").arg(otherName)
+                            : tr("Apply takes %1 fields from %2.").arg(fromOther).arg(otherName);
   status_->setText(taking + QLatin1Char(' ') +
                    tr("The record is stamped now, so the next sync carries it to the other copy."));
 }
