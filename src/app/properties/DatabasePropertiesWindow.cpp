@@ -180,6 +180,10 @@ DatabasePropertiesWindow* ShowDatabaseProperties(Corvane3DatabaseWindow& window,
   }
   auto* properties = new DatabasePropertiesWindow(window, alerts);
   properties->show();
+  // It takes the keyboard at once, also when its database window has only
+  // just been shown (File > New Database).
+  properties->raise();
+  properties->activateWindow();
   return properties;
 }
 
