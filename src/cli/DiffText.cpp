@@ -8,24 +8,6 @@
 namespace corvane::cli {
 namespace {
 
-const char* TakeWord(DiffTake take) {
-  switch (take) {
-    case DiffTake::kFirst: return "first";
-    case DiffTake::kSecond: return "second";
-    case DiffTake::kNeither: return "neither";
-  }
-  return "neither";
-}
-
-const char* FateWord(DiffFate fate) {
-  switch (fate) {
-    case DiffFate::kAdded: return "added";
-    case DiffFate::kRestored: return "restored";
-    case DiffFate::kDeleted: return "deleted";
-  }
-  return "added";
-}
-
 // What a merge does with a record or item that `holder` has and `other`
 // has not.
 std::string FateText(DiffFate fate, const std::string& other) {
@@ -94,7 +76,7 @@ nlohmann::json OneSidedJson(const std::vector<DiffOneSided>& records) {
     list.push_back({{"identity", Identity(r.header)},
                     {"modified", StampText(StampValue(r.header.modified))},
                     {"loggedDeletedInOther", r.loggedDeletedInOther},
-                    {"merge", FateWord(r.fate)},
+                    {"merge", DiffFateName(r.fate)},
                     {"values", values}});
   }
   return list;
@@ -110,7 +92,7 @@ nlohmann::json ChangedJson(const std::vector<DiffChanged>& records) {
     list.push_back({{"identity", Identity(c.first)},
                     {"firstModified", StampText(StampValue(c.first.modified))},
                     {"secondModified", StampText(StampValue(c.second.modified))},
-                    {"mergeKeeps", TakeWord(c.take)},
+                    {"mergeKeeps", DiffTakeName(c.take)},
                     {"fields", fields}});
   }
   return list;
@@ -196,15 +178,15 @@ nlohmann::json DiffAsJson(const DatabaseDiff& d, const std::string& firstPath, c
     if (p.inFirst) item["first"] = ToUtf8(p.firstText);
     if (p.inSecond) item["second"] = ToUtf8(p.secondText);
     if (p.inFirst && p.inSecond)
-      item["mergeKeeps"] = TakeWord(p.take);
+      item["mergeKeeps"] = DiffTakeName(p.take);
     else
-      item["merge"] = FateWord(p.fate);
+      item["merge"] = DiffFateName(p.fate);
     popups.push_back(item);
   }
   return {{"first", firstPath},
           {"second", secondPath},
           {"compatible", d.compatible},
-          {"schema", {{"differs", d.schemaDiffers}, {"mergeKeeps", TakeWord(d.schemaTake)}}},
+          {"schema", {{"differs", d.schemaDiffers}, {"mergeKeeps", DiffTakeName(d.schemaTake)}}},
           {"fields", fields},
           {"views", views},
           {"popupItems", popups},

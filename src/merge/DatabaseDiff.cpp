@@ -214,4 +214,22 @@ Result DiffDatabaseFiles(const std::string& firstPath, const std::string& second
   return Result::Ok();
 }
 
+const char* DiffTakeName(DiffTake take) {
+  switch (take) {
+    case DiffTake::kFirst: return "first";
+    case DiffTake::kSecond: return "second";
+    case DiffTake::kNeither: return "neither";
+  }
+  return "neither";
+}
+
+const char* DiffFateName(DiffFate fate) {
+  switch (fate) {
+    case DiffFate::kAdded: return "added";
+    case DiffFate::kRestored: return "restored";
+    case DiffFate::kDeleted: return "deleted";
+  }
+  return "added";
+}
+
 }  // namespace corvane

@@ -43,6 +43,11 @@ enum class DiffFate : std::uint8_t {
   kDeleted,   // logged deleted there and unchanged since: deleted here too
 };
 
+// The words the command line's JSON (and the tests) use for them: "first",
+// "second", "neither"; "added", "restored", "deleted".
+const char* DiffTakeName(DiffTake take);
+const char* DiffFateName(DiffFate fate);
+
 // A field's value as text.
 struct DiffFieldValue {
   int field = 0;

@@ -11,24 +11,6 @@
 namespace corvane::mergetest {
 namespace {
 
-const char* TakeWord(DiffTake take) {
-  switch (take) {
-    case DiffTake::kFirst: return "first";
-    case DiffTake::kSecond: return "second";
-    case DiffTake::kNeither: return "neither";
-  }
-  return "?";
-}
-
-const char* FateWord(DiffFate fate) {
-  switch (fate) {
-    case DiffFate::kAdded: return "added";
-    case DiffFate::kRestored: return "restored";
-    case DiffFate::kDeleted: return "deleted";
-  }
-  return "?";
-}
-
 std::string NameIn(const DiffOneSided& record) {
   for (const DiffFieldValue& v : record.values)
     if (v.field == kNameField) return v.text;
@@ -49,17 +31,17 @@ std::string DescribeDiff(const DatabaseDiff& d) {
   std::vector<std::string> words;
   for (const DiffFieldDefinition& f : d.fields)
     words.push_back("field:" + std::to_string(f.field) + ":" + f.firstName + "|" + f.secondName);
-  if (d.schemaDiffers) words.push_back(std::string("schema:") + TakeWord(d.schemaTake));
+  if (d.schemaDiffers) words.push_back(std::string("schema:") + DiffTakeName(d.schemaTake));
   for (const DiffPopupItem& p : d.popups) {
     if (p.inFirst && p.inSecond)
-      words.push_back("item:" + p.firstText + "|" + p.secondText + ":" + TakeWord(p.take));
+      words.push_back("item:" + p.firstText + "|" + p.secondText + ":" + DiffTakeName(p.take));
     else
       words.push_back("item:" + (p.inFirst ? p.firstText : p.secondText) + ":" +
-                      (p.inFirst ? "first:" : "second:") + FateWord(p.fate));
+                      (p.inFirst ? "first:" : "second:") + DiffFateName(p.fate));
   }
-  for (const DiffOneSided& r : d.onlyInFirst) words.push_back("first:" + NameIn(r) + ":" + FateWord(r.fate));
-  for (const DiffOneSided& r : d.onlyInSecond) words.push_back("second:" + NameIn(r) + ":" + FateWord(r.fate));
-  for (const DiffChanged& c : d.changed) words.push_back("changed:" + std::string(TakeWord(c.take)) + ":" + FieldsOf(c));
+  for (const DiffOneSided& r : d.onlyInFirst) words.push_back("first:" + NameIn(r) + ":" + DiffFateName(r.fate));
+  for (const DiffOneSided& r : d.onlyInSecond) words.push_back("second:" + NameIn(r) + ":" + DiffFateName(r.fate));
+  for (const DiffChanged& c : d.changed) words.push_back("changed:" + std::string(DiffTakeName(c.take)) + ":" + FieldsOf(c));
   for (const DiffChanged& c : d.conflicts) words.push_back("conflict:" + FieldsOf(c));
   std::string out;
   for (const std::string& w : words) out += (out.empty() ? "" : " ") + w;
