@@ -53,7 +53,7 @@ class FolderDevice : public SyncDevice {
 
   // A copy in progress is abandoned (its target left as it was) when this
   // flag is set: the sync window's Cancel.
-  void SetAbortFlag(const std::atomic<bool>* abort) { abort_ = abort; }
+  void SetAbortFlag(const std::atomic<bool>* abort) override { abort_ = abort; }
   // The write of every copy to or from the device; none: the system's.
   // Tests give one that fails part way, as a full card or disk does.
   void SetWriteDevice(const WriteDevice* device) { writeDevice_ = device; }

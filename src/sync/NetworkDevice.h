@@ -20,7 +20,7 @@ class NetworkDevice : public SyncDevice {
   std::string Location() const override { return client_.BaseAddress(); }
   // A request in progress is abandoned when this flag is set (a window
   // closing); the session's own Cancel waits for the database in hand.
-  void SetAbortFlag(const std::atomic<bool>* abort) { client_.SetCancelFlag(abort); }
+  void SetAbortFlag(const std::atomic<bool>* abort) override { client_.SetCancelFlag(abort); }
 
   bool ReadName(std::string* name) override;
   bool VersionAccepted() override { return client_.CheckVersion(); }

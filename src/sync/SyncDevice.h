@@ -3,6 +3,7 @@
 // session drives the steps; a device only answers and transfers.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -37,6 +38,9 @@ class SyncDevice {
   virtual ~SyncDevice() = default;
 
   virtual DeviceKind Kind() const = 0;
+  // A transfer in progress is abandoned when this flag is set (a window
+  // closing, the sync window's Cancel); none: never.
+  virtual void SetAbortFlag(const std::atomic<bool>* abort) { (void)abort; }
   // Where the device is: the base address or the application folder.
   virtual std::string Location() const = 0;
   void Attach(DeviceSink* sink) { sink_ = sink; }

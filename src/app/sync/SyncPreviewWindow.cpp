@@ -10,8 +10,6 @@
 #include "app/sync/SyncWorker.h"
 #include "platform/HttpClient.h"
 #include "platform/SettingsStore.h"
-#include "sync/FolderDevice.h"
-#include "sync/NetworkDevice.h"
 #include "sync/SyncSettingsParams.h"
 
 namespace corvane::app {
@@ -39,8 +37,7 @@ SyncPreviewWindow::SyncPreviewWindow(SyncSessionConfig config, std::unique_ptr<S
       cancel_(new QPushButton(tr("&Cancel"), this)) {
   setObjectName(QStringLiteral("SyncPreviewWindow"));
   // Closing the window also abandons a copy being fetched for a merge.
-  if (auto* network = dynamic_cast<NetworkDevice*>(device_.get())) network->SetAbortFlag(&stop_);
-  if (auto* folder = dynamic_cast<FolderDevice*>(device_.get())) folder->SetAbortFlag(&stop_);
+  device_->SetAbortFlag(&stop_);
   setAttribute(Qt::WA_DeleteOnClose);
   setWindowTitle(tr("Sync Preview: %1").arg(User()));
 

@@ -5,8 +5,6 @@
 #include "app/common/TextConvert.h"
 #include "platform/HttpClient.h"
 #include "platform/SettingsStore.h"
-#include "sync/FolderDevice.h"
-#include "sync/NetworkDevice.h"
 
 namespace corvane::app {
 namespace {
@@ -36,8 +34,7 @@ SyncWorker::SyncWorker(SyncSessionConfig config, std::unique_ptr<SyncDevice> dev
       store_(store),
       kind_(device_->Kind()),
       user_(QString::fromStdString(config_.user)) {
-  if (auto* network = dynamic_cast<NetworkDevice*>(device_.get())) network->SetAbortFlag(&abort_);
-  if (auto* folder = dynamic_cast<FolderDevice*>(device_.get())) folder->SetAbortFlag(&abort_);
+  device_->SetAbortFlag(&abort_);
 }
 
 SyncWorker::~SyncWorker() { Abandon(); }
