@@ -1,7 +1,6 @@
 #include "sync/BackupHistory.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cstdio>
 #include <tuple>
 
@@ -73,14 +72,6 @@ bool ParseSyncStamp(std::string_view text, LocalTime& t, int& sequence) {
   t.second = Number(d.substr(17, 2));
   sequence = Sequence(text.substr(19));
   return sequence > 0 && PlausibleTime(t);
-}
-
-bool StartsWithIgnoringCase(std::string_view text, std::string_view prefix) {
-  if (text.size() < prefix.size()) return false;
-  for (std::size_t i = 0; i < prefix.size(); ++i)
-    if (std::tolower(static_cast<unsigned char>(text[i])) != std::tolower(static_cast<unsigned char>(prefix[i])))
-      return false;
-  return true;
 }
 
 // Reads the backup: its record count, or why it is damaged.

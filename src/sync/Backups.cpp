@@ -1,7 +1,6 @@
 #include "sync/Backups.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cstdlib>
 #include <utility>
 #include <vector>
@@ -14,15 +13,6 @@ namespace corvane {
 namespace fs = std::filesystem;
 
 namespace {
-
-bool StartsWithIgnoringCase(const std::string& text, const std::string& prefix) {
-  if (text.size() < prefix.size()) return false;
-  for (std::size_t i = 0; i < prefix.size(); ++i)
-    if (std::tolower(static_cast<unsigned char>(text[i])) !=
-        std::tolower(static_cast<unsigned char>(prefix[i])))
-      return false;
-  return true;
-}
 
 // Where a backup stands among those of its prefix made in the same second:
 // the stamp, and 1 for the first, 2 for "-2" and so on.

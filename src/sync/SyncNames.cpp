@@ -1,6 +1,7 @@
 #include "sync/SyncNames.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 
 #include "sync/WayfoldText.h"
@@ -49,5 +50,13 @@ bool IsPlainFileName(std::string_view name) {
 }
 
 std::string ArchiveFileName(std::string_view name) { return GetFriendlyFolderName(name) + ".PDB"; }
+
+bool StartsWithIgnoringCase(std::string_view name, std::string_view prefix) {
+  if (name.size() < prefix.size()) return false;
+  for (std::size_t i = 0; i < prefix.size(); ++i)
+    if (std::tolower(static_cast<unsigned char>(name[i])) != std::tolower(static_cast<unsigned char>(prefix[i])))
+      return false;
+  return true;
+}
 
 }  // namespace corvane

@@ -31,6 +31,10 @@ std::string BackupPrefix(std::string_view base, BackupSide side);
 // backup of the same second (`number` 2, 3, ...) is
 // prefix + "# YYYY-MM-DD HH-MM-SS-2.PDB" and so on.
 std::string BackupFileName(std::string_view prefix, const LocalTime& time, int number = 1);
+// True when `name` starts with `prefix`, ASCII letters compared without
+// case (the backups of a file are found by their prefix whatever the case
+// a file system or an earlier version gave their names).
+bool StartsWithIgnoringCase(std::string_view name, std::string_view prefix);
 
 // A name a device gave for a file: a plain file name that stays in the
 // folder it is meant for.
