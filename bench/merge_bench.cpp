@@ -5,6 +5,7 @@
 #include <cstring>
 #include <memory>
 #include <random>
+#include <utility>
 #include <vector>
 
 #include "engine/Database.h"
@@ -77,9 +78,9 @@ std::unique_ptr<CorvanePDB> Load(const Prototype& p) {
   return db;
 }
 
-void BM_MergeTwoLargeCopies(benchmark::State& state) {
-  const int count = static_cast<int>(state.range(0));
-  const int changes = static_cast<int>(state.range(1));
+// Two copies of `count` records, each side with `changes` edits, a third as
+// many deletions and as many new records.
+std::pair<Prototype, Prototype> TwoCopies(int count, int changes) {
   MasterRecord master;
   IdentitySource ids;
   SetDefaultRecordInfo(master, ids);
@@ -88,9 +89,14 @@ void BM_MergeTwoLargeCopies(benchmark::State& state) {
   base.reserve(static_cast<std::size_t>(count));
   for (int i = 0; i < count; ++i)
     base.push_back(MakeRecord(master, static_cast<std::uint32_t>(i), 1000, Name("record ", i)));
-  // Per side: `changes` edits, a third as many deletions and as many new records.
-  const Prototype first = MakeSide(master, base, changes, changes / 3, changes / 3, 1, 1u << 20);
-  const Prototype second = MakeSide(master, base, changes, changes / 3, changes / 3, 2, 2u << 20);
+  return {MakeSide(master, base, changes, changes / 3, changes / 3, 1, 1u << 20),
+          MakeSide(master, base, changes, changes / 3, changes / 3, 2, 2u << 20)};
+}
+
+void BM_MergeTwoLargeCopies(benchmark::State& state) {
+  const int count = static_cast<int>(state.range(0));
+  const int changes = static_cast<int>(state.range(1));
+  const auto [first, second] = TwoCopies(count, changes);
 
   MultiSyncResults counts;
   for (auto _ : state) {
@@ -121,16 +127,7 @@ BENCHMARK(BM_MergeTwoLargeCopies)
 void BM_DiffTwoLargeCopies(benchmark::State& state) {
   const int count = static_cast<int>(state.range(0));
   const int changes = static_cast<int>(state.range(1));
-  MasterRecord master;
-  IdentitySource ids;
-  SetDefaultRecordInfo(master, ids);
-  master.Fields[0].fieldtype = kFieldText;
-  std::vector<Bytes> base;
-  base.reserve(static_cast<std::size_t>(count));
-  for (int i = 0; i < count; ++i)
-    base.push_back(MakeRecord(master, static_cast<std::uint32_t>(i), 1000, Name("record ", i)));
-  const Prototype first = MakeSide(master, base, changes, changes / 3, changes / 3, 1, 1u << 20);
-  const Prototype second = MakeSide(master, base, changes, changes / 3, changes / 3, 2, 2u << 20);
+  const auto [first, second] = TwoCopies(count, changes);
   EngineContext context;
   Database a(context), b(context);
   for (auto [db, p] : {std::pair{&a, &first}, std::pair{&b, &second}}) {
