@@ -53,16 +53,10 @@ std::map<QString, QString> Rows(const SyncPreviewWindow* w) {
 // the desktop only that its settings send.
 struct Scene {
   explicit Scene(bool network) {
-    if (network) {
-      address = w.StartSimulator("Ana");
-      user = QStringLiteral("Ana");
-      w.AddIPhoneUser(user);
-      device = w.NetworkFolder();
-    } else {
-      user = QStringLiteral("Tab");
-      w.AddAndroidUser(user);
-      device = w.VolumeAppFolder();
-    }
+    const SyncTestWorld::DeviceUser kind = w.AddUserWithDevice(network);
+    user = kind.user;
+    device = kind.device;
+    address = kind.address;
     w.PutDatabase(QStringLiteral("Parts"), Pdb(device, QStringLiteral("Parts")));
     w.PutDatabase(QStringLiteral("Stock"), Pdb(device, QStringLiteral("Stock")));
     w.PutDatabase(QStringLiteral("Stock"), Pdb(w.UserFolder(user), QStringLiteral("Stock")));

@@ -123,19 +123,7 @@ class SyncSessionWindowTest : public QObject {
   void CancelAbandonsTheTransferInProgress() {
     QFETCH(bool, network);
     SyncTestWorld w;
-    QString device;
-    QString user;
-    QString address;
-    if (network) {
-      address = w.StartSimulator("Ana");
-      user = QStringLiteral("Ana");
-      w.AddIPhoneUser(user);
-      device = w.NetworkFolder();
-    } else {
-      user = QStringLiteral("Tab");
-      w.AddAndroidUser(user);
-      device = w.VolumeAppFolder();
-    }
+    const auto [user, device, address] = w.AddUserWithDevice(network);
     // Two large databases on the device only: whichever comes first is cut
     // off by Cancel, the other is never started.
     w.PutLargeDatabase(QStringLiteral("Big One"), Pdb(device, QStringLiteral("Big_One")), 3000);

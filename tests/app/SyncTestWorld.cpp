@@ -45,6 +45,16 @@ void SyncTestWorld::AddIPhoneUser(const QString& name) {
   QDir().mkpath(UserFolder(name));
 }
 
+SyncTestWorld::DeviceUser SyncTestWorld::AddUserWithDevice(bool network) {
+  if (network) {
+    const QString address = StartSimulator("Ana");
+    AddIPhoneUser(QStringLiteral("Ana"));
+    return {QStringLiteral("Ana"), NetworkFolder(), address};
+  }
+  AddAndroidUser(QStringLiteral("Tab"));
+  return {QStringLiteral("Tab"), VolumeAppFolder(), QString()};
+}
+
 QString SyncTestWorld::StartSimulator(const std::string& deviceName) {
   WayfoldSimulatorOptions options;
   options.folder = NetworkFolder().toStdString();

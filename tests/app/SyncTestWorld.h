@@ -41,6 +41,16 @@ class SyncTestWorld {
   QString StartSimulator(const std::string& deviceName);
   void AddIPhoneUser(const QString& name);
 
+  // A user of either kind with their device's folder: the iPhone user
+  // "Ana" on the simulated handheld (`address` set) or the Android user
+  // "Tab" on the volume (`address` empty).
+  struct DeviceUser {
+    QString user;
+    QString device;
+    QString address;
+  };
+  DeviceUser AddUserWithDevice(bool network);
+
   QString UserFolder(const QString& user) const;
   QString VolumeAppFolder() const { return QDir(volume).filePath(QStringLiteral("Corvane")); }
   QString NetworkFolder() const { return QDir(root.path()).filePath(QStringLiteral("phone")); }
